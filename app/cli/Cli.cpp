@@ -1,0 +1,54 @@
+#include "app/cli/Cli.h"
+
+namespace {
+
+struct Command
+{
+    const char *name;
+    int (*run)(CliContext &);
+};
+
+const Command kCommands[] = {
+    {"texts", cmdTexts}, {"check", cmdCheck},   {"show", cmdShow},
+    {"compile", cmdCompile}, {"update", cmdUpdate}, {"dump", cmdDump},
+};
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &c : kCommands)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+bool parseGlobalOptions(QStringList &args, QString &appDir, QString *error)
+{
+    while (!args.isEmpty() && args.first() == QLatin1String("--workspace")) {
+        if (args.size() < 2) {
+            if (error)
+                *error = QStringLiteral("--workspace needs a folder");
+            return false;
+        }
+        appDir = args.at(1);
+        args.remove(0, 2);
+    }
+    return true;
+}
+
+bool isCliCommand(const QStringList &args)
+{
+    return !args.isEmpty() && (findCommand(args.first()) || args.first() == QLatin1String("--help"));
+}
+
+int runCli(const QString &appDir, const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const Command *command = args.isEmpty() ? nullptr : findCommand(args.first());
+    if (!command) {
+        err << "usage: configurator [--workspace DIR] [texts|check|show|compile|update|dump] ...\n";
+        return args.value(0) == QLatin1String("--help") ? ExitOk : ExitUsage;
+    }
+    CliContext ctx{appDir, args.mid(1), out, err};
+    return command->run(ctx);
+}

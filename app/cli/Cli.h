@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// One command-line run: the workspace folder, the command's own arguments and
+// the two output streams. Commands return the process exit code.
+struct CliContext
+{
+    QString appDir;
+    QStringList args; // after the command name
+    QTextStream &out;
+    QTextStream &err;
+};
+
+enum CliExit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+
+// Splits off "--workspace DIR"; returns false on a usage error.
+bool parseGlobalOptions(QStringList &args, QString &appDir, QString *error);
+// True when args name a command that runs without a window.
+bool isCliCommand(const QStringList &args);
+int runCli(const QString &appDir, const QStringList &args, QTextStream &out, QTextStream &err);
+
+int cmdTexts(CliContext &ctx);
+int cmdCheck(CliContext &ctx);
+int cmdShow(CliContext &ctx);
+int cmdCompile(CliContext &ctx);
+int cmdUpdate(CliContext &ctx);
+int cmdDump(CliContext &ctx);

@@ -1,0 +1,25 @@
+#include "app/cli/Cli.h"
+
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+
+#include <QIODevice>
+
+int cmdTexts(CliContext &ctx)
+{
+    Workspace ws;
+    TextTable texts;
+    startUp(ws, texts, ctx.appDir);
+    QStringList args = ctx.args;
+    if (!args.isEmpty()) {
+        if (args.size() != 2 || args.first() != QLatin1String("--language")) {
+            ctx.err << "usage: configurator [--workspace DIR] texts [--language NAME]\n";
+            return ExitUsage;
+        }
+        QString name = args.at(1);
+        Load_Language(texts, ws.LanguageDir, name);
+    }
+    ctx.out.flush();
+    ctx.out.device()->write(languageFileBytes(texts));
+    return ExitOk;
+}

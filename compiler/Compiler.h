@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct Workspace;
+
+// The two memory images of one compile.
+struct CompiledImages
+{
+    QByteArray bank1; // always 2048 bytes after a successful compile
+    QByteArray bank2; // at most kBank2Limit bytes
+};
+
+constexpr int kBank1Size = 2048;
+constexpr int kBank2Limit = 524288;
+
+// Builds both images from the three configuration files. Fails with the parser's
+// message for a file that is not XML, or when bank 2 would not fit the device.
+FileResult Compile_Images(const QString &parGenFile, const QString &variablesFile,
+                          const QString &knownCertFile, CompiledImages &images);
+// The same for the active configuration.
+FileResult Compile_Images(const Workspace &ws, CompiledImages &images);
+// Writes bin/bank1.bin and bin/bank2.bin of the active configuration, each atomically.
+FileResult Write_Images(const Workspace &ws, const CompiledImages &images);

@@ -1,0 +1,36 @@
+#include "core/Decimal.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+QChar Get_Decimal_Separator()
+{
+    const QString point = QLocale().decimalPoint();
+    if (!point.isEmpty() && (point[0] == u',' || point[0] == u'.'))
+        return point[0];
+    return u',';
+}
+
+bool Str_To_Float_Sep(const QString &text, QChar separator, float &value)
+{
+    value = 1.0f;
+    QString s = text;
+    // Both marks become the separator, so "2,5" and "2.5" read alike.
+    if (separator == u'.')
+        s.replace(u',', u'.');
+    else
+        s.replace(u'.', u',');
+    const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+(\\%1\\d*)?|\\%1\\d+)([eE][+-]?\\d+)?\\s*$").arg(separator));
+    if (!number.match(s).hasMatch())
+        return false;
+    s.replace(separator, u'.');
+    bool ok = false;
+    const double d = s.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(float(d)))
+        return false;
+    value = float(d);
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <QString>
+
+// The communication parameters of one configuration as the form holds them:
+// texts as typed, flags as booleans, list choices as zero-based indices.
+struct ParGenData
+{
+    QString IEC61850_Server_IP1, IEC61850_Server_IP2, IEC61850_Server_IP3, IEC61850_Server_IP4;
+    QString IEC61850_Server_SM1, IEC61850_Server_SM2, IEC61850_Server_SM3, IEC61850_Server_SM4;
+    QString IEC61850_Server_GAT1, IEC61850_Server_GAT2, IEC61850_Server_GAT3, IEC61850_Server_GAT4;
+    bool IEC61850_Server_EN_GAT = false;
+    QString IEC61850_Server_Port;
+    QString IEC61850_Server_Password;
+    QString IEC61850_Server_Name_Of_Server;
+    QString Eth_Conn_Device_Name;
+    bool Eth_Conn_DHCP_Cable = false;
+    bool Eth_Conn_DHCP_WiFi = false; // never read; always written "0"
+    bool Eth_Conn_Enable_DNS = false;
+    QString Eth_Conn_Primary_DNS1, Eth_Conn_Primary_DNS2, Eth_Conn_Primary_DNS3, Eth_Conn_Primary_DNS4;
+    QString Eth_Conn_Secondary_DNS1, Eth_Conn_Secondary_DNS2, Eth_Conn_Secondary_DNS3,
+        Eth_Conn_Secondary_DNS4;
+    bool TLS_Server_Enable = false;
+    QString TLS_Server_Key;
+    QString TLS_Server_Key_Password;
+    QString TLS_Server_Server_Certificate;
+    QString TLS_Server_Root_Certificate;
+    bool TLS_Server_Enable_Known_Cert = false;
+    QString NTP_Server_URL;
+    QString NTP_Poll_Time;
+    int SERIAL_SERIAL = 0;
+    int SERIAL_BAUDRATE = 0;
+    int SERIAL_PARITY = 0;
+    int SERIAL_STOPBITS = 0;
+
+    bool operator==(const ParGenData &) const = default;
+};
+
+// The values of a configuration that has no ParGen.xml yet.
+ParGenData defaultParGen();
+// Reads the file as the form does; a missing file gives the defaults. On a
+// parse error data is left untouched and the parser's text is returned.
+FileResult Load_ParGen(const QString &path, ParGenData &data);
+// Writes all forty elements and the version comment; owner-only permissions.
+FileResult Save_ParGen(const QString &path, const ParGenData &data);
+// The form's rules in order; the first failing rule's message.
+ValidationResult Controllo_Dati(const ParGenData &data);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/Decimal.h"
+#include "core/Result.h"
+
+#include <QList>
+#include <QString>
+
+// One IEC 61850 variable as typed in the editor; never trimmed or case-folded.
+struct TIEC61850_Var_Row
+{
+    QString Enable, Name, Type, Length, ReadOnly, Position, StartBit, Conversion,
+        MultiplicationFactor, Swap, SwapWord, Mnemonic;
+
+    bool operator==(const TIEC61850_Var_Row &) const = default;
+};
+
+constexpr int kVariableRows = 50;
+constexpr int NByte_IN = 1438;
+
+// Always 50 rows, filled from the file as far as it goes.
+FileResult loadVariableList(const QString &path, QList<TIEC61850_Var_Row> &rows);
+// Stores the rows before the first blank Name.
+FileResult saveVariableList(const QString &path, const QList<TIEC61850_Var_Row> &rows);
+// The editor's rules; the message of the first failure with its row number.
+ValidationResult Controllo_dati(const QList<TIEC61850_Var_Row> &rows);
+// "Error row " + number + rule text, as the editor shows a failure.
+class TextTable;
+QString validationMessage(const TextTable &texts, const ValidationResult &result);

@@ -1,0 +1,200 @@
+#include "core/Workspace.h"
+
+#include "core/Xml.h"
+#include "text/TextTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSettingsFile = QStringLiteral("Kestron.xml");
+
+QString join(const QString &dir, const QString &name)
+{
+    // Plain concatenation: a name never replaces the folder, even when absolute.
+    return dir + QLatin1Char('/') + name;
+}
+
+bool isSingleFolderName(const QString &name)
+{
+    return !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".")
+           && name != QLatin1String("..");
+}
+
+struct SettingsValue
+{
+    const char *group;
+    const char *leaf;
+};
+
+const SettingsValue kProject{"lastproj", "projectname"};
+const SettingsValue kAddress{"lastipadd", "ipaddress"};
+const SettingsValue kLanguage{"lastlang", "language"};
+const char *const kFlagGroup = "lastinternet";
+const char *const kFlagLeaves[] = {"enable_internet", "enable_update", "enable_jump_field_tables",
+                                   "Double_Click_Auto_Size"};
+
+QString readValue(const XmlElement &root, const char *group, const char *leaf,
+                  const QString &fallback)
+{
+    const XmlElement g = root.child(QLatin1String(group));
+    if (g.isNull())
+        return fallback;
+    return g.childText(QLatin1String(leaf)).value_or(fallback);
+}
+
+bool *flagField(AppSettings &s, int i)
+{
+    bool *fields[] = {&s.EnableInternet, &s.EnableUpdate, &s.EnableJumpFieldTables,
+                      &s.DoubleClickAutoSize};
+    return fields[i];
+}
+
+} // namespace
+
+QString Workspace::settingsFile() const
+{
+    return join(AppDir, kSettingsFile);
+}
+
+QString Workspace::binDir() const
+{
+    return ProjectDir.isEmpty() ? QString() : join(ProjectDir, QStringLiteral("bin"));
+}
+
+void Init_Workspace(Workspace &ws, const QString &appDir)
+{
+    ws.AppDir = QDir::cleanPath(QDir(appDir).absolutePath());
+    ws.MasterDir = join(ws.AppDir, QStringLiteral("MASTER"));
+    ws.ProjectsDir = join(ws.AppDir, QStringLiteral("PROJECTS"));
+    ws.LanguageDir = join(ws.AppDir, QStringLiteral("LANGUAGE"));
+    QDir app(ws.AppDir);
+    for (const char *sub : {"MASTER", "PROJECTS", "LANGUAGE"})
+        if (!app.exists(QLatin1String(sub)))
+            app.mkdir(QLatin1String(sub));
+}
+
+void Load_Setting(Workspace &ws)
+{
+    ws.ProjectName.clear();
+    ws.ProjectDir.clear();
+    ws.Settings = AppSettings();
+    XmlDocument doc;
+    // A file that is not XML counts as missing.
+    if (!QFileInfo(ws.settingsFile()).isFile() || !doc.loadFile(ws.settingsFile(), nullptr))
+        return;
+    const XmlElement root = doc.root();
+    AppSettings &s = ws.Settings;
+    ws.ProjectName = readValue(root, kProject.group, kProject.leaf, QString());
+    s.LastIPAddress = readValue(root, kAddress.group, kAddress.leaf, s.LastIPAddress);
+    s.LanguageName = readValue(root, kLanguage.group, kLanguage.leaf, s.LanguageName);
+    for (int i = 0; i < 4; ++i)
+        *flagField(s, i) = readValue(root, kFlagGroup, kFlagLeaves[i], QString()) == QLatin1String("1");
+}
+
+bool Save_Setting(const Workspace &ws, QString *error)
+{
+    XmlDocument doc;
+    XmlElement root = doc.createRoot(QStringLiteral("Conf_Settings"));
+    root.addChild(QLatin1String(kProject.group)).addTextChild(QLatin1String(kProject.leaf), ws.ProjectName);
+    root.addChild(QLatin1String(kAddress.group))
+        .addTextChild(QLatin1String(kAddress.leaf), ws.Settings.LastIPAddress);
+    root.addChild(QLatin1String(kLanguage.group))
+        .addTextChild(QLatin1String(kLanguage.leaf), ws.Settings.LanguageName);
+    XmlElement flags = root.addChild(QLatin1String(kFlagGroup));
+    AppSettings s = ws.Settings;
+    for (int i = 0; i < 4; ++i)
+        flags.addTextChild(QLatin1String(kFlagLeaves[i]),
+                           *flagField(s, i) ? QStringLiteral("1") : QStringLiteral("0"));
+    return doc.saveFile(ws.settingsFile(), error);
+}
+
+void Resume_Configuration(Workspace &ws)
+{
+    const QString dir = join(ws.ProjectsDir, ws.ProjectName);
+    if (!ws.ProjectName.isEmpty() && isSingleFolderName(ws.ProjectName) && QFileInfo(dir).isDir())
+        ws.ProjectDir = dir;
+    else
+        ws.ProjectDir.clear();
+}
+
+void Set_Files(Workspace &ws)
+{
+    auto file = [&](const char *name) {
+        return ws.ProjectDir.isEmpty() ? QString() : join(ws.ProjectDir, QLatin1String(name));
+    };
+    ws.ParGenFile = file("ParGen.xml");
+    ws.TLSKnownCertFile = file("TLS_Known_Cert.xml");
+    ws.IEC61850VariablesFile = file("IEC61850_Variables.xml");
+}
+
+CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
+{
+    if (name.isEmpty())
+        return CreateOutcome::EmptyName;
+    const QString dir = join(ws.ProjectsDir, name);
+    if (QFileInfo::exists(dir))
+        return CreateOutcome::FolderExists;
+    if (!isSingleFolderName(name) || name.contains(QChar(0)))
+        return CreateOutcome::CannotCreate;
+    if (!QDir(ws.ProjectsDir).mkdir(name))
+        return CreateOutcome::CannotCreate;
+    QDir(dir).mkpath(QStringLiteral("bin"));
+    ws.ProjectName = name;
+    ws.ProjectDir = dir;
+    Set_Files(ws);
+    return CreateOutcome::Created;
+}
+
+int createOutcomeMessage(CreateOutcome outcome)
+{
+    switch (outcome) {
+    case CreateOutcome::EmptyName: return 107;
+    case CreateOutcome::FolderExists: return 106;
+    case CreateOutcome::CannotCreate: return 105;
+    case CreateOutcome::Created: break;
+    }
+    return -1;
+}
+
+QStringList Load_Existing_Configuration(const Workspace &ws)
+{
+    return QDir(ws.ProjectsDir)
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+}
+
+int Search_Open_Conf(const QString &name, const QStringList &list)
+{
+    const QString wanted = name.toUpper();
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].toUpper() == wanted)
+            return i;
+    return -1;
+}
+
+void Activate_Configuration(Workspace &ws, const QString &name)
+{
+    ws.ProjectName = name;
+    ws.ProjectDir = name.isEmpty() ? QString() : join(ws.ProjectsDir, name);
+    Set_Files(ws);
+}
+
+bool openConfiguration(Workspace &ws, const QString &name)
+{
+    if (name.isEmpty() || !isSingleFolderName(name) || !QFileInfo(join(ws.ProjectsDir, name)).isDir())
+        return false;
+    Activate_Configuration(ws, name);
+    return true;
+}
+
+void startUp(Workspace &ws, TextTable &texts, const QString &appDir)
+{
+    Init_Workspace(ws, appDir);
+    ws.ProjectName.clear();
+    ws.ReadBack = true;
+    Load_Setting(ws);
+    Load_Language(texts, ws.LanguageDir, ws.Settings.LanguageName);
+    Resume_Configuration(ws);
+    Set_Files(ws);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TextTable;
+
+struct AppSettings
+{
+    QString LastIPAddress = QStringLiteral("192.168.2.205");
+    QString LanguageName = QStringLiteral("English");
+    bool EnableInternet = false;
+    bool EnableUpdate = false;
+    bool EnableJumpFieldTables = false;
+    bool DoubleClickAutoSize = false;
+};
+
+// The tool's folders, the active configuration and the remembered settings.
+struct Workspace
+{
+    QString AppDir;
+    QString MasterDir;
+    QString ProjectsDir;
+    QString LanguageDir;
+
+    // ProjectName may outlive a missing folder; a configuration is open only
+    // while ProjectDir is non-empty.
+    QString ProjectName;
+    QString ProjectDir;
+
+    QString ParGenFile;
+    QString TLSKnownCertFile;
+    QString IEC61850VariablesFile;
+
+    AppSettings Settings;
+    // Chosen in the update dialog; never stored.
+    int UpdateOption = 0;
+    bool ReadBack = true;
+
+    bool isOpen() const { return !ProjectDir.isEmpty(); }
+    QString settingsFile() const;
+    QString binDir() const;
+};
+
+enum class CreateOutcome { Created, EmptyName, FolderExists, CannotCreate };
+
+void Init_Workspace(Workspace &ws, const QString &appDir);
+void Load_Setting(Workspace &ws);
+bool Save_Setting(const Workspace &ws, QString *error = nullptr);
+void Resume_Configuration(Workspace &ws);
+void Set_Files(Workspace &ws);
+CreateOutcome Create_Configuration(Workspace &ws, const QString &name);
+// TextTable index of the message for an outcome other than Created.
+int createOutcomeMessage(CreateOutcome outcome);
+QStringList Load_Existing_Configuration(const Workspace &ws);
+int Search_Open_Conf(const QString &name, const QStringList &list);
+void Activate_Configuration(Workspace &ws, const QString &name);
+// Opens configuration name (no path parts) when its folder exists.
+bool openConfiguration(Workspace &ws, const QString &name);
+
+// The start-up steps that are logic, in their order (window steps left out).
+void startUp(Workspace &ws, TextTable &texts, const QString &appDir);

@@ -1,0 +1,63 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+TempWorkspace::TempWorkspace()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+QString TempWorkspace::filePath(const QString &relative) const
+{
+    return m_dir.filePath(relative);
+}
+
+void TempWorkspace::write(const QString &relative, const QByteArray &bytes) const
+{
+    const QString path = filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray TempWorkspace::read(const QString &relative) const
+{
+    QFile f(filePath(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+QString TempWorkspace::makeConfiguration(const QString &name) const
+{
+    const QString dir = filePath(QStringLiteral("PROJECTS/") + name);
+    QDir().mkpath(dir + QStringLiteral("/bin"));
+    return dir;
+}
+
+CliResult runConfigurator(const QStringList &args, int timeoutMs)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(CONFIGURATOR_EXE), args);
+    CliResult r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}

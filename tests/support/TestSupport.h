@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A fresh tool folder for one test; removed afterwards.
+class TempWorkspace
+{
+public:
+    TempWorkspace();
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &relative) const;
+    // Writes bytes at a path relative to the folder, creating parent folders.
+    void write(const QString &relative, const QByteArray &bytes) const;
+    QByteArray read(const QString &relative) const;
+    // Creates PROJECTS/name (with bin) and returns its path.
+    QString makeConfiguration(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+struct CliResult
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the configurator executable with these arguments, without a display.
+CliResult runConfigurator(const QStringList &args, int timeoutMs = 60000);
