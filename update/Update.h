@@ -25,6 +25,9 @@ class EchoClient
 public:
     virtual ~EchoClient() = default;
     virtual EchoReply echo(const QString &host, const QByteArray &payload, int timeoutMs) = 0;
+
+    // Set by Send_Ping: a client that waits for its answer calls it every few ms.
+    std::function<void()> whileWaiting;
 };
 
 // ICMP datagram socket where the system allows it, else a raw socket; numeric IPv4 only.
@@ -59,3 +62,45 @@ QString jobFilePath(const QString &appDir);
 // Reachability test, then settings kept, job file written, updater started and waited for.
 UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option, bool readBack,
                                const UpdateEnvironment &env);
+
+namespace Build {
+// The device's write-protection code for this product; the same in every job.
+inline const QString WriteProtectionCode = QStringLiteral("0x5C3");
+} // namespace Build
+
+// State of one reachability test: 0 no reply yet, 1 last reply carried data,
+// 2 last attempt timed out.
+struct PingState
+{
+    int ping_res = 0;
+    int attempts = 0; // echo requests made
+    QString error;    // the client's error that ended the test
+};
+
+// Opens the system's ICMP socket once to see whether echo requests can be sent.
+bool systemEchoAvailable(QString *why);
+
+// The reply event of one attempt.
+void PingReply(PingState &state, const EchoReply &reply);
+// About 5 s of echo requests (two replies end it early); false on a client error
+// or when the last attempt got no data. env.echo null: the system's client.
+bool Send_Ping(const QString &host, PingState &state, const UpdateEnvironment &env);
+
+// Why no job can be built for this option (empty when one can).
+QString updateInputError(const Workspace &ws, int option);
+// Writes the updater's job file in ws.AppDir for this option (0, 1 or 2).
+FileResult Compile_XML_Parameter_New_Boot(const Workspace &ws, const QString &address,
+                                          int option, bool readBack);
+
+struct ProgramRun
+{
+    bool started = false;
+    QString error;         // why it could not be started
+    bool finished = false; // ended within env.waitLimitMs
+    int exitCode = -1;
+};
+
+// Runs a program without a shell and waits for it up to env.waitLimitMs; a program
+// still running then is left running. tipo is kept for callers: no window to hide here.
+ProgramRun Start_Program(const QString &NomeSW, const QString &Parameter, int tipo,
+                         const UpdateEnvironment &env);

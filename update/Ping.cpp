@@ -1,0 +1,76 @@
+#include "update/Update.h"
+#include "update/Ticks.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+
+const QByteArray kPayload = QByteArrayLiteral("abcdefghijklmnopqrstuvwa");
+const quint32 kAttemptMs = 400;
+const quint32 kTestMs = 5000;
+
+void letEventsRun(const UpdateEnvironment &env)
+{
+    if (env.whilePinging)
+        env.whilePinging();
+    else if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void pause(const UpdateEnvironment &env)
+{
+    QThread::msleep(10);
+    letEventsRun(env);
+}
+
+// The client keeps the hook only for this test: env may not outlive it.
+struct WaitHook
+{
+    EchoClient *client;
+    WaitHook(EchoClient *c, const UpdateEnvironment &env) : client(c)
+    {
+        client->whileWaiting = [&env] { letEventsRun(env); };
+    }
+    ~WaitHook() { client->whileWaiting = nullptr; }
+};
+
+} // namespace
+
+void PingReply(PingState &state, const EchoReply &reply)
+{
+    state.ping_res = reply.data.isEmpty() ? 2 : 1;
+}
+
+bool Send_Ping(const QString &host, PingState &state, const UpdateEnvironment &env)
+{
+    std::unique_ptr<EchoClient> own;
+    EchoClient *client = env.echo;
+    if (!client) {
+        own = createSystemEchoClient();
+        client = own.get();
+    }
+    const WaitHook hook(client, env);
+
+    state.ping_res = 0;
+    const quint32 start = tickCount();
+    int replies = 0;
+    for (;;) {
+        const quint32 attemptStart = tickCount();
+        ++state.attempts;
+        const EchoReply reply = client->echo(host, kPayload, int(kAttemptMs));
+        if (!reply.sent) {
+            state.error = reply.error;
+            return false;
+        }
+        PingReply(state, reply);
+        do
+            pause(env);
+        while (state.ping_res == 0 && ticksSince(attemptStart) <= kAttemptMs);
+        if (state.ping_res == 1)
+            ++replies;
+        if (replies >= 2 || ticksSince(start) > kTestMs)
+            break;
+    }
+    return state.ping_res == 1;
+}

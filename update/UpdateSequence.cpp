@@ -1,0 +1,50 @@
+#include "update/Update.h"
+
+#include "core/Workspace.h"
+
+QString updaterProgramPath(const QString &appDir)
+{
+#if defined(Q_OS_WIN)
+    return appDir + QStringLiteral("/Ethernet_Update.exe");
+#else
+    return appDir + QStringLiteral("/Ethernet_Update");
+#endif
+}
+
+UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option, bool readBack,
+                               const UpdateEnvironment &env)
+{
+    UpdateResult result;
+    result.error = updateInputError(ws, option);
+    if (!result.error.isEmpty())
+        return result;
+
+    PingState ping;
+    if (!Send_Ping(address, ping, env)) {
+        const bool notFound = ping.ping_res == 2;
+        result.outcome = notFound ? UpdateOutcome::NotFound : UpdateOutcome::AddressError;
+        result.messageIndex = notFound ? 1036 : 1037;
+        return result;
+    }
+
+    ws.Settings.LastIPAddress = address;
+    ws.UpdateOption = option;
+    ws.ReadBack = readBack;
+
+    const FileResult job = Compile_XML_Parameter_New_Boot(ws, address, option, readBack);
+    if (!job.ok) {
+        result.error = job.error;
+        return result;
+    }
+    const QString program = env.updaterPath.isEmpty() ? updaterProgramPath(ws.AppDir)
+                                                      : env.updaterPath;
+    const ProgramRun run = Start_Program(program, QString(), 0, env);
+    if (!run.started) {
+        result.error = run.error;
+        return result;
+    }
+    result.outcome = UpdateOutcome::Started;
+    result.updaterFinished = run.finished;
+    result.updaterExitCode = run.exitCode;
+    return result;
+}
