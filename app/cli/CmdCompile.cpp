@@ -1,7 +1,32 @@
 #include "app/cli/Cli.h"
 
+#include "compiler/Compiler.h"
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+
 int cmdCompile(CliContext &ctx)
 {
-    ctx.err << "not available yet\n";
-    return ExitUsage;
+    if (ctx.args.size() != 1) {
+        ctx.err << "usage: configurator [--workspace DIR] compile NAME\n";
+        return ExitUsage;
+    }
+    Workspace ws;
+    TextTable texts;
+    startUp(ws, texts, ctx.appDir);
+    const QString name = ctx.args.first();
+    if (!openConfiguration(ws, name)) {
+        ctx.err << "configuration not found: " << name << "\n";
+        return ExitUsage;
+    }
+    CompiledImages images;
+    FileResult result = Compile_Images(ws, images);
+    if (result.ok)
+        result = Write_Images(ws, images);
+    if (!result.ok) {
+        ctx.err << result.error << "\n";
+        return ExitFailed;
+    }
+    ctx.out << "bank1.bin: " << images.bank1.size() << " bytes\n"
+            << "bank2.bin: " << images.bank2.size() << " bytes\n";
+    return ExitOk;
 }

@@ -1,0 +1,68 @@
+#include "compiler/Compiler.h"
+
+#include "compiler/Bank1.h"
+#include "compiler/Bank2.h"
+#include "compiler/Bytes.h"
+#include "core/FileWrite.h"
+#include "core/Workspace.h"
+
+#include <QDir>
+
+FileResult Compile_Images(const QString &parGenFile, const QString &variablesFile,
+                          const QString &knownCertFile, CompiledImages &images)
+{
+    // The whole compile state lives here, so no compile depends on an earlier one.
+    Bank1Block block;
+    TIEC61850 model;
+    QString ntpServerText;
+    Reset_Bank1(block);
+    Reset_Server_Model(model);
+    for (const FileResult &step : {Read_Communication_Parameters(parGenFile, block, model, ntpServerText),
+                                   Read_Variables(variablesFile, model),
+                                   Read_Known_Certs(knownCertFile, model)})
+        if (!step.ok)
+            return step;
+    putLe32(block.bytes, Bank1::NtpTextAddress, ntpServerText.isEmpty() ? 0 : kBank2LoadAddress);
+    putLe32(block.bytes, Bank1::Bank2HeaderAddress, kBank2HeaderAddress);
+
+    QByteArray bank2;
+    const int leadInEnd = Put_Lead_In(ntpServerText, bank2, 0);
+    const int length = Layout_Bank2(model, kBank2HeaderAddress, bank2, leadInEnd);
+    bank2.truncate(length);
+    // A larger image would overrun the device's bank and corrupt what follows.
+    if (length > kBank2Limit)
+        return FileResult::failure(
+            QStringLiteral("The configuration image (bank 2) would be %1 bytes, larger than the "
+                           "device's limit of %2 bytes. Shorten the certificates, key or names.")
+                .arg(length)
+                .arg(kBank2Limit));
+    Seal_Bank1(block);
+    images.bank1 = block.bytes;
+    images.bank2 = bank2;
+    return FileResult::success();
+}
+
+FileResult Compile_Images(const Workspace &ws, CompiledImages &images)
+{
+    if (!ws.isOpen())
+        return FileResult::failure(QStringLiteral("No configuration is open."));
+    return Compile_Images(ws.ParGenFile, ws.IEC61850VariablesFile, ws.TLSKnownCertFile, images);
+}
+
+FileResult Write_Images(const Workspace &ws, const CompiledImages &images)
+{
+    if (!ws.isOpen())
+        return FileResult::failure(QStringLiteral("No configuration is open."));
+    if (images.bank1.size() != kBank1Size || images.bank2.isEmpty())
+        return FileResult::failure(QStringLiteral("The images have not been compiled."));
+    const QString bin = ws.binDir();
+    if (!QDir().mkpath(bin))
+        return FileResult::failure(QDir::toNativeSeparators(bin) + QStringLiteral(": cannot create the folder"));
+    QString error;
+    if (!writeFileAtomic(bin + QStringLiteral("/bank1.bin"), images.bank1, &error))
+        return FileResult::failure(error);
+    // Bank 2 carries the private key and the passwords.
+    if (!writeFileAtomic(bin + QStringLiteral("/bank2.bin"), images.bank2, &error, true))
+        return FileResult::failure(error);
+    return FileResult::success();
+}
