@@ -1,11 +1,13 @@
 #include "ui/Desktop.h"
 
-#include "core/BuildConstants.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "ui/RowClipboard.h"
+#include "ui/UKestroneFirmWare.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QScreen>
+#include <QTimer>
 
 int runDesktop(int argc, char *argv[], QString appDir)
 {
@@ -14,11 +16,14 @@ int runDesktop(int argc, char *argv[], QString appDir)
         appDir = QCoreApplication::applicationDirPath();
     Workspace ws;
     TextTable texts;
-    startUp(ws, texts, appDir);
-    QWidget window;
-    window.setWindowTitle(Build::WindowTitle);
+    RowClipboard clipboard;
+    UiContext ctx{ws, texts, clipboard};
+    TFKestroneFirmWare window(ctx, appDir);
+    if (QScreen *screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
-    const int code = app.exec();
-    Save_Setting(ws);
-    return code;
+    // Start-up measurement only: close (and so save) as soon as the window is up.
+    if (qEnvironmentVariableIsSet("CONFIGURATOR_STARTUP_PROBE"))
+        QTimer::singleShot(0, &window, &QWidget::close);
+    return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "ui/Widgets.h"
 
+#include "core/BuildConstants.h"
+
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
@@ -30,4 +32,82 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
 void openWebAddress(const QString &url)
 {
     QDesktopServices::openUrl(QUrl(url));
+}
+
+QString makerHomePage()
+{
+    return QStringLiteral("http://") + Build::MakerHost + QStringLiteral("/HOME/default.asp?frompg=")
+           + Build::SoftwareCode;
+}
+
+QLabel *createLabel(QWidget *parent, const QString &objectName, int x, int y)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->move(x, y);
+    return label;
+}
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+void styleCodeLabel(QLabel *label)
+{
+    QFont f = label->font();
+    f.setPixelSize(28);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: #808080;"));
+}
+
+void styleDescLabel(QLabel *label)
+{
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: #808080;"));
+}
+
+TitleBand createTitleBand(QWidget *parent, int width)
+{
+    TitleBand t;
+    t.band = new QWidget(parent);
+    t.band->setObjectName(QStringLiteral("P_Title"));
+    t.band->setGeometry(0, 0, width, kTitleBandHeight);
+    t.L_SW_Code = createLabel(t.band, QStringLiteral("L_SW_Code"), 16, 8);
+    styleCodeLabel(t.L_SW_Code);
+    setLabelText(t.L_SW_Code, Build::SoftwareCode);
+    t.L_SW_Desc = createLabel(t.band, QStringLiteral("L_SW_Desc"), 16, 42);
+    styleDescLabel(t.L_SW_Desc);
+    return t;
+}
+
+QWidget *createButtonBand(QWidget *parent, int width, int clientHeight)
+{
+    auto *band = new QWidget(parent);
+    band->setObjectName(QStringLiteral("P_Button"));
+    band->setGeometry(0, clientHeight - kButtonBandHeight, width, kButtonBandHeight);
+    return band;
+}
+
+PictureButton *createBandButton(QWidget *band, const QString &objectName,
+                                QStyle::StandardPixmap picture, int x)
+{
+    auto *button = new PictureButton(picture, band);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    button->setGeometry(x, 6, 110, 28);
+    return button;
+}
+
+void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight)
+{
+    const bool dialog = window->windowType() == Qt::Dialog;
+    window->setWindowFlags((dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint
+                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint);
+    window->setFixedSize(clientWidth, clientHeight);
 }

@@ -1,0 +1,83 @@
+#include "ui/UAbout.h"
+
+#include "core/BuildConstants.h"
+#include "ui/Widgets.h"
+
+namespace {
+constexpr int kWidth = 425;
+constexpr int kHeight = 148;
+
+QLabel *fixedLabel(QWidget *parent, const char *name, int x, int y, const QString &text = {})
+{
+    QLabel *label = createLabel(parent, QLatin1String(name), x, y);
+    setLabelText(label, text);
+    return label;
+}
+} // namespace
+
+TFAbout::TFAbout(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFAbout"));
+    setWindowTitle(QStringLiteral("About..."));
+    makeFixedWindow(this, kWidth, kHeight);
+    setStyleSheet(QStringLiteral("TFAbout { background-color: rgb(248, 247, 237); }"
+                                 "QLabel { color: rgb(51, 51, 51); }"));
+    QFont f(QStringLiteral("Verdana"));
+    f.setPixelSize(11);
+    setFont(f);
+
+    auto *image = new LinkLabel(this);
+    image->setObjectName(QStringLiteral("Image2"));
+    image->setGeometry(32, 24, 81, 81);
+    image->setScaledContents(true);
+    image->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(81, 81));
+    connect(image, &LinkLabel::clicked, this, &TFAbout::Label4Click);
+
+    QLabel *name = fixedLabel(this, "Label1", 128, 24);
+    QFont bold = f;
+    bold.setBold(true);
+    bold.setPixelSize(13);
+    name->setFont(bold);
+    setLabelText(name, QStringLiteral("Software Kestron "));
+    Label2 = fixedLabel(this, "Label2", 128, 39);
+    fixedLabel(this, "Label6", 128, 62, QStringLiteral("Software Code : "));
+    Label9 = fixedLabel(this, "Label9", 240, 62);
+    fixedLabel(this, "Label3", 128, 77, QStringLiteral("Version :"));
+    Label10 = fixedLabel(this, "Label10", 240, 77);
+    fixedLabel(this, "Label8", 128, 93, QStringLiteral("Document Code :"));
+    Label12 = fixedLabel(this, "Label12", 240, 93);
+
+    auto *web = new LinkLabel(this);
+    web->setObjectName(QStringLiteral("Label4"));
+    web->move(316, 131);
+    setLabelText(web, Build::MakerWebAddress);
+    connect(web, &LinkLabel::clicked, this, &TFAbout::Label4Click);
+
+    auto *ok = new PictureButton(QStyle::SP_DialogOkButton, this);
+    ok->setObjectName(QStringLiteral("LbButton1"));
+    ok->setAutoDefault(false);
+    ok->setIconSize(QSize(14, 14));
+    ok->setGeometry(32, 115, 81, 22);
+    ok->setText(QStringLiteral("OK"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFAbout::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFAbout::FormShow()
+{
+    setLabelText(Label2, Build::SoftwareDesc);
+    setLabelText(Label9, Build::SoftwareCode);
+    setLabelText(Label10, Build::SoftwareVersion);
+    setLabelText(Label12, Build::DocumentCode);
+    setFixedSize(kWidth, kHeight);
+}
+
+void TFAbout::Label4Click()
+{
+    openWebAddress(makerHomePage());
+}

@@ -1,0 +1,228 @@
+#include "ui/UBoot.h"
+
+#include "core/BuildConstants.h"
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
+#include "update/Update.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+constexpr int kWidth = 449;
+constexpr int kAddressHeight = 49;
+constexpr int kOptionsHeight = 72;
+
+QWidget *panel(QWidget *parent, const char *name)
+{
+    auto *p = new QWidget(parent);
+    p->setObjectName(QLatin1String(name));
+    return p;
+}
+
+// Restores the cursor however the update sequence ends.
+struct BusyCursor
+{
+    bool set = false;
+    void ensure()
+    {
+        if (!set)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        set = true;
+    }
+    ~BusyCursor()
+    {
+        if (set)
+            QApplication::restoreOverrideCursor();
+    }
+};
+} // namespace
+
+bool splitIpAddress(const QString &address, QStringList *octets)
+{
+    const QStringList parts = address.trimmed().split(u'.');
+    if (parts.size() != 4)
+        return false;
+    QStringList result;
+    for (const QString &part : parts) {
+        const QString text = part.trimmed();
+        bool ok = false;
+        const int value = text.toInt(&ok, 10);
+        if (!ok || value < 0 || value > 255)
+            return false;
+        result.append(text);
+    }
+    *octets = result;
+    return true;
+}
+
+TFBoot::TFBoot(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("TFBoot"));
+    const TitleBand title = createTitleBand(this, kWidth);
+    P_Title = title.band;
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+
+    P_IP_Address = panel(this, "P_IP_Address");
+    L_IP_Address = createLabel(P_IP_Address, QStringLiteral("L_IP_Address"), 16, 4);
+    for (int i = 0; i < 4; ++i) {
+        E_IP[i] = new QLineEdit(QStringLiteral("0"), P_IP_Address);
+        E_IP[i]->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
+        E_IP[i]->setGeometry(16 + i * 56, 22, 44, 22);
+        E_IP[i]->installEventFilter(this);
+        if (i > 0)
+            setLabelText(createLabel(P_IP_Address, QStringLiteral("L_Dot%1").arg(i), 4 + i * 56, 26),
+                         QStringLiteral("."));
+    }
+
+    P_Options = panel(this, "P_Options");
+    L_Update_Option = createLabel(P_Options, QStringLiteral("L_Update_Option"), 16, 4);
+    CB_Update_Options = new QComboBox(P_Options);
+    CB_Update_Options->setObjectName(QStringLiteral("CB_Update_Options"));
+    CB_Update_Options->setEditable(false);
+    CB_Update_Options->setGeometry(16, 22, 260, 24);
+    CB_Update_Option_Read_Back = new QCheckBox(P_Options);
+    CB_Update_Option_Read_Back->setObjectName(QStringLiteral("CB_Update_Option_Read_Back"));
+    CB_Update_Option_Read_Back->setGeometry(16, 48, 260, 20);
+
+    P_Button = panel(this, "P_Button");
+    Btn_Cancel = createBandButton(P_Button, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton, 16);
+    Btn_Update = createBandButton(P_Button, QStringLiteral("Btn_Update"), QStyle::SP_ArrowUp, 0);
+    Btn_Update->setGeometry(kWidth - 16 - 190, 6, 190, 28);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+
+    arrangePanels();
+    Set_Lang();
+}
+
+TFBoot::~TFBoot() = default;
+
+void TFBoot::Set_Lang()
+{
+    const TextTable &t = m_ctx.texts;
+    const bool ethernet = Form_Type == 1;
+    setWindowTitle(t.text(ethernet ? 1002 : 1000));
+    setLabelText(L_SW_Desc, t.text(ethernet ? 1003 : 1001));
+    setLabelText(L_IP_Address, t.text(1006));
+    for (int i = 0; i < 4; ++i)
+        E_IP[i]->setToolTip(t.text(1021 + i));
+    setLabelText(L_Update_Option, t.text(1014));
+    CB_Update_Options->clear();
+    CB_Update_Options->addItems({t.text(1015), t.text(1016), t.text(1017)});
+    CB_Update_Options->setCurrentIndex(0);
+    CB_Update_Options->setToolTip(t.text(1032));
+    CB_Update_Option_Read_Back->setText(t.text(1018));
+    CB_Update_Option_Read_Back->setToolTip(t.text(1033));
+    Btn_Cancel->setText(t.text(1019));
+    Btn_Cancel->setToolTip(t.text(1034));
+    Btn_Update->setText(t.text(1020));
+    Btn_Update->setToolTip(t.text(1035));
+}
+
+void TFBoot::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFBoot::FormShow()
+{
+    Set_Lang();
+    setLabelText(L_SW_Code, Build::SoftwareCode);
+    arrangePanels();
+    QStringList octets;
+    if (!m_ctx.ws.Settings.LastIPAddress.isEmpty()
+        && splitIpAddress(m_ctx.ws.Settings.LastIPAddress, &octets))
+        for (int i = 0; i < 4; ++i)
+            E_IP[i]->setText(octets[i]);
+    CB_Update_Options->setCurrentIndex(m_ctx.ws.UpdateOption);
+    CB_Update_Option_Read_Back->setChecked(m_ctx.ws.ReadBack);
+    E_IP[0]->setFocus();
+}
+
+void TFBoot::arrangePanels()
+{
+    int top = 0;
+    for (auto [p, h] : {std::pair{P_Title, kTitleBandHeight}, std::pair{P_IP_Address, kAddressHeight},
+                        std::pair{P_Options, kOptionsHeight}, std::pair{P_Button, kButtonBandHeight}}) {
+        p->setGeometry(0, top, kWidth, h);
+        p->setVisible(true);
+        top += h;
+    }
+    makeFixedWindow(this, kWidth, top);
+}
+
+bool TFBoot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        for (QLineEdit *field : E_IP)
+            if (watched == field)
+                return KeyPress(field, static_cast<QKeyEvent *>(event)->text());
+    return QDialog::eventFilter(watched, event);
+}
+
+// "." moves on to the next octet field and is never typed into one.
+bool TFBoot::KeyPress(QLineEdit *field, const QString &key)
+{
+    if (key != QLatin1String("."))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (field == E_IP[i] && E_IP[i + 1]->isEnabled() && E_IP[i + 1]->isVisible())
+            E_IP[i + 1]->setFocus();
+    return true;
+}
+
+EchoClient *TFBoot::echoClient()
+{
+    if (m_echo)
+        return m_echo;
+    if (!m_systemEcho)
+        m_systemEcho = createSystemEchoClient();
+    return m_systemEcho.get();
+}
+
+void TFBoot::Btn_UpdateClick()
+{
+    QStringList parts;
+    for (QLineEdit *field : E_IP)
+        parts.append(field->text());
+    BusyCursor busy;
+    UpdateEnvironment env;
+    env.echo = echoClient();
+    env.waitLimitMs = m_waitLimitMs;
+    env.updaterPath = m_updaterPath;
+    // The updater may run for minutes: keep the windows painted but take no input.
+    env.whileWaiting = [&busy] {
+        busy.ensure();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    env.whilePinging = [] { QCoreApplication::processEvents(); };
+    // The pauses of the test run the event loop: no second update may start meanwhile.
+    Btn_Update->setEnabled(false);
+    const UpdateResult result =
+        runUpdateSequence(m_ctx.ws, parts.join(u'.'), CB_Update_Options->currentIndex(),
+                          CB_Update_Option_Read_Back->isChecked(), env);
+    Btn_Update->setEnabled(true);
+    switch (result.outcome) {
+    case UpdateOutcome::Started:
+        break;
+    case UpdateOutcome::NotFound:
+        ping_res = 2;
+        Messages::showError(this, m_ctx.texts.text(1036));
+        break;
+    case UpdateOutcome::AddressError:
+        ping_res = 0;
+        Messages::showError(this, m_ctx.texts.text(1037));
+        break;
+    case UpdateOutcome::Failed:
+        Messages::showError(this, result.error);
+        break;
+    }
+}

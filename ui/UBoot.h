@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/UiContext.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <memory>
+
+class EchoClient;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Splits a dotted address into its four trimmed octet texts; false unless there
+// are exactly four parts, each a decimal integer from 0 to 255.
+bool splitIpAddress(const QString &address, QStringList *octets);
+
+// The update device dialog: address, option, read-back, then the update sequence.
+class TFBoot : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFBoot(UiContext &ctx, QWidget *parent = nullptr);
+    ~TFBoot() override;
+    void Set_Lang();
+
+    int Form_Type = 1; // 1: update over Ethernet, the only form of this product
+    int ping_res = 0;  // state of the last reachability test
+
+    // Test seams: the echo client (not owned; null means the system's) and the
+    // updater program (empty means the one in the tool's folder).
+    void setEchoClient(EchoClient *client) { m_echo = client; }
+    void setUpdaterPath(const QString &path) { m_updaterPath = path; }
+    void setWaitLimit(int ms) { m_waitLimitMs = ms; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void arrangePanels();
+    bool KeyPress(QLineEdit *field, const QString &key);
+    void Btn_UpdateClick();
+    EchoClient *echoClient();
+
+    UiContext &m_ctx;
+    QWidget *P_Title = nullptr;
+    QWidget *P_IP_Address = nullptr;
+    QWidget *P_Options = nullptr;
+    QWidget *P_Button = nullptr;
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *L_IP_Address = nullptr;
+    QLineEdit *E_IP[4] = {};
+    QLabel *L_Update_Option = nullptr;
+    QComboBox *CB_Update_Options = nullptr;
+    QCheckBox *CB_Update_Option_Read_Back = nullptr;
+    QPushButton *Btn_Cancel = nullptr;
+    QPushButton *Btn_Update = nullptr;
+
+    EchoClient *m_echo = nullptr;
+    std::unique_ptr<EchoClient> m_systemEcho;
+    QString m_updaterPath;
+    int m_waitLimitMs = 150000;
+};

@@ -1,0 +1,293 @@
+#include "ui/UKestroneFirmWare.h"
+
+#include "compiler/Compiler.h"
+#include "core/BuildConstants.h"
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+#include "ui/Messages.h"
+#include "ui/RowClipboard.h"
+#include "ui/UAbout.h"
+#include "ui/UBoot.h"
+#include "ui/UIEC61850_Variables.h"
+#include "ui/UNew_Project.h"
+#include "ui/UOpenConf.h"
+#include "ui/UParGen.h"
+#include "ui/USoftOptions.h"
+#include "ui/UTLS_Server_Known_Cert.h"
+#include "ui/Widgets.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QTimer>
+
+namespace {
+constexpr int kWidth = 694;
+constexpr int kCreateBinTop = 288;
+constexpr int kVersionCheckFirstMs = 60000;
+
+QAbstractButton *stepButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture,
+                            int x, int y)
+{
+    auto *b = new PictureButton(picture, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(x, y, 170, 36);
+    return b;
+}
+
+QAbstractButton *cornerButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture, int x)
+{
+    auto *b = new PictureButton(picture, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIconSize(QSize(32, 32));
+    b->setGeometry(x, 8, 50, 50);
+    return b;
+}
+
+QLabel *stepLabel(QWidget *parent, const QString &name, int y)
+{
+    QLabel *label = createLabel(parent, name, 16, y);
+    styleDescLabel(label);
+    return label;
+}
+} // namespace
+
+TFKestroneFirmWare::TFKestroneFirmWare(UiContext &ctx, const QString &appDir, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("TFKestroneFirmWare"));
+    FormCreate(appDir);
+    createWindows();
+}
+
+TFKestroneFirmWare::~TFKestroneFirmWare() = default;
+
+// The start-up steps up to the other windows' creation, window steps included.
+void TFKestroneFirmWare::FormCreate(const QString &appDir)
+{
+    Workspace &ws = m_ctx.ws;
+    createControls();
+    Init_Workspace(ws, appDir);
+    ws.ProjectName.clear();
+    ws.ReadBack = true;
+    Load_Setting(ws);
+    armVersionCheck();
+    setWindowTitle(Build::WindowTitle);
+    setLabelText(L_SW_Code, Build::SoftwareCode);
+    setLabelText(L_SW_Desc, Build::SoftwareDesc);
+    Load_Language(m_ctx.texts, ws.LanguageDir, ws.Settings.LanguageName);
+    Resume_Configuration(ws);
+    Set_Lang();
+    Set_Files(ws);
+    m_ctx.clipboard = RowClipboard();
+}
+
+void TFKestroneFirmWare::createControls()
+{
+    makeFixedWindow(this, kWidth, kCreateBinTop + 152);
+    L_SW_Code = createLabel(this, QStringLiteral("L_SW_Code"), 16, 8);
+    styleCodeLabel(L_SW_Code);
+    L_SW_Desc = createLabel(this, QStringLiteral("L_SW_Desc"), 16, 42);
+    styleDescLabel(L_SW_Desc);
+
+    m_llUpdate = new LinkLabel(this);
+    m_llUpdate->setObjectName(QStringLiteral("LL_Update"));
+    m_llUpdate->move(208, 19);
+    m_llUpdate->hide();
+    connect(m_llUpdate, &LinkLabel::clicked, this, &TFKestroneFirmWare::LL_UpdateLinkClick);
+    m_timerUpdate = new QTimer(this);
+    m_timerUpdate->setObjectName(QStringLiteral("Timer_Update"));
+    m_timerUpdate->setInterval(kVersionCheckFirstMs);
+
+    Btn_Info = cornerButton(this, "Btn_Info", QStyle::SP_MessageBoxInformation, 516);
+    Btn_Opz = cornerButton(this, "Btn_Opz", QStyle::SP_FileDialogDetailedView, 574);
+    Btn_Close = cornerButton(this, "Btn_Close", QStyle::SP_DialogCloseButton, 632);
+
+    auto *shape2 = new QFrame(this);
+    shape2->setObjectName(QStringLiteral("Shape2"));
+    shape2->setGeometry(80, 70, 348, 36);
+    shape2->setStyleSheet(QStringLiteral("#Shape2 { border: 1px solid silver; background: transparent; }"));
+    L_Name_Conf = createLabel(this, QStringLiteral("L_Name_Conf"), 87, 75);
+    L_Name_Conf_L2 = createLabel(this, QStringLiteral("L_Name_Conf_L2"), 87, 88);
+    for (QLabel *l : {L_Name_Conf, L_Name_Conf_L2})
+        l->setStyleSheet(QStringLiteral("color: #808080;"));
+
+    L_Begin = stepLabel(this, QStringLiteral("L_Begin"), 84);
+    for (int i = 0; i < 5; ++i)
+        L_Step[i] = stepLabel(this, QStringLiteral("L_Step_%1").arg(i + 1), 128 + 44 * i);
+
+    Btn_New = stepButton(this, "Btn_New", QStyle::SP_FileIcon, 80, 112);
+    Btn_Open = stepButton(this, "Btn_Open", QStyle::SP_DirOpenIcon, 258, 112);
+    Btn_Prm_Gen = stepButton(this, "Btn_Prm_Gen", QStyle::SP_ComputerIcon, 80, 156);
+    Btn_IEC61850_Access = stepButton(this, "Btn_IEC61850_Access", QStyle::SP_FileDialogListView, 80, 200);
+    Btn_TLS_List_Certificates =
+        stepButton(this, "Btn_TLS_List_Certificates", QStyle::SP_FileDialogInfoView, 80, 244);
+    Btn_CreateBin = stepButton(this, "Btn_CreateBin", QStyle::SP_ArrowUp, 80, kCreateBinTop);
+    for (QAbstractButton *b : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen,
+                               Btn_IEC61850_Access, Btn_TLS_List_Certificates, Btn_CreateBin})
+        connect(b, &QAbstractButton::clicked, this, [this, b] { Btn_Click(b); });
+
+    L_Norvane = new LinkLabel(this);
+    L_Norvane->setObjectName(QStringLiteral("L_Norvane"));
+    styleDescLabel(L_Norvane);
+    L_Norvane->move(565, 304);
+    setLabelText(L_Norvane, Build::MakerWebAddress);
+    connect(L_Norvane, &LinkLabel::clicked, this, &TFKestroneFirmWare::L_NorvaneClick);
+
+    auto *shape1 = new QFrame(this);
+    shape1->setObjectName(QStringLiteral("Shape1"));
+    shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
+    shape1->setStyleSheet(QStringLiteral("#Shape1 { background: silver; }"));
+}
+
+void TFKestroneFirmWare::createWindows()
+{
+    FNew_Project = new TFNew_Project(m_ctx, this);
+    FOpenConf = new TFOpenConf(m_ctx, this);
+    FAbout = new TFAbout(this);
+    FSoftOptions = new TFSoftOptions(m_ctx, this);
+    FParGen = new TFParGen(m_ctx, this);
+    FTLS_Server_Known_Cert = new TFTLS_Server_Known_Cert(m_ctx, this);
+    FIEC61850_Variables = new TFIEC61850_Variables(m_ctx, this);
+    FBoot = new TFBoot(m_ctx, this);
+}
+
+void TFKestroneFirmWare::Set_Lang()
+{
+    const TextTable &t = m_ctx.texts;
+    setLabelText(L_Begin, t.text(0));
+    for (int i = 0; i < 5; ++i)
+        setLabelText(L_Step[i], t.text(1 + i));
+    Btn_Info->setToolTip(t.text(12));
+    Btn_Opz->setToolTip(t.text(13));
+    Btn_Close->setToolTip(t.text(14));
+    const std::pair<QAbstractButton *, std::pair<int, int>> steps[] = {
+        {Btn_New, {15, 22}},     {Btn_Open, {16, 23}},
+        {Btn_Prm_Gen, {20, 24}}, {Btn_IEC61850_Access, {21, 25}},
+        {Btn_TLS_List_Certificates, {27, 28}}, {Btn_CreateBin, {17, 26}}};
+    for (const auto &[button, texts] : steps) {
+        button->setText(t.text(texts.first));
+        button->setToolTip(t.text(texts.second));
+    }
+    showConfigurationLines();
+}
+
+void TFKestroneFirmWare::showConfigurationLines()
+{
+    const TextTable &t = m_ctx.texts;
+    const bool open = m_ctx.ws.isOpen();
+    setLabelText(L_Name_Conf, t.text(open ? 11 : 9));
+    setLabelText(L_Name_Conf_L2, open ? m_ctx.ws.ProjectName : t.text(10));
+}
+
+void TFKestroneFirmWare::Change_Language()
+{
+    Set_Lang();
+    if (FNew_Project)
+        FNew_Project->Set_Lang();
+    if (FOpenConf)
+        FOpenConf->Set_Lang();
+    if (FSoftOptions)
+        FSoftOptions->Set_Lang();
+    if (FBoot)
+        FBoot->Set_Lang();
+    if (FParGen)
+        FParGen->Set_Lang();
+    if (FTLS_Server_Known_Cert)
+        FTLS_Server_Known_Cert->Set_Lang();
+    if (FIEC61850_Variables)
+        FIEC61850_Variables->Set_Lang();
+}
+
+void TFKestroneFirmWare::armVersionCheck()
+{
+    const AppSettings &s = m_ctx.ws.Settings;
+    if (s.EnableInternet && s.EnableUpdate)
+        m_timerUpdate->start();
+    else
+        m_timerUpdate->stop();
+}
+
+void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
+{
+    if (button == Btn_New)
+        return Create_New_Project();
+    if (button == Btn_Open)
+        return Open_Project();
+    if (button == Btn_Close) {
+        close();
+        return;
+    }
+    if (button == Btn_Info) {
+        FAbout->exec();
+        return;
+    }
+    if (button == Btn_Opz) {
+        if (FSoftOptions->exec() == QDialog::Accepted) {
+            Save_Setting(m_ctx.ws);
+            armVersionCheck();
+        }
+        return;
+    }
+    if (!m_ctx.ws.isOpen()) {
+        Messages::showError(this, m_ctx.texts.text(18));
+        return;
+    }
+    if (button == Btn_Prm_Gen)
+        FParGen->exec();
+    else if (button == Btn_TLS_List_Certificates)
+        FTLS_Server_Known_Cert->exec();
+    else if (button == Btn_IEC61850_Access)
+        FIEC61850_Variables->exec();
+    else if (button == Btn_CreateBin)
+        Update_Device();
+}
+
+void TFKestroneFirmWare::Create_New_Project()
+{
+    if (FNew_Project->exec() == QDialog::Accepted)
+        showConfigurationLines();
+}
+
+void TFKestroneFirmWare::Open_Project()
+{
+    if (FOpenConf->exec() != QDialog::Accepted)
+        return;
+    Activate_Configuration(m_ctx.ws, FOpenConf->Name_Conf);
+    showConfigurationLines();
+}
+
+void TFKestroneFirmWare::Update_Device()
+{
+    CompiledImages images;
+    FileResult result = Compile_Images(m_ctx.ws, images);
+    if (result.ok)
+        result = Write_Images(m_ctx.ws, images);
+    if (!result.ok) {
+        Messages::showError(this, result.error);
+        return;
+    }
+    FBoot->Form_Type = 1;
+    FBoot->exec();
+}
+
+void TFKestroneFirmWare::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TFKestroneFirmWare::FormClose()
+{
+    Save_Setting(m_ctx.ws);
+}
+
+void TFKestroneFirmWare::L_NorvaneClick()
+{
+    openWebAddress(makerHomePage());
+}
+
+void TFKestroneFirmWare::LL_UpdateLinkClick()
+{
+    if (!m_llUpdate->link().isEmpty())
+        openWebAddress(m_llUpdate->link());
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ui/UiContext.h"
+
+#include <QWidget>
+
+class LinkLabel;
+class QAbstractButton;
+class QLabel;
+class QTimer;
+class TFAbout;
+class TFBoot;
+class TFIEC61850_Variables;
+class TFNew_Project;
+class TFOpenConf;
+class TFParGen;
+class TFSoftOptions;
+class TFTLS_Server_Known_Cert;
+
+// The wizard's main window: runs the window steps of start-up, creates every
+// other window once, opens them from its buttons and writes the settings on close.
+class TFKestroneFirmWare : public QWidget
+{
+    Q_OBJECT
+public:
+    TFKestroneFirmWare(UiContext &ctx, const QString &appDir, QWidget *parent = nullptr);
+    ~TFKestroneFirmWare() override;
+
+    void Set_Lang();
+    // After a language switch: every window takes the new texts.
+    void Change_Language();
+    void Create_New_Project();
+    void Open_Project();
+    void Update_Device();
+
+    // Armed exactly when internet access and the update check are both allowed.
+    void armVersionCheck();
+    QTimer *Timer_Update() const { return m_timerUpdate; }
+    LinkLabel *LL_Update() const { return m_llUpdate; }
+
+    TFNew_Project *newProjectDialog() const { return FNew_Project; }
+    TFOpenConf *openConfDialog() const { return FOpenConf; }
+    TFAbout *aboutDialog() const { return FAbout; }
+    TFSoftOptions *softOptionsDialog() const { return FSoftOptions; }
+    TFParGen *parGenDialog() const { return FParGen; }
+    TFTLS_Server_Known_Cert *knownCertDialog() const { return FTLS_Server_Known_Cert; }
+    TFIEC61850_Variables *variablesDialog() const { return FIEC61850_Variables; }
+    TFBoot *bootDialog() const { return FBoot; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate(const QString &appDir);
+    void createControls();
+    void createWindows();
+    void showConfigurationLines();
+    void Btn_Click(QAbstractButton *button);
+    void FormClose();
+    void L_NorvaneClick();
+    void LL_UpdateLinkClick();
+
+    UiContext &m_ctx;
+    QTimer *m_timerUpdate = nullptr;
+    LinkLabel *m_llUpdate = nullptr;
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *L_Name_Conf = nullptr;
+    QLabel *L_Name_Conf_L2 = nullptr;
+    QLabel *L_Begin = nullptr;
+    QLabel *L_Step[5] = {};
+    LinkLabel *L_Norvane = nullptr;
+    QAbstractButton *Btn_Info = nullptr;
+    QAbstractButton *Btn_Opz = nullptr;
+    QAbstractButton *Btn_Close = nullptr;
+    QAbstractButton *Btn_New = nullptr;
+    QAbstractButton *Btn_Open = nullptr;
+    QAbstractButton *Btn_Prm_Gen = nullptr;
+    QAbstractButton *Btn_IEC61850_Access = nullptr;
+    QAbstractButton *Btn_TLS_List_Certificates = nullptr;
+    QAbstractButton *Btn_CreateBin = nullptr;
+
+    TFNew_Project *FNew_Project = nullptr;
+    TFOpenConf *FOpenConf = nullptr;
+    TFAbout *FAbout = nullptr;
+    TFSoftOptions *FSoftOptions = nullptr;
+    TFParGen *FParGen = nullptr;
+    TFTLS_Server_Known_Cert *FTLS_Server_Known_Cert = nullptr;
+    TFIEC61850_Variables *FIEC61850_Variables = nullptr;
+    TFBoot *FBoot = nullptr;
+};

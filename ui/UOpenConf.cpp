@@ -1,0 +1,93 @@
+#include "ui/UOpenConf.h"
+
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+#include "ui/Widgets.h"
+
+#include <QListWidget>
+#include <QResizeEvent>
+
+namespace {
+constexpr int kWidth = 377;
+constexpr int kHeight = 351;
+constexpr int kListTop = 94;
+constexpr int kMargin = 16;
+// Distances of the buttons' left edges from the right edge, as first laid out.
+constexpr int kOkFromRight = kWidth - 123;
+constexpr int kCancelFromRight = kWidth - 241;
+} // namespace
+
+TFOpenConf::TFOpenConf(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("TFOpenConf"));
+    const TitleBand title = createTitleBand(this, kWidth);
+    m_title = title.band;
+    L_SW_Desc = title.L_SW_Desc;
+    Label1 = createLabel(this, QStringLiteral("Label1"), kMargin, 70);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setSortingEnabled(false);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+
+    m_buttons = createButtonBand(this, kWidth, kHeight);
+    Btn_OK = createBandButton(m_buttons, QStringLiteral("Btn_OK"), QStyle::SP_DialogOpenButton, 123);
+    Btn_Cancel = createBandButton(m_buttons, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton, 241);
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(kWidth, kHeight);
+    Set_Lang();
+}
+
+void TFOpenConf::Set_Lang()
+{
+    const TextTable &t = m_ctx.texts;
+    setWindowTitle(t.text(200));
+    setLabelText(L_SW_Desc, t.text(201));
+    setLabelText(Label1, t.text(202));
+    ListBox1->setToolTip(t.text(205));
+    Btn_OK->setText(t.text(203));
+    Btn_OK->setToolTip(t.text(206));
+    Btn_Cancel->setText(t.text(204));
+    Btn_Cancel->setToolTip(t.text(207));
+}
+
+void TFOpenConf::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const int w = event->size().width();
+    const int h = event->size().height();
+    m_title->resize(w, kTitleBandHeight);
+    m_buttons->setGeometry(0, h - kButtonBandHeight, w, kButtonBandHeight);
+    ListBox1->setGeometry(kMargin, kListTop, qMax(0, w - 2 * kMargin),
+                          qMax(0, h - kButtonBandHeight - kMargin / 2 - kListTop));
+    Btn_OK->move(w - kOkFromRight, 6);
+    Btn_Cancel->move(w - kCancelFromRight, 6);
+}
+
+void TFOpenConf::FormShow()
+{
+    const Workspace &ws = m_ctx.ws;
+    const QStringList names = Load_Existing_Configuration(ws);
+    ListBox1->clear();
+    ListBox1->addItems(names);
+    const QString open = ws.isOpen() ? ws.ProjectDir.mid(ws.ProjectsDir.size() + 1) : QString();
+    const int found = Search_Open_Conf(open, names);
+    if (!names.isEmpty())
+        ListBox1->setCurrentRow(found >= 0 ? found : 0);
+    else
+        Name_Conf.clear(); // a name from an earlier showing may name a folder that is gone
+    ListBox1->setFocus();
+}
+
+void TFOpenConf::ListBox1Click(int row)
+{
+    if (row >= 0)
+        Name_Conf = ListBox1->item(row)->text();
+}
