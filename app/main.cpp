@@ -2,6 +2,7 @@
 #include "ui/Desktop.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +16,9 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << error << "\n";
         return ExitUsage;
     }
+    // A folder given on the command line is the user's to have; create it.
+    if (!appDir.isEmpty())
+        QDir().mkpath(appDir);
     if (isCliCommand(args)) {
         QCoreApplication app(argc, argv);
         if (appDir.isEmpty())

@@ -1,0 +1,225 @@
+#include "TestSupport.h"
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+class TestWorkspace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstRun();
+    void settingsRoundTrip();
+    void settingsFallbacks_data();
+    void settingsFallbacks();
+    void resumeMissingFolderKeepsName();
+    void createConfiguration_data();
+    void createConfiguration();
+    void listAndSearch();
+    void activateEmptyClosesConfiguration();
+};
+
+static Workspace started(const TempWorkspace &dir)
+{
+    Workspace ws;
+    TextTable texts;
+    startUp(ws, texts, dir.path());
+    return ws;
+}
+
+void TestWorkspace::firstRun()
+{
+    TempWorkspace dir;
+    Workspace ws = started(dir);
+    for (const char *sub : {"MASTER", "PROJECTS", "LANGUAGE"})
+        QVERIFY(QFileInfo(dir.filePath(sub)).isDir());
+    QCOMPARE(ws.Settings.LanguageName, QStringLiteral("English"));
+    QCOMPARE(ws.Settings.LastIPAddress, QStringLiteral("192.168.2.205"));
+    QVERIFY(!ws.isOpen());
+    QVERIFY(ws.ReadBack);
+    QVERIFY(Save_Setting(ws));
+    QCOMPARE(dir.read("Kestron.xml"),
+             QByteArray("<Conf_Settings><lastproj><projectname/></lastproj>"
+                        "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
+                        "<lastlang><language>English</language></lastlang>"
+                        "<lastinternet><enable_internet>0</enable_internet>"
+                        "<enable_update>0</enable_update>"
+                        "<enable_jump_field_tables>0</enable_jump_field_tables>"
+                        "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet>"
+                        "</Conf_Settings>\r\n"));
+}
+
+void TestWorkspace::settingsRoundTrip()
+{
+    TempWorkspace dir;
+    Workspace ws = started(dir);
+    ws.ProjectName = QString::fromUtf8("Anlage Süd <1> & \"x\"");
+    ws.Settings.LastIPAddress = " 10.0.0.1";
+    ws.Settings.LanguageName = "Italiano";
+    ws.Settings.EnableUpdate = true;
+    ws.Settings.DoubleClickAutoSize = true;
+    QVERIFY(Save_Setting(ws));
+    Workspace back;
+    back.AppDir = ws.AppDir;
+    Load_Setting(back);
+    QCOMPARE(back.ProjectName, ws.ProjectName);
+    QCOMPARE(back.Settings.LastIPAddress, ws.Settings.LastIPAddress);
+    QCOMPARE(back.Settings.LanguageName, ws.Settings.LanguageName);
+    QVERIFY(!back.Settings.EnableInternet && back.Settings.EnableUpdate);
+    QVERIFY(!back.Settings.EnableJumpFieldTables && back.Settings.DoubleClickAutoSize);
+}
+
+void TestWorkspace::settingsFallbacks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("flags"); // bits: internet, update, jump, autosize
+
+    QTest::newRow("no lastinternet")
+        << QByteArray("<Conf_Settings><lastproj><projectname>P</projectname></lastproj>"
+                      "<lastlang><language>Deutsch</language></lastlang></Conf_Settings>")
+        << "P" << "192.168.2.205" << "Deutsch" << 0;
+    QTest::newRow("no lastlang, other root name")
+        << QByteArray("<Other><lastipadd><ipaddress>1.2.3.4</ipaddress></lastipadd>"
+                      "<lastinternet><enable_internet>1</enable_internet>"
+                      "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet></Other>")
+        << "" << "1.2.3.4" << "English" << 0b1001;
+    QTest::newRow("flags exactly 1 only")
+        << QByteArray("<C><lastinternet><enable_internet> 1</enable_internet>"
+                      "<enable_update>yes</enable_update><enable_jump_field_tables>1"
+                      "</enable_jump_field_tables><double_click_auto_size>1</double_click_auto_size>"
+                      "</lastinternet></C>")
+        << "" << "192.168.2.205" << "English" << 0b0100;
+    QTest::newRow("empty leaf is empty, not fallback")
+        << QByteArray("<C><lastipadd><ipaddress/></lastipadd><lastlang><language></language></lastlang></C>")
+        << "" << "" << "" << 0;
+    QTest::newRow("not XML counts as missing") << QByteArray("<C><lastproj>") << ""
+                                               << "192.168.2.205" << "English" << 0;
+}
+
+void TestWorkspace::settingsFallbacks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, project);
+    QFETCH(QString, address);
+    QFETCH(QString, language);
+    QFETCH(int, flags);
+    TempWorkspace dir;
+    dir.write("Kestron.xml", file);
+    Workspace ws;
+    Init_Workspace(ws, dir.path());
+    Load_Setting(ws);
+    QCOMPARE(ws.ProjectName, project);
+    QCOMPARE(ws.Settings.LastIPAddress, address);
+    QCOMPARE(ws.Settings.LanguageName, language);
+    const AppSettings &s = ws.Settings;
+    QCOMPARE(int(s.EnableInternet) | int(s.EnableUpdate) << 1 | int(s.EnableJumpFieldTables) << 2
+                 | int(s.DoubleClickAutoSize) << 3,
+             flags);
+}
+
+void TestWorkspace::resumeMissingFolderKeepsName()
+{
+    TempWorkspace dir;
+    dir.write("Kestron.xml", "<Conf_Settings><lastproj><projectname>Gone</projectname></lastproj>"
+                             "<lastlang><language>Missing</language></lastlang></Conf_Settings>");
+    Workspace ws = started(dir);
+    QVERIFY(!ws.isOpen());
+    QCOMPARE(ws.ProjectName, QStringLiteral("Gone"));
+    QCOMPARE(ws.Settings.LanguageName, QStringLiteral("English"));
+    QVERIFY(ws.ParGenFile.isEmpty());
+
+    dir.makeConfiguration("Here");
+    ws.ProjectName = "Here";
+    Resume_Configuration(ws);
+    Set_Files(ws);
+    QCOMPARE(ws.ProjectDir, dir.filePath("PROJECTS/Here"));
+    QCOMPARE(ws.ParGenFile, dir.filePath("PROJECTS/Here/ParGen.xml"));
+    QCOMPARE(ws.IEC61850VariablesFile, dir.filePath("PROJECTS/Here/IEC61850_Variables.xml"));
+    QCOMPARE(ws.TLSKnownCertFile, dir.filePath("PROJECTS/Here/TLS_Known_Cert.xml"));
+}
+
+void TestWorkspace::createConfiguration_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("message"); // -1: created
+
+    QTest::newRow("plain") << "Plant 1" << -1;
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Überwachung 温度") << -1;
+    QTest::newRow("blank name is used as typed") << " " << -1;
+    QTest::newRow("empty") << "" << 107;
+    QTest::newRow("exists") << "Existing" << 106;
+    QTest::newRow("dot") << "." << 106;
+    QTest::newRow("dot dot") << ".." << 106;
+    QTest::newRow("slash") << "a/b" << 105;
+    QTest::newRow("backslash") << "a\\b" << 105;
+    QTest::newRow("escape upwards") << "../../outside" << 105;
+    QTest::newRow("absolute") << "/tmp/configurator-absolute-name" << 105;
+    QTest::newRow("too long for the file system") << QString(300, u'x') << 105;
+}
+
+void TestWorkspace::createConfiguration()
+{
+    QFETCH(QString, name);
+    QFETCH(int, message);
+    TempWorkspace dir;
+    Workspace ws = started(dir);
+    dir.makeConfiguration("Existing");
+    Activate_Configuration(ws, "Existing");
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const CreateOutcome outcome = Create_Configuration(ws, name);
+    QCOMPARE(createOutcomeMessage(outcome), message);
+    if (message < 0) {
+        QCOMPARE(ws.ProjectName, name);
+        QCOMPARE(ws.ProjectDir, dir.filePath("PROJECTS/" + name));
+        QVERIFY(QFileInfo(ws.ProjectDir + "/bin").isDir());
+        QCOMPARE(ws.ParGenFile, ws.ProjectDir + "/ParGen.xml");
+        QVERIFY(Load_Existing_Configuration(ws).contains(name));
+    } else {
+        QCOMPARE(ws.ProjectName, QStringLiteral("Existing"));
+        QCOMPARE(Load_Existing_Configuration(ws), QStringList{"Existing"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QVERIFY(!QFileInfo::exists("/tmp/configurator-absolute-name"));
+    }
+}
+
+void TestWorkspace::listAndSearch()
+{
+    TempWorkspace dir;
+    Workspace ws = started(dir);
+    dir.makeConfiguration("Alpha");
+    dir.makeConfiguration("beta");
+    dir.write("PROJECTS/file.txt", "not a configuration");
+    QStringList list = Load_Existing_Configuration(ws);
+    list.sort();
+    QCOMPARE(list, (QStringList{"Alpha", "beta"}));
+    QCOMPARE(Search_Open_Conf("BETA", list), 1);
+    QCOMPARE(Search_Open_Conf("alpha", list), 0);
+    QCOMPARE(Search_Open_Conf("Alp", list), -1);
+    QCOMPARE(Search_Open_Conf("", list), -1);
+}
+
+void TestWorkspace::activateEmptyClosesConfiguration()
+{
+    TempWorkspace dir;
+    Workspace ws = started(dir);
+    dir.makeConfiguration("A");
+    Activate_Configuration(ws, "A");
+    QVERIFY(ws.isOpen());
+    Activate_Configuration(ws, "");
+    QVERIFY(!ws.isOpen());
+    QVERIFY(ws.ProjectName.isEmpty());
+    QVERIFY(ws.ParGenFile.isEmpty());
+    QVERIFY(!openConfiguration(ws, "../A"));
+    QVERIFY(!openConfiguration(ws, "Missing"));
+    QVERIFY(openConfiguration(ws, "A"));
+}
+
+QTEST_GUILESS_MAIN(TestWorkspace)
+#include "tst_workspace.moc"
