@@ -13,9 +13,11 @@ QChar Get_Decimal_Separator()
     return u',';
 }
 
-bool Str_To_Float_Sep(const QString &text, QChar separator, float &value)
+bool Str_To_Float_Sep(const QString &text, QChar mark, float &value)
 {
     value = 1.0f;
+    // Only ',' and '.' are separators; anything else would also break the pattern below.
+    const QChar separator = mark == u'.' ? u'.' : u',';
     QString s = text;
     // Both marks become the separator, so "2,5" and "2.5" read alike.
     if (separator == u'.')

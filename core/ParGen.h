@@ -2,7 +2,10 @@
 
 #include "core/Result.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 // The communication parameters of one configuration as the form holds them:
 // texts as typed, flags as booleans, list choices as zero-based indices.
@@ -47,3 +50,11 @@ FileResult Load_ParGen(const QString &path, ParGenData &data);
 FileResult Save_ParGen(const QString &path, const ParGenData &data);
 // The form's rules in order; the first failing rule's message.
 ValidationResult Controllo_Dati(const ParGenData &data);
+
+// The forty elements in file order with their texts as written.
+QList<QPair<QString, QString>> parGenElements(const ParGenData &data);
+// The texts of the four serial lists, in index order.
+QStringList serialLineChoices();
+QStringList baudRateChoices();
+QStringList parityChoices();
+QStringList stopBitsChoices();

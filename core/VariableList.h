@@ -4,6 +4,7 @@
 #include "core/Result.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 // One IEC 61850 variable as typed in the editor; never trimmed or case-folded.
@@ -20,6 +21,8 @@ constexpr int NByte_IN = 1438;
 
 // Always 50 rows, filled from the file as far as it goes.
 FileResult loadVariableList(const QString &path, QList<TIEC61850_Var_Row> &rows);
+// The twelve attributes in file order with the row's texts.
+QList<QPair<QString, QString>> variableRowAttributes(const TIEC61850_Var_Row &row);
 // Stores the rows before the first blank Name.
 FileResult saveVariableList(const QString &path, const QList<TIEC61850_Var_Row> &rows);
 // The editor's rules; the message of the first failure with its row number.

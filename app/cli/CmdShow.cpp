@@ -1,7 +1,85 @@
-#include "app/cli/Cli.h"
+#include "app/cli/ConfigurationFiles.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// One field per line: line breaks, tabs and backslashes are written as escapes.
+QString oneLine(const QString &text)
+{
+    QString s;
+    for (QChar c : text) {
+        if (c == u'\\')
+            s += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            s += QStringLiteral("\\n");
+        else if (c == u'\r')
+            s += QStringLiteral("\\r");
+        else if (c == u'\t')
+            s += QStringLiteral("\\t");
+        else
+            s += c;
+    }
+    return s;
+}
+
+// What the form's controls show for an element: list choices by their text,
+// secrets masked as its edits mask them.
+QString shownValue(const QString &element, const QString &written)
+{
+    static const QStringList secrets = {QStringLiteral("IEC61850_Server_Password"),
+                                        QStringLiteral("TLS_Server_Key"),
+                                        QStringLiteral("TLS_Server_Key_Password")};
+    if (secrets.contains(element))
+        return written.isEmpty() ? QString() : QStringLiteral("********");
+    const QStringList choices = element == u"SERIAL_SERIAL"     ? serialLineChoices()
+                                : element == u"SERIAL_BAUDRATE" ? baudRateChoices()
+                                : element == u"SERIAL_PARITY"   ? parityChoices()
+                                : element == u"SERIAL_STOPBITS" ? stopBitsChoices()
+                                                                : QStringList();
+    if (!choices.isEmpty())
+        return choices.value(written.toInt());
+    return oneLine(written);
+}
+
+void heading(CliContext &ctx, const QString &path)
+{
+    ctx.out << "[" << QFileInfo(path).fileName() << "]\n";
+}
+
+void field(CliContext &ctx, int row, const QString &name, const QString &value)
+{
+    ctx.out << "row " << row << " " << name << "=" << oneLine(value) << "\n";
+}
+
+} // namespace
 
 int cmdShow(CliContext &ctx)
 {
-    ctx.err << "not available yet\n";
-    return ExitUsage;
+    ConfigurationFiles files;
+    if (const int code = loadConfigurationFiles(ctx, "show", files); code != ExitOk)
+        return code;
+    heading(ctx, files.ws.ParGenFile);
+    for (const auto &[element, written] : parGenElements(files.parGen))
+        ctx.out << element << "=" << shownValue(element, written) << "\n";
+
+    heading(ctx, files.ws.IEC61850VariablesFile);
+    for (int n = 0; n < files.variables.size(); ++n) {
+        const TIEC61850_Var_Row &r = files.variables[n];
+        if (r.Name.trimmed().isEmpty())
+            break;
+        for (const auto &[name, value] : variableRowAttributes(r))
+            field(ctx, n + 1, name, value);
+    }
+
+    heading(ctx, files.ws.TLSKnownCertFile);
+    for (int n = 0; n < files.knownCerts.size(); ++n) {
+        const TKnown_Cert_Row &r = files.knownCerts[n];
+        if (r.Certificate.trimmed().isEmpty())
+            break;
+        field(ctx, n + 1, QStringLiteral("Enable"), r.Enable ? QStringLiteral("Y") : QStringLiteral("N"));
+        field(ctx, n + 1, QStringLiteral("Certificate"), r.Certificate);
+        field(ctx, n + 1, QStringLiteral("Mnemonic"), r.Mnemonic);
+    }
+    return ExitOk;
 }

@@ -1,0 +1,26 @@
+#include "core/ConfigFile.h"
+
+#include "core/BuildConstants.h"
+#include "core/Xml.h"
+
+#include <QFileInfo>
+
+FileResult saveConfigFile(XmlDocument &doc, const QString &path, bool ownerOnly)
+{
+    doc.addComment(QStringLiteral("SW_VERSION = ") + Build::SoftwareVersion);
+    QString error;
+    if (!doc.saveFile(path, &error, ownerOnly))
+        return FileResult::failure(error);
+    return FileResult::success();
+}
+
+FileResult loadConfigFile(const QString &path, XmlDocument &doc, bool &found)
+{
+    found = QFileInfo::exists(path);
+    if (!found)
+        return FileResult::success();
+    QString error;
+    if (!doc.loadFile(path, &error))
+        return FileResult::failure(error);
+    return FileResult::success();
+}
