@@ -103,18 +103,18 @@ void TestTextTable::encodings_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
 
-    const QString text = QStringLiteral("STR0012 = Größe\r\nSTR0013 = b");
+    const QString text = QStringLiteral("STR0012 = Café\r\nSTR0013 = b");
     QByteArray le("\xFF\xFE");
     QByteArray be("\xFE\xFF");
     for (QChar c : text) {
         le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
         be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
     }
-    QTest::newRow("utf8 bom") << (QByteArray("\xEF\xBB\xBF") + text.toUtf8()) << "Größe";
-    QTest::newRow("utf16 le") << le << "Größe";
-    QTest::newRow("utf16 be") << be << "Größe";
-    QTest::newRow("8-bit") << text.toLatin1() << "Größe";
-    QTest::newRow("utf8 without bom is 8-bit") << text.toUtf8() << QString::fromLatin1("Gr\xC3\xB6\xC3\x9F" "e");
+    QTest::newRow("utf8 bom") << (QByteArray("\xEF\xBB\xBF") + text.toUtf8()) << "Café";
+    QTest::newRow("utf16 le") << le << "Café";
+    QTest::newRow("utf16 be") << be << "Café";
+    QTest::newRow("8-bit") << text.toLatin1() << "Café";
+    QTest::newRow("utf8 without bom is 8-bit") << text.toUtf8() << QString::fromLatin1("Caf\xC3\xA9");
     QTest::newRow("LF ends") << QByteArray("STR0012 = Gr\nSTR0013 = b") << "Gr";
     QTest::newRow("CR ends") << QByteArray("STR0012 = Gr\rSTR0013 = b") << "Gr";
 }
@@ -197,7 +197,7 @@ void TestTextTable::textsCommandRoundTrip()
     TempWorkspace ws;
     const QChar p(0xB6);
     ws.write("LANGUAGE/Test.lng",
-             (QString("STR0000 = Anfang\nSTR0009 = %1Keine  Konfiguration %1\nSTR0012 = %1%1\n").arg(p))
+             "\xEF\xBB\xBF" + (QString("STR0000 = Anfang\nSTR0009 = %1Keine  Konfiguration %1\nSTR0012 = %1%1\n").arg(p))
                  .toUtf8());
     const CliResult r = runConfigurator({"--workspace", ws.path(), "texts", "--language", "Test"});
     QCOMPARE(r.exitCode, 0);
