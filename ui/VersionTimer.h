@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/VersionCheck.h"
+
+#include <QObject>
+
+class QTimer;
+class LinkLabel;
+class TextTable;
+struct AppSettings;
+
+// The main window's periodic version check: drives its Timer_Update and shows
+// its LL_Update link when a newer version is published.
+class VersionTimer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int FirstIntervalMs = 60000;
+    static constexpr int LaterIntervalMs = 7200000;
+
+    // Leaves the timer disabled with the first interval; call arm() to start it.
+    VersionTimer(QTimer &timer, LinkLabel &link, const AppSettings &settings, const TextTable &texts,
+                 QObject *parent = nullptr);
+
+    void setIntervals(int firstMs, int laterMs);
+    void setVersionServer(const VersionServer &server) { m_server = server; }
+    const VersionServer &versionServer() const { return m_server; }
+
+    // Enables the timer exactly when internet access and the update check are both allowed.
+    void arm();
+    void Timer_UpdateTimer();
+
+    // The address LL_Update opens when clicked.
+    QString linkTarget() const { return downloadPageUrl(m_server); }
+
+private:
+    QTimer &m_timer;
+    LinkLabel &m_link;
+    const AppSettings &m_settings;
+    const TextTable &m_texts;
+    VersionServer m_server;
+    int m_laterMs = LaterIntervalMs;
+};
