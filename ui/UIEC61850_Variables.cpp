@@ -1,10 +1,184 @@
 #include "ui/UIEC61850_Variables.h"
 
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
+
+#include <QShowEvent>
+
+namespace {
+
+using Cell = EditorGrid::CellEditor;
+
+struct Column
+{
+    QString TIEC61850_Var_Row::*field;
+    int header;
+    int hint;
+    Cell editor;
+    QStringList choices;
+    int width;
+    QRgb colour;
+};
+
+// Columns 1 to 12 in grid order; column 0 is the row number.
+const QList<Column> &columns()
+{
+    static const QList<Column> list = {
+        {&TIEC61850_Var_Row::Enable, 915, 922, Cell::CheckText, {}, 50, 0xFFD8B0},
+        {&TIEC61850_Var_Row::Name, 916, 923, Cell::Text, {}, 250, 0xE0FAFE},
+        {&TIEC61850_Var_Row::Type, 917, 924, Cell::List, {"Int", "Float", "Digital (Bit)"}, 80, 0xA8FFA8},
+        {&TIEC61850_Var_Row::Length, 918, 925, Cell::Text, {}, 65, 0xA8FFA8},
+        {&TIEC61850_Var_Row::ReadOnly, 919, 926, Cell::CheckText, {}, 65, 0xFFFFA8},
+        {&TIEC61850_Var_Row::Position, 920, 927, Cell::Text, {}, 80, 0xFCD6F4},
+        {&TIEC61850_Var_Row::StartBit, 932, 935, Cell::List, {"0", "1", "2", "3", "4", "5", "6", "7"}, 60, 0xFCD6F4},
+        {&TIEC61850_Var_Row::Conversion, 933, 936, Cell::List, {"None", "Int to Float", "Float to Int"}, 75, 0xD5D5FF},
+        {&TIEC61850_Var_Row::MultiplicationFactor, 934, 937, Cell::EditableList, {"None"}, 75, 0xD5D5FF},
+        {&TIEC61850_Var_Row::Swap, 942, 944, Cell::CheckText, {}, 45, 0xD5D5FF},
+        {&TIEC61850_Var_Row::SwapWord, 943, 945, Cell::CheckText, {}, 80, 0xD5D5FF},
+        {&TIEC61850_Var_Row::Mnemonic, 921, 928, Cell::Text, {}, 128, 0xFFFFFF},
+    };
+    return list;
+}
+
+QList<TIEC61850_Var_Row> resetRows()
+{
+    TIEC61850_Var_Row row;
+    row.Enable = QStringLiteral("Y");
+    return QList<TIEC61850_Var_Row>(kVariableRows, row);
+}
+
+} // namespace
+
 TFIEC61850_Variables::TFIEC61850_Variables(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("TFIEC61850_Variables"));
+    FormCreate();
+}
+
+void TFIEC61850_Variables::FormCreate()
+{
+    ACG = new EditorGrid(13, kVariableRows + 1, this);
+    ACG->setObjectName(QStringLiteral("ACG"));
+    ACG->setColumnWidth(0, 40);
+    ACG->setHeaderHeight(22);
+    ACG->setDataRowHeight(22);
+    for (int c = 1; c <= columns().size(); ++c) {
+        const Column &column = columns()[c - 1];
+        ACG->setColumnEditor(c, column.editor, column.choices);
+        ACG->setColumnWidth(c, column.width);
+        ACG->setColumnColour(c, QColor::fromRgb(column.colour));
+        if (column.editor == Cell::CheckText)
+            ACG->setColumnAlignment(c, Qt::AlignCenter);
+    }
+    wireEditorGrid(*ACG, m_ctx.ws.Settings, Hint_List);
+
+    EditorActions actions;
+    actions.ok = [this] { Btn_OKClick(); };
+    actions.deleteRow = [this] { Btn_DelRowClick(); };
+    actions.insertRow = [this] { Btn_InsRowClick(); };
+    actions.copyRow = [this] { Btn_CopyRowClick(); };
+    actions.pasteRow = [this] { Btn_PasteRowClick(); };
+    m_frame = buildEditorFrame(*this, *ACG, actions, QSize(1155, 337));
+    Set_Lang();
 }
 
 void TFIEC61850_Variables::Set_Lang()
 {
+    const TextTable &t = m_ctx.texts;
+    setEditorFrameTexts(*this, m_frame, t, 900);
+    ACG->setCells(0, 0, t.text(914));
+    for (int c = 1; c <= columns().size(); ++c)
+        ACG->setCells(c, 0, t.text(columns()[c - 1].header));
+    Hint_List.clear();
+    for (const Column &column : columns())
+        Hint_List.append(t.text(column.hint));
+}
+
+void TFIEC61850_Variables::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFIEC61850_Variables::FormShow()
+{
+    showRows(resetRows());
+    Do_Copy = false;
+    QList<TIEC61850_Var_Row> rows;
+    const FileResult loaded = loadVariableList(m_ctx.ws.IEC61850VariablesFile, rows);
+    if (!loaded.ok) {
+        Messages::showError(this, loaded.error);
+        return;
+    }
+    showRows(rows);
+}
+
+QList<TIEC61850_Var_Row> TFIEC61850_Variables::tableRows() const
+{
+    QList<TIEC61850_Var_Row> rows;
+    for (int r = 1; r < ACG->rowCount(); ++r) {
+        TIEC61850_Var_Row row;
+        for (int c = 1; c <= columns().size(); ++c)
+            row.*columns()[c - 1].field = ACG->cells(c, r);
+        rows.append(row);
+    }
+    return rows;
+}
+
+void TFIEC61850_Variables::showRows(const QList<TIEC61850_Var_Row> &rows)
+{
+    for (int r = 1; r < ACG->rowCount(); ++r) {
+        const TIEC61850_Var_Row row = r <= rows.size() ? rows[r - 1] : resetRows().first();
+        for (int c = 1; c <= columns().size(); ++c)
+            ACG->setCells(c, r, row.*columns()[c - 1].field);
+    }
+}
+
+bool TFIEC61850_Variables::Controllo_dati()
+{
+    const ValidationResult result = ::Controllo_dati(tableRows());
+    if (!result.ok)
+        Messages::showError(this, validationMessage(m_ctx.texts, result));
+    return result.ok;
+}
+
+void TFIEC61850_Variables::Btn_OKClick()
+{
+    if (!Controllo_dati())
+        return;
+    const FileResult saved = saveVariableList(m_ctx.ws.IEC61850VariablesFile, tableRows());
+    if (!saved.ok) {
+        Messages::showError(this, saved.error);
+        return;
+    }
+    accept();
+}
+
+void TFIEC61850_Variables::Btn_DelRowClick()
+{
+    const int row = ACG->currentRow();
+    if (row >= 1 && confirmDeleteRow(this, m_ctx.texts, 931, row))
+        Grid_Delete_Row(row, *ACG);
+}
+
+void TFIEC61850_Variables::Btn_InsRowClick()
+{
+    Grid_Insert_Row(ACG->currentRow(), *ACG, true);
+}
+
+void TFIEC61850_Variables::Btn_CopyRowClick()
+{
+    const int row = ACG->currentRow();
+    if (row < 1)
+        return;
+    Grid_Copy_Row(*ACG, row, m_ctx.clipboard);
+    Do_Copy = true;
+}
+
+void TFIEC61850_Variables::Btn_PasteRowClick()
+{
+    Grid_Paste_Row(*ACG, ACG->currentRow(), Do_Copy, m_ctx.clipboard, m_ctx.texts);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/VariableList.h"
+#include "ui/EditorGrid.h"
 #include "ui/UiContext.h"
 
 #include <QDialog>
 
-// Placeholder until the window is built.
+// Step 3: the IEC 61850 variables of the open configuration, one per grid row.
 class TFIEC61850_Variables : public QDialog
 {
     Q_OBJECT
@@ -12,6 +14,26 @@ public:
     explicit TFIEC61850_Variables(UiContext &ctx, QWidget *parent = nullptr);
     void Set_Lang();
 
+    EditorGrid *ACG = nullptr;
+    QStringList Hint_List;
+    bool Do_Copy = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void FormCreate();
+    void FormShow();
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+    bool Controllo_dati();
+
+    QList<TIEC61850_Var_Row> tableRows() const;
+    void showRows(const QList<TIEC61850_Var_Row> &rows);
+
     UiContext &m_ctx;
+    EditorFrame m_frame;
 };

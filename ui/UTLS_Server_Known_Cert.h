@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/KnownCertList.h"
+#include "ui/EditorGrid.h"
 #include "ui/UiContext.h"
 
 #include <QDialog>
 
-// Placeholder until the window is built.
+// Step 4: the certificates the server accepts from its TLS peers.
 class TFTLS_Server_Known_Cert : public QDialog
 {
     Q_OBJECT
@@ -12,6 +14,28 @@ public:
     explicit TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent = nullptr);
     void Set_Lang();
 
+    EditorGrid *ASG = nullptr;
+    QStringList Hint_List;
+    bool Do_Copy = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void FormCreate();
+    void Init_Table();
+    void FormShow();
+    void Btn_OKClick();
+    // The list has no rules: whatever the table holds is stored.
+    bool Controllo_dati() { return true; }
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+
+    QList<TKnown_Cert_Row> tableRows() const;
+    void showRows(const QList<TKnown_Cert_Row> &rows);
+
     UiContext &m_ctx;
+    EditorFrame m_frame;
 };
