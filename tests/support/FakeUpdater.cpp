@@ -1,0 +1,33 @@
+#include "FakeUpdater.h"
+
+#include "update/Update.h"
+
+#include <QFile>
+#include <QStringList>
+
+QString fakeUpdaterLog(const QString &appDir)
+{
+    return appDir + QStringLiteral("/updater.log");
+}
+
+QString installFakeUpdater(const QString &appDir, const QByteArray &body)
+{
+    const QString path = updaterProgramPath(appDir);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning("fake updater not written: %s", qPrintable(f.errorString()));
+        return path;
+    }
+    f.write("#!/bin/sh\necho \"ran $#\" >> '" + fakeUpdaterLog(appDir).toUtf8() + "'\n" + body
+            + "\n");
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+QStringList fakeUpdaterRuns(const QString &appDir)
+{
+    QFile f(fakeUpdaterLog(appDir));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <QString>
+
+// Writes a stand-in for the updater program (a /bin/sh script, POSIX only) at
+// updaterProgramPath(appDir). Each run first appends one line "ran <argument
+// count>" to fakeUpdaterLog(appDir), then runs body; the default body ends at once
+// with exit code 0. Examples of body: "exit 3", "sleep 1; touch \"$0.done\"".
+QString installFakeUpdater(const QString &appDir, const QByteArray &body = "exit 0");
+
+QString fakeUpdaterLog(const QString &appDir);
+// The log's lines; empty when the updater never ran.
+QStringList fakeUpdaterRuns(const QString &appDir);
