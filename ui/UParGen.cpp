@@ -1,10 +1,635 @@
 #include "ui/UParGen.h"
 
+#include "core/BuildConstants.h"
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+#include "ui/CategoryPanel.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+// The document of a plain-text box keeps only bare line breaks; this box gives
+// back exactly the text it was given or that was pasted into it whole, and
+// otherwise writes its line breaks in the style of the text last given.
+class ParGenTextBox : public QPlainTextEdit
+{
+public:
+    explicit ParGenTextBox(QWidget *parent) : QPlainTextEdit(parent)
+    {
+        connect(this, &QPlainTextEdit::textChanged, this, [this] {
+            if (!m_setting)
+                m_exactValid = false;
+        });
+    }
+
+    QString text() const
+    {
+        if (m_exactValid)
+            return m_exact;
+        return toPlainText().replace(QLatin1Char('\n'), m_lineBreak);
+    }
+
+    void setText(const QString &text)
+    {
+        m_setting = true;
+        setPlainText(text);
+        m_setting = false;
+        remember(text);
+    }
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        const QTextCursor cursor = textCursor();
+        const bool replacesAll = cursor.selectionStart() == 0
+            && cursor.selectionEnd() >= document()->characterCount() - 1;
+        QPlainTextEdit::insertFromMimeData(source);
+        if (!source->hasText())
+            return;
+        if (replacesAll)
+            remember(source->text());
+        else
+            takeLineBreak(source->text());
+    }
+
+private:
+    void remember(const QString &text)
+    {
+        m_exact = text;
+        m_exactValid = true;
+        takeLineBreak(text);
+    }
+
+    void takeLineBreak(const QString &text)
+    {
+        if (text.contains(QLatin1String("\r\n")))
+            m_lineBreak = QStringLiteral("\r\n");
+        else if (text.contains(QLatin1Char('\r')))
+            m_lineBreak = QStringLiteral("\r");
+        else if (text.contains(QLatin1Char('\n')))
+            m_lineBreak = QStringLiteral("\n");
+    }
+
+    QString m_exact;
+    bool m_exactValid = true;
+    bool m_setting = false;
+    QString m_lineBreak = QStringLiteral("\n");
+};
+
+namespace {
+
+constexpr int LabelLeft = 14;
+constexpr int FieldLeft = 191;
+constexpr int FieldWidth = 238;
+constexpr int OctetWidth = 55;
+constexpr int OctetStep = 61;
+constexpr int AcrossWidth = FieldLeft + FieldWidth - LabelLeft;
+constexpr int RowHeight = 22;
+constexpr int PanelBottomMargin = 12;
+
+int rowTop(int row)
+{
+    return 12 + 28 * (row - 1);
+}
+
+} // namespace
+
 TFParGen::TFParGen(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("TFParGen"));
+    FormCreate();
+}
+
+void TFParGen::FormCreate()
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(ClientWidth, 200);
+    setMaximumWidth(ClientWidth);
+    resize(ClientWidth, ClientHeight);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *titleBand = new QWidget(this);
+    titleBand->setFixedHeight(69);
+    L_SW_Code = new QLabel(Build::SoftwareCode, titleBand);
+    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
+    L_SW_Code->setTextFormat(Qt::PlainText);
+    QFont codeFont = L_SW_Code->font();
+    codeFont.setPointSize(20);
+    L_SW_Code->setFont(codeFont);
+    L_SW_Code->setStyleSheet(QStringLiteral("color: grey;"));
+    L_SW_Code->setGeometry(16, 8, ClientWidth - 32, 34);
+    L_SW_Desc = new QLabel(titleBand);
+    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
+    L_SW_Desc->setTextFormat(Qt::PlainText);
+    QFont descFont = L_SW_Desc->font();
+    descFont.setBold(true);
+    L_SW_Desc->setFont(descFont);
+    L_SW_Desc->setStyleSheet(QStringLiteral("color: grey;"));
+    L_SW_Desc->setGeometry(16, 42, ClientWidth - 32, 22);
+    column->addWidget(titleBand);
+
+    CPG = new QScrollArea(this);
+    CPG->setObjectName(QStringLiteral("CPG"));
+    CPG->setFocusPolicy(Qt::NoFocus);
+    CPG->setWidgetResizable(true);
+    CPG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CPG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    CPG->verticalScrollBar()->setSingleStep(8);
+    auto *stack = new QWidget(CPG);
+    auto *stackLayout = new QVBoxLayout(stack);
+    stackLayout->setContentsMargins(0, 0, 0, 0);
+    stackLayout->setSpacing(0);
+    stackLayout->addStretch(1);
+    CPG->setWidget(stack);
+    column->addWidget(CPG, 1);
+
+    CP_Ethernet_Connection = new CategoryPanel(stack);
+    CP_IEC61850_Server = new CategoryPanel(stack);
+    CP_TLS_Server = new CategoryPanel(stack);
+    CP_Serial = new CategoryPanel(stack);
+    CP_NTP = new CategoryPanel(stack);
+    CP_Ethernet_Connection->setObjectName(QStringLiteral("CP_Ethernet_Connection"));
+    CP_IEC61850_Server->setObjectName(QStringLiteral("CP_IEC61850_Server"));
+    CP_TLS_Server->setObjectName(QStringLiteral("CP_TLS_Server"));
+    CP_Serial->setObjectName(QStringLiteral("CP_Serial"));
+    CP_NTP->setObjectName(QStringLiteral("CP_NTP"));
+    buildEthernetPanel(CP_Ethernet_Connection);
+    buildServerPanel(CP_IEC61850_Server);
+    buildTlsPanel(CP_TLS_Server);
+    buildSerialPanel(CP_Serial);
+    buildNtpPanel(CP_NTP);
+
+    auto *buttonBand = new QWidget(this);
+    buttonBand->setFixedHeight(40);
+    Btn_OK = new PictureButton(QStyle::SP_DialogOkButton, buttonBand);
+    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
+    Btn_OK->setGeometry(215, 6, 110, 28);
+    Btn_Cancel = new PictureButton(QStyle::SP_DialogCancelButton, buttonBand);
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    Btn_Cancel->setGeometry(331, 6, 110, 28);
+    // Enter in a field must not confirm the form by surprise.
+    Btn_OK->setAutoDefault(false);
+    Btn_Cancel->setAutoDefault(false);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
+    column->addWidget(buttonBand);
+    m_tabOrder << Btn_OK << Btn_Cancel;
+
+    // The wheel over any control of the panels scrolls the group instead.
+    CPG->viewport()->installEventFilter(this);
+    for (QWidget *w : stack->findChildren<QWidget *>())
+        w->installEventFilter(this);
+
+    for (CategoryPanel *panel : stack->findChildren<CategoryPanel *>())
+        panel->hide();
+    Order_TAB_Panels();
+    Move_GroupBoxs();
+    Set_Lang();
+}
+
+void TFParGen::buildEthernetPanel(CategoryPanel *panel)
+{
+    QWidget *c = panel->content();
+    addLabel(c, QStringLiteral("L_EthConn_Device_Name"), 1, 1933);
+    addEdit(c, QStringLiteral("E_EthConn_Device_Name"), 1, 1934, &ParGenData::Eth_Conn_Device_Name)
+        ->setMaxLength(31);
+    CB_EthConn_En_DHCP_Cable = addCheck(c, QStringLiteral("CB_EthConn_En_DHCP_Cable"), 2, 1935, 1936,
+                                        &ParGenData::Eth_Conn_DHCP_Cable, AcrossWidth);
+    CB_EthConn_En_DHCP_WiFi = addCheck(c, QStringLiteral("CB_EthConn_En_DHCP_WiFi"), 3, 1937, 1938,
+                                       &ParGenData::Eth_Conn_DHCP_WiFi, AcrossWidth);
+    addCheck(c, QStringLiteral("CB_EthConn_Enable_DNS"), 4, 1939, 1940, &ParGenData::Eth_Conn_Enable_DNS,
+             AcrossWidth);
+    addLabel(c, QStringLiteral("L_EthConn_Primary_DNS"), 5, 1941);
+    E_EthConn_Pri_DNS = addOctets(c, QStringLiteral("E_EthConn_Pri_DNS_IP"), 5, 1942,
+                                  {&ParGenData::Eth_Conn_Primary_DNS1, &ParGenData::Eth_Conn_Primary_DNS2,
+                                   &ParGenData::Eth_Conn_Primary_DNS3, &ParGenData::Eth_Conn_Primary_DNS4});
+    addLabel(c, QStringLiteral("L_EthConn_Secondary_DNS"), 6, 1946);
+    E_EthConn_Sec_DNS = addOctets(c, QStringLiteral("E_EthConn_Sec_DNS_IP"), 6, 1947,
+                                  {&ParGenData::Eth_Conn_Secondary_DNS1, &ParGenData::Eth_Conn_Secondary_DNS2,
+                                   &ParGenData::Eth_Conn_Secondary_DNS3,
+                                   &ParGenData::Eth_Conn_Secondary_DNS4});
+
+    const QList<QLineEdit *> chain{E_EthConn_Pri_DNS[0], E_EthConn_Pri_DNS[1], E_EthConn_Pri_DNS[2],
+                                   E_EthConn_Pri_DNS[3], E_EthConn_Sec_DNS[0], E_EthConn_Sec_DNS[1],
+                                   E_EthConn_Sec_DNS[2], E_EthConn_Sec_DNS[3]};
+    linkChain(chain);
+}
+
+void TFParGen::buildServerPanel(CategoryPanel *panel)
+{
+    QWidget *c = panel->content();
+    addLabel(c, QStringLiteral("L_IEC61850_Server_IP"), 1, 591);
+    E_IEC61850_Server_IP = addOctets(c, QStringLiteral("E_IEC61850_Server_IP"), 1, 592,
+                                     {&ParGenData::IEC61850_Server_IP1, &ParGenData::IEC61850_Server_IP2,
+                                      &ParGenData::IEC61850_Server_IP3, &ParGenData::IEC61850_Server_IP4});
+    addLabel(c, QStringLiteral("L_IEC61850_Server_SM"), 2, 596);
+    E_IEC61850_Server_SM = addOctets(c, QStringLiteral("E_IEC61850_Server_SM"), 2, 597,
+                                     {&ParGenData::IEC61850_Server_SM1, &ParGenData::IEC61850_Server_SM2,
+                                      &ParGenData::IEC61850_Server_SM3, &ParGenData::IEC61850_Server_SM4});
+    addCheck(c, QStringLiteral("CB_IEC61850_Server_En_GAT"), 3, 601, 602, &ParGenData::IEC61850_Server_EN_GAT,
+             FieldLeft - LabelLeft - 4);
+    E_IEC61850_Server_GAT = addOctets(c, QStringLiteral("E_IEC61850_Server_GAT"), 3, 603,
+                                      {&ParGenData::IEC61850_Server_GAT1, &ParGenData::IEC61850_Server_GAT2,
+                                       &ParGenData::IEC61850_Server_GAT3, &ParGenData::IEC61850_Server_GAT4});
+    addLabel(c, QStringLiteral("L_IEC61850_Server_Port"), 4, 407);
+    addEdit(c, QStringLiteral("E_IEC61850_Server_Port"), 4, 408, &ParGenData::IEC61850_Server_Port);
+    addLabel(c, QStringLiteral("L_IEC61850_Server_Password"), 5, 409);
+    addEdit(c, QStringLiteral("E_IEC61850_Server_Password"), 5, 410, &ParGenData::IEC61850_Server_Password)
+        ->setEchoMode(QLineEdit::Password);
+    addLabel(c, QStringLiteral("L_IEC61850_Name_of_Server"), 6, 1959);
+    addEdit(c, QStringLiteral("E_IEC61850_Name_of_Server"), 6, 1960, &ParGenData::IEC61850_Server_Name_Of_Server)
+        ->setMaxLength(15);
+
+    QList<QLineEdit *> chain;
+    for (const Octets *octets : {&E_IEC61850_Server_IP, &E_IEC61850_Server_SM, &E_IEC61850_Server_GAT})
+        chain.append(QList<QLineEdit *>(octets->begin(), octets->end()));
+    linkChain(chain);
+}
+
+void TFParGen::linkChain(const QList<QLineEdit *> &chain)
+{
+    for (int i = 0; i < chain.size(); ++i)
+        m_nextOctet.insert(chain[i], i + 1 < chain.size() ? chain[i + 1] : nullptr);
+}
+
+void TFParGen::buildTlsPanel(CategoryPanel *panel)
+{
+    QWidget *c = panel->content();
+    CB_TLS_Server_Enable = addCheck(c, QStringLiteral("CB_TLS_Server_Enable"), 1, 412, 413,
+                                    &ParGenData::TLS_Server_Enable, AcrossWidth);
+    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Key"), 2, 414)
+              << addTextBox(c, QStringLiteral("E_TLS_Server_Key"), 2, 415, &ParGenData::TLS_Server_Key);
+    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Key_Pass"), 3, 416);
+    QLineEdit *keyPass =
+        addEdit(c, QStringLiteral("E_TLS_Server_Key_Pass"), 3, 417, &ParGenData::TLS_Server_Key_Password);
+    keyPass->setEchoMode(QLineEdit::Password);
+    m_tlsRows << keyPass;
+    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Server_Cert"), 4, 418)
+              << addTextBox(c, QStringLiteral("E_TLS_Server_Server_Cert"), 4, 419,
+                            &ParGenData::TLS_Server_Server_Certificate);
+    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Root_Cert"), 5, 420)
+              << addTextBox(c, QStringLiteral("E_TLS_Server_Root_Cert"), 5, 421,
+                            &ParGenData::TLS_Server_Root_Certificate);
+    m_tlsRows << addCheck(c, QStringLiteral("CB_TLS_Server_En_Known_Cert"), 6, 422, 423,
+                          &ParGenData::TLS_Server_Enable_Known_Cert, AcrossWidth);
+}
+
+void TFParGen::buildSerialPanel(CategoryPanel *panel)
+{
+    QWidget *c = panel->content();
+    addLabel(c, QStringLiteral("L_Serial_Serial"), 1, 523);
+    addList(c, QStringLiteral("CB_Serial_Serial"), 1, 524, {QStringLiteral("RS232"), QStringLiteral("RS485")},
+            &ParGenData::SERIAL_SERIAL);
+    addLabel(c, QStringLiteral("L_Serial_Baudrate"), 2, 525);
+    addList(c, QStringLiteral("CB_Serial_Baudrate"), 2, 526,
+            {QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
+             QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200")},
+            &ParGenData::SERIAL_BAUDRATE);
+    addLabel(c, QStringLiteral("L_Serial_Parity"), 3, 527);
+    addList(c, QStringLiteral("Cb_Serial_Parity"), 3, 528,
+            {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")}, &ParGenData::SERIAL_PARITY);
+    addLabel(c, QStringLiteral("L_Serial_StopBits"), 4, 529);
+    addList(c, QStringLiteral("CB_Serial_StopBits"), 4, 530,
+            {QStringLiteral("1 Stop Bits"), QStringLiteral("2 Stop Bits")}, &ParGenData::SERIAL_STOPBITS);
+}
+
+void TFParGen::buildNtpPanel(CategoryPanel *panel)
+{
+    QWidget *c = panel->content();
+    addLabel(c, QStringLiteral("L_NTP_Server_URL"), 1, 1917);
+    addEdit(c, QStringLiteral("E_NTP_Server_URL"), 1, 1918, &ParGenData::NTP_Server_URL);
+    addLabel(c, QStringLiteral("L_NTP_Poll_Time"), 2, 1919);
+    addEdit(c, QStringLiteral("E_NTP_Poll_Time"), 2, 1920, &ParGenData::NTP_Poll_Time);
+}
+
+QLabel *TFParGen::addLabel(QWidget *content, const QString &name, int row, int caption)
+{
+    auto *label = new QLabel(content);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(LabelLeft, rowTop(row), FieldLeft - LabelLeft - 4, RowHeight);
+    m_lang.append({label, caption, -1});
+    return label;
+}
+
+QLineEdit *TFParGen::addEdit(QWidget *content, const QString &name, int row, int hint,
+                             QString ParGenData::*field)
+{
+    auto *edit = new QLineEdit(content);
+    edit->setObjectName(name);
+    edit->setGeometry(FieldLeft, rowTop(row), FieldWidth, RowHeight);
+    connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+    m_texts.append({edit, field});
+    m_lang.append({edit, -1, hint});
+    m_tabOrder.append(edit);
+    return edit;
+}
+
+ParGenTextBox *TFParGen::addTextBox(QWidget *content, const QString &name, int row, int hint,
+                                    QString ParGenData::*field)
+{
+    auto *box = new ParGenTextBox(content);
+    box->setObjectName(name);
+    box->setGeometry(FieldLeft, rowTop(row), FieldWidth, RowHeight);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setTabChangesFocus(true);
+    box->document()->setDocumentMargin(2);
+    connect(box, &QPlainTextEdit::textChanged, this, &TFParGen::On_Change);
+    m_texts.append({box, field});
+    m_lang.append({box, -1, hint});
+    m_tabOrder.append(box);
+    return box;
+}
+
+TFParGen::Octets TFParGen::addOctets(QWidget *content, const QString &baseName, int row, int firstHint,
+                                     std::array<QString ParGenData::*, 4> fields)
+{
+    Octets octets{};
+    for (int i = 0; i < 4; ++i) {
+        const int left = FieldLeft + i * OctetStep;
+        auto *edit = new QLineEdit(content);
+        edit->setObjectName(baseName + QString::number(i + 1));
+        edit->setGeometry(left, rowTop(row), OctetWidth, RowHeight);
+        connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+        m_texts.append({edit, fields[i]});
+        m_lang.append({edit, -1, firstHint + i});
+        m_tabOrder.append(edit);
+        octets[i] = edit;
+        if (i < 3) {
+            auto *dot = new QLabel(QStringLiteral("."), content);
+            dot->setAlignment(Qt::AlignCenter);
+            dot->setGeometry(left + OctetWidth, rowTop(row), OctetStep - OctetWidth, RowHeight);
+        }
+    }
+    return octets;
+}
+
+QCheckBox *TFParGen::addCheck(QWidget *content, const QString &name, int row, int caption, int hint,
+                              bool ParGenData::*field, int width)
+{
+    auto *box = new QCheckBox(content);
+    box->setObjectName(name);
+    box->setGeometry(LabelLeft, rowTop(row), width, RowHeight);
+    connect(box, &QCheckBox::clicked, this, [this, box] { On_Click(box); });
+    m_flags.append({box, field});
+    m_lang.append({box, caption, hint});
+    m_tabOrder.append(box);
+    return box;
+}
+
+QComboBox *TFParGen::addList(QWidget *content, const QString &name, int row, int hint, const QStringList &items,
+                             int ParGenData::*field)
+{
+    auto *list = new QComboBox(content);
+    list->setObjectName(name);
+    list->addItems(items);
+    list->setGeometry(FieldLeft, rowTop(row), FieldWidth, RowHeight);
+    connect(list, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
+    m_lists.append({list, field});
+    m_lang.append({list, -1, hint});
+    m_tabOrder.append(list);
+    return list;
+}
+
+void TFParGen::Order_TAB_Panels()
+{
+    auto *stackLayout = static_cast<QVBoxLayout *>(CPG->widget()->layout());
+    const QList<CategoryPanel *> panels{CP_Ethernet_Connection, CP_IEC61850_Server, CP_TLS_Server, CP_Serial,
+                                        CP_NTP};
+    for (int i = 0; i < panels.size(); ++i) {
+        stackLayout->insertWidget(i, panels[i]);
+        panels[i]->show();
+    }
+    composePanelTitles();
+    for (int i = 0; i + 1 < m_tabOrder.size(); ++i)
+        setTabOrder(m_tabOrder[i], m_tabOrder[i + 1]);
+}
+
+void TFParGen::composePanelTitles()
+{
+    const TextTable &t = m_ctx.texts;
+    CP_Ethernet_Connection->setTitle(QStringLiteral("1. ") + t.text(1932));
+    CP_IEC61850_Server->setTitle(QStringLiteral("2. ") + t.text(406));
+    CP_TLS_Server->setTitle(QStringLiteral("3. ") + t.text(411));
+    CP_Serial->setTitle(QStringLiteral("4. ") + t.text(522));
+    CP_NTP->setTitle(QStringLiteral("5. ") + t.text(1916));
+}
+
+void TFParGen::Move_GroupBoxs()
+{
+    CB_EthConn_En_DHCP_WiFi->setEnabled(false);
+    CP_Ethernet_Connection->fitToContent(PanelBottomMargin);
+
+    const bool dhcp = CB_EthConn_En_DHCP_Cable->isChecked();
+    for (const Octets *octets : {&E_IEC61850_Server_IP, &E_IEC61850_Server_SM, &E_IEC61850_Server_GAT}) {
+        for (QLineEdit *edit : *octets)
+            edit->setEnabled(!dhcp);
+    }
+    CP_IEC61850_Server->fitToContent(PanelBottomMargin);
+
+    const bool tls = CB_TLS_Server_Enable->isChecked();
+    for (QWidget *w : m_tlsRows)
+        w->setVisible(tls);
+    CP_TLS_Server->fitToContent(PanelBottomMargin);
+
+    CP_Serial->fitToContent(PanelBottomMargin);
+    CP_NTP->fitToContent(PanelBottomMargin);
 }
 
 void TFParGen::Set_Lang()
 {
+    const TextTable &t = m_ctx.texts;
+    setWindowTitle(t.text(400));
+    L_SW_Desc->setText(t.text(401));
+    Btn_OK->setText(t.text(402));
+    Btn_OK->setToolTip(t.text(404));
+    Btn_Cancel->setText(t.text(403));
+    Btn_Cancel->setToolTip(t.text(405));
+    for (const LangBinding &b : std::as_const(m_lang)) {
+        if (b.caption >= 0) {
+            if (auto *label = qobject_cast<QLabel *>(b.control))
+                label->setText(t.text(b.caption));
+            else if (auto *button = qobject_cast<QAbstractButton *>(b.control))
+                button->setText(t.text(b.caption));
+        }
+        if (b.hint >= 0)
+            b.control->setToolTip(t.text(b.hint));
+    }
+    // Titles follow a language switch as well, not only the creation's language.
+    composePanelTitles();
+}
+
+void TFParGen::showData(const ParGenData &data)
+{
+    const ParGenData defaults = defaultParGen();
+    for (const TextBinding &b : std::as_const(m_texts)) {
+        if (auto *box = dynamic_cast<ParGenTextBox *>(b.control))
+            box->setText(data.*b.field);
+        else
+            static_cast<QLineEdit *>(b.control)->setText(data.*b.field);
+    }
+    for (const FlagBinding &b : std::as_const(m_flags))
+        b.control->setChecked(data.*b.field);
+    for (const ListBinding &b : std::as_const(m_lists)) {
+        const int index = data.*b.field;
+        // A stored index outside the list shows the list's default choice.
+        b.control->setCurrentIndex(index >= 0 && index < b.control->count() ? index : defaults.*b.field);
+    }
+}
+
+ParGenData TFParGen::formData() const
+{
+    ParGenData data = defaultParGen();
+    for (const TextBinding &b : m_texts) {
+        if (auto *box = dynamic_cast<ParGenTextBox *>(b.control))
+            data.*b.field = box->text();
+        else
+            data.*b.field = static_cast<QLineEdit *>(b.control)->text();
+    }
+    for (const FlagBinding &b : m_flags)
+        data.*b.field = b.control->isChecked();
+    for (const ListBinding &b : m_lists)
+        data.*b.field = b.control->currentIndex();
+    return data;
+}
+
+void TFParGen::FormShow()
+{
+    ParGenData data = defaultParGen();
+    const FileResult loaded = Load_ParGen(m_ctx.ws.ParGenFile, data);
+    m_loading = true;
+    showData(loaded.ok ? data : defaultParGen());
+    m_loading = false;
+    m_isChange = false;
+    Move_GroupBoxs();
+    CPG->verticalScrollBar()->setValue(0);
+    if (!loaded.ok)
+        Messages::showError(this, loaded.error);
+}
+
+void TFParGen::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return; // restored from minimised: keep the edits
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    FormShow();
+}
+
+void TFParGen::On_Change()
+{
+    if (!m_loading)
+        m_isChange = true;
+}
+
+void TFParGen::On_Click(QCheckBox *box)
+{
+    m_isChange = true;
+    if (box == CB_TLS_Server_Enable || box == CB_EthConn_En_DHCP_Cable || box == CB_EthConn_En_DHCP_WiFi)
+        Move_GroupBoxs();
+}
+
+bool TFParGen::KeyPress(QLineEdit *edit, QKeyEvent *event)
+{
+    if (event->text() != QLatin1String("."))
+        return false;
+    QLineEdit *next = m_nextOctet.value(edit);
+    if (next && next->isVisible() && next->isEnabled()) {
+        next->setFocus(Qt::TabFocusReason);
+        CPG->ensureWidgetVisible(next);
+    }
+    return true;
+}
+
+bool TFParGen::FormMouseWheel(const QPoint &globalPos, int delta)
+{
+    const QWidget *viewport = CPG->viewport();
+    if (!QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size()).contains(globalPos))
+        return false;
+    QScrollBar *bar = CPG->verticalScrollBar();
+    const auto step = delta > 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd;
+    for (int i = 0; i < QApplication::wheelScrollLines(); ++i)
+        bar->triggerAction(step);
+    return true;
+}
+
+bool TFParGen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        // A sideways tilt is not a turn of the wheel.
+        if (wheel->angleDelta().y() != 0 && FormMouseWheel(wheel->globalPosition().toPoint(), wheel->angleDelta().y()))
+            return true;
+    } else if (event->type() == QEvent::KeyPress) {
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (edit && m_nextOctet.contains(edit) && KeyPress(edit, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFParGen::FormResize()
+{
+    if (width() != ClientWidth)
+        resize(ClientWidth, height());
+}
+
+void TFParGen::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FormResize();
+}
+
+void TFParGen::keyPressEvent(QKeyEvent *event)
+{
+    // Escape must not drop edits without the question that Cancel asks.
+    if (event->key() == Qt::Key_Escape) {
+        Btn_CancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFParGen::Btn_OKClick()
+{
+    const ParGenData data = formData();
+    const ValidationResult valid = Controllo_Dati(data);
+    if (!valid.ok) {
+        Messages::showError(this, m_ctx.texts.text(valid.messageIndex));
+        return;
+    }
+    const FileResult saved = Save_ParGen(m_ctx.ws.ParGenFile, data);
+    if (!saved.ok) {
+        Messages::showError(this, saved.error);
+        return;
+    }
+    accept();
+}
+
+void TFParGen::Btn_CancelClick()
+{
+    if (m_isChange && !Messages::askYesNo(this, m_ctx.texts.text(441)))
+        return;
+    reject();
 }

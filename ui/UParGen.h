@@ -1,17 +1,115 @@
 #pragma once
 
+#include "core/ParGen.h"
 #include "ui/UiContext.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QList>
 
-// Placeholder until the window is built.
+#include <array>
+
+class CategoryPanel;
+class PictureButton;
+class ParGenTextBox;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+
+// Step 2 of the wizard: the communication parameters of the open
+// configuration, in five collapsible panels. Loads ParGen.xml on every show,
+// validates and writes it on OK.
 class TFParGen : public QDialog
 {
     Q_OBJECT
 public:
+    static constexpr int ClientWidth = 460;
+    static constexpr int ClientHeight = 700;
+
     explicit TFParGen(UiContext &ctx, QWidget *parent = nullptr);
     void Set_Lang();
 
+    void Order_TAB_Panels();
+    void Move_GroupBoxs();
+    void FormShow();
+    // Scrolls the panel group when globalPos lies over it; returns whether
+    // the wheel event is handled.
+    bool FormMouseWheel(const QPoint &globalPos, int delta);
+    void Btn_OKClick();
+    void Btn_CancelClick();
+
+    bool Is_Change() const { return m_isChange; }
+    // The controls' values as the file would hold them.
+    ParGenData formData() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    using Octets = std::array<QLineEdit *, 4>;
+    struct TextBinding { QWidget *control; QString ParGenData::*field; };
+    struct FlagBinding { QCheckBox *control; bool ParGenData::*field; };
+    struct ListBinding { QComboBox *control; int ParGenData::*field; };
+    struct LangBinding { QWidget *control; int caption; int hint; };
+
+    void FormCreate();
+    void buildEthernetPanel(CategoryPanel *panel);
+    void buildServerPanel(CategoryPanel *panel);
+    void buildTlsPanel(CategoryPanel *panel);
+    void buildSerialPanel(CategoryPanel *panel);
+    void buildNtpPanel(CategoryPanel *panel);
+    void composePanelTitles();
+    void linkChain(const QList<QLineEdit *> &chain);
+
+    QLabel *addLabel(QWidget *content, const QString &name, int row, int caption);
+    QLineEdit *addEdit(QWidget *content, const QString &name, int row, int hint,
+                       QString ParGenData::*field);
+    ParGenTextBox *addTextBox(QWidget *content, const QString &name, int row, int hint,
+                              QString ParGenData::*field);
+    Octets addOctets(QWidget *content, const QString &baseName, int row, int firstHint,
+                     std::array<QString ParGenData::*, 4> fields);
+    QCheckBox *addCheck(QWidget *content, const QString &name, int row, int caption, int hint,
+                        bool ParGenData::*field, int width);
+    QComboBox *addList(QWidget *content, const QString &name, int row, int hint,
+                       const QStringList &items, int ParGenData::*field);
+
+    void showData(const ParGenData &data);
+    void FormResize();
+    void On_Change();
+    void On_Click(QCheckBox *box);
+    bool KeyPress(QLineEdit *edit, QKeyEvent *event);
+
     UiContext &m_ctx;
+    bool m_isChange = false;
+    bool m_loading = false;
+
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QScrollArea *CPG = nullptr;
+    CategoryPanel *CP_Ethernet_Connection = nullptr;
+    CategoryPanel *CP_IEC61850_Server = nullptr;
+    CategoryPanel *CP_TLS_Server = nullptr;
+    CategoryPanel *CP_Serial = nullptr;
+    CategoryPanel *CP_NTP = nullptr;
+    PictureButton *Btn_OK = nullptr;
+    PictureButton *Btn_Cancel = nullptr;
+
+    QCheckBox *CB_EthConn_En_DHCP_Cable = nullptr;
+    QCheckBox *CB_EthConn_En_DHCP_WiFi = nullptr;
+    QCheckBox *CB_TLS_Server_Enable = nullptr;
+    Octets E_EthConn_Pri_DNS{}, E_EthConn_Sec_DNS{};
+    Octets E_IEC61850_Server_IP{}, E_IEC61850_Server_SM{}, E_IEC61850_Server_GAT{};
+    QList<QWidget *> m_tlsRows; // rows 2 to 6 of the TLS panel, shown only with TLS on
+    QHash<QLineEdit *, QLineEdit *> m_nextOctet; // full-stop chains; nullptr ends one
+
+    QList<TextBinding> m_texts;
+    QList<FlagBinding> m_flags;
+    QList<ListBinding> m_lists;
+    QList<LangBinding> m_lang;
+    QList<QWidget *> m_tabOrder;
 };

@@ -1,0 +1,429 @@
+#include "TestSupport.h"
+
+#include "core/ParGen.h"
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+#include "ui/CategoryPanel.h"
+#include "ui/Messages.h"
+#include "ui/RowClipboard.h"
+#include "ui/UParGen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList kTwelveOctets{
+    "E_IEC61850_Server_IP1", "E_IEC61850_Server_IP2", "E_IEC61850_Server_IP3", "E_IEC61850_Server_IP4",
+    "E_IEC61850_Server_SM1", "E_IEC61850_Server_SM2", "E_IEC61850_Server_SM3", "E_IEC61850_Server_SM4",
+    "E_IEC61850_Server_GAT1", "E_IEC61850_Server_GAT2", "E_IEC61850_Server_GAT3", "E_IEC61850_Server_GAT4"};
+
+const QStringList kTlsRows{"L_TLS_Server_Key", "E_TLS_Server_Key", "L_TLS_Server_Key_Pass",
+                           "E_TLS_Server_Key_Pass", "L_TLS_Server_Server_Cert", "E_TLS_Server_Server_Cert",
+                           "L_TLS_Server_Root_Cert", "E_TLS_Server_Root_Cert", "CB_TLS_Server_En_Known_Cert"};
+
+} // namespace
+
+class TestParGenForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newConfigurationNeedsPollTime();
+    void loadErrorShowsDefaults();
+    void dhcpDisablesServerOctets();
+    void tlsOffHidesRowsButKeepsTexts();
+    void panelHeaderFolds();
+    void fullStopChains_data();
+    void fullStopChains();
+    void fullStopElsewhereIsTyped();
+    void cancelAsksOnlyAfterChange();
+    void exactTextsSurvive();
+    void pastedKeyKeepsLineBreaks();
+    void wheelScrollsOnlyOverPanels();
+    void widthStaysFixed();
+    void tabOrderFollowsRows();
+    void languageSwitch();
+
+private:
+    template<typename T> T *find(const QString &name)
+    {
+        T *w = m_form->findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    void openForm();
+    void setText(const QString &name, const QString &text) { find<QLineEdit>(name)->setText(text); }
+    void clickOk() { find<QPushButton>("Btn_OK")->click(); }
+
+    std::unique_ptr<TempWorkspace> m_dir;
+    Workspace m_ws;
+    TextTable m_texts;
+    RowClipboard m_clipboard;
+    std::unique_ptr<UiContext> m_ctx;
+    std::unique_ptr<TFParGen> m_form;
+    QStringList m_messages;
+    QList<bool> m_answers; // answers to questions, first first; No when empty
+};
+
+void TestParGenForm::init()
+{
+    m_dir = std::make_unique<TempWorkspace>();
+    m_ws = Workspace();
+    m_ws.ProjectName = "Conf";
+    m_ws.ProjectDir = m_dir->makeConfiguration("Conf");
+    m_ws.ParGenFile = m_ws.ProjectDir + "/ParGen.xml";
+    m_texts.Build_Default_Texts();
+    m_ctx = std::make_unique<UiContext>(UiContext{m_ws, m_texts, m_clipboard});
+    m_messages.clear();
+    m_answers.clear();
+    Messages::setResponder([this](Messages::Kind, const QString &text) {
+        m_messages << text;
+        return m_answers.isEmpty() ? false : m_answers.takeFirst();
+    });
+    m_form = std::make_unique<TFParGen>(*m_ctx);
+}
+
+void TestParGenForm::cleanup()
+{
+    m_form.reset();
+    Messages::setResponder(nullptr);
+}
+
+void TestParGenForm::openForm()
+{
+    m_form->hide();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void TestParGenForm::newConfigurationNeedsPollTime()
+{
+    openForm();
+    QCOMPARE(m_form->formData(), defaultParGen());
+    QCOMPARE(find<QLineEdit>("E_IEC61850_Server_IP1")->text(), QString("192"));
+    QCOMPARE(find<QComboBox>("CB_Serial_Baudrate")->currentText(), QString("115200"));
+    QVERIFY(find<QLineEdit>("E_NTP_Poll_Time")->text().isEmpty());
+    QVERIFY(!m_form->Is_Change());
+
+    clickOk();
+    QCOMPARE(m_messages, QStringList{m_texts.text(1921)});
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!QFile::exists(m_ws.ParGenFile));
+
+    setText("E_NTP_Poll_Time", "3600");
+    setText("E_EthConn_Device_Name", "gateway-7");
+    clickOk();
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_form->result(), int(QDialog::Accepted));
+    QVERIFY(QFile::exists(m_ws.ParGenFile));
+
+    const ParGenData saved = m_form->formData();
+    openForm();
+    QCOMPARE(m_form->formData(), saved);
+    QCOMPARE(find<QLineEdit>("E_NTP_Poll_Time")->text(), QString("3600"));
+    QVERIFY(!m_form->Is_Change());
+}
+
+void TestParGenForm::loadErrorShowsDefaults()
+{
+    m_dir->write("PROJECTS/Conf/ParGen.xml", "<Par_Gen><NTP_Poll_Time>5</NTP_Poll_Time");
+    openForm();
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_form->formData(), defaultParGen());
+}
+
+void TestParGenForm::dhcpDisablesServerOctets()
+{
+    openForm();
+    setText("E_IEC61850_Server_IP2", "300");
+    setText("E_NTP_Poll_Time", "10");
+    QCheckBox *dhcp = find<QCheckBox>("CB_EthConn_En_DHCP_Cable");
+    dhcp->click();
+    for (const QString &name : kTwelveOctets)
+        QVERIFY2(!find<QLineEdit>(name)->isEnabled(), qPrintable(name));
+    QVERIFY(find<QCheckBox>("CB_IEC61850_Server_En_GAT")->isEnabled());
+    QVERIFY(find<QLineEdit>("E_EthConn_Pri_DNS_IP1")->isEnabled());
+    QVERIFY(!find<QCheckBox>("CB_EthConn_En_DHCP_WiFi")->isEnabled());
+    QCOMPARE(find<QLineEdit>("E_IEC61850_Server_IP2")->text(), QString("300"));
+
+    // Still validated while disabled.
+    clickOk();
+    QCOMPARE(m_messages, QStringList{m_texts.text(608)});
+    QVERIFY(!QFile::exists(m_ws.ParGenFile));
+
+    dhcp->click();
+    for (const QString &name : kTwelveOctets)
+        QVERIFY2(find<QLineEdit>(name)->isEnabled(), qPrintable(name));
+}
+
+void TestParGenForm::tlsOffHidesRowsButKeepsTexts()
+{
+    ParGenData data = defaultParGen();
+    data.TLS_Server_Enable = true;
+    data.TLS_Server_Key = "KEY";
+    data.TLS_Server_Root_Certificate = "ROOT";
+    data.TLS_Server_Enable_Known_Cert = true;
+    data.NTP_Poll_Time = "60";
+    QVERIFY(Save_ParGen(m_ws.ParGenFile, data).ok);
+    openForm();
+
+    auto *tls = find<CategoryPanel>("CP_TLS_Server");
+    auto *serial = find<CategoryPanel>("CP_Serial");
+    for (const QString &name : kTlsRows)
+        QVERIFY2(find<QWidget>(name)->isVisible(), qPrintable(name));
+    QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 5 * 28 + 22 + 12);
+    const int serialTop = serial->y();
+
+    find<QCheckBox>("CB_TLS_Server_Enable")->click();
+    QApplication::processEvents();
+    for (const QString &name : kTlsRows)
+        QVERIFY2(!find<QWidget>(name)->isVisible(), qPrintable(name));
+    QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 22 + 12);
+    QCOMPARE(serial->y(), serialTop - 5 * 28);
+    QCOMPARE(serial->y(), tls->y() + tls->height());
+
+    clickOk();
+    QVERIFY(m_messages.isEmpty());
+    ParGenData reread;
+    QVERIFY(Load_ParGen(m_ws.ParGenFile, reread).ok);
+    data.TLS_Server_Enable = false;
+    QCOMPARE(reread, data);
+}
+
+void TestParGenForm::panelHeaderFolds()
+{
+    openForm();
+    auto *eth = find<CategoryPanel>("CP_Ethernet_Connection");
+    auto *server = find<CategoryPanel>("CP_IEC61850_Server");
+    QCOMPARE(eth->title(), QString("1. Ethernet Connection"));
+    QCOMPARE(find<CategoryPanel>("CP_NTP")->title(), QString("5. NTP (Network Time Protocol)"));
+    const int open = eth->height();
+
+    QTest::mouseClick(eth, Qt::LeftButton, {}, QPoint(20, CategoryPanel::HeaderHeight / 2));
+    QApplication::processEvents();
+    QVERIFY(eth->isCollapsed());
+    QCOMPARE(eth->height(), CategoryPanel::HeaderHeight);
+    QCOMPARE(server->y(), eth->y() + CategoryPanel::HeaderHeight);
+    QVERIFY(!find<QLineEdit>("E_EthConn_Device_Name")->isVisible());
+
+    // A click inside the content does not fold.
+    QTest::mouseClick(server, Qt::LeftButton, {}, QPoint(5, CategoryPanel::HeaderHeight + 5));
+    QVERIFY(!server->isCollapsed());
+
+    QTest::mouseClick(eth, Qt::LeftButton, {}, QPoint(20, CategoryPanel::HeaderHeight / 2));
+    QApplication::processEvents();
+    QCOMPARE(eth->height(), open);
+}
+
+void TestParGenForm::fullStopChains_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("blocked"); // disabled before the key
+    QTest::newRow("ip3 to ip4") << "E_IEC61850_Server_IP3" << "E_IEC61850_Server_IP4" << "";
+    QTest::newRow("ip4 to mask1") << "E_IEC61850_Server_IP4" << "E_IEC61850_Server_SM1" << "";
+    QTest::newRow("mask4 to gateway1") << "E_IEC61850_Server_SM4" << "E_IEC61850_Server_GAT1" << "";
+    QTest::newRow("gateway4 ends") << "E_IEC61850_Server_GAT4" << "E_IEC61850_Server_GAT4" << "";
+    QTest::newRow("primary1 to primary2") << "E_EthConn_Pri_DNS_IP1" << "E_EthConn_Pri_DNS_IP2" << "";
+    QTest::newRow("primary4 to secondary1") << "E_EthConn_Pri_DNS_IP4" << "E_EthConn_Sec_DNS_IP1" << "";
+    QTest::newRow("secondary4 ends") << "E_EthConn_Sec_DNS_IP4" << "E_EthConn_Sec_DNS_IP4" << "";
+    QTest::newRow("next cannot take focus")
+        << "E_IEC61850_Server_SM4" << "E_IEC61850_Server_SM4" << "E_IEC61850_Server_GAT1";
+}
+
+void TestParGenForm::fullStopChains()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, blocked);
+    openForm();
+    if (!blocked.isEmpty())
+        find<QWidget>(blocked)->setEnabled(false);
+    QLineEdit *edit = find<QLineEdit>(from);
+    const QString before = edit->text();
+    edit->setFocus();
+    QTest::keyClick(edit, '.');
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    QCOMPARE(edit->text(), before);
+    // Other keys are typed, letters included.
+    QTest::keyClick(QApplication::focusWidget(), 'x');
+    QVERIFY(find<QLineEdit>(to)->text().endsWith('x'));
+}
+
+void TestParGenForm::fullStopElsewhereIsTyped()
+{
+    openForm();
+    QLineEdit *name = find<QLineEdit>("E_EthConn_Device_Name");
+    name->setFocus();
+    QTest::keyClicks(name, "gw.local");
+    QCOMPARE(name->text(), QString("gw.local"));
+}
+
+void TestParGenForm::cancelAsksOnlyAfterChange()
+{
+    openForm();
+    find<QPushButton>("Btn_Cancel")->click();
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(m_form->result(), int(QDialog::Rejected));
+    QVERIFY(!m_form->isVisible());
+
+    openForm();
+    find<QCheckBox>("CB_IEC61850_Server_En_GAT")->click();
+    setText("E_IEC61850_Server_Port", "2404");
+    QVERIFY(m_form->Is_Change());
+    m_answers << false;
+    find<QPushButton>("Btn_Cancel")->click();
+    QCOMPARE(m_messages, QStringList{m_texts.text(441)});
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(find<QLineEdit>("E_IEC61850_Server_Port")->text(), QString("2404"));
+    QVERIFY(find<QCheckBox>("CB_IEC61850_Server_En_GAT")->isChecked());
+
+    m_answers << true;
+    QTest::keyClick(m_form.get(), Qt::Key_Escape);
+    QCOMPARE(m_messages.size(), 2);
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!QFile::exists(m_ws.ParGenFile));
+}
+
+void TestParGenForm::exactTextsSurvive()
+{
+    ParGenData data = defaultParGen();
+    data.TLS_Server_Enable = true;
+    data.TLS_Server_Key = "-----BEGIN KEY-----\r\nAAAA\r\n\tBB  \r\n-----END KEY-----\r\n";
+    data.TLS_Server_Server_Certificate = "line1\nline2\rline3";
+    data.TLS_Server_Key_Password = "   ";
+    data.IEC61850_Server_Password = " pw ";
+    data.IEC61850_Server_Name_Of_Server = " Srv ";
+    data.NTP_Poll_Time = "1";
+    QVERIFY(Save_ParGen(m_ws.ParGenFile, data).ok);
+
+    openForm();
+    QCOMPARE(m_form->formData(), data);
+    QCOMPARE(find<QLineEdit>("E_TLS_Server_Key_Pass")->echoMode(), QLineEdit::Password);
+    QCOMPARE(find<QLineEdit>("E_IEC61850_Server_Password")->echoMode(), QLineEdit::Password);
+    clickOk();
+    QVERIFY(m_messages.isEmpty());
+    ParGenData reread;
+    QVERIFY(Load_ParGen(m_ws.ParGenFile, reread).ok);
+    QCOMPARE(reread, data);
+}
+
+void TestParGenForm::pastedKeyKeepsLineBreaks()
+{
+    openForm();
+    find<QCheckBox>("CB_TLS_Server_Enable")->click();
+    setText("E_NTP_Poll_Time", "5");
+    const QString key = "-----BEGIN KEY-----\r\nMIIE\r\n-----END KEY-----";
+    QApplication::clipboard()->setText(key);
+    auto *box = find<QPlainTextEdit>("E_TLS_Server_Key");
+    box->paste();
+    QCOMPARE(m_form->formData().TLS_Server_Key, key);
+
+    // Typing into a pasted key keeps its line-break style.
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "Z");
+    QCOMPARE(m_form->formData().TLS_Server_Key, key + "\r\nZ");
+
+    clickOk();
+    QVERIFY(m_messages.isEmpty());
+    openForm();
+    QCOMPARE(m_form->formData().TLS_Server_Key, key + "\r\nZ");
+}
+
+void TestParGenForm::wheelScrollsOnlyOverPanels()
+{
+    openForm();
+    QScrollBar *bar = find<QScrollArea>("CPG")->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const int lines = QApplication::wheelScrollLines();
+    QVERIFY(lines >= 1);
+
+    // Less than a notch still scrolls the system's lines.
+    auto *edit = find<QLineEdit>("E_EthConn_Device_Name");
+    QWheelEvent down(QPointF(5, 5), edit->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, -15), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(edit, &down);
+    QCOMPARE(bar->value(), lines * bar->singleStep());
+
+    // Over a list the wheel scrolls the panels, it does not change the choice.
+    QComboBox *baud = find<QComboBox>("CB_Serial_Baudrate");
+    const QPoint overList = baud->mapToGlobal(QPoint(5, 5));
+    QWheelEvent up(QPointF(5, 5), overList, QPoint(), QPoint(0, 120 * 4), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(baud, &up);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(baud->currentIndex(), 7);
+
+    bar->setValue(40);
+    QVERIFY(!m_form->FormMouseWheel(find<QWidget>("L_SW_Code")->mapToGlobal(QPoint(2, 2)), -120));
+    QCOMPARE(bar->value(), 40);
+}
+
+void TestParGenForm::widthStaysFixed()
+{
+    openForm();
+    QCOMPARE(m_form->size(), QSize(460, 700));
+    m_form->resize(620, 900);
+    QCOMPARE(m_form->size(), QSize(460, 900));
+}
+
+void TestParGenForm::tabOrderFollowsRows()
+{
+    const QStringList expected{
+        "E_EthConn_Device_Name", "CB_EthConn_En_DHCP_Cable", "CB_EthConn_Enable_DNS",
+        "E_EthConn_Pri_DNS_IP1", "E_EthConn_Pri_DNS_IP2", "E_EthConn_Pri_DNS_IP3", "E_EthConn_Pri_DNS_IP4",
+        "E_EthConn_Sec_DNS_IP1", "E_EthConn_Sec_DNS_IP2", "E_EthConn_Sec_DNS_IP3", "E_EthConn_Sec_DNS_IP4",
+        "E_IEC61850_Server_IP1", "E_IEC61850_Server_IP2", "E_IEC61850_Server_IP3", "E_IEC61850_Server_IP4",
+        "E_IEC61850_Server_SM1", "E_IEC61850_Server_SM2", "E_IEC61850_Server_SM3", "E_IEC61850_Server_SM4",
+        "CB_IEC61850_Server_En_GAT", "E_IEC61850_Server_GAT1", "E_IEC61850_Server_GAT2",
+        "E_IEC61850_Server_GAT3", "E_IEC61850_Server_GAT4", "E_IEC61850_Server_Port",
+        "E_IEC61850_Server_Password", "E_IEC61850_Name_of_Server", "CB_TLS_Server_Enable", "E_TLS_Server_Key",
+        "E_TLS_Server_Key_Pass", "E_TLS_Server_Server_Cert", "E_TLS_Server_Root_Cert",
+        "CB_TLS_Server_En_Known_Cert", "CB_Serial_Serial", "CB_Serial_Baudrate", "Cb_Serial_Parity",
+        "CB_Serial_StopBits", "E_NTP_Server_URL", "E_NTP_Poll_Time", "Btn_OK", "Btn_Cancel"};
+    ParGenData data = defaultParGen();
+    data.TLS_Server_Enable = true;
+    QVERIFY(Save_ParGen(m_ws.ParGenFile, data).ok);
+    openForm();
+
+    QWidget *w = find<QWidget>(expected.first());
+    w->setFocus();
+    QStringList visited{w->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestParGenForm::languageSwitch()
+{
+    m_texts.applyLanguageText("STR0412 = Abilita TLS\nSTR0411 = Server TLS\nSTR0400 = Comunicazione\n");
+    m_form->Set_Lang();
+    QCOMPARE(find<QCheckBox>("CB_TLS_Server_Enable")->text(), QString("Abilita TLS"));
+    QCOMPARE(find<CategoryPanel>("CP_TLS_Server")->title(), QString("3. Server TLS"));
+    QCOMPARE(m_form->windowTitle(), QString("Comunicazione"));
+    QCOMPARE(find<QLineEdit>("E_IEC61850_Server_Port")->toolTip(), m_texts.text(408));
+}
+
+QTEST_MAIN(TestParGenForm)
+#include "tst_pargen_form.moc"
