@@ -45,6 +45,7 @@ private slots:
 
     void newConfigurationNeedsPollTime();
     void loadErrorShowsDefaults();
+    void saveErrorKeepsFormOpen();
     void dhcpDisablesServerOctets();
     void tlsOffHidesRowsButKeepsTexts();
     void panelHeaderFolds();
@@ -148,6 +149,18 @@ void TestParGenForm::loadErrorShowsDefaults()
     openForm();
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_form->formData(), defaultParGen());
+}
+
+void TestParGenForm::saveErrorKeepsFormOpen()
+{
+    m_ws.ParGenFile = m_ws.ProjectDir + "/missing/ParGen.xml";
+    openForm();
+    setText("E_NTP_Poll_Time", "60");
+    clickOk();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(!m_messages.first().isEmpty());
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(find<QLineEdit>("E_NTP_Poll_Time")->text(), QString("60"));
 }
 
 void TestParGenForm::dhcpDisablesServerOctets()
