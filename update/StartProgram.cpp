@@ -1,6 +1,7 @@
 #include "update/Update.h"
 #include "update/Ticks.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -28,7 +29,8 @@ ProgramRun Start_Program(const QString &NomeSW, const QString &Parameter, int ti
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
     process->start();
     if (!process->waitForStarted(30000)) {
-        run.error = QStringLiteral("%1: %2").arg(NomeSW, process->errorString());
+        run.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(NomeSW),
+                                                 process->errorString());
         delete process;
         return run;
     }

@@ -1,0 +1,192 @@
+#include "FakeUpdater.h"
+#include "ScriptedEcho.h"
+#include "TestSupport.h"
+#include "core/Workspace.h"
+#include "update/Update.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+class TestUpdateLaunch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void updaterThatEndsAtOnce();
+    void exitCodeIsKept();
+    void programNotStarted_data();
+    void programNotStarted();
+    void limitLeavesUpdaterRunning();
+
+    void sequenceStarted();
+    void sequenceFailedTest_data();
+    void sequenceFailedTest();
+    void sequenceJobNotWritten();
+    void sequenceUpdaterMissing();
+};
+
+void TestUpdateLaunch::updaterThatEndsAtOnce()
+{
+    TempWorkspace tmp;
+    const QString program = installFakeUpdater(tmp.path());
+    UpdateEnvironment env;
+    env.waitLimitMs = 20000;
+    QElapsedTimer t;
+    t.start();
+    const ProgramRun run = Start_Program(program, QString(), 0, env);
+    const qint64 ms = t.elapsed();
+    QVERIFY2(run.started, qPrintable(run.error));
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(ms < 1500, qPrintable(QString::number(ms)));
+    QCOMPARE(fakeUpdaterRuns(tmp.path()), QStringList{"ran 0"});
+}
+
+void TestUpdateLaunch::exitCodeIsKept()
+{
+    TempWorkspace tmp;
+    const ProgramRun run =
+        Start_Program(installFakeUpdater(tmp.path(), "exit 3"), QString(), 0, UpdateEnvironment());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 3);
+}
+
+void TestUpdateLaunch::programNotStarted_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing") << false;
+    QTest::newRow("not executable") << true;
+}
+
+void TestUpdateLaunch::programNotStarted()
+{
+    QFETCH(bool, exists);
+    TempWorkspace tmp;
+    const QString program = updaterProgramPath(tmp.path());
+    if (exists)
+        tmp.write(QFileInfo(program).fileName(), "#!/bin/sh\nexit 0\n");
+    const ProgramRun run = Start_Program(program, QString(), 0, UpdateEnvironment());
+    QVERIFY(!run.started);
+    QVERIFY(!run.finished);
+    const QString shown = QDir::toNativeSeparators(program) + ": ";
+    QVERIFY2(run.error.startsWith(shown) && run.error.size() > shown.size(),
+             qPrintable(run.error));
+}
+
+void TestUpdateLaunch::limitLeavesUpdaterRunning()
+{
+    TempWorkspace tmp;
+    const QString done = tmp.filePath("done");
+    const QString program =
+        installFakeUpdater(tmp.path(), "sleep 1; touch '" + done.toUtf8() + "'");
+    int waits = 0;
+    UpdateEnvironment env;
+    env.waitLimitMs = 200;
+    env.whileWaiting = [&waits] { ++waits; };
+    QElapsedTimer t;
+    t.start();
+    const ProgramRun run = Start_Program(program, QString(), 0, env);
+    const qint64 ms = t.elapsed();
+    QVERIFY(run.started);
+    QVERIFY(!run.finished);
+    QVERIFY2(ms >= 200 && ms < 900, qPrintable(QString::number(ms)));
+    QVERIFY2(waits >= 5, qPrintable(QString::number(waits)));
+    QVERIFY(!QFile::exists(done));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 5000); // not killed
+}
+
+namespace {
+
+struct Fixture
+{
+    TempWorkspace tmp;
+    Workspace ws;
+    ScriptedEcho echo = ScriptedEcho::answering();
+    UpdateEnvironment env;
+    Fixture()
+    {
+        env.echo = &echo;
+        Init_Workspace(ws, tmp.path());
+        ws.ProjectDir = tmp.makeConfiguration(QStringLiteral("A"));
+        ws.UpdateOption = 0;
+        ws.ReadBack = true;
+    }
+    bool untouched() const
+    {
+        return ws.Settings.LastIPAddress == AppSettings().LastIPAddress && ws.UpdateOption == 0
+               && ws.ReadBack && !QFile::exists(jobFilePath(ws.AppDir))
+               && fakeUpdaterRuns(ws.AppDir).isEmpty();
+    }
+};
+
+} // namespace
+
+void TestUpdateLaunch::sequenceStarted()
+{
+    Fixture f;
+    installFakeUpdater(f.ws.AppDir, "exit 4");
+    const QString address = QStringLiteral(" 10.1.2.3");
+    const UpdateResult r = runUpdateSequence(f.ws, address, 1, false, f.env);
+    QCOMPARE(r.outcome, UpdateOutcome::Started);
+    QCOMPARE(r.messageIndex, -1);
+    QVERIFY(r.updaterFinished);
+    QCOMPARE(r.updaterExitCode, 4);
+    QCOMPARE(f.echo.hosts.first(), address);
+    QCOMPARE(f.ws.Settings.LastIPAddress, address);
+    QCOMPARE(f.ws.UpdateOption, 1);
+    QCOMPARE(f.ws.ReadBack, false);
+    QVERIFY(f.tmp.read("Ethernet_Update.xml").contains("<IP_Address_Dev> 10.1.2.3</IP_Address_Dev>"));
+    QCOMPARE(fakeUpdaterRuns(f.ws.AppDir), QStringList{"ran 0"});
+}
+
+void TestUpdateLaunch::sequenceFailedTest_data()
+{
+    QTest::addColumn<bool>("timeoutFirst");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("message");
+    QTest::newRow("address error") << false << int(UpdateOutcome::AddressError) << 1037;
+    // ping_res 2 is what a silent device leaves; a later error keeps it.
+    QTest::newRow("not found") << true << int(UpdateOutcome::NotFound) << 1036;
+}
+
+void TestUpdateLaunch::sequenceFailedTest()
+{
+    QFETCH(bool, timeoutFirst);
+    Fixture f;
+    installFakeUpdater(f.ws.AppDir);
+    f.echo.script = [timeoutFirst](int attempt, qint64) {
+        return timeoutFirst && attempt == 0 ? ScriptedEcho::timeout()
+                                            : ScriptedEcho::failure("unusable address");
+    };
+    f.echo.waitOnTimeout = false;
+    const UpdateResult r = runUpdateSequence(f.ws, "10.1.2.3", 2, false, f.env);
+    QTEST(int(r.outcome), "outcome");
+    QTEST(r.messageIndex, "message");
+    QVERIFY(f.untouched());
+}
+
+void TestUpdateLaunch::sequenceJobNotWritten()
+{
+    Fixture f;
+    installFakeUpdater(f.ws.AppDir);
+    QVERIFY(QDir().mkpath(jobFilePath(f.ws.AppDir)));
+    const UpdateResult r = runUpdateSequence(f.ws, "10.1.2.3", 0, true, f.env);
+    QCOMPARE(r.outcome, UpdateOutcome::Failed);
+    QVERIFY(r.error.contains("Ethernet_Update.xml"));
+    QVERIFY(fakeUpdaterRuns(f.ws.AppDir).isEmpty());
+}
+
+void TestUpdateLaunch::sequenceUpdaterMissing()
+{
+    Fixture f;
+    const UpdateResult r = runUpdateSequence(f.ws, "10.1.2.3", 2, true, f.env);
+    QCOMPARE(r.outcome, UpdateOutcome::Failed);
+    QVERIFY(r.error.contains("Ethernet_Update"));
+    QVERIFY(QFile::exists(jobFilePath(f.ws.AppDir))); // written before the launch
+    QCOMPARE(f.ws.Settings.LastIPAddress, QStringLiteral("10.1.2.3"));
+}
+
+QTEST_GUILESS_MAIN(TestUpdateLaunch)
+#include "tst_update_launch.moc"
