@@ -1,7 +1,21 @@
 #include "app/cli/Cli.h"
 
+#include "compiler/ImageDump.h"
+
 int cmdDump(CliContext &ctx)
 {
-    ctx.err << "not available yet\n";
-    return ExitUsage;
+    if (ctx.args.size() != 1) {
+        ctx.err << "usage: configurator dump FILE\n";
+        return ExitUsage;
+    }
+    const ImageDumpResult dump = dumpImageFile(ctx.args.first());
+    if (!dump.ok) {
+        ctx.err << ctx.args.first() << ": " << dump.error << "\n";
+        return ExitFailed;
+    }
+    for (const QString &line : dump.lines)
+        ctx.out << line << "\n";
+    for (const QString &problem : dump.problems)
+        ctx.err << problem << "\n";
+    return dump.problems.isEmpty() ? ExitOk : ExitFailed;
 }

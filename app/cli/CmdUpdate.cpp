@@ -1,7 +1,209 @@
 #include "app/cli/Cli.h"
 
+#include "compiler/Compiler.h"
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+#include "update/Ticks.h"
+#include "update/Update.h"
+
+#include <QDir>
+
+namespace {
+
+enum UpdateExit { ExitNotFound = 3, ExitAddress = 4, ExitUpdater = 5 };
+
+const char *const kUsage =
+    "usage: configurator [--workspace DIR] update NAME --address ADDR [--option 0|1|2] "
+    "[--no-read-back]\n";
+
+struct UpdateArgs
+{
+    QString name;
+    QString address;
+    int option = 0;
+    bool readBack = true;
+};
+
+bool parseUpdateArgs(const QStringList &args, UpdateArgs &u, QString &error)
+{
+    bool haveAddress = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--address") && hasValue) {
+            u.address = args[++i];
+            haveAddress = true;
+        } else if (a == QLatin1String("--option") && hasValue) {
+            const QString v = args[++i];
+            if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2")) {
+                error = QStringLiteral("--option must be 0, 1 or 2, not \"%1\"").arg(v);
+                return false;
+            }
+            u.option = v.toInt();
+        } else if (a == QLatin1String("--no-read-back")) {
+            u.readBack = false;
+        } else if (a.startsWith(QLatin1String("--")) || !u.name.isEmpty()) {
+            error = QStringLiteral("unexpected argument \"%1\"").arg(a);
+            return false;
+        } else {
+            u.name = a;
+        }
+    }
+    if (u.name.isEmpty())
+        error = QStringLiteral("no configuration named");
+    else if (!haveAddress)
+        error = QStringLiteral("--address is required");
+    return error.isEmpty();
+}
+
+// Unset or unusable: the window's limit. Kept out of the help; tests shorten it.
+int waitLimitMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("CONFIGURATOR_UPDATE_WAIT_MS", &ok);
+    return ok && ms >= 0 ? ms : 150000;
+}
+
+// Dots while something takes time; the lines of each step are written as they happen.
+class Progress
+{
+public:
+    explicit Progress(QTextStream &out) : m_out(out) {}
+    void tick()
+    {
+        if (ticksSince(m_last) < 500)
+            return;
+        m_last = tickCount();
+        m_out << '.';
+        m_out.flush();
+        m_dots = true;
+    }
+    void endDots()
+    {
+        if (m_dots)
+            m_out << '\n';
+        m_dots = false;
+        m_out.flush();
+    }
+    void line(const QString &text)
+    {
+        endDots();
+        m_out << text << '\n';
+        m_out.flush();
+    }
+
+private:
+    QTextStream &m_out;
+    quint32 m_last = tickCount();
+    bool m_dots = false;
+};
+
+// The sequence reports only at its end; the first wait for the updater proves
+// that the device answered and the job was written, so those lines come then.
+class StartedLines
+{
+public:
+    StartedLines(Progress &p, const Workspace &ws, const QString &updater)
+        : m_p(p), m_ws(ws), m_updater(updater)
+    {
+    }
+    void show()
+    {
+        if (m_shown)
+            return;
+        m_shown = true;
+        m_p.line(QStringLiteral("device answered"));
+        m_p.line(QStringLiteral("job file written: %1")
+                     .arg(QDir::toNativeSeparators(jobFilePath(m_ws.AppDir))));
+        m_p.line(QStringLiteral("updater started: %1").arg(QDir::toNativeSeparators(m_updater)));
+        m_p.line(QStringLiteral("waiting for the updater"));
+    }
+
+private:
+    Progress &m_p;
+    const Workspace &m_ws;
+    QString m_updater;
+    bool m_shown = false;
+};
+
+int reportOutcome(CliContext &ctx, const UpdateResult &r, const TextTable &texts, Progress &p,
+                  StartedLines &started, int limitMs)
+{
+    switch (r.outcome) {
+    case UpdateOutcome::NotFound:
+        p.endDots();
+        ctx.err << texts.text(1036) << "\n";
+        return ExitNotFound;
+    case UpdateOutcome::AddressError:
+        p.endDots();
+        ctx.err << texts.text(1037) << "\n";
+        return ExitAddress;
+    case UpdateOutcome::Failed:
+        p.endDots();
+        ctx.err << "updater not started: " << r.error << "\n";
+        return ExitUpdater;
+    case UpdateOutcome::Started:
+        break;
+    }
+    started.show();
+    if (!r.updaterFinished) {
+        p.line(QStringLiteral("updater still running after %1 ms; left running").arg(limitMs));
+        return ExitUpdater;
+    }
+    if (r.updaterExitCode < 0) {
+        p.line(QStringLiteral("updater crashed"));
+        return ExitUpdater;
+    }
+    p.line(QStringLiteral("updater ended with exit code %1").arg(r.updaterExitCode));
+    return r.updaterExitCode == 0 ? int(ExitOk) : int(ExitUpdater);
+}
+
+} // namespace
+
 int cmdUpdate(CliContext &ctx)
 {
-    ctx.err << "not available yet\n";
-    return ExitUsage;
+    UpdateArgs u;
+    QString usageError;
+    if (!parseUpdateArgs(ctx.args, u, usageError)) {
+        ctx.err << usageError << "\n" << kUsage;
+        return ExitUsage;
+    }
+    Workspace ws;
+    TextTable texts;
+    startUp(ws, texts, ctx.appDir);
+    if (!openConfiguration(ws, u.name)) {
+        ctx.err << "configuration not found: " << u.name << "\n";
+        return ExitUsage;
+    }
+
+    Progress progress(ctx.out);
+    CompiledImages images;
+    FileResult built = Compile_Images(ws, images);
+    if (built.ok)
+        built = Write_Images(ws, images);
+    if (!built.ok) {
+        ctx.err << built.error << "\n";
+        return ExitFailed;
+    }
+    const QString bin = QDir::toNativeSeparators(ws.binDir());
+    progress.line(QStringLiteral("compiled: bank1.bin %1 bytes, bank2.bin %2 bytes, written to %3")
+                      .arg(images.bank1.size())
+                      .arg(images.bank2.size())
+                      .arg(bin));
+    progress.line(QStringLiteral("testing whether %1 answers").arg(u.address));
+
+    UpdateEnvironment env;
+    env.waitLimitMs = waitLimitMs();
+    env.updaterPath = updaterProgramPath(ws.AppDir);
+    StartedLines started(progress, ws, env.updaterPath);
+    env.whilePinging = [&progress] { progress.tick(); };
+    env.whileWaiting = [&progress, &started] {
+        started.show();
+        progress.tick();
+    };
+    const std::unique_ptr<EchoClient> echo = createSystemEchoClient();
+    env.echo = echo.get();
+    // The settings stay as the desktop user left them: nothing here saves them.
+    const UpdateResult result = runUpdateSequence(ws, u.address, u.option, u.readBack, env);
+    return reportOutcome(ctx, result, texts, progress, started, env.waitLimitMs);
 }

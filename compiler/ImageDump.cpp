@@ -1,0 +1,498 @@
+#include "compiler/ImageDump.h"
+
+#include "compiler/Bank1.h"
+#include "compiler/Bank2.h"
+#include "compiler/Compiler.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Every read goes through these: a position past the end reads as 0.
+quint32 le(const QByteArray &b, qint64 offset, int width)
+{
+    if (offset < 0 || offset + width > b.size())
+        return 0;
+    quint32 v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b[offset + i]);
+    return v;
+}
+
+quint32 le32(const QByteArray &b, qint64 offset)
+{
+    return le(b, offset, 4);
+}
+
+QString hex(quint32 v, int digits = 5)
+{
+    return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(digits, u'0');
+}
+
+// Texts come from an untrusted file: nothing in them may steer the terminal.
+QString quoted(const QString &text, int maxChars)
+{
+    QString out = QStringLiteral("\"");
+    for (qsizetype i = 0; i < text.size() && i < maxChars; ++i) {
+        const QChar c = text[i];
+        if (c == u'"' || c == u'\\')
+            out += u'\\' + QString(c);
+        else if (c.isPrint())
+            out += c;
+        else if (c.unicode() < 0x100)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    out += u'"';
+    if (text.size() > maxChars)
+        out += QStringLiteral("...");
+    return out;
+}
+
+// Bytes of a zero-padded field up to its first zero, one byte per character.
+QString byteText(const QByteArray &b, qint64 offset, qint64 maxBytes)
+{
+    const QByteArray field = b.mid(offset, maxBytes);
+    const qsizetype zero = field.indexOf('\0');
+    return QString::fromLatin1(zero < 0 ? field : field.left(zero));
+}
+
+QString dotted(const QByteArray &b, int offset)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(quint8(b[offset]))
+        .arg(quint8(b[offset + 1]))
+        .arg(quint8(b[offset + 2]))
+        .arg(quint8(b[offset + 3]));
+}
+
+QString named(quint32 value, std::initializer_list<std::pair<quint32, const char *>> names)
+{
+    for (const auto &[code, name] : names)
+        if (code == value)
+            return QStringLiteral("%1 (%2)").arg(value).arg(QLatin1String(name));
+    return QStringLiteral("%1 (unknown)").arg(value);
+}
+
+// ---- bank 1
+
+enum class Format { Dotted, Number, Hex, Parity, StopBits, NetworkFlags, SerialLine, Text };
+
+struct Bank1Field
+{
+    int offset;
+    int width;
+    const char *label;
+    Format format;
+};
+
+const Bank1Field kBank1Fields[] = {
+    {0x028, 4, "device IP address", Format::Dotted},
+    {0x02C, 4, "subnet mask", Format::Dotted},
+    {0x030, 4, "default gateway", Format::Dotted},
+    {0x03C, 4, "NTP server text address", Format::Hex},
+    {0x040, 4, "NTP poll time", Format::Number},
+    {0x190, 4, "serial baud rate (bit/s)", Format::Number},
+    {0x1A8, 1, "serial parity", Format::Parity},
+    {0x1AE, 1, "serial stop bits", Format::StopBits},
+    {0x1B4, 1, "serial data bits", Format::Number},
+    {0x4E8, 2, "network flags", Format::NetworkFlags},
+    {0x514, 32, "device host name", Format::Text},
+    {0x53C, 4, "secondary DNS server", Format::Dotted},
+    {0x574, 16, "IEC 61850 name of server", Format::Text},
+    {0x58C, 4, "primary DNS server", Format::Dotted},
+    {0x5E8, 4, "bank 2 header address", Format::Hex},
+    {0x5F0, 4, "serial line", Format::SerialLine},
+    {0x66C, 8, "compiler version", Format::Text},
+};
+
+QString bank1Value(const QByteArray &b, const Bank1Field &f)
+{
+    const quint32 v = le(b, f.offset, f.width);
+    switch (f.format) {
+    case Format::Dotted:
+        return dotted(b, f.offset);
+    case Format::Number:
+        return QString::number(v);
+    case Format::Hex:
+        return hex(v);
+    case Format::Parity:
+        return named(v, {{0, "none"}, {1, "odd"}, {2, "even"}});
+    case Format::StopBits:
+        return named(v, {{0, "one stop bit"}, {2, "two stop bits"}});
+    case Format::NetworkFlags:
+        return QStringLiteral("%1 (address by DHCP on the cable port: %2)")
+            .arg(hex(v, 4), (v & 1) ? QStringLiteral("yes") : QStringLiteral("no"));
+    case Format::SerialLine:
+        return named(v, {{0, "RS485"}, {1, "RS232"}});
+    case Format::Text:
+        return quoted(byteText(b, f.offset, f.width), f.width);
+    }
+    return {};
+}
+
+bool isFilledByProduct(int offset)
+{
+    if (offset >= Bank1::Checksum)
+        return true;
+    for (const Bank1Field &f : kBank1Fields)
+        if (offset >= f.offset && offset < f.offset + f.width)
+            return true;
+    return false;
+}
+
+QString offsetLabel(qint64 offset)
+{
+    return hex(quint32(offset), 3);
+}
+
+quint32 byteSum(const QByteArray &b, int count)
+{
+    quint32 sum = 0;
+    for (int i = 0; i < count && i < b.size(); ++i)
+        sum += quint8(b[i]);
+    return sum;
+}
+
+ImageDumpResult dumpBank1(const QByteArray &b)
+{
+    ImageDumpResult r;
+    r.ok = true;
+    r.kind = ImageKind::Bank1;
+    r.lines << QStringLiteral("bank 1 parameter block, %1 bytes").arg(b.size());
+    for (const Bank1Field &f : kBank1Fields)
+        r.lines << QStringLiteral("%1  %2: %3").arg(offsetLabel(f.offset), QLatin1String(f.label),
+                                                   bank1Value(b, f));
+
+    const quint32 stored = le32(b, Bank1::Checksum);
+    const quint32 computed = byteSum(b, Bank1::Checksum);
+    r.lines << QStringLiteral("%1  checksum: stored %2 (%3), recomputed %4 (%5)%6")
+                   .arg(offsetLabel(Bank1::Checksum))
+                   .arg(stored)
+                   .arg(hex(stored, 8))
+                   .arg(computed)
+                   .arg(hex(computed, 8))
+                   .arg(stored == computed ? QStringLiteral(", match") : QStringLiteral(", MISMATCH"));
+    if (stored != computed)
+        r.problems << QStringLiteral("checksum mismatch: stored %1, recomputed %2")
+                          .arg(stored)
+                          .arg(computed);
+
+    Bank1Block reset;
+    Reset_Bank1(reset);
+    int differing = 0;
+    int first = -1;
+    for (int i = 0; i < Bank1::Size && i < reset.bytes.size(); ++i) {
+        if (!isFilledByProduct(i) && reset.bytes[i] != b[i]) {
+            ++differing;
+            if (first < 0)
+                first = i;
+        }
+    }
+    r.lines << (differing == 0 ? QStringLiteral("reserved bytes: all at their reset values")
+                               : QStringLiteral("reserved bytes: %1 differ from their reset values, "
+                                                "the first at %2")
+                                     .arg(differing)
+                                     .arg(offsetLabel(first)));
+    return r;
+}
+
+bool looksLikeBank1(const QByteArray &b)
+{
+    return b.size() == Bank1::Size && le32(b, Bank1::Bank2HeaderAddress) == kBank2HeaderAddress;
+}
+
+// ---- bank 2
+
+constexpr qint64 kHeader = kLeadInSize;
+constexpr quint32 kTableAddress = kBank2HeaderAddress + kBank2HeaderSize;
+
+struct Bank2Header
+{
+    quint32 K = 0;
+    quint32 V = 0;
+    qint64 emptyByte = 0; // file offset of the empty-string byte
+};
+
+// The fixed part of the layout: where the tables lie follows from the counts.
+QString bank2StructureError(const QByteArray &b, Bank2Header &h)
+{
+    const qint64 minimum = kHeader + kBank2HeaderSize + 1;
+    if (b.size() < minimum || b.size() > kBank2Limit)
+        return QStringLiteral("a bank 2 image has %1 to %2 bytes").arg(minimum).arg(kBank2Limit);
+    h.K = le32(b, kHeader + 34);
+    h.V = le32(b, kHeader + 46);
+    const quint32 certTable = le32(b, kHeader + 38);
+    const quint32 varTable = le32(b, kHeader + 50);
+    if (certTable != kTableAddress)
+        return QStringLiteral("the known-certificate table address is %1, not %2")
+            .arg(hex(certTable), hex(kTableAddress));
+    h.emptyByte = kHeader + kBank2HeaderSize + 8 * qint64(h.K) + 32 * qint64(h.V);
+    if (h.emptyByte >= b.size())
+        return QStringLiteral("%1 known certificates and %2 variables do not fit in %3 bytes")
+            .arg(h.K)
+            .arg(h.V)
+            .arg(b.size());
+    if (qint64(varTable) != kTableAddress + 8 * qint64(h.K))
+        return QStringLiteral("the variable table address %1 does not follow the %2 known "
+                              "certificates")
+            .arg(hex(varTable))
+            .arg(h.K);
+    if (b[h.emptyByte] != '\0')
+        return QStringLiteral("no empty-string byte after the variable table");
+    return {};
+}
+
+// Zero-terminated texts: one backward pass gives every text's end, so a hostile
+// table of names all pointing at one long run costs no rescans.
+class TextEnds
+{
+public:
+    explicit TextEnds(const QByteArray &b) : m_end(size_t(b.size()) + 1)
+    {
+        qint64 next = b.size();
+        m_end[size_t(b.size())] = next;
+        for (qint64 i = b.size() - 1; i >= 0; --i) {
+            if (b[i] == '\0')
+                next = i;
+            m_end[size_t(i)] = next;
+        }
+    }
+    qint64 endOf(qint64 offset) const { return m_end[size_t(offset)]; }
+
+private:
+    std::vector<qint64> m_end;
+};
+
+class Bank2Dump
+{
+public:
+    Bank2Dump(const QByteArray &b, const Bank2Header &h) : m_b(b), m_h(h), m_ends(b) {}
+    ImageDumpResult run();
+
+private:
+    qint64 offsetOf(quint32 address) const { return qint64(address) - kBank2LoadAddress; }
+    QString range() const
+    {
+        return QStringLiteral("%1-%2").arg(hex(kBank2LoadAddress),
+                                           hex(kBank2LoadAddress + quint32(m_b.size()) - 1));
+    }
+    // A text with a stored length; it must lie within the image.
+    bool checkSized(const QString &what, quint32 address, quint32 length);
+    // A zero-terminated text; 0 stands for none when optional. Returns the byte count.
+    qint64 checkTerminated(const QString &what, quint32 address, bool optional);
+    QString addressLine(const QString &what, quint32 address, bool optional);
+    void header();
+    void knownCertificates();
+    void variables();
+
+    const QByteArray &m_b;
+    Bank2Header m_h;
+    TextEnds m_ends;
+    ImageDumpResult m_r;
+};
+
+bool Bank2Dump::checkSized(const QString &what, quint32 address, quint32 length)
+{
+    const qint64 offset = offsetOf(address);
+    if (offset >= 0 && offset + qint64(length) <= m_b.size())
+        return true;
+    m_r.problems << QStringLiteral("%1 at %2 with %3 bytes lies outside the image (%4)")
+                        .arg(what, hex(address))
+                        .arg(length)
+                        .arg(range());
+    return false;
+}
+
+qint64 Bank2Dump::checkTerminated(const QString &what, quint32 address, bool optional)
+{
+    if (optional && address == 0)
+        return 0;
+    const qint64 offset = offsetOf(address);
+    if (offset < 0 || offset > m_b.size()) {
+        m_r.problems << QStringLiteral("%1 at %2 lies outside the image (%3)")
+                            .arg(what, hex(address), range());
+        return -1;
+    }
+    const qint64 end = m_ends.endOf(offset);
+    // A last empty text may start right at the end of the image.
+    if (end == m_b.size() && offset != m_b.size()) {
+        m_r.problems << QStringLiteral("%1 at %2 runs past the end of the image")
+                            .arg(what, hex(address));
+        return -1;
+    }
+    return end - offset;
+}
+
+QString Bank2Dump::addressLine(const QString &what, quint32 address, bool optional)
+{
+    const qint64 bytes = checkTerminated(what, address, optional);
+    if (optional && address == 0)
+        return QStringLiteral("0 (none)");
+    if (bytes < 0)
+        return QStringLiteral("%1 (outside the image)").arg(hex(address));
+    return QStringLiteral("%1 (%2 bytes)").arg(hex(address)).arg(bytes);
+}
+
+void Bank2Dump::header()
+{
+    const qint64 h = kHeader;
+    auto field = [&](int offset, const QString &label, const QString &value) {
+        m_r.lines << QStringLiteral("%1  %2: %3").arg(offsetLabel(int(h + offset)), label, value);
+    };
+    auto sized = [&](int offset, const QString &label) {
+        const quint32 address = le32(m_b, h + offset);
+        const quint32 length = le32(m_b, h + offset + 4);
+        checkSized(label, address, length);
+        field(offset, label, QStringLiteral("%1, length %2").arg(hex(address)).arg(length));
+    };
+    m_r.lines << QStringLiteral("header at 0x400 (device %1)").arg(hex(kBank2HeaderAddress));
+    field(0, QStringLiteral("IEC 61850 port"), QString::number(le(m_b, h, 2)));
+    field(2, QStringLiteral("TLS enable"), QString::number(le32(m_b, h + 2)));
+    sized(6, QStringLiteral("server key"));
+    // Secrets: only where they lie and how long they are, never their text.
+    field(14, QStringLiteral("server key password"),
+          addressLine(QStringLiteral("server key password"), le32(m_b, h + 14), true));
+    sized(18, QStringLiteral("server certificate"));
+    sized(26, QStringLiteral("root certificate"));
+    field(34, QStringLiteral("known certificates"), QString::number(m_h.K));
+    field(38, QStringLiteral("known certificate table"), hex(le32(m_b, h + 38)));
+    field(42, QStringLiteral("IEC 61850 password"),
+          addressLine(QStringLiteral("IEC 61850 password"), le32(m_b, h + 42), true));
+    field(46, QStringLiteral("variables"), QString::number(m_h.V));
+    field(50, QStringLiteral("variable table"), hex(le32(m_b, h + 50)));
+}
+
+void Bank2Dump::knownCertificates()
+{
+    const qint64 table = kHeader + kBank2HeaderSize;
+    for (quint32 i = 0; i < m_h.K; ++i) {
+        const quint32 address = le32(m_b, table + 8 * qint64(i));
+        const quint32 length = le32(m_b, table + 8 * qint64(i) + 4);
+        const QString what = QStringLiteral("known certificate %1").arg(i + 1);
+        QString firstLine;
+        if (checkSized(what, address, length)) {
+            QByteArray text = m_b.mid(offsetOf(address), qMin<qint64>(length, 256));
+            const qsizetype lineEnd = text.indexOf('\n');
+            text.truncate(lineEnd < 0 ? text.size() : lineEnd);
+            firstLine = QString::fromUtf8(text).remove(u'\r');
+        }
+        m_r.lines << QStringLiteral("%1: address %2, length %3, first line %4")
+                         .arg(what, hex(address))
+                         .arg(length)
+                         .arg(quoted(firstLine, 80));
+    }
+}
+
+QString typeName(quint32 type)
+{
+    return named(type, {{2, "digital"}, {4, "integer"}, {6, "float"}});
+}
+
+void Bank2Dump::variables()
+{
+    const qint64 table = kHeader + kBank2HeaderSize + 8 * qint64(m_h.K);
+    for (quint32 i = 0; i < m_h.V; ++i) {
+        const qint64 r = table + 32 * qint64(i);
+        const QString what = QStringLiteral("variable %1 name").arg(i + 1);
+        const quint32 nameAddress = le32(m_b, r);
+        const qint64 bytes = checkTerminated(what, nameAddress, false);
+        const QString name = bytes < 0 ? QStringLiteral("(outside the image)")
+                                       : quoted(byteText(m_b, offsetOf(nameAddress), qMin<qint64>(bytes, 81)), 80);
+        const quint32 bits = le32(m_b, r + 24);
+        float factor;
+        std::memcpy(&factor, &bits, sizeof factor);
+        const quint32 options = le(m_b, r + 30, 2);
+        const QString yes = QStringLiteral("yes"), no = QStringLiteral("no");
+        // The name comes last: text from the file never passes through arg() again.
+        m_r.lines << QStringLiteral("variable %1 at %2: type %3, position %4, start bit %5, "
+                                    "length %6, read-only %7, factor %8, operation %9, "
+                                    "options %10 (swap bytes: %11, swap words: %12), name ")
+                             .arg(QString::number(i + 1), hex(nameAddress),
+                                  typeName(le32(m_b, r + 4)), QString::number(le32(m_b, r + 8)),
+                                  QString::number(le32(m_b, r + 12)),
+                                  QString::number(le32(m_b, r + 16)),
+                                  named(le32(m_b, r + 20), {{0, "no"}, {1, "yes"}}),
+                                  QString::number(factor, 'g', 7),
+                                  named(le(m_b, r + 28, 2),
+                                        {{0, "none"}, {1, "int to float"}, {2, "float to int"}}))
+                             .arg(hex(options, 4), (options & 1) ? yes : no,
+                                  (options & 2) ? yes : no)
+                         + name;
+    }
+}
+
+ImageDumpResult Bank2Dump::run()
+{
+    m_r.ok = true;
+    m_r.kind = ImageKind::Bank2;
+    m_r.lines << QStringLiteral("bank 2 image, %1 bytes (device %2)").arg(m_b.size()).arg(range());
+    m_r.lines << QStringLiteral("0x000  NTP server text: %1")
+                     .arg(quoted(byteText(m_b, 0, kLeadInSize), kLeadInSize));
+    header();
+    knownCertificates();
+    variables();
+    m_r.lines << (m_r.problems.isEmpty()
+                      ? QStringLiteral("addresses: all inside the image")
+                      : QStringLiteral("addresses: %1 problem(s)").arg(m_r.problems.size()));
+    return m_r;
+}
+
+} // namespace
+
+ImageKind imageKind(const QByteArray &bytes)
+{
+    Bank2Header h;
+    const bool bank1 = looksLikeBank1(bytes);
+    const bool bank2 = bank2StructureError(bytes, h).isEmpty();
+    // A 2048-byte bank 2 may carry 0x80400 at 0x5E8 by chance: the checksum decides.
+    if (bank1 && (!bank2 || le32(bytes, Bank1::Checksum) == byteSum(bytes, Bank1::Checksum)))
+        return ImageKind::Bank1;
+    return bank2 ? ImageKind::Bank2 : ImageKind::Unknown;
+}
+
+ImageDumpResult dumpImage(const QByteArray &bytes)
+{
+    Bank2Header h;
+    const QString bank2Error = bank2StructureError(bytes, h);
+    switch (imageKind(bytes)) {
+    case ImageKind::Bank1:
+        return dumpBank1(bytes);
+    case ImageKind::Bank2:
+        return Bank2Dump(bytes, h).run();
+    case ImageKind::Unknown:
+        break;
+    }
+    ImageDumpResult r;
+    r.error = QStringLiteral("neither a bank 1 image (%1 bytes with %2 at offset 0x5E8) nor a "
+                             "bank 2 image (%3); the file has %4 bytes")
+                  .arg(Bank1::Size)
+                  .arg(hex(kBank2HeaderAddress), bank2Error)
+                  .arg(bytes.size());
+    return r;
+}
+
+ImageDumpResult dumpImageFile(const QString &path)
+{
+    ImageDumpResult r;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.error = f.errorString();
+        return r;
+    }
+    const QByteArray bytes = f.read(kBank2Limit + 1);
+    if (f.error() != QFileDevice::NoError) {
+        r.error = f.errorString();
+        return r;
+    }
+    if (bytes.size() > kBank2Limit) {
+        r.error = QStringLiteral("larger than the largest image (%1 bytes)").arg(kBank2Limit);
+        return r;
+    }
+    return dumpImage(bytes);
+}

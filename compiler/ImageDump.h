@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+enum class ImageKind { Unknown, Bank1, Bank2 };
+
+// Readable lines of one memory image. ok is false (with error) when the bytes
+// are neither image; problems lists what an image holds that the device would
+// trip over (a wrong checksum, an address outside the image).
+struct ImageDumpResult
+{
+    bool ok = false;
+    ImageKind kind = ImageKind::Unknown;
+    QString error;
+    QStringList lines;
+    QStringList problems;
+};
+
+// Tells bank 1 from bank 2 by size and content and decodes it. Reads only
+// inside bytes and produces output bounded by the image's size.
+ImageDumpResult dumpImage(const QByteArray &bytes);
+// Reads at most one byte more than the largest image, then dumps it.
+ImageDumpResult dumpImageFile(const QString &path);
+
+ImageKind imageKind(const QByteArray &bytes);

@@ -1,0 +1,226 @@
+#include "CliFixture.h"
+#include "FakeUpdater.h"
+
+#include "core/Workspace.h"
+#include "core/Xml.h"
+#include "update/Update.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QtTest>
+
+class TestCliUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void usage_data();
+    void usage();
+    void compileFails();
+    void addressError_data();
+    void addressError();
+    void updater_data();
+    void updater();
+    void updaterMissing();
+};
+
+namespace {
+
+const QString kName = QStringLiteral("Plant");
+const QByteArray kSettings = "<?xml version=\"1.0\"?>\n<Settings><LastIPAddress>10.9.9.9"
+                             "</LastIPAddress></Settings>\n";
+
+QString settingsPath(const TempWorkspace &tmp)
+{
+    Workspace ws;
+    Init_Workspace(ws, tmp.path());
+    return ws.settingsFile();
+}
+
+// A configuration with a variable, and a settings file the command must not touch.
+void prepare(const TempWorkspace &tmp)
+{
+    writeConfiguration(tmp, kName,
+                       {parGenXml({{"IEC61850_Server_IP1", "10"}}),
+                        listXml("IEC61850_Variables", {{{"Enable", "Y"}, {"Name", "Temp"}}}), {}});
+    tmp.write(QFileInfo(settingsPath(tmp)).fileName(), kSettings);
+}
+
+void verifySettingsUntouched(const TempWorkspace &tmp)
+{
+    QCOMPARE(tmp.read(QFileInfo(settingsPath(tmp)).fileName()), kSettings);
+}
+
+bool echoAvailable(QString *why)
+{
+    return systemEchoAvailable(why);
+}
+
+struct WaitLimit
+{
+    explicit WaitLimit(int ms) { qputenv("CONFIGURATOR_UPDATE_WAIT_MS", QByteArray::number(ms)); }
+    ~WaitLimit() { qunsetenv("CONFIGURATOR_UPDATE_WAIT_MS"); }
+};
+
+QStringList texts(const XmlElement &parent, const QString &child)
+{
+    QStringList out;
+    for (const XmlElement &op : parent.children())
+        out << op.childText(child).value_or(QStringLiteral("(missing)"));
+    return out;
+}
+
+} // namespace
+
+void TestCliUpdate::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("no address") << QStringList{"update", kName} << QByteArray("--address is required");
+    QTest::newRow("no name") << QStringList{"update", "--address", "127.0.0.1"}
+                             << QByteArray("no configuration named");
+    QTest::newRow("address without value") << QStringList{"update", kName, "--address"}
+                                           << QByteArray("unexpected argument \"--address\"");
+    QTest::newRow("option 3") << QStringList{"update", kName, "--address", "127.0.0.1", "--option", "3"}
+                              << QByteArray("--option must be 0, 1 or 2, not \"3\"");
+    QTest::newRow("two names") << QStringList{"update", kName, "Other", "--address", "127.0.0.1"}
+                               << QByteArray("unexpected argument \"Other\"");
+    QTest::newRow("unknown configuration")
+        << QStringList{"update", "Nope", "--address", "127.0.0.1"}
+        << QByteArray("configuration not found: Nope");
+    QTest::newRow("path as name") << QStringList{"update", "../PROJECTS/" + kName, "--address", "127.0.0.1"}
+                                  << QByteArray("configuration not found");
+}
+
+void TestCliUpdate::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, reason);
+    TempWorkspace tmp;
+    prepare(tmp);
+    installFakeUpdater(tmp.path());
+    const CliResult r = runIn(tmp, args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(reason), r.err.constData());
+    QVERIFY(!QFileInfo::exists(jobFilePath(tmp.path())));
+    QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
+    verifySettingsUntouched(tmp);
+}
+
+void TestCliUpdate::compileFails()
+{
+    TempWorkspace tmp;
+    prepare(tmp);
+    installFakeUpdater(tmp.path());
+    tmp.write("PROJECTS/" + kName + "/ParGen.xml", "<Par_Gen><unclosed></Par_Gen>");
+    const CliResult r = runIn(tmp, {"update", kName, "--address", "127.0.0.1"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(!r.err.isEmpty());
+    QVERIFY(!QFileInfo::exists(tmp.filePath("PROJECTS/" + kName + "/bin/bank1.bin")));
+    QVERIFY(!QFileInfo::exists(jobFilePath(tmp.path())));
+    QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
+}
+
+void TestCliUpdate::addressError_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("not an address") << "not-an-address";
+    QTest::newRow("octet too large") << "999.1.1.1";
+    QTest::newRow("empty") << "";
+}
+
+// The client rejects these before sending anything: no traffic, no wait.
+void TestCliUpdate::addressError()
+{
+    QFETCH(QString, address);
+    TempWorkspace tmp;
+    prepare(tmp);
+    installFakeUpdater(tmp.path());
+    QElapsedTimer t;
+    t.start();
+    const CliResult r = runIn(tmp, {"update", kName, "--address", address});
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(r.err.contains("Error!!! Check the Ip Address"), r.err.constData());
+    QVERIFY(r.out.contains("compiled: bank1.bin 2048 bytes, bank2.bin 1116 bytes"));
+    QVERIFY(!QFileInfo::exists(jobFilePath(tmp.path())));
+    QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
+    verifySettingsUntouched(tmp);
+}
+
+void TestCliUpdate::updater_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<QStringList>("startAddresses");
+    QTest::addColumn<QString>("readBack");
+
+    const QStringList all{"0x8000", "0x07000", "0x80000"};
+    QTest::newRow("ends with 0") << QByteArray("exit 0") << QStringList{} << 0
+                                 << QByteArray("updater ended with exit code 0") << all << "1";
+    QTest::newRow("configuration only, no read-back")
+        << QByteArray("exit 0") << QStringList{"--option", "2", "--no-read-back"} << 0
+        << QByteArray("updater ended with exit code 0") << QStringList{"0x07000", "0x80000"} << "0";
+    QTest::newRow("ends with 3") << QByteArray("exit 3") << QStringList{"--option", "1"} << 5
+                                 << QByteArray("updater ended with exit code 3")
+                                 << QStringList{"0x8000"} << "1";
+    QTest::newRow("still running") << QByteArray("sleep 3") << QStringList{} << 5
+                                   << QByteArray("updater still running after 1500 ms; left running")
+                                   << all << "1";
+}
+
+// Only loopback is ever asked; where no ICMP socket may be opened the test cannot run.
+void TestCliUpdate::updater()
+{
+    QString why;
+    if (!echoAvailable(&why))
+        QSKIP(qPrintable("no ICMP echo on this system: " + why));
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, ending);
+    QFETCH(QStringList, startAddresses);
+    QFETCH(QString, readBack);
+
+    TempWorkspace tmp;
+    prepare(tmp);
+    installFakeUpdater(tmp.path(), body);
+    const WaitLimit limit(1500);
+    const CliResult r = runIn(tmp, QStringList{"update", kName, "--address", "127.0.0.1"} + options);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.out.contains(ending), r.out.constData());
+    for (const char *step : {"compiled: bank1.bin 2048 bytes", "testing whether 127.0.0.1 answers",
+                             "device answered", "job file written: ", "updater started: "})
+        QVERIFY2(r.out.contains(step), step);
+    QCOMPARE(fakeUpdaterRuns(tmp.path()), QStringList{"ran 0"});
+    QCOMPARE(tmp.read("PROJECTS/" + kName + "/bin/bank1.bin").size(), 2048);
+    QCOMPARE(tmp.read("PROJECTS/" + kName + "/bin/bank2.bin").size(), 1116);
+
+    XmlDocument job;
+    QVERIFY(job.loadFile(jobFilePath(tmp.path()), nullptr));
+    QCOMPARE(job.root().childText("IP_Address_Dev").value_or(QString()), QString("127.0.0.1"));
+    const XmlElement operations = job.root().child("Operations");
+    QCOMPARE(texts(operations, "Ope_Start_Address"), startAddresses);
+    for (const QString &value : texts(operations, "Ope_Read_Back"))
+        QCOMPARE(value, readBack);
+    verifySettingsUntouched(tmp);
+}
+
+void TestCliUpdate::updaterMissing()
+{
+    QString why;
+    if (!echoAvailable(&why))
+        QSKIP(qPrintable("no ICMP echo on this system: " + why));
+    TempWorkspace tmp;
+    prepare(tmp);
+    const CliResult r = runIn(tmp, {"update", kName, "--address", "127.0.0.1"});
+    QCOMPARE(r.exitCode, 5);
+    QVERIFY2(r.err.contains("updater not started: "), r.err.constData());
+    QVERIFY(QFileInfo::exists(jobFilePath(tmp.path())));
+    verifySettingsUntouched(tmp);
+}
+
+QTEST_GUILESS_MAIN(TestCliUpdate)
+#include "tst_cli_update.moc"
