@@ -1,0 +1,90 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+#include "ui/Messages.h"
+#include "ui/RowClipboard.h"
+#include "ui/UKestroneFirmWare.h"
+#include "ui/UiContext.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QTimer>
+#include <QWidget>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+
+// Records every message box instead of showing it; questions are answered with `answer`.
+struct MessageLog
+{
+    QList<QPair<Messages::Kind, QString>> shown;
+    bool answer = true;
+
+    MessageLog()
+    {
+        Messages::setResponder([this](Messages::Kind kind, const QString &text) {
+            shown.append({kind, text});
+            return answer;
+        });
+    }
+    ~MessageLog() { Messages::setResponder(nullptr); }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &m : shown)
+            t << m.second;
+        return t;
+    }
+};
+
+// Runs act on the modal dialog that the next action opens (nullptr when none
+// opened), then rejects a dialog that is still open so that no test blocks.
+inline void onNextModal(std::function<void(QWidget *)> act, QWidget **seen = nullptr)
+{
+    QTimer::singleShot(0, [act, seen] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (seen)
+            *seen = w;
+        act(w);
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+}
+
+// What the desktop entry owns, over a temporary tool folder.
+struct UiWorld
+{
+    TempWorkspace dir;
+    Workspace ws;
+    TextTable texts;
+    RowClipboard clipboard;
+    UiContext ctx{ws, texts, clipboard};
+};
+
+// The main window built as at start-up, once the folder is prepared.
+struct MainFixture : UiWorld
+{
+    std::unique_ptr<TFKestroneFirmWare> window;
+
+    void start()
+    {
+        window = std::make_unique<TFKestroneFirmWare>(ctx, dir.path());
+        window->show();
+    }
+    template<typename T = QWidget>
+    T *find(const char *name) const
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+    QString line1() const { return find<QLabel>("L_Name_Conf")->text(); }
+    QString line2() const { return find<QLabel>("L_Name_Conf_L2")->text(); }
+    void click(const char *button) const { find<QPushButton>(button)->click(); }
+};
