@@ -14,6 +14,8 @@ private slots:
     void bank1Values_data();
     void bank1Values();
     void bank2Values();
+    void bank2OfBank1Size_data();
+    void bank2OfBank1Size();
     void refused_data();
     void refused();
     void damageReported_data();
@@ -175,6 +177,26 @@ void TestCliDump::bank2Values()
     for (const char *secret : {"hunter2", "SECRET-KEY-TEXT", "keypass"})
         QVERIFY2(!r.out.contains(secret), secret);
     QVERIFY(!r.out.contains('\x1b'));
+}
+
+void TestCliDump::bank2OfBank1Size_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // A key of 968 bytes makes bank 2 exactly as long as bank 1.
+    QByteArray b = compiledBank({parGenXml({{"TLS_Server_Key", QString(968, u'k')}}), {}, {}}, true);
+    QCOMPARE(b.size(), 2048);
+    QTest::newRow("key text at 0x5E8") << b;
+    patch(b, 1512, le32(0x80400));
+    QTest::newRow("bank 1's header address at 0x5E8") << b;
+}
+
+void TestCliDump::bank2OfBank1Size()
+{
+    QFETCH(QByteArray, bytes);
+    const ImageDumpResult r = dumpImage(bytes);
+    QCOMPARE(r.kind, ImageKind::Bank2);
+    QCOMPARE(r.lines.value(0), QString("bank 2 image, 2048 bytes (device 0x80000-0x807FF)"));
+    QVERIFY(r.problems.isEmpty());
 }
 
 void TestCliDump::refused_data()
