@@ -156,8 +156,8 @@ void TFSoftOptions::buildControls()
     conLayout->setRowStretch(4, 1);
     connect(Btn_Check_Update, &QPushButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
     connect(LL_Check_Update, &LinkLabel::clicked, this, [this] {
-        if (m_updateAvailable)
-            openWebAddress(downloadPageUrl(m_server));
+        if (!LL_Check_Update->link().isEmpty())
+            openWebAddress(LL_Check_Update->link());
     });
 
     TS_Soft_Settings = new QWidget;
@@ -357,13 +357,12 @@ void TFSoftOptions::Update_CheckBox()
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
-    m_updateAvailable = Check_Version(m_server);
-    LL_Check_Update->setText(m_ctx.texts.text(m_updateAvailable ? 314 : 315));
-    LL_Check_Update->setToolTip(m_updateAvailable ? downloadPageUrl(m_server) : QString());
+    const bool newer = Check_Version(m_server);
+    LL_Check_Update->setText(m_ctx.texts.text(newer ? 314 : 315));
+    LL_Check_Update->setLink(newer ? downloadPageUrl(m_server) : QString());
     // Without an update the label is plain text, not a link.
-    LL_Check_Update->setCursor(m_updateAvailable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    LL_Check_Update->setStyleSheet(m_updateAvailable ? QStringLiteral("color: blue; text-decoration: underline;")
-                                                     : QString());
+    LL_Check_Update->setCursor(newer ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    LL_Check_Update->setStyleSheet(newer ? QStringLiteral("color: blue; text-decoration: underline;") : QString());
     LL_Check_Update->setVisible(true);
 }
 

@@ -85,5 +85,4 @@ private:
     QCheckBox *CB_DoubleClick_Auto_Size = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
-    bool m_updateAvailable = false;
 };

@@ -10,10 +10,10 @@ VersionTimer::VersionTimer(QTimer &timer, LinkLabel &link, const AppSettings &se
                            const TextTable &texts, QObject *parent)
     : QObject(parent), m_timer(timer), m_link(link), m_settings(settings), m_texts(texts)
 {
-    m_timer.stop();
-    m_timer.setInterval(FirstIntervalMs);
+    // An armed timer keeps its state, whichever of the two was set up first.
+    if (!m_timer.isActive())
+        m_timer.setInterval(FirstIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &VersionTimer::Timer_UpdateTimer);
-    connect(&m_link, &LinkLabel::clicked, this, [this] { openWebAddress(linkTarget()); });
 }
 
 void VersionTimer::setIntervals(int firstMs, int laterMs)
@@ -35,7 +35,7 @@ void VersionTimer::Timer_UpdateTimer()
     m_timer.stop();
     if (Check_Version(m_server)) {
         m_link.setText(m_texts.text(19));
-        m_link.setToolTip(linkTarget());
+        m_link.setLink(linkTarget());
         m_link.setVisible(true);
     } else {
         m_link.setVisible(false);

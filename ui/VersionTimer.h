@@ -10,7 +10,8 @@ class TextTable;
 struct AppSettings;
 
 // The main window's periodic version check: drives its Timer_Update and shows
-// its LL_Update link when a newer version is published.
+// its LL_Update link, with the download page as its link, when a newer version
+// is published. The owner opens the link on a click.
 class VersionTimer : public QObject
 {
     Q_OBJECT
@@ -18,7 +19,7 @@ public:
     static constexpr int FirstIntervalMs = 60000;
     static constexpr int LaterIntervalMs = 7200000;
 
-    // Leaves the timer disabled with the first interval; call arm() to start it.
+    // Gives a disabled timer the first interval; arm() starts it.
     VersionTimer(QTimer &timer, LinkLabel &link, const AppSettings &settings, const TextTable &texts,
                  QObject *parent = nullptr);
 
@@ -30,7 +31,7 @@ public:
     void arm();
     void Timer_UpdateTimer();
 
-    // The address LL_Update opens when clicked.
+    // The download page LL_Update links to.
     QString linkTarget() const { return downloadPageUrl(m_server); }
 
 private:

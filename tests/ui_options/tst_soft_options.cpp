@@ -365,7 +365,6 @@ void TestSoftOptions::timerArming()
     TextTable texts;
     texts.Build_Default_Texts();
     QTimer timer;
-    timer.start(5);
     LinkLabel link;
     VersionTimer check(timer, link, settings, texts);
     QVERIFY(!timer.isActive());
@@ -378,11 +377,17 @@ void TestSoftOptions::timerArming()
     settings.EnableInternet = false;
     check.arm();
     QVERIFY(!timer.isActive());
+
+    // Set up after the window armed its timer, it leaves the timer running.
+    QTimer armed;
+    armed.start(1234);
+    VersionTimer late(armed, link, settings, texts);
+    QVERIFY(armed.isActive());
+    QCOMPARE(armed.interval(), 1234);
 }
 
 void TestSoftOptions::timerTicks()
 {
-    UrlCatcher browser;
     VersionServerStub server;
     server.setAnswer("200 OK", "VER. 1.004");
     AppSettings settings;
@@ -402,9 +407,7 @@ void TestSoftOptions::timerTicks()
     QVERIFY(timer.isActive());
     QVERIFY(!link.isHidden());
     QCOMPARE(link.text(), QStringLiteral("New Version Available. Click Here for more Details"));
-    QTest::mouseClick(&link, Qt::LeftButton);
-    QCOMPARE(browser.opened, QList<QUrl>({QUrl(check.linkTarget())}));
-    QVERIFY(check.linkTarget().endsWith(QStringLiteral("/Home/download/download.asp#GX40918")));
+    QCOMPARE(link.link(), downloadPageUrl(server.address()));
 
     // The next check, two "hours" later, hides the link again; the interval stays.
     server.setAnswer("200 OK", "VER. 0.000");
