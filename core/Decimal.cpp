@@ -13,6 +13,22 @@ QChar Get_Decimal_Separator()
     return u',';
 }
 
+namespace {
+
+// Built once per separator: the compiler reads every factor through here.
+const QRegularExpression &numberPattern(QChar separator)
+{
+    auto build = [](QChar mark) {
+        return QRegularExpression(
+            QStringLiteral("^\\s*[+-]?(\\d+(\\%1\\d*)?|\\%1\\d+)([eE][+-]?\\d+)?\\s*$").arg(mark));
+    };
+    static const QRegularExpression point = build(u'.');
+    static const QRegularExpression comma = build(u',');
+    return separator == u'.' ? point : comma;
+}
+
+} // namespace
+
 bool Str_To_Float_Sep(const QString &text, QChar mark, float &value)
 {
     value = 1.0f;
@@ -24,9 +40,7 @@ bool Str_To_Float_Sep(const QString &text, QChar mark, float &value)
         s.replace(u',', u'.');
     else
         s.replace(u'.', u',');
-    const QRegularExpression number(
-        QStringLiteral("^\\s*[+-]?(\\d+(\\%1\\d*)?|\\%1\\d+)([eE][+-]?\\d+)?\\s*$").arg(separator));
-    if (!number.match(s).hasMatch())
+    if (!numberPattern(separator).match(s).hasMatch())
         return false;
     s.replace(separator, u'.');
     bool ok = false;
