@@ -44,6 +44,7 @@ private slots:
     void openPreselects_data();
     void openPreselects();
     void openCancelChangesNothing();
+    void openOnEmptyListOpensNothing();
     void optionsOkSavesAndArms_data();
     void optionsOkSavesAndArms();
     void languageSwitch();
@@ -242,6 +243,23 @@ void TestMainWindow::openCancelChangesNothing()
     f.click("Btn_Open");
     QCOMPARE(f.ws.ProjectName, QStringLiteral("alpha"));
     QCOMPARE(f.line2(), QStringLiteral("alpha"));
+}
+
+void TestMainWindow::openOnEmptyListOpensNothing()
+{
+    MainFixture f;
+    f.dir.makeConfiguration(QStringLiteral("old"));
+    f.start();
+    auto okOnly = [](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click(); };
+    onNextModal(okOnly);
+    f.click("Btn_Open");
+    QCOMPARE(f.ws.ProjectName, QStringLiteral("old"));
+    // The folder is gone: the name held from the last showing must not reopen it.
+    QVERIFY(QDir(f.ws.ProjectDir).removeRecursively());
+    onNextModal(okOnly);
+    f.click("Btn_Open");
+    QVERIFY(!f.ws.isOpen());
+    QCOMPARE(f.line1(), f.texts.text(9));
 }
 
 void TestMainWindow::optionsOkSavesAndArms_data()
