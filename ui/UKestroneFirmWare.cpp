@@ -145,6 +145,8 @@ void TFKestroneFirmWare::createWindows()
     FOpenConf = new TFOpenConf(m_ctx, this);
     FAbout = new TFAbout(this);
     FSoftOptions = new TFSoftOptions(m_ctx, this);
+    FSoftOptions->setChangeLanguage([this] { Change_Language(); });
+    FSoftOptions->setArmVersionTimer([this] { armVersionCheck(); });
     FParGen = new TFParGen(m_ctx, this);
     FTLS_Server_Known_Cert = new TFTLS_Server_Known_Cert(m_ctx, this);
     FIEC61850_Variables = new TFIEC61850_Variables(m_ctx, this);
