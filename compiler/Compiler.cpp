@@ -7,6 +7,22 @@
 #include "core/Workspace.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// A folder removed while the tool runs must not compile to defaults or be recreated.
+FileResult configurationFolderError(const Workspace &ws)
+{
+    if (!ws.isOpen())
+        return FileResult::failure(QStringLiteral("No configuration is open."));
+    if (!QFileInfo(ws.ProjectDir).isDir())
+        return FileResult::failure(QDir::toNativeSeparators(ws.ProjectDir)
+                                   + QStringLiteral(": the configuration folder no longer exists"));
+    return FileResult::success();
+}
+
+} // namespace
 
 FileResult Compile_Images(const QString &parGenFile, const QString &variablesFile,
                           const QString &knownCertFile, CompiledImages &images)
@@ -44,15 +60,15 @@ FileResult Compile_Images(const QString &parGenFile, const QString &variablesFil
 
 FileResult Compile_Images(const Workspace &ws, CompiledImages &images)
 {
-    if (!ws.isOpen())
-        return FileResult::failure(QStringLiteral("No configuration is open."));
+    if (const FileResult folder = configurationFolderError(ws); !folder.ok)
+        return folder;
     return Compile_Images(ws.ParGenFile, ws.IEC61850VariablesFile, ws.TLSKnownCertFile, images);
 }
 
 FileResult Write_Images(const Workspace &ws, const CompiledImages &images)
 {
-    if (!ws.isOpen())
-        return FileResult::failure(QStringLiteral("No configuration is open."));
+    if (const FileResult folder = configurationFolderError(ws); !folder.ok)
+        return folder;
     if (images.bank1.size() != kBank1Size || images.bank2.isEmpty())
         return FileResult::failure(QStringLiteral("The images have not been compiled."));
     const QString bin = ws.binDir();

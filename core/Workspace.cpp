@@ -138,6 +138,10 @@ CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
         return CreateOutcome::FolderExists;
     if (!isSingleFolderName(name) || name.contains(QChar(0)))
         return CreateOutcome::CannotCreate;
+    // Open finds configurations by name in any case: two that differ only in case
+    // could not be told apart.
+    if (Search_Open_Conf(name, Load_Existing_Configuration(ws)) >= 0)
+        return CreateOutcome::FolderExists;
     if (!QDir(ws.ProjectsDir).mkdir(name))
         return CreateOutcome::CannotCreate;
     QDir(dir).mkpath(QStringLiteral("bin"));

@@ -122,8 +122,10 @@ QString languageFilePath(const QString &languageDir, const QString &languageName
 void Load_Language(TextTable &table, const QString &languageDir, QString &languageName)
 {
     table.Build_Default_Texts();
+    // The name comes from the settings file: one with path parts would read outside LANGUAGE.
+    const bool plainName = !languageName.contains(u'/') && !languageName.contains(u'\\');
     const QString chosen = languageFilePath(languageDir, languageName);
-    if (QFileInfo(chosen).isFile()) {
+    if (plainName && QFileInfo(chosen).isFile()) {
         table.Load_Lang_File(chosen);
         return;
     }
