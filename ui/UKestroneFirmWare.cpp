@@ -1,5 +1,7 @@
 #include "ui/UKestroneFirmWare.h"
 
+#include "ui/VersionTimer.h"
+
 #include "compiler/Compiler.h"
 #include "core/BuildConstants.h"
 #include "core/Workspace.h"
@@ -23,7 +25,6 @@
 namespace {
 constexpr int kWidth = 694;
 constexpr int kCreateBinTop = 288;
-constexpr int kVersionCheckFirstMs = 60000;
 
 QAbstractButton *stepButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture,
                             int x, int y)
@@ -96,7 +97,7 @@ void TFKestroneFirmWare::createControls()
     connect(m_llUpdate, &LinkLabel::clicked, this, &TFKestroneFirmWare::LL_UpdateLinkClick);
     m_timerUpdate = new QTimer(this);
     m_timerUpdate->setObjectName(QStringLiteral("Timer_Update"));
-    m_timerUpdate->setInterval(kVersionCheckFirstMs);
+    m_versionTimer = new VersionTimer(*m_timerUpdate, *m_llUpdate, m_ctx.ws.Settings, m_ctx.texts, this);
 
     Btn_Info = cornerButton(this, "Btn_Info", QStyle::SP_MessageBoxInformation, 516);
     Btn_Opz = cornerButton(this, "Btn_Opz", QStyle::SP_FileDialogDetailedView, 574);
@@ -202,11 +203,7 @@ void TFKestroneFirmWare::Change_Language()
 
 void TFKestroneFirmWare::armVersionCheck()
 {
-    const AppSettings &s = m_ctx.ws.Settings;
-    if (s.EnableInternet && s.EnableUpdate)
-        m_timerUpdate->start();
-    else
-        m_timerUpdate->stop();
+    m_versionTimer->arm();
 }
 
 void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)

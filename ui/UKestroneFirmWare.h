@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class VersionTimer;
+
 class LinkLabel;
 class QAbstractButton;
 class QLabel;
@@ -37,6 +39,7 @@ public:
     void armVersionCheck();
     QTimer *Timer_Update() const { return m_timerUpdate; }
     LinkLabel *LL_Update() const { return m_llUpdate; }
+    VersionTimer *versionTimer() const { return m_versionTimer; }
 
     TFNew_Project *newProjectDialog() const { return FNew_Project; }
     TFOpenConf *openConfDialog() const { return FOpenConf; }
@@ -63,6 +66,7 @@ private:
     UiContext &m_ctx;
     QTimer *m_timerUpdate = nullptr;
     LinkLabel *m_llUpdate = nullptr;
+    VersionTimer *m_versionTimer = nullptr;
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
     QLabel *L_Name_Conf = nullptr;

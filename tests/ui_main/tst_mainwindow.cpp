@@ -1,4 +1,6 @@
 #include "UiTestSupport.h"
+#include "../ui_options/VersionServerStub.h"
+#include "ui/VersionTimer.h"
 
 #include "core/BuildConstants.h"
 #include "ui/UNew_Project.h"
@@ -49,6 +51,7 @@ private slots:
     void optionsOkSavesAndArms();
     void languageSwitch();
     void makerLinks();
+    void versionCheckShowsLink();
 };
 
 void TestMainWindow::startUpInEmptyFolder()
@@ -339,6 +342,30 @@ void TestMainWindow::makerLinks()
     QCOMPARE(sink.urls, (QList<QUrl>{home, home, home,
                                      QUrl(QStringLiteral("http://127.0.0.1/Home/download/download.asp"))}));
     QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("Kestron.xml"))));
+}
+
+void TestMainWindow::versionCheckShowsLink()
+{
+    MainFixture f;
+    f.dir.write(QStringLiteral("Kestron.xml"),
+                "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                "<enable_update>1</enable_update></lastinternet></Conf_Settings>");
+    f.start();
+    QVERIFY(f.window->Timer_Update()->isActive());
+    QCOMPARE(f.window->Timer_Update()->interval(), 60000);
+
+    VersionServerStub server;
+    server.setAnswer("200 OK", "VER. 1.004");
+    f.window->versionTimer()->setVersionServer(server.address());
+    emit f.window->Timer_Update()->timeout({});
+    QVERIFY(f.window->LL_Update()->isVisible());
+    QCOMPARE(f.window->LL_Update()->text(), f.texts.text(19));
+    QCOMPARE(f.window->Timer_Update()->interval(), 7200000);
+
+    UrlSink sink;
+    QTest::mouseClick(f.window->LL_Update(), Qt::LeftButton);
+    QCOMPARE(sink.urls.value(0).fragment(), QStringLiteral("GX40918"));
+    QCOMPARE(sink.urls.value(0).host(), QStringLiteral("127.0.0.1"));
 }
 
 QTEST_MAIN(TestMainWindow)
