@@ -175,7 +175,7 @@ bool TFBoot::KeyPress(QLineEdit *field, const QString &key)
         return false;
     for (int i = 0; i < 3; ++i)
         if (field == E_IP[i] && E_IP[i + 1]->isEnabled() && E_IP[i + 1]->isVisible())
-            E_IP[i + 1]->setFocus();
+            E_IP[i + 1]->setFocus(Qt::TabFocusReason); // selects its text, as Tab does
     return true;
 }
 

@@ -31,6 +31,7 @@ QAbstractButton *stepButton(QWidget *parent, const char *name, QStyle::StandardP
 {
     auto *b = new PictureButton(picture, parent);
     b->setObjectName(QLatin1String(name));
+    b->setIconSize(QSize(20, 20));
     b->setGeometry(x, y, 170, 36);
     return b;
 }
@@ -132,6 +133,9 @@ void TFKestroneFirmWare::createControls()
     styleDescLabel(L_Norvane);
     L_Norvane->move(565, 304);
     setLabelText(L_Norvane, Build::MakerWebAddress);
+    // Keep the whole address inside the fixed window.
+    if (L_Norvane->geometry().right() > kWidth - 8)
+        L_Norvane->move(kWidth - 8 - L_Norvane->width(), L_Norvane->y());
     connect(L_Norvane, &LinkLabel::clicked, this, &TFKestroneFirmWare::L_NorvaneClick);
 
     auto *shape1 = new QFrame(this);

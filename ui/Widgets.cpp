@@ -11,7 +11,7 @@ PictureButton::PictureButton(QStyle::StandardPixmap picture, QWidget *parent) : 
     setIcon(style()->standardIcon(picture));
     setIconSize(QSize(24, 24));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("PictureButton { text-align: left; padding: 2px 6px; }"
+    setStyleSheet(QStringLiteral("PictureButton { text-align: left; padding: 2px 4px; font-size: 12px; }"
                                  "PictureButton:hover { background-color: #dde8f5; }"));
 }
 
