@@ -3,12 +3,30 @@
 #include "core/BuildConstants.h"
 
 #include <QDesktopServices>
+#include <QHash>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QUrl>
 
+namespace {
+
+// Loading a style picture costs milliseconds and start-up builds dozens of
+// buttons; the pictures of one style never change, so each is loaded once.
+QIcon stylePicture(QStyle *style, QStyle::StandardPixmap picture)
+{
+    static QHash<QPair<QStyle *, int>, QIcon> loaded;
+    const QPair<QStyle *, int> key(style, int(picture));
+    auto it = loaded.find(key);
+    if (it == loaded.end())
+        it = loaded.insert(key, style->standardIcon(picture));
+    return *it;
+}
+
+} // namespace
+
 PictureButton::PictureButton(QStyle::StandardPixmap picture, QWidget *parent) : QPushButton(parent)
 {
-    setIcon(style()->standardIcon(picture));
+    setIcon(stylePicture(style(), picture));
     setIconSize(QSize(24, 24));
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("PictureButton { text-align: left; padding: 2px 4px; font-size: 12px; }"
