@@ -5,6 +5,8 @@
 #include "ui/RowClipboard.h"
 #include "ui/UKestroneFirmWare.h"
 
+#include "ui/Widgets.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -12,6 +14,8 @@
 int runDesktop(int argc, char *argv[], QString appDir)
 {
     QApplication app(argc, argv);
+    LiteralToolTips literalToolTips;
+    app.installEventFilter(&literalToolTips);
     if (appDir.isEmpty())
         appDir = QCoreApplication::applicationDirPath();
     Workspace ws;

@@ -462,7 +462,7 @@ bool EditorGrid::showHint(QEvent *event, int row, int col)
     if (hint.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), hint, m_table);
+        QToolTip::showText(help->globalPos(), literalToolTip(hint), m_table);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "core/BuildConstants.h"
 
 #include <QDesktopServices>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QHash>
 #include <QIcon>
 #include <QMouseEvent>
@@ -128,4 +130,22 @@ void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight)
                            | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint);
     window->setFixedSize(clientWidth, clientHeight);
+}
+
+QString literalToolTip(const QString &text)
+{
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped()
+           + QStringLiteral("</p>");
+}
+
+bool LiteralToolTips::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->toolTip().isEmpty())
+        return false;
+    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), literalToolTip(widget->toolTip()),
+                       widget);
+    return true;
 }

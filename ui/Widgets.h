@@ -69,3 +69,16 @@ PictureButton *createBandButton(QWidget *band, const QString &objectName,
 
 // A fixed-size window whose title bar offers only the system menu and close box.
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight);
+
+// Qt shows a tooltip as rich text when it looks like markup; table texts and
+// names must read as typed. The filter shows every widget's tooltip literally.
+QString literalToolTip(const QString &text);
+class LiteralToolTips : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
