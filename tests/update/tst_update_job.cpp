@@ -161,7 +161,7 @@ void TestUpdateJob::refusedInputs()
     Init_Workspace(ws, tmp.path());
     if (open)
         ws.ProjectDir = tmp.makeConfiguration(QStringLiteral("A"));
-    const FileResult r = Compile_XML_Parameter_New_Boot(ws, "10.0.0.1", option, true);
+    const FileResult r = Compile_XML_Parameter_New_Boot(ws, "127.0.0.1", option, true);
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
     QVERIFY(!QFile::exists(jobFilePath(ws.AppDir)));
@@ -173,7 +173,7 @@ void TestUpdateJob::unwritableJobFile()
     Workspace ws;
     Init_Workspace(ws, tmp.path());
     QVERIFY(QDir().mkpath(jobFilePath(ws.AppDir))); // a folder in the file's place
-    const FileResult r = Compile_XML_Parameter_New_Boot(ws, "10.0.0.1", 1, true);
+    const FileResult r = Compile_XML_Parameter_New_Boot(ws, "127.0.0.1", 1, true);
     QVERIFY(!r.ok);
     QVERIFY(r.error.contains("Ethernet_Update.xml"));
 }

@@ -127,7 +127,7 @@ void TestUpdateLaunch::sequenceStarted()
 {
     Fixture f;
     installFakeUpdater(f.ws.AppDir, "exit 4");
-    const QString address = QStringLiteral(" 10.1.2.3");
+    const QString address = QStringLiteral(" 127.0.0.1");
     const UpdateResult r = runUpdateSequence(f.ws, address, 1, false, f.env);
     QCOMPARE(r.outcome, UpdateOutcome::Started);
     QCOMPARE(r.messageIndex, -1);
@@ -137,7 +137,7 @@ void TestUpdateLaunch::sequenceStarted()
     QCOMPARE(f.ws.Settings.LastIPAddress, address);
     QCOMPARE(f.ws.UpdateOption, 1);
     QCOMPARE(f.ws.ReadBack, false);
-    QVERIFY(f.tmp.read("Ethernet_Update.xml").contains("<IP_Address_Dev> 10.1.2.3</IP_Address_Dev>"));
+    QVERIFY(f.tmp.read("Ethernet_Update.xml").contains("<IP_Address_Dev> 127.0.0.1</IP_Address_Dev>"));
     QCOMPARE(fakeUpdaterRuns(f.ws.AppDir), QStringList{"ran 0"});
 }
 
@@ -161,7 +161,7 @@ void TestUpdateLaunch::sequenceFailedTest()
                                             : ScriptedEcho::failure("unusable address");
     };
     f.echo.waitOnTimeout = false;
-    const UpdateResult r = runUpdateSequence(f.ws, "10.1.2.3", 2, false, f.env);
+    const UpdateResult r = runUpdateSequence(f.ws, "127.0.0.1", 2, false, f.env);
     QTEST(int(r.outcome), "outcome");
     QTEST(r.messageIndex, "message");
     QVERIFY(f.untouched());
@@ -172,7 +172,7 @@ void TestUpdateLaunch::sequenceJobNotWritten()
     Fixture f;
     installFakeUpdater(f.ws.AppDir);
     QVERIFY(QDir().mkpath(jobFilePath(f.ws.AppDir)));
-    const UpdateResult r = runUpdateSequence(f.ws, "10.1.2.3", 0, true, f.env);
+    const UpdateResult r = runUpdateSequence(f.ws, "127.0.0.1", 0, true, f.env);
     QCOMPARE(r.outcome, UpdateOutcome::Failed);
     QVERIFY(r.error.contains("Ethernet_Update.xml"));
     QVERIFY(fakeUpdaterRuns(f.ws.AppDir).isEmpty());
@@ -181,11 +181,11 @@ void TestUpdateLaunch::sequenceJobNotWritten()
 void TestUpdateLaunch::sequenceUpdaterMissing()
 {
     Fixture f;
-    const UpdateResult r = runUpdateSequence(f.ws, "10.1.2.3", 2, true, f.env);
+    const UpdateResult r = runUpdateSequence(f.ws, "127.0.0.1", 2, true, f.env);
     QCOMPARE(r.outcome, UpdateOutcome::Failed);
     QVERIFY(r.error.contains("Ethernet_Update"));
     QVERIFY(QFile::exists(jobFilePath(f.ws.AppDir))); // written before the launch
-    QCOMPARE(f.ws.Settings.LastIPAddress, QStringLiteral("10.1.2.3"));
+    QCOMPARE(f.ws.Settings.LastIPAddress, QStringLiteral("127.0.0.1"));
 }
 
 QTEST_GUILESS_MAIN(TestUpdateLaunch)

@@ -31,11 +31,11 @@ void TestUpdatePing::twoAnswersEndTheTestAtOnce()
     PingState state;
     QElapsedTimer t;
     t.start();
-    QVERIFY(Send_Ping(QStringLiteral(" 10.0.0.1"), state, env));
+    QVERIFY(Send_Ping(QStringLiteral(" 127.0.0.1"), state, env));
     QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(state.ping_res, 1);
     QCOMPARE(state.attempts, 2);
-    QCOMPARE(echo.hosts, QStringList({" 10.0.0.1", " 10.0.0.1"}));
+    QCOMPARE(echo.hosts, QStringList({" 127.0.0.1", " 127.0.0.1"}));
     for (const QByteArray &p : echo.payloads)
         QCOMPARE(p, QByteArray("abcdefghijklmnopqrstuvwa"));
     QCOMPARE(echo.timeouts.first(), 400);
@@ -49,7 +49,7 @@ void TestUpdatePing::silentDeviceRunsAboutFiveSeconds()
     PingState state;
     QElapsedTimer t;
     t.start();
-    QVERIFY(!Send_Ping(QStringLiteral("10.0.0.1"), state, env));
+    QVERIFY(!Send_Ping(QStringLiteral("127.0.0.1"), state, env));
     const qint64 ms = t.elapsed();
     QVERIFY2(ms > 5000 && ms < 6500, qPrintable(QString::number(ms)));
     QCOMPARE(state.ping_res, 2);
@@ -69,7 +69,7 @@ void TestUpdatePing::answerOnLastAttemptPasses()
     UpdateEnvironment env;
     env.echo = &echo;
     PingState state;
-    QVERIFY(Send_Ping(QStringLiteral("10.0.0.1"), state, env));
+    QVERIFY(Send_Ping(QStringLiteral("127.0.0.1"), state, env));
     QCOMPARE(state.ping_res, 1);
     QVERIFY(state.attempts > 10);
 }
