@@ -82,3 +82,9 @@ FileResult Write_Images(const Workspace &ws, const CompiledImages &images)
         return FileResult::failure(error);
     return FileResult::success();
 }
+
+FileResult compileAndWriteImages(const Workspace &ws, CompiledImages &images)
+{
+    const FileResult compiled = Compile_Images(ws, images);
+    return compiled.ok ? Write_Images(ws, images) : compiled;
+}

@@ -25,3 +25,5 @@ FileResult Compile_Images(const QString &parGenFile, const QString &variablesFil
 FileResult Compile_Images(const Workspace &ws, CompiledImages &images);
 // Writes bin/bank1.bin and bin/bank2.bin of the active configuration, each atomically.
 FileResult Write_Images(const Workspace &ws, const CompiledImages &images);
+// Compile_Images then Write_Images, as every update starts.
+FileResult compileAndWriteImages(const Workspace &ws, CompiledImages &images);

@@ -262,9 +262,7 @@ void TFKestroneFirmWare::Open_Project()
 void TFKestroneFirmWare::Update_Device()
 {
     CompiledImages images;
-    FileResult result = Compile_Images(m_ctx.ws, images);
-    if (result.ok)
-        result = Write_Images(m_ctx.ws, images);
+    const FileResult result = compileAndWriteImages(m_ctx.ws, images);
     if (!result.ok) {
         Messages::showError(this, result.error);
         return;

@@ -19,9 +19,7 @@ int cmdCompile(CliContext &ctx)
         return ExitUsage;
     }
     CompiledImages images;
-    FileResult result = Compile_Images(ws, images);
-    if (result.ok)
-        result = Write_Images(ws, images);
+    const FileResult result = compileAndWriteImages(ws, images);
     if (!result.ok) {
         ctx.err << result.error << "\n";
         return ExitFailed;

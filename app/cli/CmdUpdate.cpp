@@ -178,9 +178,7 @@ int cmdUpdate(CliContext &ctx)
 
     Progress progress(ctx.out);
     CompiledImages images;
-    FileResult built = Compile_Images(ws, images);
-    if (built.ok)
-        built = Write_Images(ws, images);
+    const FileResult built = compileAndWriteImages(ws, images);
     if (!built.ok) {
         ctx.err << built.error << "\n";
         return ExitFailed;
