@@ -1,5 +1,9 @@
 #include "app/cli/Cli.h"
 
+#include "core/Workspace.h"
+
+#include <QDir>
+
 namespace {
 
 struct Command
@@ -51,4 +55,14 @@ int runCli(const QString &appDir, const QStringList &args, QTextStream &out, QTe
     }
     CliContext ctx{appDir, args.mid(1), out, err};
     return command->run(ctx);
+}
+
+bool startAndOpen(CliContext &ctx, Workspace &ws, TextTable &texts, const QString &name)
+{
+    startUp(ws, texts, ctx.appDir);
+    if (openConfiguration(ws, name))
+        return true;
+    ctx.err << "configuration not found: " << name << " (in "
+            << QDir::toNativeSeparators(ws.ProjectsDir) << ")\n";
+    return false;
 }

@@ -3,6 +3,9 @@
 #include <QStringList>
 #include <QTextStream>
 
+struct Workspace;
+class TextTable;
+
 // One command-line run: the workspace folder, the command's own arguments and
 // the two output streams. Commands return the process exit code.
 struct CliContext
@@ -19,6 +22,9 @@ enum CliExit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 bool parseGlobalOptions(QStringList &args, QString &appDir, QString *error);
 // True when args name a command that runs without a window.
 bool isCliCommand(const QStringList &args);
+// Runs the start-up steps and opens configuration name; on failure the reason
+// goes to ctx.err and the command ends with ExitUsage.
+bool startAndOpen(CliContext &ctx, Workspace &ws, TextTable &texts, const QString &name);
 int runCli(const QString &appDir, const QStringList &args, QTextStream &out, QTextStream &err);
 
 int cmdTexts(CliContext &ctx);

@@ -12,12 +12,8 @@ int cmdCompile(CliContext &ctx)
     }
     Workspace ws;
     TextTable texts;
-    startUp(ws, texts, ctx.appDir);
-    const QString name = ctx.args.first();
-    if (!openConfiguration(ws, name)) {
-        ctx.err << "configuration not found: " << name << "\n";
+    if (!startAndOpen(ctx, ws, texts, ctx.args.first()))
         return ExitUsage;
-    }
     CompiledImages images;
     const FileResult result = compileAndWriteImages(ws, images);
     if (!result.ok) {

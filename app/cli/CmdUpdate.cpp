@@ -170,11 +170,8 @@ int cmdUpdate(CliContext &ctx)
     }
     Workspace ws;
     TextTable texts;
-    startUp(ws, texts, ctx.appDir);
-    if (!openConfiguration(ws, u.name)) {
-        ctx.err << "configuration not found: " << u.name << "\n";
+    if (!startAndOpen(ctx, ws, texts, u.name))
         return ExitUsage;
-    }
 
     Progress progress(ctx.out);
     CompiledImages images;

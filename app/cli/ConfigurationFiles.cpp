@@ -1,6 +1,5 @@
 #include "app/cli/ConfigurationFiles.h"
 
-#include <QDir>
 
 int loadConfigurationFiles(CliContext &ctx, const char *command, ConfigurationFiles &files)
 {
@@ -9,12 +8,8 @@ int loadConfigurationFiles(CliContext &ctx, const char *command, ConfigurationFi
         return ExitUsage;
     }
     const QString name = ctx.args.first();
-    startUp(files.ws, files.texts, ctx.appDir);
-    if (!openConfiguration(files.ws, name)) {
-        ctx.err << "configuration not found: " << name << " (in "
-                << QDir::toNativeSeparators(files.ws.ProjectsDir) << ")\n";
+    if (!startAndOpen(ctx, files.ws, files.texts, name))
         return ExitUsage;
-    }
     const FileResult results[] = {
         Load_ParGen(files.ws.ParGenFile, files.parGen),
         loadVariableList(files.ws.IEC61850VariablesFile, files.variables),
