@@ -3,6 +3,7 @@
 #include "compiler/Bank2.h"
 #include "compiler/Bytes.h"
 #include "core/BuildConstants.h"
+#include "core/ConfigFile.h"
 #include "core/Xml.h"
 
 #include <optional>
@@ -165,7 +166,7 @@ FileResult Read_Communication_Parameters(const QString &path, Bank1Block &block,
 {
     XmlDocument doc;
     bool present = false;
-    const FileResult loaded = loadConfigurationFile(path, doc, present);
+    const FileResult loaded = loadConfigFile(path, doc, present);
     if (!loaded.ok || !present)
         return loaded;
     const ParGenReader reader(doc.root());

@@ -1,6 +1,8 @@
 #include "compiler/Bank2.h"
+#include "core/TextRules.h"
 
 #include "compiler/Bytes.h"
+#include "core/ConfigFile.h"
 #include "core/Decimal.h"
 #include "core/Xml.h"
 
@@ -28,7 +30,7 @@ quint32 integerAttribute(const XmlElement &row, const char *name)
 
 QString folded(const XmlElement &row, const char *name)
 {
-    return attributeOr(row, name).trimmed().toUpper();
+    return trimLow(attributeOr(row, name)).toUpper();
 }
 
 quint32 dataType(const QString &type)
@@ -53,7 +55,7 @@ float factor(const std::optional<QString> &text, QChar separator)
 {
     if (!text)
         return 1.0f;
-    const QString f = text->trimmed().toUpper();
+    const QString f = trimLow(*text).toUpper();
     if (f == QLatin1String("NONE"))
         return 1.0f;
     float value = 1.0f;
@@ -80,7 +82,7 @@ TIEC61850_Var readVariable(const XmlElement &row, QChar separator)
 FileResult enabledRows(const QString &path, QList<XmlElement> &rows, XmlDocument &doc)
 {
     bool present = false;
-    const FileResult loaded = loadConfigurationFile(path, doc, present);
+    const FileResult loaded = loadConfigFile(path, doc, present);
     if (!loaded.ok || !present)
         return loaded;
     const XmlElement list = doc.root();

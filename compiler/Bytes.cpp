@@ -1,8 +1,7 @@
 #include "compiler/Bytes.h"
+#include "core/TextRules.h"
 
-#include "core/Xml.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -53,19 +52,8 @@ void putLow8(QByteArray &buffer, int position, const QString &text, int maxChars
 bool readInteger(const QString &text, qint32 &value)
 {
     bool ok = false;
-    const int v = text.trimmed().toInt(&ok, 10);
+    const int v = trimLow(text).toInt(&ok, 10);
     if (ok)
         value = v;
     return ok;
-}
-
-FileResult loadConfigurationFile(const QString &path, XmlDocument &doc, bool &present)
-{
-    present = !path.isEmpty() && QFileInfo::exists(path);
-    if (!present)
-        return FileResult::success();
-    QString error;
-    if (!doc.loadFile(path, &error))
-        return FileResult::failure(error);
-    return FileResult::success();
 }

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QtGlobal>
 
-class XmlDocument;
-
 // Little-endian stores into an image buffer; the buffer grows when the
 // position lies beyond its end, so a write never runs off the buffer.
 void putLe16(QByteArray &buffer, int position, quint16 value);
@@ -20,6 +18,3 @@ void putLow8(QByteArray &buffer, int position, const QString &text, int maxChars
 // A configuration value read as a whole decimal number (blanks around allowed).
 bool readInteger(const QString &text, qint32 &value);
 
-// Loads a configuration file; present is false (and the result ok) when it does
-// not exist. A file that is not XML fails with the parser's message.
-FileResult loadConfigurationFile(const QString &path, XmlDocument &doc, bool &present);

@@ -1,9 +1,8 @@
 #include "core/ConfigFile.h"
 
 #include "core/BuildConstants.h"
+#include "core/FileWrite.h"
 #include "core/Xml.h"
-
-#include <QFileInfo>
 
 FileResult saveConfigFile(XmlDocument &doc, const QString &path, bool ownerOnly)
 {
@@ -16,7 +15,8 @@ FileResult saveConfigFile(XmlDocument &doc, const QString &path, bool ownerOnly)
 
 FileResult loadConfigFile(const QString &path, XmlDocument &doc, bool &found)
 {
-    found = QFileInfo::exists(path);
+    // A link counts as present, so that it is refused rather than replaced by defaults.
+    found = !path.isEmpty() && pathPresent(path);
     if (!found)
         return FileResult::success();
     QString error;

@@ -1,4 +1,5 @@
 #include "core/Decimal.h"
+#include "core/TextRules.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -44,7 +45,7 @@ bool Str_To_Float_Sep(const QString &text, QChar mark, float &value)
         return false;
     s.replace(separator, u'.');
     bool ok = false;
-    const double d = s.trimmed().toDouble(&ok);
+    const double d = trimLow(s).toDouble(&ok);
     if (!ok || !std::isfinite(float(d)))
         return false;
     value = float(d);

@@ -1,4 +1,5 @@
 #include "core/KnownCertList.h"
+#include "core/TextRules.h"
 
 #include "core/ConfigFile.h"
 #include "core/Xml.h"
@@ -27,7 +28,7 @@ FileResult saveKnownCertList(const QString &path, const QList<TKnown_Cert_Row> &
     XmlDocument doc;
     XmlElement list = doc.createRoot(QStringLiteral("TLS_Server_Known_Cert"));
     for (int n = 0; n < rows.size() && n < kKnownCertRows; ++n) {
-        if (rows[n].Certificate.trimmed().isEmpty())
+        if (isBlankLow(rows[n].Certificate))
             break;
         XmlElement row = list.addChild(QStringLiteral("row"));
         row.setAttribute(QStringLiteral("Enable"), rows[n].Enable ? QStringLiteral("Y") : QStringLiteral("N"));

@@ -1,4 +1,5 @@
 #include "core/ParGen.h"
+#include "core/TextRules.h"
 
 #include "core/ConfigFile.h"
 #include "core/Xml.h"
@@ -252,7 +253,7 @@ ValidationResult Controllo_Dati(const ParGenData &d)
     }
     if (!integerInRange(d.IEC61850_Server_Port, 0, 65535) || d.IEC61850_Server_Port.toInt() == 10000)
         return ValidationResult::fail(437);
-    if (d.IEC61850_Server_Name_Of_Server.trimmed().isEmpty())
+    if (isBlankLow(d.IEC61850_Server_Name_Of_Server))
         return ValidationResult::fail(1961);
     if (!integerInRange(d.NTP_Poll_Time, 0, 10000000))
         return ValidationResult::fail(1921);

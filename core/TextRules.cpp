@@ -2,6 +2,12 @@
 
 QString trimLow(const QString &text)
 {
+    const QStringView t = trimLow(QStringView(text));
+    return t.size() == text.size() ? text : t.toString();
+}
+
+QStringView trimLow(QStringView text)
+{
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text.at(begin).unicode() <= 32)

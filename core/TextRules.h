@@ -5,6 +5,7 @@
 // Characters of code 32 and below removed at both ends, nothing else: a no-break
 // space or an ideographic space is part of the text.
 QString trimLow(const QString &text);
+QStringView trimLow(QStringView text);
 bool isBlankLow(const QString &text);
 
 // True for a code point that XML 1.0 cannot hold at all: controls other than

@@ -1,4 +1,5 @@
 #include "core/VariableList.h"
+#include "core/TextRules.h"
 
 #include "core/ConfigFile.h"
 #include "core/Xml.h"
@@ -53,11 +54,11 @@ ValidationResult checkRow(const TIEC61850_Var_Row &r, int row)
     const int position = integerOrMinusOne(r.Position);
     if (position < 0 || position >= NByte_IN)
         return ValidationResult::fail(930, row);
-    if (r.Type == u"Digital (Bit)" && r.StartBit.trimmed().isEmpty())
+    if (r.Type == u"Digital (Bit)" && isBlankLow(r.StartBit))
         return ValidationResult::fail(938, row);
-    if (r.Conversion.trimmed().isEmpty())
+    if (isBlankLow(r.Conversion))
         return ValidationResult::fail(939, row);
-    if (r.MultiplicationFactor.toUpper().trimmed() != u"NONE") {
+    if (trimLow(r.MultiplicationFactor.toUpper()) != u"NONE") {
         float factor = 1.0f;
         if (!Str_To_Float_Sep(r.MultiplicationFactor, Get_Decimal_Separator(), factor))
             return ValidationResult::fail(940, row);
@@ -96,7 +97,7 @@ FileResult saveVariableList(const QString &path, const QList<TIEC61850_Var_Row> 
     XmlDocument doc;
     XmlElement list = doc.createRoot(QStringLiteral("IEC61850_Variables"));
     for (int n = 0; n < rows.size() && n < kVariableRows; ++n) {
-        if (rows[n].Name.trimmed().isEmpty())
+        if (isBlankLow(rows[n].Name))
             break;
         XmlElement row = list.addChild(QStringLiteral("row"));
         for (const auto &[name, value] : variableRowAttributes(rows[n]))
@@ -109,9 +110,9 @@ ValidationResult Controllo_dati(const QList<TIEC61850_Var_Row> &rows)
 {
     for (int n = 0; n < rows.size(); ++n) {
         const TIEC61850_Var_Row &r = rows[n];
-        if (r.Name.trimmed().isEmpty())
+        if (isBlankLow(r.Name))
             break;
-        if (r.Enable.trimmed() != u"Y")
+        if (trimLow(r.Enable) != u"Y")
             continue;
         if (const ValidationResult result = checkRow(r, n + 1); !result.ok)
             return result;

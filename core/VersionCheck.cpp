@@ -1,22 +1,12 @@
 #include "core/VersionCheck.h"
 
+#include "core/TextRules.h"
+
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace {
-
-// Removes every character of code 32 or below at both ends.
-QString trimLow(const QString &s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && s.at(end - 1).unicode() <= 32)
-        --end;
-    return s.mid(begin, end - begin);
-}
 
 QString upperAsciiLetters(QString s)
 {

@@ -1,9 +1,11 @@
 #include "core/Workspace.h"
 
+#include "core/TextRules.h"
 #include "core/Xml.h"
 #include "text/TextTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -20,6 +22,15 @@ bool isSingleFolderName(const QString &name)
 {
     return !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".")
            && name != QLatin1String("..");
+}
+
+// The name goes into the settings file and the file system: it must survive both.
+bool isStorableName(const QString &name)
+{
+    for (QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return !hasXmlForbidden(name) && QFile::decodeName(QFile::encodeName(name)) == name;
 }
 
 struct SettingsValue
@@ -136,7 +147,7 @@ CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
     const QString dir = join(ws.ProjectsDir, name);
     if (QFileInfo::exists(dir))
         return CreateOutcome::FolderExists;
-    if (!isSingleFolderName(name) || name.contains(QChar(0)))
+    if (!isSingleFolderName(name) || !isStorableName(name))
         return CreateOutcome::CannotCreate;
     // Open finds configurations by name in any case: two that differ only in case
     // could not be told apart.

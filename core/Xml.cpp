@@ -1,147 +1,216 @@
 #include "core/Xml.h"
 
 #include "core/FileWrite.h"
+#include "core/TextRules.h"
 
-#include <QFile>
+#include <QHash>
+#include <expat.h>
+
+struct XmlNode
+{
+    enum Kind : unsigned char { Document, Element, Text, Comment };
+
+    explicit XmlNode(Kind k) : kind(k) {}
+
+    Kind kind;
+    QString name;  // element
+    QString value; // text, comment
+    QList<std::pair<QString, QString>> attributes;
+    std::vector<std::unique_ptr<XmlNode>> children;
+
+    XmlNode *append(std::unique_ptr<XmlNode> node)
+    {
+        children.push_back(std::move(node));
+        return children.back().get();
+    }
+};
 
 namespace {
 
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
+// None of the tool's files nests more than a few levels; a limit keeps a hostile
+// file from exhausting the stack of the recursive writer and destructor.
+constexpr int kMaxDepth = 64;
 
-QString fromUtf8(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+// --- Writing ---------------------------------------------------------------
 
-// pugixml writes CR raw inside texts, which any reader turns into LF; escaping
-// every control character keeps texts exact.
-void appendEscaped(QByteArray &out, const char *s, bool inAttribute)
+// Texts keep LF and TAB raw; a CR (which every reader turns into LF) and, in
+// attributes, every blank other than space go as character references, so they
+// read back exactly. Characters XML cannot hold are left out.
+void appendEscaped(QString &out, const QString &s, bool inAttribute)
 {
-    for (; *s; ++s) {
-        const unsigned char c = static_cast<unsigned char>(*s);
-        switch (c) {
-        case '&': out += "&amp;"; continue;
-        case '<': out += "&lt;"; continue;
-        case '>': out += "&gt;"; continue;
-        case '"':
-            if (inAttribute) {
-                out += "&quot;";
-                continue;
-            }
-            break;
-        default:
-            break;
+    const QString clean = withoutXmlForbidden(s);
+    for (QChar c : clean) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += inAttribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        case '\n': out += inAttribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
+        case '\t': out += inAttribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
+        default: out += c; break;
         }
-        const bool keepRaw = !inAttribute && (c == '\n' || c == '\t');
-        if (c < 0x20 && !keepRaw)
-            out += "&#" + QByteArray::number(c) + ';';
-        else
-            out += char(c);
     }
 }
 
-void writeNode(QByteArray &out, pugi::xml_node node)
+void writeNode(QString &out, const XmlNode &node)
 {
-    switch (node.type()) {
-    case pugi::node_element: {
-        out += '<';
-        out += node.name();
-        for (pugi::xml_attribute a : node.attributes()) {
-            out += ' ';
-            out += a.name();
-            out += "=\"";
-            appendEscaped(out, a.value(), true);
-            out += '"';
+    switch (node.kind) {
+    case XmlNode::Element:
+        out += u'<' + node.name;
+        for (const auto &[key, value] : node.attributes) {
+            out += u' ' + key + QLatin1String("=\"");
+            appendEscaped(out, value, true);
+            out += u'"';
         }
-        if (!node.first_child()) {
-            out += "/>";
+        if (node.children.empty()) {
+            out += QLatin1String("/>");
             return;
         }
-        out += '>';
-        for (pugi::xml_node c : node.children())
-            writeNode(out, c);
-        out += "</";
-        out += node.name();
-        out += '>';
+        out += u'>';
+        for (const auto &c : node.children)
+            writeNode(out, *c);
+        out += QLatin1String("</") + node.name + u'>';
         return;
-    }
-    case pugi::node_pcdata:
-    case pugi::node_cdata:
-        appendEscaped(out, node.value(), false);
+    case XmlNode::Text:
+        appendEscaped(out, node.value, false);
         return;
-    case pugi::node_comment:
-        out += "<!--";
-        out += node.value();
-        out += "-->";
+    case XmlNode::Comment:
+        out += QLatin1String("<!--") + withoutXmlForbidden(node.value) + QLatin1String("-->");
         return;
-    default:
+    case XmlNode::Document:
         return;
     }
 }
 
-QString describe(const pugi::xml_parse_result &result, const QByteArray &bytes)
+// --- Reading ---------------------------------------------------------------
+
+struct ParseState
 {
-    int line = 1;
-    int column = 1;
-    const qsizetype end = qMin<qsizetype>(result.offset, bytes.size());
-    for (qsizetype i = 0; i < end; ++i) {
-        if (bytes[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
+    XML_Parser parser = nullptr;
+    std::vector<XmlNode *> open;
+    QString error;
+    // Element and attribute names repeat on every row: share one copy of each.
+    QHash<QByteArray, QString> names;
+
+    QString name(const char *s)
+    {
+        const QByteArray key = QByteArray::fromRawData(s, qsizetype(strlen(s)));
+        auto it = names.constFind(key);
+        if (it == names.constEnd())
+            it = names.insert(QByteArray(s), QString::fromUtf8(s));
+        return it.value();
     }
+
+    void stop(const QString &why)
+    {
+        error = why;
+        XML_StopParser(parser, XML_FALSE);
+    }
+};
+
+void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **atts)
+{
+    auto *st = static_cast<ParseState *>(data);
+    if (int(st->open.size()) > kMaxDepth) {
+        st->stop(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxDepth));
+        return;
+    }
+    auto node = std::make_unique<XmlNode>(XmlNode::Element);
+    node->name = st->name(name);
+    for (int i = 0; atts[i]; i += 2)
+        node->attributes.append({st->name(atts[i]), QString::fromUtf8(atts[i + 1])});
+    st->open.push_back(st->open.back()->append(std::move(node)));
+}
+
+void XMLCALL onEnd(void *data, const XML_Char *)
+{
+    static_cast<ParseState *>(data)->open.pop_back();
+}
+
+void XMLCALL onText(void *data, const XML_Char *s, int len)
+{
+    auto *st = static_cast<ParseState *>(data);
+    XmlNode *parent = st->open.back();
+    if (parent->children.empty() || parent->children.back()->kind != XmlNode::Text)
+        parent->append(std::make_unique<XmlNode>(XmlNode::Text));
+    parent->children.back()->value += QString::fromUtf8(s, len);
+}
+
+// The tool never writes a document type; refusing it means no entity is ever
+// expanded and nothing outside the file is ever read.
+void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int)
+{
+    static_cast<ParseState *>(data)->stop(
+        QStringLiteral("document type declarations (<!DOCTYPE>) are not accepted"));
+}
+
+QString parseError(const ParseState &st)
+{
+    const QString what = st.error.isEmpty()
+                             ? QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(st.parser)))
+                             : st.error;
     return QStringLiteral("line %1, column %2: %3")
-        .arg(line)
-        .arg(column)
-        .arg(QString::fromLatin1(result.description()));
+        .arg(XML_GetCurrentLineNumber(st.parser))
+        .arg(XML_GetCurrentColumnNumber(st.parser) + 1)
+        .arg(what);
+}
+
+const XmlNode *firstElement(const XmlNode &parent, const QString *name)
+{
+    for (const auto &c : parent.children)
+        if (c->kind == XmlNode::Element && (!name || c->name == *name))
+            return c.get();
+    return nullptr;
 }
 
 } // namespace
 
 QString XmlElement::name() const
 {
-    return fromUtf8(m_node.name());
+    return m_node ? m_node->name : QString();
 }
 
 XmlElement XmlElement::child(const QString &name) const
 {
-    return XmlElement(m_node.child(utf8(name).c_str()));
+    return XmlElement(m_node ? const_cast<XmlNode *>(firstElement(*m_node, &name)) : nullptr);
 }
 
 QList<XmlElement> XmlElement::children() const
 {
     QList<XmlElement> list;
-    for (pugi::xml_node c : m_node.children())
-        if (c.type() == pugi::node_element)
-            list.append(XmlElement(c));
+    if (m_node)
+        for (const auto &c : m_node->children)
+            if (c->kind == XmlNode::Element)
+                list.append(XmlElement(c.get()));
     return list;
 }
 
 XmlElement XmlElement::addChild(const QString &name)
 {
-    return XmlElement(m_node.append_child(utf8(name).c_str()));
+    auto node = std::make_unique<XmlNode>(XmlNode::Element);
+    node->name = name;
+    return XmlElement(m_node->append(std::move(node)));
 }
 
 QString XmlElement::text() const
 {
-    std::string all;
-    for (pugi::xml_node c : m_node.children())
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            all += c.value();
-    return QString::fromStdString(all);
+    QString all;
+    if (m_node)
+        for (const auto &c : m_node->children)
+            if (c->kind == XmlNode::Text)
+                all += c->value;
+    return all;
 }
 
 void XmlElement::setText(const QString &text)
 {
-    while (pugi::xml_node c = m_node.first_child())
-        m_node.remove_child(c);
-    if (!text.isEmpty())
-        m_node.append_child(pugi::node_pcdata).set_value(utf8(text).c_str());
+    m_node->children.clear();
+    if (text.isEmpty())
+        return;
+    auto node = std::make_unique<XmlNode>(XmlNode::Text);
+    node->value = text;
+    m_node->append(std::move(node));
 }
 
 std::optional<QString> XmlElement::childText(const QString &name) const
@@ -161,49 +230,51 @@ XmlElement XmlElement::addTextChild(const QString &name, const QString &text)
 
 std::optional<QString> XmlElement::attribute(const QString &name) const
 {
-    const pugi::xml_attribute a = m_node.attribute(utf8(name).c_str());
-    if (!a)
-        return std::nullopt;
-    return fromUtf8(a.value());
+    if (m_node)
+        for (const auto &[key, value] : m_node->attributes)
+            if (key == name)
+                return value;
+    return std::nullopt;
 }
 
 void XmlElement::setAttribute(const QString &name, const QString &value)
 {
-    const std::string key = utf8(name);
-    pugi::xml_attribute a = m_node.attribute(key.c_str());
-    if (!a)
-        a = m_node.append_attribute(key.c_str());
-    a.set_value(utf8(value).c_str());
+    for (auto &[key, old] : m_node->attributes)
+        if (key == name) {
+            old = value;
+            return;
+        }
+    m_node->attributes.append({name, value});
 }
+
+XmlDocument::XmlDocument() : m_doc(std::make_unique<XmlNode>(XmlNode::Document)) {}
+
+XmlDocument::~XmlDocument() = default;
 
 XmlElement XmlDocument::createRoot(const QString &name)
 {
-    m_doc.reset();
-    return XmlElement(m_doc.append_child(utf8(name).c_str()));
+    m_doc->children.clear();
+    return XmlElement(m_doc.get()).addChild(name);
 }
 
 void XmlDocument::addComment(const QString &text)
 {
-    m_doc.append_child(pugi::node_comment).set_value(utf8(text).c_str());
+    auto node = std::make_unique<XmlNode>(XmlNode::Comment);
+    node->value = text;
+    m_doc->append(std::move(node));
 }
 
 XmlElement XmlDocument::root() const
 {
-    for (pugi::xml_node c : m_doc.children())
-        if (c.type() == pugi::node_element)
-            return XmlElement(c);
-    return XmlElement();
+    return XmlElement(const_cast<XmlNode *>(firstElement(*m_doc, nullptr)));
 }
 
 bool XmlDocument::loadFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = path + ": " + file.errorString();
+    QByteArray bytes;
+    if (!readFileBounded(path, MaxFileSize, bytes, error))
         return false;
-    }
-    if (!loadBytes(file.readAll(), error)) {
+    if (!loadBytes(bytes, error)) {
         if (error)
             *error = path + ": " + *error;
         return false;
@@ -213,26 +284,45 @@ bool XmlDocument::loadFile(const QString &path, QString *error)
 
 bool XmlDocument::loadBytes(const QByteArray &bytes, QString *error)
 {
-    const unsigned flags = pugi::parse_default | pugi::parse_ws_pcdata;
-    const pugi::xml_parse_result result =
-        m_doc.load_buffer(bytes.constData(), size_t(bytes.size()), flags, pugi::encoding_auto);
-    if (!result) {
-        m_doc.reset();
+    m_doc = std::make_unique<XmlNode>(XmlNode::Document);
+    if (bytes.size() > MaxFileSize) {
         if (error)
-            *error = describe(result, bytes);
+            *error = tooLarge(bytes.size(), MaxFileSize);
         return false;
     }
-    return true;
+    ParseState st;
+    // Encoding from the BOM or the declaration: UTF-8, UTF-16, ISO-8859-1, US-ASCII.
+    st.parser = XML_ParserCreate(nullptr);
+    if (!st.parser) {
+        if (error)
+            *error = QStringLiteral("out of memory");
+        return false;
+    }
+    st.open.push_back(m_doc.get());
+    XML_SetUserData(st.parser, &st);
+    XML_SetElementHandler(st.parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(st.parser, onText);
+    XML_SetStartDoctypeDeclHandler(st.parser, onDoctype);
+    XML_SetParamEntityParsing(st.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    const bool ok = XML_Parse(st.parser, bytes.constData(), int(bytes.size()), XML_TRUE)
+                    == XML_STATUS_OK;
+    if (!ok) {
+        if (error)
+            *error = parseError(st);
+        m_doc = std::make_unique<XmlNode>(XmlNode::Document);
+    }
+    XML_ParserFree(st.parser);
+    return ok;
 }
 
 QByteArray XmlDocument::toBytes() const
 {
-    QByteArray out;
-    for (pugi::xml_node c : m_doc.children()) {
-        writeNode(out, c);
-        out += "\r\n";
+    QString out;
+    for (const auto &c : m_doc->children) {
+        writeNode(out, *c);
+        out += QLatin1String("\r\n");
     }
-    return out;
+    return out.toUtf8();
 }
 
 bool XmlDocument::saveFile(const QString &path, QString *error, bool ownerOnly) const

@@ -3,16 +3,22 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
-#include <pugixml.hpp>
+#include <utility>
+#include <vector>
 
-// A small XML layer: documents are written whole, read back with every text
-// and attribute exactly as written (blanks only, CR LF, tabs, specials).
+struct XmlNode;
+
+// A small XML layer: documents are written whole and read back with every text
+// and attribute exactly as written (blanks only, CR LF, tabs, specials). The
+// reader is strict: a document that is not well-formed XML 1.0, or that carries
+// a document type declaration, is refused whole.
 class XmlElement
 {
 public:
     XmlElement() = default;
-    explicit XmlElement(pugi::xml_node node) : m_node(node) {}
+    explicit XmlElement(XmlNode *node) : m_node(node) {}
 
     bool isNull() const { return !m_node; }
     QString name() const;
@@ -32,15 +38,22 @@ public:
     std::optional<QString> attribute(const QString &name) const;
     void setAttribute(const QString &name, const QString &value);
 
-    pugi::xml_node node() const { return m_node; }
-
 private:
-    pugi::xml_node m_node;
+    XmlNode *m_node = nullptr;
 };
 
 class XmlDocument
 {
 public:
+    // Larger XML files are refused before they are read: none of the tool's is
+    // legitimately more than a few hundred kilobytes.
+    static constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
+
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(const XmlDocument &) = delete;
+    XmlDocument &operator=(const XmlDocument &) = delete;
+
     // The root element becomes the document's first top-level node.
     XmlElement createRoot(const QString &name);
     void addComment(const QString &text);
@@ -50,10 +63,11 @@ public:
     bool loadFile(const QString &path, QString *error);
     bool loadBytes(const QByteArray &bytes, QString *error);
 
+    // Characters that XML cannot hold are left out, so the output always reads back.
     QByteArray toBytes() const;
     // Written whole and atomically; ownerOnly for files that hold secrets.
     bool saveFile(const QString &path, QString *error, bool ownerOnly = false) const;
 
 private:
-    pugi::xml_document m_doc;
+    std::unique_ptr<XmlNode> m_doc;
 };

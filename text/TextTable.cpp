@@ -1,5 +1,7 @@
 #include "text/TextTable.h"
 
+#include "core/FileWrite.h"
+#include "core/TextRules.h"
 #include "text/DefaultTexts.h"
 
 #include <QDir>
@@ -11,47 +13,49 @@ namespace {
 
 const QChar kPilcrow(0x00B6);
 
-bool isTrimmable(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
-QString trimLow(const QString &s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isTrimmable(s[begin]))
-        ++begin;
-    while (end > begin && isTrimmable(s[end - 1]))
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 // Decimal digits with an optional sign; anything else gives -1.
-int parseIndex(const QString &field)
+int parseIndex(QStringView field)
 {
     bool ok = false;
     const int value = field.toInt(&ok, 10);
     return ok ? value : -1;
 }
 
-QStringList splitLines(const QString &text)
+// Calls f for each line, without copying: a large file costs little more than its text.
+template <typename F>
+void forEachLine(QStringView text, F f)
 {
-    QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        lines.append(text.mid(start, i - start));
+        f(text.mid(start, i - start));
         if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(text.mid(start));
-    return lines;
+        f(text.mid(start));
+}
+
+// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F; its five undefined
+// bytes keep their own code points, as Windows maps them.
+QString fromWindows1252(const QByteArray &bytes)
+{
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (const char b : bytes) {
+        const auto c = static_cast<unsigned char>(b);
+        *d++ = QChar(c >= 0x80 && c < 0xA0 ? high[c - 0x80] : char16_t(c));
+    }
+    return out;
 }
 
 } // namespace
@@ -76,42 +80,43 @@ QString TextTable::text(int index) const
 
 void TextTable::Load_Lang_File(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file that cannot be read, a link or an oversized one is skipped like a missing one.
+    QByteArray bytes;
+    if (!readFileBounded(path, MaxLanguageFileSize, bytes, nullptr))
         return;
-    applyLanguageText(decodeLanguageBytes(file.readAll()));
+    applyLanguageText(decodeLanguageBytes(bytes));
 }
 
 void TextTable::applyLanguageText(const QString &whole)
 {
     const qsizetype nul = whole.indexOf(QChar(0));
-    const QString text = nul < 0 ? whole : whole.left(nul);
-    for (const QString &raw : splitLines(text)) {
-        const QString line = trimLow(raw);
-        if (!line.startsWith(QLatin1String("STR")))
-            continue;
-        const qsizetype p = line.indexOf(u'=') + 1; // counted from 1, 0 when absent
-        const qsizetype fieldLength = p - 5;
-        const QString field = fieldLength > 0 ? line.mid(3, fieldLength) : QString();
-        const int index = parseIndex(trimLow(field));
-        if (index < 0 || index >= m_size)
-            continue;
-        QString value = trimLow(line.mid(p));
-        if (value.isEmpty())
-            continue;
-        const qsizetype comment = value.indexOf(QLatin1String("/#/"));
-        if (comment >= 0) {
-            value = trimLow(value.left(comment));
-            if (value.isEmpty())
-                continue;
-        }
-        if (value.startsWith(kPilcrow))
-            value.remove(0, 1);
-        const qsizetype mark = value.indexOf(kPilcrow);
-        if (mark >= 0)
-            value.truncate(mark);
-        m_texts[index] = value;
-    }
+    const QStringView text = QStringView(whole).left(nul < 0 ? whole.size() : nul);
+    forEachLine(text, [this](QStringView raw) { applyLanguageLine(raw); });
+}
+
+void TextTable::applyLanguageLine(QStringView raw)
+{
+    const QStringView line = trimLow(raw);
+    if (!line.startsWith(QLatin1String("STR")))
+        return;
+    const qsizetype p = line.indexOf(u'=') + 1; // counted from 1, 0 when absent
+    const qsizetype fieldLength = p - 5;
+    const QStringView field = fieldLength > 0 ? line.mid(3, fieldLength) : QStringView();
+    const int index = parseIndex(trimLow(field));
+    if (index < 0 || index >= m_size)
+        return;
+    QStringView value = trimLow(line.mid(p));
+    const qsizetype comment = value.indexOf(QLatin1String("/#/"));
+    if (comment >= 0)
+        value = trimLow(value.left(comment));
+    if (value.isEmpty())
+        return;
+    if (value.startsWith(kPilcrow))
+        value = value.mid(1);
+    const qsizetype mark = value.indexOf(kPilcrow);
+    if (mark >= 0)
+        value.truncate(mark);
+    m_texts[index] = value.toString();
 }
 
 QString languageFilePath(const QString &languageDir, const QString &languageName)
@@ -147,8 +152,8 @@ QString decodeLanguageBytes(const QByteArray &bytes)
         QStringDecoder d(QStringDecoder::Utf16BE);
         return d(bytes.mid(2));
     }
-    // No BOM: one character per byte, as the 8-bit code page of the files' origin.
-    return QString::fromLatin1(bytes);
+    // No BOM: the 8-bit code page the translators' files are made in.
+    return fromWindows1252(bytes);
 }
 
 QByteArray languageFileBytes(const TextTable &table)

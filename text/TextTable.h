@@ -9,6 +9,8 @@ class TextTable
 {
 public:
     static constexpr int Size = 4100;
+    // Larger language files are not read: a whole table is well under a megabyte.
+    static constexpr qint64 MaxLanguageFileSize = 16 * 1024 * 1024;
 
     void Build_Default_Texts();
     // Applies the lines of a language file; the file is read whole first.
@@ -22,6 +24,8 @@ public:
     int count() const { return m_texts.size(); }
 
 private:
+    void applyLanguageLine(QStringView line);
+
     QStringList m_texts;
     int m_size = 0;
 };

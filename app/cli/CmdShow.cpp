@@ -1,4 +1,5 @@
 #include "app/cli/ConfigurationFiles.h"
+#include "core/TextRules.h"
 
 #include <QFileInfo>
 
@@ -66,7 +67,7 @@ int cmdShow(CliContext &ctx)
     heading(ctx, files.ws.IEC61850VariablesFile);
     for (int n = 0; n < files.variables.size(); ++n) {
         const TIEC61850_Var_Row &r = files.variables[n];
-        if (r.Name.trimmed().isEmpty())
+        if (isBlankLow(r.Name))
             break;
         for (const auto &[name, value] : variableRowAttributes(r))
             field(ctx, n + 1, name, value);
@@ -75,7 +76,7 @@ int cmdShow(CliContext &ctx)
     heading(ctx, files.ws.TLSKnownCertFile);
     for (int n = 0; n < files.knownCerts.size(); ++n) {
         const TKnown_Cert_Row &r = files.knownCerts[n];
-        if (r.Certificate.trimmed().isEmpty())
+        if (isBlankLow(r.Certificate))
             break;
         field(ctx, n + 1, QStringLiteral("Enable"), r.Enable ? QStringLiteral("Y") : QStringLiteral("N"));
         field(ctx, n + 1, QStringLiteral("Certificate"), r.Certificate);

@@ -140,7 +140,7 @@ void TestCliDump::bank2Values()
                 {{{"Enable", "Y"}, {"Name", "Temp"}, {"Type", "Float"}, {"Length", "4"},
                   {"Position", "10"}, {"MultiplicationFactor", "0,5"}, {"Conversion", "Int to Float"}},
                  {{"Enable", "N"}, {"Name", "Skipped"}},
-                 {{"Enable", "Y"}, {"Name", "Alarm\x1b[2J"}, {"Type", "Digital (Bit)"},
+                 {{"Enable", "Y"}, {"Name", "Alarm\r[2J"}, {"Type", "Digital (Bit)"},
                   {"Length", "3"}, {"Position", "2"}, {"StartBit", "5"}, {"ReadOnly", "Y"},
                   {"Swap", "Y"}, {"SwapWord", "Y"}}}),
         listXml("TLS_Known_Cert",
@@ -172,11 +172,11 @@ void TestCliDump::bank2Values()
                         "factor 1, operation 0 (none), options 0x0003 (swap bytes: yes, swap "
                         "words: yes)",
                         // Control characters from the file never reach the terminal raw.
-                        "name \"Alarm\\x1b[2J\"",
+                        "name \"Alarm\\x0d[2J\"",
                         "addresses: all inside the image"});
     for (const char *secret : {"hunter2", "SECRET-KEY-TEXT", "keypass"})
         QVERIFY2(!r.out.contains(secret), secret);
-    QVERIFY(!r.out.contains('\x1b'));
+    QVERIFY(!r.out.contains('\r'));
 }
 
 void TestCliDump::bank2OfBank1Size_data()

@@ -68,7 +68,10 @@ void TestHostileInputs::configurationNames_data()
     QTest::newRow("upwards, backslash") << "..\\outside" << 105;
     QTest::newRow("both separators") << "a/b\\c" << 105;
     QTest::newRow("drive letter") << "C:\\Windows" << 105;
-    QTest::newRow("control characters") << QStringLiteral("a\tb\x01\x1b[31m") << -1;
+    QTest::newRow("control characters") << QStringLiteral("a\tb\x01\x1b[31m") << 105;
+    QTest::newRow("tab") << QStringLiteral("a\tb") << 105;
+    QTest::newRow("no-break space") << QStringLiteral("a\u00A0b") << -1;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << 105;
     QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + "b" << 105;
     QTest::newRow("300 characters") << QString(300, u'n') << 105;
     QTest::newRow("differs only in case") << "EXISTING" << 106;
@@ -195,7 +198,8 @@ void TestHostileInputs::hugeVariableList()
 {
     OpenConfiguration c;
     QByteArray xml = "<IEC61850_Variables>";
-    for (int i = 0; i < 100000; ++i)
+    // Just under the size limit of an XML file.
+    for (int i = 0; i < 40000; ++i)
         xml += "<row Enable=\"Y\" Name=\"Variable_" + QByteArray::number(i)
                + "\" Type=\"Integer\" Length=\"2\" ReadOnly=\"N\" Position=\"0\" StartBit=\"\" "
                  "Conversion=\"None\" MultiplicationFactor=\"NONE\" Swap=\"N\" SwapWord=\"N\" Mnemonic=\"\"/>";
@@ -213,29 +217,29 @@ void TestHostileInputs::hugeVariableList()
     QVERIFY(!compiled.ok);
     QVERIFY2(compiled.error.contains("bank 2"), qPrintable(compiled.error));
     QVERIFY(images.bank2.isEmpty());
-    reportTime(timer, "100000 variables: editor load and refused compile");
+    reportTime(timer, "40000 variables: editor load and refused compile");
 }
 
 void TestHostileInputs::hugeCertificate()
 {
     OpenConfiguration c;
-    const QString tenMiB(10 * 1024 * 1024, u'A');
+    const QString bigText(7 * 1024 * 1024, u'A');
     ParGenData p = defaultParGen();
     p.TLS_Server_Enable = p.TLS_Server_Enable_Known_Cert = true;
     QVERIFY(Save_ParGen(c.ws.ParGenFile, p).ok);
-    QVERIFY(saveKnownCertList(c.ws.TLSKnownCertFile, {{true, tenMiB, "big"}}).ok);
+    QVERIFY(saveKnownCertList(c.ws.TLSKnownCertFile, {{true, bigText, "big"}}).ok);
 
     QElapsedTimer timer;
     timer.start();
     QList<TKnown_Cert_Row> rows;
     QVERIFY(loadKnownCertList(c.ws.TLSKnownCertFile, rows).ok);
     QCOMPARE(rows.size(), kKnownCertRows);
-    QCOMPARE(rows[0].Certificate.size(), tenMiB.size());
+    QCOMPARE(rows[0].Certificate.size(), bigText.size());
     CompiledImages images;
     const FileResult compiled = Compile_Images(c.ws, images);
     QVERIFY(!compiled.ok);
     QVERIFY(compiled.error.contains("bank 2"));
-    reportTime(timer, "10 MiB certificate: editor load and refused compile");
+    reportTime(timer, "7 MiB certificate: editor load and refused compile");
 }
 
 void TestHostileInputs::hugeLanguageFile()
@@ -243,7 +247,7 @@ void TestHostileInputs::hugeLanguageFile()
     TempWorkspace tmp;
     QByteArray lines;
     const QByteArray value(90, 'v');
-    for (int i = 0; lines.size() < 50 * 1024 * 1024; ++i)
+    for (int i = 0; lines.size() < 15 * 1024 * 1024; ++i)
         lines += "STR" + QByteArray::number(i % 4100).rightJustified(4, '0') + " = " + value + "\r\n";
     lines += "STR0010 = last\r\n";
     tmp.write("LANGUAGE/Huge.lng", lines);
@@ -257,7 +261,7 @@ void TestHostileInputs::hugeLanguageFile()
     QCOMPARE(texts.count(), TextTable::Size);
     QCOMPARE(texts.text(10), QStringLiteral("last"));
     QCOMPARE(texts.text(11), QString::fromLatin1(value));
-    reportTime(timer, "50 MiB language file");
+    reportTime(timer, "15 MiB language file");
 }
 
 void TestHostileInputs::hugeSettingsFile()

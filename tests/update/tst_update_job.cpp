@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <pugixml.hpp>
+#include "core/Xml.h"
 
 namespace {
 
@@ -39,17 +39,12 @@ Texts operation(const QString &file, const QString &start, const QString &bank,
             {"Ope_GoToApp_After", goToApp}};
 }
 
-// Name and text of each child element, checking that the document uses no attributes.
-Texts childTexts(const pugi::xml_node &node)
+// Name and text of each child element.
+Texts childTexts(const XmlElement &node)
 {
     Texts out;
-    for (pugi::xml_node c : node.children()) {
-        if (c.type() != pugi::node_element)
-            continue;
-        if (c.first_attribute())
-            QTest::qFail("unexpected attribute", __FILE__, __LINE__);
-        out.append({QString::fromUtf8(c.name()), QString::fromUtf8(c.text().get())});
-    }
+    for (const XmlElement &c : node.children())
+        out.append({c.name(), c.text()});
     return out;
 }
 
@@ -92,10 +87,17 @@ void TestUpdateJob::jobPerOption()
     const FileResult r = Compile_XML_Parameter_New_Boot(ws, address, option, readBack);
     QVERIFY2(r.ok, qPrintable(r.error));
 
-    pugi::xml_document doc;
-    QVERIFY(doc.load_file(QFile::encodeName(jobFilePath(ws.AppDir)).constData()));
-    const pugi::xml_node root = doc.document_element();
-    QCOMPARE(QString::fromUtf8(root.name()), QStringLiteral("Ethernet_Update"));
+    XmlDocument doc;
+    QString error;
+    QVERIFY2(doc.loadFile(jobFilePath(ws.AppDir), &error), qPrintable(error));
+    const XmlElement root = doc.root();
+    QCOMPARE(root.name(), QStringLiteral("Ethernet_Update"));
+    QFile raw(jobFilePath(ws.AppDir));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    // The updater reads elements only; empty values are elements without any text.
+    QVERIFY(!bytes.contains("=\""));
+    QVERIFY(bytes.contains("<Ope_Protection_Enabled/>") && bytes.contains("<Ope_IP_Address/>"));
 
     const Texts top = childTexts(root);
     const Texts expectedTop = {{"Version", "1000"},
@@ -126,15 +128,11 @@ void TestUpdateJob::jobPerOption()
                                   "0x80000", "2", rb, "0", last);
     }
     QList<Texts> actual;
-    for (pugi::xml_node op : root.child("Operations").children()) {
-        QCOMPARE(QString::fromUtf8(op.name()), QStringLiteral("Operation"));
+    for (const XmlElement &op : root.child("Operations").children()) {
+        QCOMPARE(op.name(), QStringLiteral("Operation"));
         actual << childTexts(op);
     }
     QCOMPARE(actual, expected);
-    // Empty values are elements without any text node.
-    const pugi::xml_node first = root.child("Operations").first_child();
-    QVERIFY(!first.child("Ope_Protection_Enabled").first_child());
-    QVERIFY(!first.child("Ope_IP_Address").first_child());
     QVERIFY(QDir::isAbsolutePath(actual.first()[7].second));
 }
 
