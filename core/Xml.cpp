@@ -272,8 +272,10 @@ XmlElement XmlDocument::root() const
 bool XmlDocument::loadFile(const QString &path, QString *error)
 {
     QByteArray bytes;
-    if (!readFileBounded(path, MaxFileSize, bytes, error))
+    if (!readFileBounded(path, MaxFileSize, bytes, error)) {
+        m_doc = std::make_unique<XmlNode>(XmlNode::Document);
         return false;
+    }
     if (!loadBytes(bytes, error)) {
         if (error)
             *error = path + ": " + *error;

@@ -162,6 +162,15 @@ private slots:
         QTest::newRow("type folded") << Fields{{"Type", " float "}, {"Length", "4"}}
                                      << record(6, 0, 0, 4, 0, 1.0f, 0, 0);
         QTest::newRow("unknown type is int") << Fields{{"Type", "Word"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
+        // Only characters of code 32 and below are trimmed: a no-break space is part of the text.
+        QTest::newRow("type with no-break space is int") << Fields{{"Type", "Float\u00A0"}, {"Length", "4"}}
+                                                         << record(4, 0, 0, 4, 0, 1.0f, 0, 0);
+        QTest::newRow("type with tab and CR") << Fields{{"Type", "\tfloat\r"}, {"Length", "4"}}
+                                              << record(6, 0, 0, 4, 0, 1.0f, 0, 0);
+        QTest::newRow("conversion with ideographic space") << Fields{{"Conversion", "Int to Float\u3000"}}
+                                                           << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
+        QTest::newRow("factor with next-line") << Fields{{"MultiplicationFactor", "\u00850,5"}}
+                                               << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
         QTest::newRow("read only folded") << Fields{{"ReadOnly", " y "}} << record(4, 0, 0, 0, 1, 1.0f, 0, 0);
         QTest::newRow("read only N") << Fields{{"ReadOnly", "N"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
         QTest::newRow("int to float") << Fields{{"Conversion", "int to float"}} << record(4, 0, 0, 0, 0, 1.0f, 1, 0);

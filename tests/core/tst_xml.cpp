@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 #include "core/FileWrite.h"
+#include "core/TextRules.h"
 #include "core/Xml.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestXml : public QObject
 {
@@ -19,6 +22,13 @@ private slots:
     void readsForeignForms_data();
     void readsForeignForms();
     void parseErrorSaysWhere();
+    void refusesNotWellFormed_data();
+    void refusesNotWellFormed();
+    void encodings_data();
+    void encodings();
+    void outputAlwaysReadsBack();
+    void refusesOversizedFile();
+    void refusesLinksAndSpecialFiles();
     void ownerOnlyPermissions();
     void writeErrorSaysWhy();
 };
@@ -108,6 +118,126 @@ void TestXml::parseErrorSaysWhere()
     QVERIFY2(error.contains("bad.xml") && error.contains("line 2"), qPrintable(error));
     QVERIFY(doc.root().isNull());
     QVERIFY(!doc.loadBytes("", &error));
+}
+
+void TestXml::refusesNotWellFormed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("where"); // expected start of the message
+    QTest::newRow("undefined entity") << QByteArray("<a>&nbsp;</a>") << "line 1, column 4";
+    QTest::newRow("bare ampersand") << QByteArray("<a>x & y</a>") << "line 1, column 7";
+    QTest::newRow("second root") << QByteArray("<a/>\n<b/>") << "line 2, column 1";
+    QTest::newRow("text after root") << QByteArray("<a/>x") << "line 1, column 5";
+    QTest::newRow("duplicate attribute") << QByteArray("<a x='1' x='2'/>") << "line 1";
+    QTest::newRow("< in attribute") << QByteArray("<a x='<'/>") << "line 1";
+    QTest::newRow("reference to a control") << QByteArray("<a>&#1;</a>") << "line 1";
+    QTest::newRow("reference to U+FFFE") << QByteArray("<a>&#xFFFE;</a>") << "line 1";
+    QTest::newRow("raw control") << QByteArray("<a>\x1b</a>") << "line 1, column 4";
+    QTest::newRow("latin-1 bytes as UTF-8") << QByteArray("<a>\nGer\xE4t</a>") << "line 2, column 4";
+    QTest::newRow("unclosed") << QByteArray("<a><b>") << "line 1";
+    QTest::newRow("internal subset") << QByteArray("<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>")
+                                     << "line 1, column 13: document type";
+    QTest::newRow("external entity") << QByteArray("<!DOCTYPE a SYSTEM '/etc/passwd'><a/>")
+                                     << "line 1, column 33: document type";
+    QTest::newRow("nested 100 deep") << QByteArray("<a>").repeated(100) + QByteArray("</a>").repeated(100)
+                                     << "line 1";
+}
+
+// Nothing of a refused document is kept: the caller sees no root at all.
+void TestXml::refusesNotWellFormed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, where);
+    XmlDocument doc;
+    QVERIFY(doc.loadBytes("<kept/>", nullptr));
+    QString error;
+    QVERIFY(!doc.loadBytes(bytes, &error));
+    QVERIFY2(error.startsWith(where), qPrintable(error));
+    QVERIFY(doc.root().isNull());
+}
+
+void TestXml::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("<a>Ger\u00E4t</a>");
+    QByteArray le("\xFF\xFE");
+    QByteArray be("\xFE\xFF");
+    for (QChar c : text) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::newRow("utf-8") << text.toUtf8();
+    QTest::newRow("utf-8 with bom") << "\xEF\xBB\xBF" + text.toUtf8();
+    QTest::newRow("utf-16 le") << le;
+    QTest::newRow("utf-16 be") << be;
+    QTest::newRow("iso-8859-1 declared") << "<?xml version='1.0' encoding='ISO-8859-1'?>" + text.toLatin1();
+    QTest::newRow("us-ascii with a reference") << QByteArray("<?xml version='1.0' encoding='US-ASCII'?><a>Ger&#228;t</a>");
+}
+
+void TestXml::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    XmlDocument doc;
+    QString error;
+    QVERIFY2(doc.loadBytes(bytes, &error), qPrintable(error));
+    QCOMPARE(doc.root().text(), QStringLiteral("Ger\u00E4t"));
+}
+
+// Whatever the editors let through, the written file passes the strict reader;
+// characters XML cannot hold are the only ones lost.
+void TestXml::outputAlwaysReadsBack()
+{
+    QString every;
+    for (char16_t c = 0; c < 0x80; ++c)
+        every += QChar(c);
+    every += QChar(0xD800) + QStringLiteral("x") + QChar(0xDC00) + QChar(0xFFFE) + QChar(0xFFFF)
+             + QStringLiteral("\U0001F600\u00A0\u0085");
+    XmlDocument doc;
+    XmlElement root = doc.createRoot("Root");
+    root.addTextChild("leaf", every);
+    root.addChild("row").setAttribute("Value", every);
+    doc.addComment(QStringLiteral("SW_VERSION = 1.003\x01"));
+    XmlDocument back;
+    QString error;
+    QVERIFY2(back.loadBytes(doc.toBytes(), &error), qPrintable(error));
+    const QString kept = withoutXmlForbidden(every);
+    QCOMPARE(kept.size(), every.size() - 29 - 4);
+    QCOMPARE(back.root().childText("leaf").value(), kept);
+    QCOMPARE(back.root().child("row").attribute("Value").value(), kept);
+}
+
+void TestXml::refusesOversizedFile()
+{
+    TempWorkspace ws;
+    QByteArray big = "<a>" + QByteArray(XmlDocument::MaxFileSize - 7, 'x') + "</a>";
+    ws.write("limit.xml", big);
+    XmlDocument doc;
+    QString error;
+    QVERIFY2(doc.loadFile(ws.filePath("limit.xml"), &error), qPrintable(error));
+    ws.write("over.xml", big.insert(3, 'x'));
+    QVERIFY(!doc.loadFile(ws.filePath("over.xml"), &error));
+    QVERIFY2(error.contains("over.xml") && error.contains("limit"), qPrintable(error));
+    QVERIFY(doc.root().isNull());
+}
+
+// A link could make a write replace any file the user can write, and a device or
+// a pipe could make a read hang: both are refused, naming the path.
+void TestXml::refusesLinksAndSpecialFiles()
+{
+    TempWorkspace ws;
+    ws.write("target.xml", "<outside/>");
+    QVERIFY(QFile::link(ws.filePath("target.xml"), ws.filePath("link.xml")));
+    QVERIFY(mkfifo(QFile::encodeName(ws.filePath("pipe.xml")).constData(), 0600) == 0);
+    for (const char *name : {"link.xml", "pipe.xml"}) {
+        XmlDocument doc;
+        QString error;
+        QVERIFY(!doc.loadFile(ws.filePath(name), &error));
+        QVERIFY2(error.contains(name), qPrintable(error));
+        QVERIFY(!writeFileAtomic(ws.filePath(name), "<new/>", &error));
+        QVERIFY2(error.contains(name), qPrintable(error));
+    }
+    QCOMPARE(ws.read("target.xml"), QByteArray("<outside/>"));
+    QVERIFY(QFileInfo(ws.filePath("link.xml")).isSymLink());
 }
 
 void TestXml::ownerOnlyPermissions()

@@ -135,6 +135,7 @@ void TestLists::variablesSaveStopsAtBlankName_data()
     QTest::addColumn<QString>("blankName");
     QTest::newRow("empty") << QString();
     QTest::newRow("spaces") << QStringLiteral("   ");
+    QTest::newRow("tab, CR and NUL") << QStringLiteral("\t\r") + QChar(0);
 }
 
 void TestLists::variablesSaveStopsAtBlankName()
@@ -234,6 +235,9 @@ void TestLists::variableRules_data()
     row("digital without start bit", 3, "Type", "Digital (Bit)", 938, 3);
     row("conversion empty", 1, "Conversion", "", 939, 1);
     row("conversion blanks", 1, "Conversion", "  ", 939, 1);
+    row("conversion tab and CR", 1, "Conversion", "\t\r", 939, 1);
+    row("conversion ideographic space", 1, "Conversion", "\u3000", -1, 0);
+    row("factor none with no-break space", 1, "MultiplicationFactor", "NONE\u00A0", 940, 1);
     row("factor none lower", 1, "MultiplicationFactor", "none", -1, 0);
     row("factor none padded", 1, "MultiplicationFactor", " NONE ", -1, 0);
     row("factor comma", 1, "MultiplicationFactor", "1,5", -1, 0);

@@ -324,6 +324,8 @@ void TestParGen::rules_data()
     row("name blanks", {"IEC61850_Server_Name_Of_Server=   "}, 1961);
     row("name empty", {"IEC61850_Server_Name_Of_Server="}, 1961);
     row("name padded passes", {"IEC61850_Server_Name_Of_Server= a "}, -1);
+    row("name of a no-break space passes", {"IEC61850_Server_Name_Of_Server=\u00A0"}, -1);
+    row("name of tabs and CR", {"IEC61850_Server_Name_Of_Server=\t\r"}, 1961);
     row("poll max", {"NTP_Poll_Time=10000000"}, -1);
     row("poll above max", {"NTP_Poll_Time=10000001"}, 1921);
     row("poll empty", {"NTP_Poll_Time="}, 1921);

@@ -85,6 +85,7 @@ void TestTextTable::lineSyntax_data()
         << QString("STR0012 = %1a /#/ b%1").arg(p) << 12 << "a";
     QTest::newRow("leading zeros") << "STR0000012 = z" << 12 << "z";
     QTest::newRow("plus sign") << "STR+012 = z" << 12 << "z";
+    QTest::newRow("no-break and ideographic spaces kept") << "STR0012 = \u00A0z\u3000" << 12 << "\u00A0z\u3000";
 }
 
 void TestTextTable::lineSyntax()
@@ -114,7 +115,12 @@ void TestTextTable::encodings_data()
     QTest::newRow("utf16 le") << le << "Café";
     QTest::newRow("utf16 be") << be << "Café";
     QTest::newRow("8-bit") << text.toLatin1() << "Café";
-    QTest::newRow("utf8 without bom is 8-bit") << text.toUtf8() << QString::fromLatin1("Caf\xC3\xA9");
+    QTest::newRow("utf8 without bom is 8-bit") << text.toUtf8() << QString::fromUtf8("Caf\u00C3\u00A9");
+    // Without a BOM the bytes are Windows-1252: 0x80 to 0x9F are letters and signs, not controls.
+    QTest::newRow("windows-1252 quotes and euro") << QByteArray("STR0012 = l\x92option \x80\x93\x9F\r\nSTR0013 = b")
+                                                  << QString::fromUtf8("l\u2019option \u20AC\u201C\u0178");
+    QTest::newRow("windows-1252 undefined bytes") << QByteArray("STR0012 = \x81\x8D\x8F\x90\x9D\r\nSTR0013 = b")
+                                                  << QString::fromUtf8("\u0081\u008D\u008F\u0090\u009D");
     QTest::newRow("LF ends") << QByteArray("STR0012 = Gr\nSTR0013 = b") << "Gr";
     QTest::newRow("CR ends") << QByteArray("STR0012 = Gr\rSTR0013 = b") << "Gr";
 }
