@@ -140,7 +140,8 @@ void TestFailedWrites::failedWriteKeepsOldFile_data()
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("failure");
     for (const char *w : {"settings", "pargen", "variables", "knowncerts", "bank1", "bank2", "job"})
-        for (const char *f : {"device full after 64 bytes", "file replaced by a folder"})
+        for (const char *f : {"device full after 64 bytes", "file replaced by a folder",
+                              "file replaced by a link"})
             QTest::addRow("%s: %s", w, f) << QString::fromLatin1(w) << QString::fromLatin1(f);
 }
 
@@ -161,6 +162,15 @@ void TestFailedWrites::failedWriteKeepsOldFile()
     if (t.prepare)
         QVERIFY(t.prepare(ws, 2).ok);
     const bool replaceByFolder = failure.contains(u"folder");
+    const bool replaceByLink = failure.contains(u"link");
+    const QString outside = tmp.filePath("outside.txt");
+    if (replaceByLink) {
+        QFile f(outside);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("outside") == 7);
+        f.close();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(outside, path));
+    }
     if (replaceByFolder) {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path));
@@ -168,20 +178,23 @@ void TestFailedWrites::failedWriteKeepsOldFile()
         QVERIFY(inside.open(QIODevice::WriteOnly) && inside.write("keep") == 4);
     }
     const QByteArray before = readAll(path);
-    QVERIFY(replaceByFolder || before.size() > qsizetype(t.limit));
+    QVERIFY(replaceByFolder || replaceByLink || before.size() > qsizetype(t.limit));
     const QStringList filesBefore = filesBelow(tmp.path());
 
     FileResult result;
     {
         std::optional<FileSizeLimit> limit;
-        if (!replaceByFolder)
+        if (!replaceByFolder && !replaceByLink)
             limit.emplace(t.limit);
         result = t.write(ws, 2);
     }
     QVERIFY(!result.ok);
     const QString name = QFileInfo(path).fileName();
     QVERIFY2(result.error.contains(name) && result.error.size() > name.size() + 4, qPrintable(result.error));
-    if (replaceByFolder) {
+    if (replaceByLink) {
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(readAll(outside), QByteArray("outside"));
+    } else if (replaceByFolder) {
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(readAll(path + "/keep.txt"), QByteArray("keep"));
     } else {

@@ -6,6 +6,7 @@
 #include "core/ParGen.h"
 #include "core/VariableList.h"
 #include "core/Workspace.h"
+#include "core/Xml.h"
 #include "text/TextTable.h"
 
 #include <QDir>
@@ -30,6 +31,10 @@ private slots:
     void hugeCertificate();
     void hugeLanguageFile();
     void hugeSettingsFile();
+    void oversizedFilesRefused_data();
+    void oversizedFilesRefused();
+    void linkedFilesNotRead_data();
+    void linkedFilesNotRead();
 };
 
 namespace {
@@ -279,6 +284,67 @@ void TestHostileInputs::hugeSettingsFile()
     QVERIFY(!ws.isOpen());
     QCOMPARE(ws.Settings.LanguageName, QStringLiteral("English"));
     reportTime(timer, "10 MiB settings file");
+}
+
+void TestHostileInputs::oversizedFilesRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("communication parameters") << "ParGen.xml";
+    QTest::newRow("variables") << "IEC61850_Variables.xml";
+    QTest::newRow("known certificates") << "TLS_Known_Cert.xml";
+}
+
+// Refused before parsing, so memory stays small, with the limit in the message.
+void TestHostileInputs::oversizedFilesRefused()
+{
+    QFETCH(QString, file);
+    OpenConfiguration c;
+    c.tmp.write("PROJECTS/Conf/" + file, "<r a='" + QByteArray(XmlDocument::MaxFileSize, 'x') + "'/>");
+    CompiledImages images;
+    const FileResult r = Compile_Images(c.ws, images);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(file) && r.error.contains("limit"), qPrintable(r.error));
+}
+
+void TestHostileInputs::linkedFilesNotRead_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("communication parameters") << "PROJECTS/Conf/ParGen.xml";
+    QTest::newRow("variables") << "PROJECTS/Conf/IEC61850_Variables.xml";
+    QTest::newRow("known certificates") << "PROJECTS/Conf/TLS_Known_Cert.xml";
+    QTest::newRow("settings") << "Kestron.xml";
+    QTest::newRow("language") << "LANGUAGE/Mine.lng";
+}
+
+// A link in a folder copied from elsewhere is refused, never followed.
+void TestHostileInputs::linkedFilesNotRead()
+{
+    QFETCH(QString, file);
+    OpenConfiguration c;
+    c.tmp.write("outside.xml", "<Conf_Settings><lastlang><language>Mine</language></lastlang></Conf_Settings>");
+    QVERIFY(QFile::link(c.tmp.filePath("outside.xml"), c.tmp.filePath(file)));
+    if (file == u"Kestron.xml") {
+        // Followed, the link would choose the language "Mine".
+        c.tmp.write("LANGUAGE/Mine.lng", "STR0010 = mine\r\n");
+        Workspace ws;
+        TextTable texts;
+        startUp(ws, texts, c.tmp.path());
+        QCOMPARE(ws.Settings.LanguageName, QStringLiteral("English"));
+        return;
+    }
+    if (file.endsWith(".lng")) {
+        c.tmp.write("Kestron.xml", c.tmp.read("outside.xml"));
+        c.tmp.write("outside.xml", "STR0010 = outside\r\n");
+        Workspace ws;
+        TextTable texts;
+        startUp(ws, texts, c.tmp.path());
+        QVERIFY(texts.text(10) != u"outside");
+        return;
+    }
+    CompiledImages images;
+    const FileResult r = Compile_Images(c.ws, images);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(QFileInfo(file).fileName()) && r.error.contains("link"), qPrintable(r.error));
 }
 
 QTEST_GUILESS_MAIN(TestHostileInputs)
