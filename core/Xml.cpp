@@ -90,16 +90,23 @@ struct ParseState
     XML_Parser parser = nullptr;
     std::vector<XmlNode *> open;
     QString error;
-    // Element and attribute names repeat on every row: share one copy of each.
-    QHash<QByteArray, QString> names;
+    // Names and short values ("Y", "Int", "None") repeat on every row: share one
+    // copy of each. The cache is bounded so that unique values cannot grow it.
+    QHash<QByteArray, QString> shared;
 
-    QString name(const char *s)
+    QString text(const char *s)
     {
-        const QByteArray key = QByteArray::fromRawData(s, qsizetype(strlen(s)));
-        auto it = names.constFind(key);
-        if (it == names.constEnd())
-            it = names.insert(QByteArray(s), QString::fromUtf8(s));
-        return it.value();
+        const qsizetype n = qsizetype(strlen(s));
+        if (n > 24)
+            return QString::fromUtf8(s, n);
+        const QByteArray key = QByteArray::fromRawData(s, n);
+        const auto it = shared.constFind(key);
+        if (it != shared.constEnd())
+            return it.value();
+        const QString value = QString::fromUtf8(s, n);
+        if (shared.size() < 512)
+            shared.insert(QByteArray(s, n), value);
+        return value;
     }
 
     void stop(const QString &why)
@@ -117,9 +124,9 @@ void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **atts)
         return;
     }
     auto node = std::make_unique<XmlNode>(XmlNode::Element);
-    node->name = st->name(name);
+    node->name = st->text(name);
     for (int i = 0; atts[i]; i += 2)
-        node->attributes.append({st->name(atts[i]), QString::fromUtf8(atts[i + 1])});
+        node->attributes.append({st->text(atts[i]), st->text(atts[i + 1])});
     st->open.push_back(st->open.back()->append(std::move(node)));
 }
 
