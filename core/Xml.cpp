@@ -4,6 +4,8 @@
 #include "core/TextRules.h"
 
 #include <QHash>
+
+#include <cstring>
 #include <expat.h>
 
 struct XmlNode
@@ -195,6 +197,8 @@ QList<XmlElement> XmlElement::children() const
 
 XmlElement XmlElement::addChild(const QString &name)
 {
+    if (!m_node)
+        return XmlElement();
     auto node = std::make_unique<XmlNode>(XmlNode::Element);
     node->name = name;
     return XmlElement(m_node->append(std::move(node)));
@@ -212,6 +216,8 @@ QString XmlElement::text() const
 
 void XmlElement::setText(const QString &text)
 {
+    if (!m_node)
+        return;
     m_node->children.clear();
     if (text.isEmpty())
         return;
@@ -246,6 +252,8 @@ std::optional<QString> XmlElement::attribute(const QString &name) const
 
 void XmlElement::setAttribute(const QString &name, const QString &value)
 {
+    if (!m_node)
+        return;
     for (auto &[key, old] : m_node->attributes)
         if (key == name) {
             old = value;
