@@ -27,9 +27,7 @@ const CliCommand kCommands[] = {
      "  --address ADDR    the device's numeric IPv4 address (required)\n"
      "  --option 0|1|2    0 firmware and configuration (default), 1 firmware only,\n"
      "                    2 configuration only\n"
-     "  --no-read-back    skip reading the configuration back\n"
-     "  exit codes 3-5:   3 device not found, 4 address not answering, 5 the updater\n"
-     "                    could not start, failed or was still running at the limit\n",
+     "  --no-read-back    skip reading the configuration back\n",
      cmdUpdate},
     {"dump", "decode a bank1.bin or bank2.bin; exit 1 for a bad checksum or address", "FILE", "",
      cmdDump},
@@ -76,9 +74,9 @@ QString commandHelp(const QString &program, const CliCommand &c)
     return s;
 }
 
-QString versionText()
+QString versionText(const QString &program)
 {
-    return QStringLiteral("Configurator %1 %2\n").arg(Build::SoftwareCode, Build::SoftwareVersion);
+    return QStringLiteral("%1 (Configurator %2) %3\n").arg(program, Build::SoftwareCode, Build::SoftwareVersion);
 }
 
 QString helpText(const QString &program)
@@ -95,17 +93,20 @@ QString helpText(const QString &program)
                         "                    (created when missing)\n"
                         "\nCommands:\n");
     for (const CliCommand &c : kCommands) {
-        s += QStringLiteral("  %1\n      %2\n").arg((QLatin1String(c.name) + u' ' + QLatin1String(c.synopsis)).trimmed(),
-                                                   QLatin1String(c.summary));
+        const QString name = QLatin1String(c.name) + u' ' + QLatin1String(c.synopsis);
+        s += QStringLiteral("  %1\n      %2\n").arg(name.trimmed(), QLatin1String(c.summary));
         for (const QString &line : QString::fromLatin1(c.options).split(u'\n', Qt::SkipEmptyParts))
-            s += QStringLiteral("    ") + line + u'\n';
+            s += QStringLiteral("      ") + line + u'\n';
+        s += u'\n';
     }
-    s += QStringLiteral("\nExit codes:\n"
+    s += QStringLiteral("Exit codes:\n"
                         "  0   success\n"
                         "  1   the check, the compile, the dump or the update failed\n"
                         "  2   usage error, configuration not found, unreadable input, or no display\n"
                         "      for the windows\n"
-                        "  3-5 update only, see above\n");
+                        "  3   update: \"Device Not Found!\"\n"
+                        "  4   update: \"Error!!! Check the Ip Address\"\n"
+                        "  5   update: the updater could not start, failed or still ran at the limit\n");
     return s;
 }
 
@@ -183,7 +184,7 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
         return ExitOk;
     }
     if (parser.isSet(version)) {
-        out << versionText();
+        out << versionText(program);
         return ExitOk;
     }
     QString appDir = parser.isSet(workspace) ? parser.values(workspace).constLast() : QString();
