@@ -52,7 +52,7 @@ QString commandNames()
 
 QString usageLine(const QString &program)
 {
-    return QStringLiteral("Usage: %1 [-h] [-v] [--workspace DIR] COMMAND [ARGUMENTS]\n"
+    return QStringLiteral("usage: %1 [-h] [-v] [--workspace DIR] COMMAND [ARGUMENTS]\n"
                           "Commands: %2. Run '%1 --help' for their options.\n")
         .arg(program, commandNames());
 }
@@ -137,7 +137,7 @@ int usageError(CliContext &ctx, const QString &error)
         ctx.err << " " << ctx.command->name;
     ctx.err << ": " << error << "\n";
     if (ctx.command)
-        ctx.err << "Usage: " << synopsis(ctx.program, *ctx.command) << "\n";
+        ctx.err << "usage: " << synopsis(ctx.program, *ctx.command) << "\n";
     else
         ctx.err << usageLine(ctx.program);
     return ExitUsage;

@@ -63,7 +63,7 @@ void TestCliUsage::commandLine_data()
             << usage + " [--workspace DIR] update NAME --address ADDR" << QByteArray();
         QTest::addRow("%s mistyped command", exe)
             << e << QStringList{"complie", "X"} << 2 << QByteArray()
-            << QByteArray(exe) + ": unknown command \"complie\"\nUsage: " + exe + " [-h]";
+            << QByteArray(exe) + ": unknown command \"complie\"\nusage: " + exe + " [-h]";
         QTest::addRow("%s unknown option", exe)
             << e << QStringList{"--bogus"} << 2 << QByteArray() << QByteArray(exe) + ": Unknown option 'bogus'.\n";
         QTest::addRow("%s workspace without folder", exe)
@@ -72,7 +72,7 @@ void TestCliUsage::commandLine_data()
             << e << QStringList{"help", "nothing"} << 2 << QByteArray() << QByteArray("unknown command");
         QTest::addRow("%s command usage error", exe)
             << e << QStringList{"compile"} << 2 << QByteArray()
-            << QByteArray(exe) + " compile: one configuration name expected\nUsage: " + exe
+            << QByteArray(exe) + " compile: one configuration name expected\nusage: " + exe
                    + " [--workspace DIR] compile NAME\n";
     }
     QTest::addRow("windows without a display")
@@ -80,7 +80,7 @@ void TestCliUsage::commandLine_data()
         << QByteArray("configurator: cannot start the windows: no display");
     QTest::addRow("command tool without a command")
         << QStringLiteral("configurator-cli") << QStringList{} << 2 << QByteArray()
-        << QByteArray("configurator-cli: no command given\nUsage:");
+        << QByteArray("configurator-cli: no command given\nusage:");
 }
 
 void TestCliUsage::commandLine()
