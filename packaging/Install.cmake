@@ -35,13 +35,14 @@ if(HELP2MAN)
             set(what "command tool of the CX40918 gateway, without a display")
         endif()
         set(page ${CMAKE_BINARY_DIR}/man/${exe}.1)
-        add_custom_command(OUTPUT ${page}
+        add_custom_command(OUTPUT ${page}.gz
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
             COMMAND ${HELP2MAN} --no-info --section 1 --name ${what}
                 --include ${PKG_DIR}/man-extra.h2m --output ${page} $<TARGET_FILE:${exe}>
+            COMMAND gzip -9nf ${page}
             DEPENDS ${exe} ${PKG_DIR}/man-extra.h2m
             COMMENT "Man page of ${exe}" VERBATIM)
-        list(APPEND man_pages ${page})
+        list(APPEND man_pages ${page}.gz)
     endforeach()
     add_custom_target(manpages ALL DEPENDS ${man_pages})
     install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -53,10 +54,11 @@ set(CPACK_PACKAGE_NAME configurator)
 set(CPACK_PACKAGE_VERSION ${CONFIGURATOR_VERSION})
 set(CPACK_PACKAGE_VENDOR Kestron)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator of the CX40918 IEC 61850 server / serial gateway")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Creates and edits the gateway's configurations, compiles them into the device's memory images\n"
     "and hands them to the device family's updater. configurator is the desktop application;\n"
     "configurator-cli runs the same commands without a display.")
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Kestron configurator developers <configurator@kestron.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -17,7 +17,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/configurator bin/configurator-cli \
     share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$app_id.svg share/icons/hicolor/256x256/apps/$app_id.png \
-    share/man/man1/configurator.1 share/man/man1/configurator-cli.1 \
+    share/man/man1/configurator.1.gz share/man/man1/configurator-cli.1.gz \
     share/bash-completion/completions/configurator share/bash-completion/completions/configurator-cli \
     share/configurator/LANGUAGE; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
@@ -27,7 +27,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >/d
 # PNG width and height, big-endian at bytes 16-23.
 size=$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/256x256/apps/$app_id.png" | tr -d ' \n')
 [ "$size" = 0000010000000100 ] || fail "icon is not 256x256: $size"
-grep -q 'compile NAME' "$prefix/share/man/man1/configurator-cli.1" || fail "man page lacks the commands"
+grep -q 'compile NAME' <(gzip -dc "$prefix/share/man/man1/configurator-cli.1.gz") || fail "man page lacks the commands"
 
 cli=$prefix/bin/configurator-cli
 [ "$("$cli" --version)" = "configurator-cli (Configurator CX40918) $version" ] || fail "version"
