@@ -68,8 +68,10 @@ QString defaultAppDir(const QString &executableDir)
 {
     const QFileInfo dir(executableDir);
     // Root may write anywhere, so an installed copy is told by its layout too.
-    const bool installed = dir.fileName() == QLatin1String("bin")
-                           && QFileInfo(executableDir + QStringLiteral("/../share/configurator")).isDir();
+    const bool installed =
+        dir.fileName() == QLatin1String("bin")
+        && QFileInfo::exists(executableDir
+                             + QStringLiteral("/../share/applications/example.kestron.configurator.desktop"));
     if (dir.isWritable() && !installed)
         return executableDir;
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

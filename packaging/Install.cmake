@@ -9,6 +9,7 @@ file(STRINGS ${CMAKE_SOURCE_DIR}/core/BuildConstants.h version_line REGEX "Softw
 string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" CONFIGURATOR_VERSION "${version_line}")
 
 install(TARGETS configurator configurator-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The entry also tells the executables that they run installed (core/Workspace.cpp).
 install(FILES ${PKG_DIR}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PKG_DIR}/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PKG_DIR}/configurator.svg
@@ -20,9 +21,6 @@ foreach(exe configurator configurator-cli)
     install(FILES ${PKG_DIR}/configurator.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${exe})
 endforeach()
-# Language files shipped with the package go here; its presence also marks the
-# installed layout, whose workspace is the user's own folder.
-install(DIRECTORY DESTINATION ${CMAKE_INSTALL_DATADIR}/configurator/LANGUAGE)
 
 # Man pages from each executable's --help, so they list every command of the table.
 find_program(HELP2MAN help2man)

@@ -18,8 +18,7 @@ for f in bin/configurator bin/configurator-cli \
     share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$app_id.svg share/icons/hicolor/256x256/apps/$app_id.png \
     share/man/man1/configurator.1.gz share/man/man1/configurator-cli.1.gz \
-    share/bash-completion/completions/configurator share/bash-completion/completions/configurator-cli \
-    share/configurator/LANGUAGE; do
+    share/bash-completion/completions/configurator share/bash-completion/completions/configurator-cli; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop entry"

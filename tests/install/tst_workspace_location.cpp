@@ -20,12 +20,14 @@ private slots:
 void TestWorkspaceLocation::defaultFolder_data()
 {
     QTest::addColumn<QString>("exeDir");     // relative to a temporary folder
-    QTest::addColumn<QStringList>("make");   // folders to create there first
+    QTest::addColumn<QStringList>("make");   // folders, or files (with a dot), to create there first
     QTest::addColumn<bool>("readOnly");      // exeDir without write permission
     QTest::addColumn<bool>("userFolder");    // expected: the user's data folder
+    const QString entry = QStringLiteral("share/applications/example.kestron.configurator.desktop");
     QTest::newRow("portable copy") << "app" << QStringList{"app"} << false << false;
-    QTest::newRow("portable copy in a bin") << "bin" << QStringList{"bin", "share"} << false << false;
-    QTest::newRow("installed prefix") << "bin" << QStringList{"bin", "share/configurator"} << false << true;
+    QTest::newRow("portable copy in a bin") << "bin" << QStringList{"bin", "share/applications"} << false << false;
+    QTest::newRow("installed prefix") << "bin" << QStringList{"bin", entry} << false << true;
+    QTest::newRow("entry beside another folder") << "app" << QStringList{"app", entry} << false << false;
     QTest::newRow("folder not writable") << "app" << QStringList{"app"} << true << true;
 }
 
@@ -38,8 +40,12 @@ void TestWorkspaceLocation::defaultFolder()
     if (readOnly && geteuid() == 0)
         QSKIP("root writes everywhere; the install test covers this as another user");
     QTemporaryDir tmp;
-    for (const QString &dir : make)
-        QVERIFY(QDir(tmp.path()).mkpath(dir));
+    for (const QString &path : make) {
+        const bool file = path.contains(u'.');
+        QVERIFY(QDir(tmp.path()).mkpath(file ? QFileInfo(path).path() : path));
+        QFile f(tmp.filePath(path));
+        QVERIFY(!file || f.open(QIODevice::WriteOnly));
+    }
     const QString exe = tmp.filePath(exeDir);
     if (readOnly)
         QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
