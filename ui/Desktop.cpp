@@ -26,9 +26,10 @@ void startMessageHandler(QtMsgType type, const QMessageLogContext &, const QStri
         startMessages->append(message);
         return;
     }
-    std::fputs("configurator: cannot start the windows: no display could be opened (is DISPLAY "
-               "set?); the commands run without one, see --help\n",
-               stderr);
+    // Qt's first word on it names the cause (no display, no plugin); its fatal one is long.
+    const QString cause = (startMessages->isEmpty() ? message : startMessages->first()).split(u'\n').first();
+    std::fprintf(stderr, "configurator: cannot start the windows: %s (the commands run without a display, see --help)\n",
+                 qPrintable(cause.trimmed()));
     std::fflush(stderr);
     std::_Exit(2);
 }

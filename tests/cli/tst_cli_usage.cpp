@@ -77,7 +77,7 @@ void TestCliUsage::commandLine_data()
     }
     QTest::addRow("windows without a display")
         << QStringLiteral("configurator") << QStringList{} << 2 << QByteArray()
-        << QByteArray("configurator: cannot start the windows: no display");
+        << QByteArray("configurator: cannot start the windows: could not connect to display");
     QTest::addRow("command tool without a command")
         << QStringLiteral("configurator-cli") << QStringList{} << 2 << QByteArray()
         << QByteArray("configurator-cli: no command given\nusage:");
