@@ -28,7 +28,9 @@ void startMessageHandler(QtMsgType type, const QMessageLogContext &, const QStri
     }
     // Qt's first word on it names the cause (no display, no plugin); its fatal one is long.
     const QString cause = (startMessages->isEmpty() ? message : startMessages->first()).split(u'\n').first();
-    std::fprintf(stderr, "configurator: cannot start the windows: %s (the commands run without a display, see --help)\n",
+    std::fprintf(stderr,
+                 "configurator: cannot start the windows: %s (the commands run without a display, "
+                 "see --help)\n",
                  qPrintable(cause.trimmed()));
     std::fflush(stderr);
     std::_Exit(2);

@@ -76,7 +76,8 @@ QString commandHelp(const QString &program, const CliCommand &c)
 
 QString versionText(const QString &program)
 {
-    return QStringLiteral("%1 (Configurator %2) %3\n").arg(program, Build::SoftwareCode, Build::SoftwareVersion);
+    return QStringLiteral("%1 (Configurator %2) %3\n")
+        .arg(program, Build::SoftwareCode, Build::SoftwareVersion);
 }
 
 QString helpText(const QString &program)
@@ -165,7 +166,8 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-    const QString program = args.isEmpty() ? QStringLiteral("configurator") : QFileInfo(args.first()).fileName();
+    const QString program =
+        args.isEmpty() ? QStringLiteral("configurator") : QFileInfo(args.first()).fileName();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QCommandLineParser parser;

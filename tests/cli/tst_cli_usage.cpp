@@ -53,7 +53,8 @@ void TestCliUsage::commandLine_data()
         QTest::addRow("%s --help", exe) << e << QStringList{"--help"} << 0 << usage << QByteArray();
         QTest::addRow("%s -h", exe) << e << QStringList{"-h"} << 0 << usage << QByteArray();
         QTest::addRow("%s help", exe) << e << QStringList{"help"} << 0 << usage << QByteArray();
-        QTest::addRow("%s --version", exe) << e << QStringList{"--version"} << 0 << exe + version << QByteArray();
+        QTest::addRow("%s --version", exe)
+            << e << QStringList{"--version"} << 0 << exe + version << QByteArray();
         QTest::addRow("%s -v", exe) << e << QStringList{"-v"} << 0 << exe + version << QByteArray();
         QTest::addRow("%s compile --help", exe)
             << e << QStringList{"compile", "--help"} << 0
@@ -65,7 +66,8 @@ void TestCliUsage::commandLine_data()
             << e << QStringList{"complie", "X"} << 2 << QByteArray()
             << QByteArray(exe) + ": unknown command \"complie\"\nusage: " + exe + " [-h]";
         QTest::addRow("%s unknown option", exe)
-            << e << QStringList{"--bogus"} << 2 << QByteArray() << QByteArray(exe) + ": Unknown option 'bogus'.\n";
+            << e << QStringList{"--bogus"} << 2 << QByteArray()
+            << QByteArray(exe) + ": Unknown option 'bogus'.\n";
         QTest::addRow("%s workspace without folder", exe)
             << e << QStringList{"--workspace"} << 2 << QByteArray() << QByteArray("Missing value after");
         QTest::addRow("%s help of no command", exe)
@@ -102,8 +104,9 @@ void TestCliUsage::commandLine()
 void TestCliUsage::helpListsEveryCommand_data()
 {
     QTest::addColumn<QByteArray>("part");
-    for (const char *part : {"\n  texts [--language NAME]\n", "\n  list\n", "\n  check NAME\n", "\n  show NAME\n",
-                             "\n  compile NAME\n", "\n  dump FILE\n", "\n  help [COMMAND]\n", "--address ADDR",
+    for (const char *part : {"\n  texts [--language NAME]\n", "\n  list\n", "\n  check NAME\n",
+                             "\n  show NAME\n", "\n  compile NAME\n", "\n  dump FILE\n",
+                             "\n  help [COMMAND]\n", "--address ADDR",
                              "--option 0|1|2", "--no-read-back", "--workspace DIR", "\nExit codes:\n",
                              "\n  5   update:"})
         QTest::newRow(part) << QByteArray(part);

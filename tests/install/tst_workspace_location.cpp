@@ -25,7 +25,8 @@ void TestWorkspaceLocation::defaultFolder_data()
     QTest::addColumn<bool>("userFolder");    // expected: the user's data folder
     const QString entry = QStringLiteral("share/applications/example.kestron.configurator.desktop");
     QTest::newRow("portable copy") << "app" << QStringList{"app"} << false << false;
-    QTest::newRow("portable copy in a bin") << "bin" << QStringList{"bin", "share/applications"} << false << false;
+    QTest::newRow("portable copy in a bin")
+        << "bin" << QStringList{"bin", "share/applications"} << false << false;
     QTest::newRow("installed prefix") << "bin" << QStringList{"bin", entry} << false << true;
     QTest::newRow("entry beside another folder") << "app" << QStringList{"app", entry} << false << false;
     QTest::newRow("folder not writable") << "app" << QStringList{"app"} << true << true;
