@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -72,6 +73,21 @@ QString Workspace::settingsFile() const
 QString Workspace::binDir() const
 {
     return ProjectDir.isEmpty() ? QString() : join(ProjectDir, QStringLiteral("bin"));
+}
+
+QString defaultAppDir(const QString &executableDir)
+{
+    const QFileInfo dir(executableDir);
+    // Root may write anywhere, so an installed copy is told by its layout too.
+    const bool installed =
+        dir.fileName() == QLatin1String("bin")
+        && QFileInfo::exists(executableDir
+                             + QStringLiteral("/../share/applications/example.kestron.configurator.desktop"));
+    if (dir.isWritable() && !installed)
+        return executableDir;
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(user);
+    return user;
 }
 
 void Init_Workspace(Workspace &ws, const QString &appDir)

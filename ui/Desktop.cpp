@@ -11,13 +11,48 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt aborts when no window system can be reached: while the application starts,
+// its messages wait here and a fatal one becomes one line and exit code 2.
+QStringList *startMessages = nullptr;
+
+void startMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        startMessages->append(message);
+        return;
+    }
+    // Qt's first word on it names the cause (no display, no plugin); its fatal one is long.
+    const QString cause = (startMessages->isEmpty() ? message : startMessages->first()).split(u'\n').first();
+    std::fprintf(stderr,
+                 "configurator: cannot start the windows: %s (the commands run without a display, "
+                 "see --help)\n",
+                 qPrintable(cause.trimmed()));
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+} // namespace
+
 int runDesktop(int argc, char *argv[], QString appDir)
 {
+    QStringList messages;
+    startMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(startMessageHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    startMessages = nullptr;
+    for (const QString &m : messages)
+        std::fprintf(stderr, "%s\n", qPrintable(m));
+    QGuiApplication::setDesktopFileName(QStringLiteral("configurator"));
     LiteralToolTips literalToolTips;
     app.installEventFilter(&literalToolTips);
     if (appDir.isEmpty())
-        appDir = QCoreApplication::applicationDirPath();
+        appDir = defaultAppDir(QCoreApplication::applicationDirPath());
     Workspace ws;
     TextTable texts;
     RowClipboard clipboard;

@@ -2,5 +2,5 @@
 
 #include <QString>
 
-// Runs the configurator's windows; an empty appDir means the executable's folder.
+// Runs the configurator's windows; an empty appDir means defaultAppDir().
 int runDesktop(int argc, char *argv[], QString appDir);

@@ -5,6 +5,7 @@
 
 struct Workspace;
 class TextTable;
+struct CliCommand;
 
 // One command-line run: the workspace folder, the command's own arguments and
 // the two output streams. Commands return the process exit code.
@@ -14,18 +15,36 @@ struct CliContext
     QStringList args; // after the command name
     QTextStream &out;
     QTextStream &err;
+    const CliCommand *command = nullptr; // the running one, for its usage text
+    QString program = QStringLiteral("configurator");
 };
 
 enum CliExit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 
-// Splits off "--workspace DIR"; returns false on a usage error.
-bool parseGlobalOptions(QStringList &args, QString &appDir, QString *error);
-// True when args name a command that runs without a window.
-bool isCliCommand(const QStringList &args);
+// One row of the command table: --help and COMMAND --help are built from it.
+struct CliCommand
+{
+    const char *name;
+    const char *summary;  // one line
+    const char *synopsis; // the arguments after the name
+    const char *options;  // "  --option VALUE  what it does" lines, may be empty
+    int (*run)(CliContext &);
+};
+
+// Starts the windows with the folder chosen on the command line (empty: the default).
+using DesktopStart = int (*)(int argc, char *argv[], QString appDir);
+
+// Entry point of both executables: parses the global options, then runs a
+// command, or starts the windows when none is given and desktop is set.
+int runMain(int argc, char *argv[], DesktopStart desktop);
+// Runs the command named by args.first() in appDir.
+int runCli(const QString &appDir, const QStringList &args, QTextStream &out, QTextStream &err,
+           const QString &program = QStringLiteral("configurator"));
+// Prints "PROGRAM COMMAND: error" and the command's usage to ctx.err; returns ExitUsage.
+int usageError(CliContext &ctx, const QString &error);
 // Runs the start-up steps and opens configuration name; on failure the reason
 // goes to ctx.err and the command ends with ExitUsage.
 bool startAndOpen(CliContext &ctx, Workspace &ws, TextTable &texts, const QString &name);
-int runCli(const QString &appDir, const QStringList &args, QTextStream &out, QTextStream &err);
 
 int cmdTexts(CliContext &ctx);
 int cmdCheck(CliContext &ctx);
@@ -33,3 +52,4 @@ int cmdShow(CliContext &ctx);
 int cmdCompile(CliContext &ctx);
 int cmdUpdate(CliContext &ctx);
 int cmdDump(CliContext &ctx);
+int cmdList(CliContext &ctx);

@@ -6,10 +6,8 @@
 
 int cmdCompile(CliContext &ctx)
 {
-    if (ctx.args.size() != 1) {
-        ctx.err << "usage: configurator [--workspace DIR] compile NAME\n";
-        return ExitUsage;
-    }
+    if (ctx.args.size() != 1)
+        return usageError(ctx, QStringLiteral("one configuration name expected"));
     Workspace ws;
     TextTable texts;
     if (!startAndOpen(ctx, ws, texts, ctx.args.first()))

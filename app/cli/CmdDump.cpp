@@ -4,10 +4,8 @@
 
 int cmdDump(CliContext &ctx)
 {
-    if (ctx.args.size() != 1) {
-        ctx.err << "usage: configurator dump FILE\n";
-        return ExitUsage;
-    }
+    if (ctx.args.size() != 1)
+        return usageError(ctx, QStringLiteral("one file expected"));
     const ImageDumpResult dump = dumpImageFile(ctx.args.first());
     if (!dump.ok) {
         ctx.err << ctx.args.first() << ": " << dump.error << "\n";

@@ -12,10 +12,10 @@ int cmdTexts(CliContext &ctx)
     startUp(ws, texts, ctx.appDir);
     QStringList args = ctx.args;
     if (!args.isEmpty()) {
-        if (args.size() != 2 || args.first() != QLatin1String("--language")) {
-            ctx.err << "usage: configurator [--workspace DIR] texts [--language NAME]\n";
-            return ExitUsage;
-        }
+        if (args.first() != QLatin1String("--language"))
+            return usageError(ctx, QStringLiteral("unexpected argument \"%1\"").arg(args.first()));
+        if (args.size() != 2)
+            return usageError(ctx, QStringLiteral("--language needs one NAME"));
         QString name = args.at(1);
         Load_Language(texts, ws.LanguageDir, name);
     }

@@ -12,10 +12,6 @@ namespace {
 
 enum UpdateExit { ExitNotFound = 3, ExitAddress = 4, ExitUpdater = 5 };
 
-const char *const kUsage =
-    "usage: configurator [--workspace DIR] update NAME --address ADDR [--option 0|1|2] "
-    "[--no-read-back]\n";
-
 struct UpdateArgs
 {
     QString name;
@@ -163,11 +159,9 @@ int reportOutcome(CliContext &ctx, const UpdateResult &r, const TextTable &texts
 int cmdUpdate(CliContext &ctx)
 {
     UpdateArgs u;
-    QString usageError;
-    if (!parseUpdateArgs(ctx.args, u, usageError)) {
-        ctx.err << usageError << "\n" << kUsage;
-        return ExitUsage;
-    }
+    QString error;
+    if (!parseUpdateArgs(ctx.args, u, error))
+        return usageError(ctx, error);
     Workspace ws;
     TextTable texts;
     if (!startAndOpen(ctx, ws, texts, u.name))

@@ -1,12 +1,10 @@
 #include "app/cli/ConfigurationFiles.h"
 
-
-int loadConfigurationFiles(CliContext &ctx, const char *command, ConfigurationFiles &files)
+// command is kept for the callers; the usage text comes from ctx.command.
+int loadConfigurationFiles(CliContext &ctx, const char * /*command*/, ConfigurationFiles &files)
 {
-    if (ctx.args.size() != 1) {
-        ctx.err << "usage: configurator [--workspace DIR] " << command << " NAME\n";
-        return ExitUsage;
-    }
+    if (ctx.args.size() != 1)
+        return usageError(ctx, QStringLiteral("one configuration name expected"));
     const QString name = ctx.args.first();
     if (!startAndOpen(ctx, files.ws, files.texts, name))
         return ExitUsage;

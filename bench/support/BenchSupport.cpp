@@ -1,0 +1,132 @@
+#include "BenchSupport.h"
+
+#include "core/Workspace.h"
+#include "core/Xml.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+QString pemLike(char fill, int bytes)
+{
+    QString text = QStringLiteral("-----BEGIN CERTIFICATE-----\r\n");
+    while (text.size() < bytes - 30)
+        text += QString(63, QChar(fill)) + QStringLiteral("\r\n");
+    return text + QStringLiteral("-----END CERTIFICATE-----");
+}
+
+void save(XmlDocument &doc, const QString &path)
+{
+    doc.addComment(QStringLiteral("SW_VERSION = 1.003"));
+    doc.saveFile(path, nullptr);
+}
+
+} // namespace
+
+// 50 variables with long names, 10 known certificates and key and certificates
+// of 4 KiB, TLS and known list on.
+void writeLargestConfiguration(const Workspace &ws)
+{
+    XmlDocument parGen;
+    XmlElement root = parGen.createRoot(QStringLiteral("Par_Gen"));
+    root.addTextChild(QStringLiteral("TLS_Server_Enable"), QStringLiteral("1"));
+    root.addTextChild(QStringLiteral("TLS_Server_Enable_Known_Cert"), QStringLiteral("1"));
+    root.addTextChild(QStringLiteral("TLS_Server_Key"), pemLike('K', 4096));
+    root.addTextChild(QStringLiteral("TLS_Server_Key_Password"), QStringLiteral("key password"));
+    root.addTextChild(QStringLiteral("TLS_Server_Server_Certificate"), pemLike('S', 4096));
+    root.addTextChild(QStringLiteral("TLS_Server_Root_Certificate"), pemLike('R', 4096));
+    root.addTextChild(QStringLiteral("IEC61850_Server_Password"), QStringLiteral("password"));
+    root.addTextChild(QStringLiteral("NTP_Server_URL"), QStringLiteral("pool.ntp.org"));
+    root.addTextChild(QStringLiteral("NTP_Poll_Time"), QStringLiteral("3600"));
+    save(parGen, ws.ParGenFile);
+
+    XmlDocument vars;
+    XmlElement list = vars.createRoot(QStringLiteral("IEC61850_Variables"));
+    for (int i = 0; i < 50; ++i) {
+        XmlElement row = list.addChild(QStringLiteral("row"));
+        row.setAttribute(QStringLiteral("Enable"), QStringLiteral("Y"));
+        row.setAttribute(QStringLiteral("Name"),
+                         QStringLiteral("LogicalDevice/LLN0$MX$Measurement_%1$mag$f").arg(i, 3, 10, QChar(u'0')));
+        row.setAttribute(QStringLiteral("Type"), QStringLiteral("Float"));
+        row.setAttribute(QStringLiteral("Length"), QStringLiteral("4"));
+        row.setAttribute(QStringLiteral("ReadOnly"), QStringLiteral("N"));
+        row.setAttribute(QStringLiteral("Position"), QString::number(i * 4));
+        row.setAttribute(QStringLiteral("StartBit"), QString());
+        row.setAttribute(QStringLiteral("Conversion"), QStringLiteral("Int to Float"));
+        row.setAttribute(QStringLiteral("MultiplicationFactor"), QStringLiteral("0,5"));
+        row.setAttribute(QStringLiteral("Swap"), QStringLiteral("Y"));
+        row.setAttribute(QStringLiteral("SwapWord"), QStringLiteral("N"));
+        row.setAttribute(QStringLiteral("Mnemonic"), QStringLiteral("measurement %1").arg(i));
+    }
+    save(vars, ws.IEC61850VariablesFile);
+
+    XmlDocument certs;
+    XmlElement known = certs.createRoot(QStringLiteral("TLS_Server_Known_Cert"));
+    for (int i = 0; i < 10; ++i) {
+        XmlElement row = known.addChild(QStringLiteral("row"));
+        row.setAttribute(QStringLiteral("Enable"), QStringLiteral("Y"));
+        row.setAttribute(QStringLiteral("Certificate"), pemLike(char('a' + i), 4096));
+        row.setAttribute(QStringLiteral("Mnemonic"), QStringLiteral("peer %1").arg(i));
+    }
+    save(certs, ws.TLSKnownCertFile);
+}
+
+ChildRun runChild(std::vector<std::string> args, const EnvList &env)
+{
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        for (const auto &[name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
+        // Keep the benchmark's table readable; errors still show.
+        if (const int null = open("/dev/null", O_WRONLY); null >= 0)
+            dup2(null, STDOUT_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ChildRun run;
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKb = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+void measureChild(benchmark::State &state, const std::vector<std::string> &args, const EnvList &env)
+{
+    long peak = 0;
+    for (auto _ : state) {
+        const ChildRun run = runChild(args, env);
+        if (!run.ok) {
+            state.SkipWithError("the program did not end cleanly");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakKb);
+    }
+    state.counters["peak_rss_kB"] = double(peak);
+}
+
+std::string benchFolder()
+{
+    static std::string dir = [] {
+        std::string t = "/tmp/configurator_benchXXXXXX";
+        return std::string(mkdtemp(t.data()) ? t : std::string("/tmp"));
+    }();
+    return dir;
+}

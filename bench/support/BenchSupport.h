@@ -1,0 +1,30 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct Workspace;
+
+// The largest configuration the editors allow, written as the three files of
+// ws's open configuration.
+void writeLargestConfiguration(const Workspace &ws);
+
+// Runs a program as a forked child without a display, env set on top of ours,
+// standard output dropped, and reports its wall time and its own peak memory (from wait4).
+struct ChildRun
+{
+    double seconds = 0;
+    long peakKb = 0;
+    bool ok = false;
+};
+using EnvList = std::vector<std::pair<std::string, std::string>>;
+ChildRun runChild(std::vector<std::string> args, const EnvList &env = {});
+
+// One child run per iteration, as manual time; the peak memory as a counter.
+void measureChild(benchmark::State &state, const std::vector<std::string> &args, const EnvList &env = {});
+
+// A temporary folder for the run, made once.
+std::string benchFolder();
