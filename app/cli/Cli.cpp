@@ -15,6 +15,9 @@ struct Command
 const Command kCommands[] = {
     {"texts", cmdTexts}, {"check", cmdCheck},   {"show", cmdShow},
     {"compile", cmdCompile}, {"update", cmdUpdate}, {"dump", cmdDump},
+    {"lint", cmdLint}, {"map", cmdMap},
+    {"export-variables", cmdExportVariables}, {"import-variables", cmdImportVariables},
+    {"import-cert", cmdImportCert}, {"export-certs", cmdExportCerts},
 };
 
 const Command *findCommand(const QString &name)

@@ -27,9 +27,28 @@ bool isCliCommand(const QStringList &args);
 bool startAndOpen(CliContext &ctx, Workspace &ws, TextTable &texts, const QString &name);
 int runCli(const QString &appDir, const QStringList &args, QTextStream &out, QTextStream &err);
 
+// What a command does and how it is called, for the help.
+struct CommandHelp
+{
+    const char *description;
+    const char *usage;
+};
+
 int cmdTexts(CliContext &ctx);
 int cmdCheck(CliContext &ctx);
 int cmdShow(CliContext &ctx);
 int cmdCompile(CliContext &ctx);
 int cmdUpdate(CliContext &ctx);
 int cmdDump(CliContext &ctx);
+int cmdLint(CliContext &ctx);
+int cmdMap(CliContext &ctx);
+int cmdExportVariables(CliContext &ctx);
+int cmdImportVariables(CliContext &ctx);
+int cmdImportCert(CliContext &ctx);
+int cmdExportCerts(CliContext &ctx);
+extern const CommandHelp kLintHelp;
+extern const CommandHelp kMapHelp;
+extern const CommandHelp kExportVariablesHelp;
+extern const CommandHelp kImportVariablesHelp;
+extern const CommandHelp kImportCertHelp;
+extern const CommandHelp kExportCertsHelp;

@@ -1,0 +1,39 @@
+#include "app/cli/CliOptions.h"
+
+#include "app/cli/ConfigurationFiles.h"
+
+bool splitArgs(const QStringList &args, const QStringList &options, CliArgs &out, QString &error)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (!a.startsWith(QLatin1String("--")) || a.size() == 2) {
+            out.positional.append(a);
+            continue;
+        }
+        if (!options.contains(a)) {
+            error = QStringLiteral("unknown option ") + a;
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = a + QStringLiteral(" needs a value");
+            return false;
+        }
+        out.options.insert(a, args[++i]);
+    }
+    return true;
+}
+
+int usageError(CliContext &ctx, const CommandHelp &help, const QString &why)
+{
+    if (!why.isEmpty())
+        ctx.err << why << "\n";
+    ctx.err << "usage: configurator [--workspace DIR] " << help.usage << "\n";
+    return ExitUsage;
+}
+
+int loadNamedConfiguration(CliContext &ctx, const char *command, const QString &name,
+                           ConfigurationFiles &files)
+{
+    CliContext named{ctx.appDir, {name}, ctx.out, ctx.err};
+    return loadConfigurationFiles(named, command, files);
+}

@@ -1,0 +1,36 @@
+#include "app/cli/CliOptions.h"
+#include "app/cli/ConfigurationFiles.h"
+#include "core/FileWrite.h"
+#include "core/VariableCsv.h"
+
+const CommandHelp kExportVariablesHelp = {
+    "Writes the variable list as CSV for spreadsheet programs (to standard output without FILE)",
+    "export-variables NAME [FILE] [--delimiter ,|;|tab]"};
+
+int cmdExportVariables(CliContext &ctx)
+{
+    CliArgs args;
+    QString error;
+    if (!splitArgs(ctx.args, {QStringLiteral("--delimiter")}, args, error))
+        return usageError(ctx, kExportVariablesHelp, error);
+    // Only the delimiters that import-variables recognises.
+    const QString d = args.options.value(QStringLiteral("--delimiter"), QStringLiteral(","));
+    const QChar delimiter = d == u"tab" ? QChar(u'\t') : d.size() == 1 ? d[0] : QChar();
+    if (args.positional.isEmpty() || args.positional.size() > 2
+        || !QStringLiteral(",;\t").contains(delimiter))
+        return usageError(ctx, kExportVariablesHelp);
+    ConfigurationFiles files;
+    if (const int code = loadNamedConfiguration(ctx, "export-variables", args.positional.first(), files);
+        code != ExitOk)
+        return code;
+    const QByteArray csv = variablesToCsv(files.variables, delimiter);
+    if (args.positional.size() == 1) {
+        ctx.out << QString::fromUtf8(csv);
+        return ExitOk;
+    }
+    if (!writeFileAtomic(args.positional.at(1), csv, &error)) {
+        ctx.err << error << "\n";
+        return ExitFailed;
+    }
+    return ExitOk;
+}

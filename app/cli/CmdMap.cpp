@@ -1,0 +1,35 @@
+#include "app/cli/CliOptions.h"
+#include "app/cli/ConfigurationFiles.h"
+#include "core/FileWrite.h"
+#include "lint/DataArrayMap.h"
+
+const CommandHelp kMapHelp = {
+    "Shows which variable uses each byte of the 1438-byte data array, overlaps flagged",
+    "map NAME [--svg FILE]"};
+
+int cmdMap(CliContext &ctx)
+{
+    CliArgs args;
+    QString error;
+    if (!splitArgs(ctx.args, {QStringLiteral("--svg")}, args, error))
+        return usageError(ctx, kMapHelp, error);
+    if (args.positional.size() != 1)
+        return usageError(ctx, kMapHelp);
+    ConfigurationFiles files;
+    if (const int code = loadNamedConfiguration(ctx, "map", args.positional.first(), files); code != ExitOk)
+        return code;
+    QList<LintVariable> variables;
+    if (const FileResult r = readLintVariables(files.ws.IEC61850VariablesFile, variables); !r.ok) {
+        ctx.err << r.error << "\n";
+        return ExitUsage;
+    }
+    if (!args.options.contains(QStringLiteral("--svg"))) {
+        ctx.out << dataArrayMapText(variables);
+        return ExitOk;
+    }
+    if (!writeFileAtomic(args.options.value(QStringLiteral("--svg")), dataArrayMapSvg(variables), &error)) {
+        ctx.err << error << "\n";
+        return ExitFailed;
+    }
+    return ExitOk;
+}
