@@ -3,6 +3,8 @@
 #include "compiler/Bytes.h"
 #include "core/VariableList.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kFile = QStringLiteral("IEC61850_Variables.xml");
@@ -26,7 +28,8 @@ QString bytesText(qint64 first, qint64 last)
 QString sharedPart(const TIEC61850_Var &a, const TIEC61850_Var &b)
 {
     const qint64 first = qMax(firstByte(a), firstByte(b));
-    const qint64 end = qMin(firstByte(a) + byteCount(a), firstByte(b) + byteCount(b));
+    // Bytes past the end are reported as such, not as shared.
+    const qint64 end = std::min({firstByte(a) + byteCount(a), firstByte(b) + byteCount(b), qint64(NByte_IN)});
     if (first >= end || (bitMask(a) & bitMask(b)) == 0)
         return {};
     if (a.Data_Type == kDigital && b.Data_Type == kDigital)

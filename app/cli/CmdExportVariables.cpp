@@ -25,7 +25,8 @@ int cmdExportVariables(CliContext &ctx)
         return code;
     const QByteArray csv = variablesToCsv(files.variables, delimiter);
     if (args.positional.size() == 1) {
-        ctx.out << QString::fromUtf8(csv);
+        // Decoding would drop the BOM; the stream encodes it back as UTF-8.
+        ctx.out << QChar(0xFEFF) << QString::fromUtf8(csv.mid(3));
         return ExitOk;
     }
     if (!writeFileAtomic(args.positional.at(1), csv, &error)) {
