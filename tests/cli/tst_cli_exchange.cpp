@@ -30,7 +30,7 @@ QList<TIEC61850_Var_Row> awkwardList()
 {
     QList<TIEC61850_Var_Row> rows(kVariableRows);
     rows[0] = {"Y", "say \"hi\", then; go", "Float", "4", "N", "0", "", "None", "2,5", "N", "N",
-               "line 1\nline 2\r\nline 3"};
+               "line 1\nline 2\r\nline 3\rend"};
     rows[1] = {"N", "  Grüße 温度  ", "Digital (Bit)", "1", "Y", "4", "3", "Int to Float", "-1.5E2", "Y", "Y", "\t=1+2"};
     rows[2] = {"Y", "x", "Int", "2", "", "5", "", "None", "None", "", "", ""};
     return rows;
