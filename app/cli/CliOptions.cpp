@@ -1,6 +1,7 @@
 #include "app/cli/CliOptions.h"
 
 #include "app/cli/ConfigurationFiles.h"
+#include "lint/VariableLint.h"
 
 bool splitArgs(const QStringList &args, const QStringList &options, CliArgs &out, QString &error)
 {
@@ -36,4 +37,16 @@ int loadNamedConfiguration(CliContext &ctx, const char *command, const QString &
 {
     CliContext named{ctx.appDir, {name}, ctx.out, ctx.err};
     return loadConfigurationFiles(named, command, files);
+}
+
+int loadConfigurationVariables(CliContext &ctx, const char *command, const QString &name,
+                               ConfigurationFiles &files, QList<LintVariable> &variables)
+{
+    if (const int code = loadNamedConfiguration(ctx, command, name, files); code != ExitOk)
+        return code;
+    if (const FileResult r = readLintVariables(files.ws.IEC61850VariablesFile, variables); !r.ok) {
+        ctx.err << r.error << "\n";
+        return ExitUsage;
+    }
+    return ExitOk;
 }

@@ -21,3 +21,8 @@ struct ConfigurationFiles;
 // Opens configuration name and loads its files, as every command that reads them.
 int loadNamedConfiguration(CliContext &ctx, const char *command, const QString &name,
                            ConfigurationFiles &files);
+
+struct LintVariable;
+// The same, then the enabled variables as the compiler reads them, for the checks and the map.
+int loadConfigurationVariables(CliContext &ctx, const char *command, const QString &name,
+                               ConfigurationFiles &files, QList<LintVariable> &variables);

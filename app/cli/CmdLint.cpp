@@ -40,13 +40,10 @@ int cmdLint(CliContext &ctx)
             return usageError(ctx, kLintHelp, QStringLiteral("--at needs a date such as 2027-03-01"));
     }
     ConfigurationFiles files;
-    if (const int code = loadNamedConfiguration(ctx, "lint", args.positional.first(), files); code != ExitOk)
-        return code;
     QList<LintVariable> variables;
-    if (const FileResult r = readLintVariables(files.ws.IEC61850VariablesFile, variables); !r.ok) {
-        ctx.err << r.error << "\n";
-        return ExitUsage;
-    }
+    if (const int code = loadConfigurationVariables(ctx, "lint", args.positional.first(), files, variables);
+        code != ExitOk)
+        return code;
     CompiledImages images;
     const FileResult compiled = Compile_Images(files.ws, images);
 

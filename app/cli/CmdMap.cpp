@@ -16,13 +16,10 @@ int cmdMap(CliContext &ctx)
     if (args.positional.size() != 1)
         return usageError(ctx, kMapHelp);
     ConfigurationFiles files;
-    if (const int code = loadNamedConfiguration(ctx, "map", args.positional.first(), files); code != ExitOk)
-        return code;
     QList<LintVariable> variables;
-    if (const FileResult r = readLintVariables(files.ws.IEC61850VariablesFile, variables); !r.ok) {
-        ctx.err << r.error << "\n";
-        return ExitUsage;
-    }
+    if (const int code = loadConfigurationVariables(ctx, "map", args.positional.first(), files, variables);
+        code != ExitOk)
+        return code;
     if (!args.options.contains(QStringLiteral("--svg"))) {
         ctx.out << dataArrayMapText(variables);
         return ExitOk;

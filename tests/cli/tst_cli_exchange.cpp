@@ -114,13 +114,8 @@ void TestCliExchange::importRefused()
 
 void TestCliExchange::certificates()
 {
-    if (const QString why = certificateBackendMissing(); !why.isEmpty())
-        QSKIP(qPrintable(why));
     TestCertificates certs;
-    const QString why = certs.make();
-    if (why.contains(QLatin1String("not installed")))
-        QSKIP(qPrintable(why));
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    MAKE_TEST_CERTIFICATES(certs);
     TempWorkspace tmp;
     tmp.makeConfiguration(kName);
     // Two certificates in one file, with text around them as openssl leaves it.

@@ -102,13 +102,8 @@ void TestCliLint::jsonIsTheSameList()
 
 void TestCliLint::certificatesAtADate()
 {
-    if (const QString why = certificateBackendMissing(); !why.isEmpty())
-        QSKIP(qPrintable(why));
     TestCertificates certs;
-    const QString why = certs.make();
-    if (why.contains(QLatin1String("not installed")))
-        QSKIP(qPrintable(why));
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    MAKE_TEST_CERTIFICATES(certs);
     TempWorkspace tmp;
     const QString dir = configuration(tmp, {});
     ParGenData p = defaultParGen();

@@ -21,3 +21,15 @@ private:
 
 // Why the certificate tests cannot run here, or empty.
 QString certificateBackendMissing();
+
+// Makes certs in a test function: skips clearly without the TLS back end or the
+// openssl command, fails when openssl fails.
+#define MAKE_TEST_CERTIFICATES(certs)                                                              \
+    do {                                                                                           \
+        if (const QString missing = certificateBackendMissing(); !missing.isEmpty())               \
+            QSKIP(qPrintable(missing));                                                            \
+        const QString why = (certs).make();                                                        \
+        if (why.contains(QLatin1String("not installed")))                                          \
+            QSKIP(qPrintable(why));                                                                \
+        QVERIFY2(why.isEmpty(), qPrintable(why));                                                  \
+    } while (false)

@@ -41,12 +41,7 @@ const QString kKey = QStringLiteral("ParGen.xml: TLS_Server_Key: ");
 
 void TestCertificateLint::initTestCase()
 {
-    if (const QString why = certificateBackendMissing(); !why.isEmpty())
-        QSKIP(qPrintable(why));
-    const QString why = m_certs.make();
-    if (why.contains(QLatin1String("not installed")))
-        QSKIP(qPrintable(why));
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    MAKE_TEST_CERTIFICATES(m_certs);
 }
 
 void TestCertificateLint::findings_data()
