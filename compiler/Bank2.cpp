@@ -78,8 +78,10 @@ TIEC61850_Var readVariable(const XmlElement &row, QChar separator)
     return v;
 }
 
-// The enabled rows of a list file: children of its first element, any name.
-FileResult enabledRows(const QString &path, QList<XmlElement> &rows, XmlDocument &doc)
+// The enabled rows of a list file: children of its first element, any name;
+// numbers, when given, receives each row's 1-based place among the children.
+FileResult enabledRows(const QString &path, QList<XmlElement> &rows, XmlDocument &doc,
+                       QList<int> *numbers = nullptr)
 {
     bool present = false;
     const FileResult loaded = loadConfigFile(path, doc, present);
@@ -88,9 +90,14 @@ FileResult enabledRows(const QString &path, QList<XmlElement> &rows, XmlDocument
     const XmlElement list = doc.root();
     if (list.isNull())
         return loaded;
-    for (const XmlElement &row : list.children())
-        if (exactlyY(row, "Enable"))
-            rows.append(row);
+    const QList<XmlElement> children = list.children();
+    for (int n = 0; n < children.size(); ++n) {
+        if (!exactlyY(children[n], "Enable"))
+            continue;
+        rows.append(children[n]);
+        if (numbers)
+            numbers->append(n + 1);
+    }
     return loaded;
 }
 
@@ -190,14 +197,16 @@ void Reset_Server_Model(TIEC61850 &model)
     model = TIEC61850();
 }
 
-FileResult Read_Variables(const QString &path, TIEC61850 &model)
+FileResult Read_Variables(const QString &path, TIEC61850 &model, QList<int> *rowNumbers)
 {
     model.Variables.clear();
     model.Var_Number = 0;
+    if (rowNumbers)
+        rowNumbers->clear();
     const QChar separator = Get_Decimal_Separator();
     XmlDocument doc;
     QList<XmlElement> rows;
-    const FileResult result = enabledRows(path, rows, doc);
+    const FileResult result = enabledRows(path, rows, doc, rowNumbers);
     if (!result.ok)
         return result;
     for (const XmlElement &row : rows)

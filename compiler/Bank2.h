@@ -63,8 +63,9 @@ constexpr int kLeadInSize = 1024;
 constexpr int kBank2HeaderSize = 54;
 
 void Reset_Server_Model(TIEC61850 &model);
-// Enabled rows of the variable list; a missing file gives none.
-FileResult Read_Variables(const QString &path, TIEC61850 &model);
+// Enabled rows of the variable list; a missing file gives none. rowNumbers, when
+// given, receives each variable's 1-based row in the file (the checks report it).
+FileResult Read_Variables(const QString &path, TIEC61850 &model, QList<int> *rowNumbers = nullptr);
 // Enabled entries of the known-certificate list; a missing file gives none.
 FileResult Read_Known_Certs(const QString &path, TIEC61850 &model);
 

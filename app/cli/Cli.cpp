@@ -31,6 +31,26 @@ const CliCommand kCommands[] = {
      cmdUpdate},
     {"dump", "decode a bank1.bin or bank2.bin; exit 1 for a bad checksum or address", "FILE", "",
      cmdDump},
+    {"lint", "print what the device would fail on or warn about (certificates, keys, variables, "
+             "image size), most serious first; exit 1 when there is any",
+     "NAME [--at DATE] [--format text|json]",
+     "  --at DATE         judge certificate dates at DATE (2027-03-01) instead of now\n"
+     "  --format json     print the findings as a JSON array\n",
+     cmdLint},
+    {"map", "show which variable uses each byte of the 1438-byte data array, overlaps flagged",
+     "NAME [--svg FILE]", "  --svg FILE        draw the map as an SVG picture into FILE\n", cmdMap},
+    {"export-variables", "write the variable list as CSV (to standard output without FILE)",
+     "NAME [FILE] [--delimiter ,|;|tab]",
+     "  --delimiter D     field delimiter: ',' (default), ';' for decimal-comma locales, or tab\n",
+     cmdExportVariables},
+    {"import-variables", "replace the variable list with a CSV file, after the editor's checks pass",
+     "NAME FILE", "", cmdImportVariables},
+    {"import-cert", "append every certificate of the PEM files to the known-certificate list",
+     "NAME FILE... [--mnemonic TEXT]",
+     "  --mnemonic TEXT   the mnemonic of the new rows (default: each certificate's common name)\n",
+     cmdImportCert},
+    {"export-certs", "write each known certificate as its own .pem file in DIR", "NAME DIR", "",
+     cmdExportCerts},
     {"help", "show this help, or COMMAND's usage", "[COMMAND]", "", cmdHelp},
 };
 
@@ -102,7 +122,8 @@ QString helpText(const QString &program)
     }
     s += QStringLiteral("Exit codes:\n"
                         "  0   success\n"
-                        "  1   the check, the compile, the dump or the update failed\n"
+                        "  1   the check, the compile, the dump, an import or the update failed;\n"
+                        "      lint found something\n"
                         "  2   usage error, configuration not found, unreadable input, or no display\n"
                         "      for the windows\n"
                         "  3   update: \"Device Not Found!\"\n"

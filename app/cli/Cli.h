@@ -53,3 +53,10 @@ int cmdCompile(CliContext &ctx);
 int cmdUpdate(CliContext &ctx);
 int cmdDump(CliContext &ctx);
 int cmdList(CliContext &ctx);
+int cmdLint(CliContext &ctx);
+int cmdMap(CliContext &ctx);
+int cmdExportVariables(CliContext &ctx);
+int cmdImportVariables(CliContext &ctx);
+int cmdImportCert(CliContext &ctx);
+int cmdExportCerts(CliContext &ctx);
+

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/cli/Cli.h"
+
+#include <QHash>
+
+// A command's arguments: the positional ones in order and the "--name VALUE" options.
+struct CliArgs
+{
+    QStringList positional;
+    QHash<QString, QString> options;
+};
+
+// Splits args; options lists the names the command knows ("--at"). False with
+// the reason for an unknown option or one without its value.
+bool splitArgs(const QStringList &args, const QStringList &options, CliArgs &out, QString &error);
+
+struct ConfigurationFiles;
+// Opens configuration name and loads its files, as every command that reads them.
+int loadNamedConfiguration(CliContext &ctx, const char *command, const QString &name,
+                           ConfigurationFiles &files);
+
+struct LintVariable;
+// The same, then the enabled variables as the compiler reads them, for the checks and the map.
+int loadConfigurationVariables(CliContext &ctx, const char *command, const QString &name,
+                               ConfigurationFiles &files, QList<LintVariable> &variables);

@@ -1,0 +1,34 @@
+#include "app/cli/CliOptions.h"
+#include "app/cli/ConfigurationFiles.h"
+#include "core/FileWrite.h"
+#include "core/VariableCsv.h"
+
+
+int cmdExportVariables(CliContext &ctx)
+{
+    CliArgs args;
+    QString error;
+    if (!splitArgs(ctx.args, {QStringLiteral("--delimiter")}, args, error))
+        return usageError(ctx, error);
+    // Only the delimiters that import-variables recognises.
+    const QString d = args.options.value(QStringLiteral("--delimiter"), QStringLiteral(","));
+    const QChar delimiter = d == u"tab" ? QChar(u'\t') : d.size() == 1 ? d[0] : QChar();
+    if (args.positional.isEmpty() || args.positional.size() > 2
+        || !QStringLiteral(",;\t").contains(delimiter))
+        return usageError(ctx, QStringLiteral("expected NAME and at most one FILE; the delimiter is ',', ';' or tab"));
+    ConfigurationFiles files;
+    if (const int code = loadNamedConfiguration(ctx, "export-variables", args.positional.first(), files);
+        code != ExitOk)
+        return code;
+    const QByteArray csv = variablesToCsv(files.variables, delimiter);
+    if (args.positional.size() == 1) {
+        // Decoding would drop the BOM; the stream encodes it back as UTF-8.
+        ctx.out << QChar(0xFEFF) << QString::fromUtf8(csv.mid(3));
+        return ExitOk;
+    }
+    if (!writeFileAtomic(args.positional.at(1), csv, &error)) {
+        ctx.err << error << "\n";
+        return ExitFailed;
+    }
+    return ExitOk;
+}

@@ -1,0 +1,50 @@
+#include "app/cli/CliOptions.h"
+#include "app/cli/ConfigurationFiles.h"
+#include "core/CertificatePem.h"
+
+#include <QFile>
+
+
+int cmdImportCert(CliContext &ctx)
+{
+    CliArgs args;
+    QString error;
+    if (!splitArgs(ctx.args, {QStringLiteral("--mnemonic")}, args, error))
+        return usageError(ctx, error);
+    if (args.positional.size() < 2)
+        return usageError(ctx, QStringLiteral("expected NAME and at least one FILE"));
+    ConfigurationFiles files;
+    if (const int code = loadNamedConfiguration(ctx, "import-cert", args.positional.first(), files);
+        code != ExitOk)
+        return code;
+    QList<TKnown_Cert_Row> added;
+    for (const QString &path : args.positional.mid(1)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ctx.err << path << ": " << file.errorString() << "\n";
+            return ExitUsage;
+        }
+        QStringList certificates;
+        if (const FileResult r = readPemCertificates(file.readAll(), certificates); !r.ok) {
+            ctx.err << path << ": " << r.error << "\n";
+            return ExitFailed;
+        }
+        // Without --mnemonic, the subject's common name tells the rows apart.
+        for (const QString &pem : certificates)
+            added.append({true, pem, args.options.value(QStringLiteral("--mnemonic"), certificateCommonName(pem))});
+    }
+    QList<TKnown_Cert_Row> rows = files.knownCerts;
+    if (const FileResult r = appendKnownCertificates(rows, added); !r.ok) {
+        ctx.err << r.error << "\n";
+        return ExitFailed;
+    }
+    if (const FileResult r = saveKnownCertList(files.ws.TLSKnownCertFile, rows); !r.ok) {
+        ctx.err << r.error << "\n";
+        return ExitFailed;
+    }
+    for (int n = 0; n < rows.size(); ++n)
+        for (const TKnown_Cert_Row &a : added)
+            if (rows[n].Certificate == a.Certificate)
+                ctx.out << "TLS_Known_Cert.xml: row " << n + 1 << ": " << a.Mnemonic << "\n";
+    return ExitOk;
+}

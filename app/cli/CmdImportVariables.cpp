@@ -1,0 +1,44 @@
+#include "app/cli/CliOptions.h"
+#include "app/cli/ConfigurationFiles.h"
+#include "core/VariableCsv.h"
+
+#include <QFile>
+
+
+int cmdImportVariables(CliContext &ctx)
+{
+    CliArgs args;
+    QString error;
+    if (!splitArgs(ctx.args, {}, args, error))
+        return usageError(ctx, error);
+    if (args.positional.size() != 2)
+        return usageError(ctx, QStringLiteral("expected NAME and FILE"));
+    ConfigurationFiles files;
+    if (const int code = loadNamedConfiguration(ctx, "import-variables", args.positional.first(), files);
+        code != ExitOk)
+        return code;
+    const QString path = args.positional.at(1);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ctx.err << path << ": " << file.errorString() << "\n";
+        return ExitUsage;
+    }
+    QList<TIEC61850_Var_Row> rows;
+    if (const FileResult r = variablesFromCsv(file.readAll(), rows); !r.ok) {
+        ctx.err << path << ": " << r.error << "\n";
+        return ExitFailed;
+    }
+    if (const ValidationResult v = Controllo_dati(rows); !v.ok) {
+        ctx.err << path << ": " << validationMessage(files.texts, v) << "\n";
+        return ExitFailed;
+    }
+    if (const FileResult r = saveVariableList(files.ws.IEC61850VariablesFile, rows); !r.ok) {
+        ctx.err << r.error << "\n";
+        return ExitFailed;
+    }
+    int stored = 0;
+    while (stored < rows.size() && !rows[stored].Name.trimmed().isEmpty())
+        ++stored;
+    ctx.out << "IEC61850_Variables.xml: " << stored << " rows\n";
+    return ExitOk;
+}

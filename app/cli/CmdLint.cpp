@@ -1,0 +1,56 @@
+#include "app/cli/CliOptions.h"
+#include "app/cli/ConfigurationFiles.h"
+#include "compiler/Compiler.h"
+#include "lint/CertificateLint.h"
+#include "lint/ImageLint.h"
+#include "lint/VariableLint.h"
+
+#include <QDateTime>
+
+
+namespace {
+
+// An ISO date ("2027-03-01", midnight UTC) or date and time.
+QDateTime parseAt(const QString &text)
+{
+    QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+    if (!at.isValid())
+        at = QDate::fromString(text, Qt::ISODate).startOfDay(Qt::UTC);
+    return at;
+}
+
+} // namespace
+
+int cmdLint(CliContext &ctx)
+{
+    CliArgs args;
+    QString error;
+    if (!splitArgs(ctx.args, {QStringLiteral("--at"), QStringLiteral("--format")}, args, error))
+        return usageError(ctx, error);
+    const QString format = args.options.value(QStringLiteral("--format"), QStringLiteral("text"));
+    if (args.positional.size() != 1 || (format != u"text" && format != u"json"))
+        return usageError(ctx, QStringLiteral("expected one NAME; --format is text or json"));
+    QDateTime at = QDateTime::currentDateTimeUtc();
+    if (args.options.contains(QStringLiteral("--at"))) {
+        at = parseAt(args.options.value(QStringLiteral("--at")));
+        if (!at.isValid())
+            return usageError(ctx, QStringLiteral("--at needs a date such as 2027-03-01"));
+    }
+    ConfigurationFiles files;
+    QList<LintVariable> variables;
+    if (const int code = loadConfigurationVariables(ctx, "lint", args.positional.first(), files, variables);
+        code != ExitOk)
+        return code;
+    CompiledImages images;
+    const FileResult compiled = Compile_Images(files.ws, images);
+
+    const QList<LintFinding> findings = sortedFindings(lintCertificates(files.parGen, files.knownCerts, at)
+                                                       + lintVariables(variables)
+                                                       + lintImage(compiled, images.bank2.size()));
+    if (format == u"json")
+        ctx.out << QString::fromUtf8(findingsJson(findings));
+    else
+        for (const LintFinding &f : findings)
+            ctx.out << findingLine(f) << "\n";
+    return findings.isEmpty() ? ExitOk : ExitFailed;
+}

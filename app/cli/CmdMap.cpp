@@ -1,0 +1,29 @@
+#include "app/cli/CliOptions.h"
+#include "app/cli/ConfigurationFiles.h"
+#include "core/FileWrite.h"
+#include "lint/DataArrayMap.h"
+
+
+int cmdMap(CliContext &ctx)
+{
+    CliArgs args;
+    QString error;
+    if (!splitArgs(ctx.args, {QStringLiteral("--svg")}, args, error))
+        return usageError(ctx, error);
+    if (args.positional.size() != 1)
+        return usageError(ctx, QStringLiteral("expected one NAME"));
+    ConfigurationFiles files;
+    QList<LintVariable> variables;
+    if (const int code = loadConfigurationVariables(ctx, "map", args.positional.first(), files, variables);
+        code != ExitOk)
+        return code;
+    if (!args.options.contains(QStringLiteral("--svg"))) {
+        ctx.out << dataArrayMapText(variables);
+        return ExitOk;
+    }
+    if (!writeFileAtomic(args.options.value(QStringLiteral("--svg")), dataArrayMapSvg(variables), &error)) {
+        ctx.err << error << "\n";
+        return ExitFailed;
+    }
+    return ExitOk;
+}

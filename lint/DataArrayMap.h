@@ -1,0 +1,19 @@
+#pragma once
+
+#include "lint/VariableLint.h"
+
+// Which enabled rows use each byte of the data array, and whether two of them
+// share a bit there.
+struct ByteUse
+{
+    QList<int> rows;
+    bool overlap = false;
+};
+
+QList<ByteUse> dataArrayUse(const QList<LintVariable> &variables);
+
+// The array as lines of 32 bytes, each byte marked with the row that uses it,
+// then the legend and the overlaps.
+QString dataArrayMapText(const QList<LintVariable> &variables);
+// The same as a picture: one cell per byte, a colour per variable, overlaps red.
+QByteArray dataArrayMapSvg(const QList<LintVariable> &variables);

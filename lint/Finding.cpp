@@ -1,0 +1,32 @@
+#include "lint/Finding.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+QList<LintFinding> sortedFindings(QList<LintFinding> findings)
+{
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const LintFinding &a, const LintFinding &b) { return a.severity < b.severity; });
+    return findings;
+}
+
+QString findingLine(const LintFinding &finding)
+{
+    return finding.file + QStringLiteral(": ") + finding.where + QStringLiteral(": ") + finding.text;
+}
+
+QByteArray findingsJson(const QList<LintFinding> &findings)
+{
+    QJsonArray array;
+    for (const LintFinding &f : findings)
+        array.append(QJsonObject{
+            {QStringLiteral("severity"),
+             f.severity == LintSeverity::Serious ? QStringLiteral("serious") : QStringLiteral("warning")},
+            {QStringLiteral("file"), f.file},
+            {QStringLiteral("where"), f.where},
+            {QStringLiteral("text"), f.text}});
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}

@@ -1,0 +1,174 @@
+#include "CertificateFixture.h"
+#include "CliFixture.h"
+
+#include "core/KnownCertList.h"
+#include "core/VariableCsv.h"
+#include "core/VariableList.h"
+
+#include <QtTest>
+
+// The spreadsheet and PEM commands: what they write, and that a refusal writes nothing.
+class TestCliExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void variablesRoundTrip_data();
+    void variablesRoundTrip();
+    void importRefused_data();
+    void importRefused();
+    void certificates();
+};
+
+namespace {
+
+const QString kName = QStringLiteral("Line7");
+const QString kVariables = "PROJECTS/" + kName + "/IEC61850_Variables.xml";
+const QString kKnown = "PROJECTS/" + kName + "/TLS_Known_Cert.xml";
+
+QList<TIEC61850_Var_Row> awkwardList()
+{
+    QList<TIEC61850_Var_Row> rows(kVariableRows);
+    rows[0] = {"Y", "say \"hi\", then; go", "Float", "4", "N", "0", "", "None", "2,5", "N", "N",
+               "line 1\nline 2\r\nline 3\rend"};
+    rows[1] = {"N", "  Grüße 温度  ", "Digital (Bit)", "1", "Y", "4", "3", "Int to Float", "-1.5E2", "Y", "Y", "\t=1+2"};
+    rows[2] = {"Y", "x", "Int", "2", "", "5", "", "None", "None", "", "", ""};
+    return rows;
+}
+
+QByteArray stored(const TempWorkspace &tmp)
+{
+    const QString dir = tmp.makeConfiguration(kName);
+    if (!saveVariableList(dir + "/IEC61850_Variables.xml", awkwardList()).ok)
+        qFatal("cannot write the variable list");
+    return tmp.read(kVariables);
+}
+
+QByteArray csvWith(const QByteArray &rows)
+{
+    return variablesToCsv({}) + rows;
+}
+
+} // namespace
+
+void TestCliExchange::variablesRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("comma") << QStringList();
+    QTest::newRow("semicolon") << QStringList{"--delimiter", ";"};
+    QTest::newRow("tab") << QStringList{"--delimiter", "tab"};
+}
+
+void TestCliExchange::variablesRoundTrip()
+{
+    QFETCH(QStringList, options);
+    TempWorkspace tmp;
+    const QByteArray before = stored(tmp);
+    const QString csv = tmp.filePath("list.csv");
+    QCOMPARE(runIn(tmp, QStringList{"export-variables", kName, csv} + options).exitCode, 0);
+    const CliResult toOut = runIn(tmp, QStringList{"export-variables", kName} + options);
+    QCOMPARE(toOut.out, tmp.read("list.csv"));
+    QVERIFY(toOut.out.startsWith("\xEF\xBB\xBF" "Enable"));
+
+    tmp.write(kVariables, "<IEC61850_Variables/>");
+    const CliResult imported = runIn(tmp, {"import-variables", kName, csv});
+    QCOMPARE(imported.err, QByteArray());
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(imported.out, QByteArray("IEC61850_Variables.xml: 3 rows\n"));
+    QCOMPARE(tmp.read(kVariables), before);
+}
+
+void TestCliExchange::importRefused_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("error");
+
+    const QByteArray good = "Y,a,Int,2,N,0,,None,None,N,N,\r\n";
+    QTest::newRow("the editor's rule, with the row")
+        << csvWith(good + good + "Y,c,Int,9,N,0,,None,None,N,N,\r\n") << 1
+        << QByteArray("list.csv: Error row 3!! Length must be between 1 and 4\n");
+    QTest::newRow("Position of the editor's rule")
+        << csvWith("Y,c,Int,1,N,1438,,None,None,N,N,\r\n") << 1
+        << QByteArray("list.csv: Error row 1!! Position must be between 0 and 1437\n");
+    QTest::newRow("51 rows") << csvWith(good.repeated(51)) << 1
+                             << QByteArray("list.csv: 51 rows; the list holds at most 50\n");
+    QTest::newRow("no file") << QByteArray() << 2 << QByteArray();
+}
+
+void TestCliExchange::importRefused()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, error);
+    TempWorkspace tmp;
+    const QByteArray before = stored(tmp);
+    if (!csv.isNull())
+        tmp.write("list.csv", csv);
+    const CliResult r = runIn(tmp, {"import-variables", kName, tmp.filePath("list.csv")});
+    QCOMPARE(r.exitCode, exitCode);
+    if (!error.isEmpty())
+        QCOMPARE(QByteArray(r.err).replace(tmp.path().toUtf8() + '/', ""), error);
+    QCOMPARE(tmp.read(kVariables), before);
+}
+
+void TestCliExchange::certificates()
+{
+    TestCertificates certs;
+    MAKE_TEST_CERTIFICATES(certs);
+    TempWorkspace tmp;
+    tmp.makeConfiguration(kName);
+    // Two certificates in one file, with text around them as openssl leaves it.
+    tmp.write("chain.pem", "Bag Attributes\n" + certs.text("server.pem").toUtf8() + "\r\n" + certs.text("root.pem").toUtf8());
+    const CliResult added = runIn(tmp, {"import-cert", kName, tmp.filePath("chain.pem"), certs.path("weak.pem")});
+    QCOMPARE(added.err, QByteArray());
+    QCOMPARE(added.out, QByteArray("TLS_Known_Cert.xml: row 1: Test Server\nTLS_Known_Cert.xml: row 2: Test Root\n"
+                                   "TLS_Known_Cert.xml: row 3: Weak\n"));
+    const QByteArray list = tmp.read(kKnown);
+
+    struct
+    {
+        QStringList files;
+        const char *error;
+    } refusals[] = {
+        {{certs.path("root.pem")}, "certificate \"Test Root\" is already in row 2\n"},
+        {{certs.path("ec.pem"), certs.path("ec.pem")}, "certificate \"EC Server\" is already in row 4\n"},
+        {{certs.path("server.key")}, "server.key: block 1 is a PRIVATE KEY, not a certificate\n"},
+        {{tmp.filePath("chain.pem"), certs.path("ec.key")}, "ec.key: block 1 is a PRIVATE KEY, not a certificate\n"},
+    };
+    for (const auto &r : refusals) {
+        const CliResult refused = runIn(tmp, QStringList{"import-cert", kName} + r.files);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.endsWith(r.error), refused.err);
+        QCOMPARE(tmp.read(kKnown), list);
+    }
+    QStringList three;
+    for (const char *name : {"ec.pem", "ec-weak.pem", "other-root.pem"})
+        three.append(certs.path(name));
+    QCOMPARE(runIn(tmp, QStringList{"import-cert", kName, "--mnemonic", "peer"} + three).exitCode, 0);
+    QList<TKnown_Cert_Row> rows;
+    QVERIFY(loadKnownCertList(tmp.filePath(kKnown), rows).ok);
+    QCOMPARE(rows[5].Mnemonic, QStringLiteral("peer"));
+    QCOMPARE(rows[5].Certificate, certs.text("other-root.pem"));
+    QVERIFY(rows[5].Enable);
+    // Four more texts fill the list; a disabled row counts and is exported too.
+    rows[3].Enable = false;
+    for (int n = 6; n < 10; ++n)
+        rows[n] = {true, "not a certificate " + QString::number(n), QString()};
+    QVERIFY(saveKnownCertList(tmp.filePath(kKnown), rows).ok);
+    const QByteArray full = tmp.read(kKnown);
+    const CliResult eleventh = runIn(tmp, {"import-cert", kName, tmp.filePath("chain.pem")});
+    QCOMPARE(eleventh.exitCode, 1);
+    QCOMPARE(eleventh.err, QByteArray("the list holds 10 certificates; 2 more would pass the limit of 10\n"));
+    QCOMPARE(tmp.read(kKnown), full);
+
+    const CliResult exported = runIn(tmp, {"export-certs", kName, tmp.filePath("out/pem")});
+    QCOMPARE(exported.exitCode, 0);
+    QCOMPARE(exported.out.count('\n'), 10);
+    QCOMPARE(tmp.read("out/pem/01-Test_Server.pem"), certs.text("server.pem").toUtf8());
+    QCOMPARE(tmp.read("out/pem/04-peer.pem"), certs.text("ec.pem").toUtf8());
+    QCOMPARE(tmp.read("out/pem/10.pem"), QByteArray("not a certificate 9"));
+}
+
+QTEST_GUILESS_MAIN(TestCliExchange)
+#include "tst_cli_exchange.moc"

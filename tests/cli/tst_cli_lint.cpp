@@ -1,0 +1,150 @@
+#include "CertificateFixture.h"
+#include "CliFixture.h"
+
+#include "core/ParGen.h"
+#include "core/VariableList.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+class TestCliLint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exitCodes_data();
+    void exitCodes();
+    void jsonIsTheSameList();
+    void certificatesAtADate();
+    void mapAsTextAndPicture();
+};
+
+namespace {
+
+const QString kName = QStringLiteral("Line7");
+
+TIEC61850_Var_Row variable(const QString &name, const QString &position, const QString &length = "4")
+{
+    return {"Y", name, "Int", length, "N", position, "", "None", "None", "N", "N", ""};
+}
+
+QString configuration(const TempWorkspace &tmp, const QList<TIEC61850_Var_Row> &first)
+{
+    const QString dir = tmp.makeConfiguration(kName);
+    QList<TIEC61850_Var_Row> rows(kVariableRows);
+    for (int n = 0; n < first.size(); ++n)
+        rows[n] = first[n];
+    if (!saveVariableList(dir + "/IEC61850_Variables.xml", rows).ok)
+        qFatal("cannot write the variable list");
+    return dir;
+}
+
+} // namespace
+
+void TestCliLint::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("nothing to report") << QStringList{"lint", kName} << 0 << QByteArray();
+    QTest::newRow("nothing, as JSON") << QStringList{"lint", kName, "--format", "json"} << 0 << QByteArray("[\n]\n");
+    QTest::newRow("unknown option")
+        << QStringList{"lint", "--at", "2030-01-01", kName, "--overlap"} << 2 << QByteArray();
+    QTest::newRow("unknown configuration") << QStringList{"lint", "Nope"} << 2 << QByteArray();
+    QTest::newRow("no name") << QStringList{"lint"} << 2 << QByteArray();
+    QTest::newRow("bad date") << QStringList{"lint", kName, "--at", "soon"} << 2 << QByteArray();
+    QTest::newRow("bad format") << QStringList{"lint", kName, "--format", "xml"} << 2 << QByteArray();
+}
+
+void TestCliLint::exitCodes()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    TempWorkspace tmp;
+    configuration(tmp, {variable("a", "0"), variable("b", "4")});
+    const CliResult r = runIn(tmp, args);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, out);
+    if (exitCode == 2)
+        QVERIFY(!r.err.isEmpty());
+}
+
+void TestCliLint::jsonIsTheSameList()
+{
+    TempWorkspace tmp;
+    const QString dir = configuration(tmp, {variable("a", "0", "2"), variable("a", "1437"), variable("c", "1")});
+    const CliResult text = runIn(tmp, {"lint", kName});
+    QCOMPARE(text.exitCode, 1);
+    // Serious first: the overrun and the shared byte before the repeated Name of row 2.
+    QCOMPARE(text.out, QByteArray("IEC61850_Variables.xml: row 2: Position 1437 with Length 4 runs 3 bytes past "
+                                  "the end of the 1438-byte data array\n"
+                                  "IEC61850_Variables.xml: row 2: the same Name as row 1 (a)\n"
+                                  "IEC61850_Variables.xml: row 3: shares byte 1 with row 1 (a)\n"));
+    const CliResult json = runIn(tmp, {"lint", kName, "--format", "json"});
+    QCOMPARE(json.exitCode, 1);
+    QStringList lines;
+    for (const QJsonValue &v : QJsonDocument::fromJson(json.out).array()) {
+        const QJsonObject o = v.toObject();
+        QCOMPARE(o.value("severity").toString(), QStringLiteral("serious"));
+        lines.append(o.value("file").toString() + ": " + o.value("where").toString() + ": " + o.value("text").toString());
+    }
+    QCOMPARE(lines.join(u'\n') + u'\n', QString::fromUtf8(text.out));
+
+    tmp.write("PROJECTS/" + kName + "/IEC61850_Variables.xml", "<IEC61850_Variables><row");
+    const CliResult broken = runIn(tmp, {"lint", kName});
+    QCOMPARE(broken.exitCode, 2);
+    QVERIFY(broken.out.isEmpty());
+}
+
+void TestCliLint::certificatesAtADate()
+{
+    TestCertificates certs;
+    MAKE_TEST_CERTIFICATES(certs);
+    TempWorkspace tmp;
+    const QString dir = configuration(tmp, {});
+    ParGenData p = defaultParGen();
+    p.TLS_Server_Enable = true;
+    p.TLS_Server_Server_Certificate = certs.text("server.pem");
+    p.TLS_Server_Root_Certificate = certs.text("root.pem");
+    p.TLS_Server_Key = certs.text("root.key");
+    QVERIFY(Save_ParGen(dir + "/ParGen.xml", p).ok);
+
+    const CliResult now = runIn(tmp, {"lint", kName});
+    QCOMPARE(now.out, QByteArray("ParGen.xml: TLS_Server_Key: the private key does not belong to the server certificate\n"));
+    QCOMPARE(now.exitCode, 1);
+    // The server certificate is valid for 365 days, the root for 3650.
+    const CliResult later = runIn(tmp, {"lint", kName, "--at", QDate::currentDate().addDays(400).toString(Qt::ISODate)});
+    QCOMPARE(later.exitCode, 1);
+    const QList<QByteArray> lines = later.out.split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].startsWith("ParGen.xml: TLS_Server_Server_Certificate: expired on "), lines[0]);
+    QVERIFY(lines[1].contains("does not belong"));
+}
+
+void TestCliLint::mapAsTextAndPicture()
+{
+    TempWorkspace tmp;
+    configuration(tmp, {variable("a", "0"), variable("b", "2", "1")});
+    const CliResult text = runIn(tmp, {"map", kName});
+    QCOMPARE(text.exitCode, 0);
+    QVERIFY2(text.out.contains("\n0000   1   1   1!  1  .."), text.out);
+    QVERIFY(text.out.contains("overlap at byte 2: rows 1 2\n"));
+
+    const QString svg = tmp.filePath("map/array.svg");
+    QCOMPARE(runIn(tmp, {"map", kName, "--svg", svg}).exitCode, 1); // the folder does not exist
+    QVERIFY(!QFile::exists(svg));
+    QDir().mkpath(tmp.filePath("map"));
+    const CliResult drawn = runIn(tmp, {"map", kName, "--svg", svg});
+    QCOMPARE(drawn.exitCode, 0);
+    const QByteArray picture = tmp.read("map/array.svg");
+    QVERIFY(picture.startsWith("<svg "));
+    QVERIFY(picture.contains("data-byte=\"2\" data-rows=\"1 2\""));
+    QCOMPARE(picture.count("class=\"byte\""), 1438);
+}
+
+QTEST_GUILESS_MAIN(TestCliLint)
+#include "tst_cli_lint.moc"

@@ -1,0 +1,219 @@
+#include "CompilerFixture.h"
+
+#include "lint/DataArrayMap.h"
+#include "lint/ImageLint.h"
+#include "lint/VariableLint.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+class TestVariableLint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findings_data();
+    void findings();
+    void svgCellsFollowTheVariables();
+    void textMapMarksRowsAndOverlaps();
+    void imageSize_data();
+    void imageSize();
+    void seriousFirstAndJson();
+};
+
+namespace {
+
+const QString kFile = QStringLiteral("IEC61850_Variables.xml: ");
+
+Fields var(const QString &name, const QString &type, const QString &length, const QString &position,
+           const QString &startBit = QString(), const QString &factor = QStringLiteral("None"),
+           const QString &enable = QStringLiteral("Y"))
+{
+    Fields f = {{"Name", name},         {"Type", type},           {"Length", length},
+                {"Position", position}, {"StartBit", startBit},   {"Conversion", "None"},
+                {"MultiplicationFactor", factor}};
+    if (!enable.isNull())
+        f.prepend({"Enable", enable});
+    return f;
+}
+
+QList<LintVariable> read(const QList<Fields> &rows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("IEC61850_Variables.xml");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(listXml("IEC61850_Variables", rows)) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    f.close();
+    QList<LintVariable> variables;
+    if (!readLintVariables(path, variables).ok)
+        qFatal("cannot read %s", qPrintable(path));
+    return variables;
+}
+
+QStringList lines(const QList<LintFinding> &findings)
+{
+    QStringList s;
+    for (const LintFinding &f : findings)
+        s.append(findingLine(f));
+    return s;
+}
+
+// The list that the map tests draw: two overlapping Ints, bits of one byte, a disabled row.
+QList<Fields> mapRows()
+{
+    return {var("A", "Int", "4", "0"), var("B", "Int", "2", "2"), var("off", "Int", "4", "0", "", "None", "N"),
+            var("D0", "Digital (Bit)", "1", "40", "0"), var("D1", "Digital (Bit)", "1", "40", "1"),
+            var("F", "Float", "4", "1434")};
+}
+
+} // namespace
+
+void TestVariableLint::findings_data()
+{
+    QTest::addColumn<QList<Fields>>("rows");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("a clean list") << QList<Fields>{var("i", "Int", "4", "0"), var("f", "Float", "4", "4"),
+                                                   var("d0", "Digital (Bit)", "1", "8", "0"),
+                                                   var("d1", "Digital (Bit)", "1", "8", "1"),
+                                                   var("last", "Int", "4", "1434", "", "2,5")}
+                                  << QStringList();
+    QTest::newRow("runs past the end")
+        << QList<Fields>{var("a", "Int", "4", "1437"), var("b", "Int", "2", "1437")}
+        << QStringList{kFile + "row 1: Position 1437 with Length 4 runs 3 bytes past the end of the 1438-byte data array",
+                       kFile + "row 2: Position 1437 with Length 2 runs 1 byte past the end of the 1438-byte data array",
+                       kFile + "row 2: shares byte 1437 with row 1 (a)"};
+    QTest::newRow("shared bytes")
+        << QList<Fields>{var("a", "Int", "4", "10"), var("b", "Int", "4", "12"), var("c", "Int", "1", "14")}
+        << QStringList{kFile + "row 2: shares bytes 12 to 13 with row 1 (a)",
+                       kFile + "row 3: shares byte 14 with row 2 (b)"};
+    QTest::newRow("bits of one byte")
+        << QList<Fields>{var("d3", "Digital (Bit)", "1", "5", "3"), var("again", "Digital (Bit)", "1", "5", "3"),
+                         var("other bit", "Digital (Bit)", "1", "5", "4"), var("whole", "Int", "1", "5")}
+        << QStringList{kFile + "row 2: shares bit 3 of byte 5 with row 1 (d3)",
+                       kFile + "row 4: shares byte 5 with row 1 (d3)",
+                       kFile + "row 4: shares byte 5 with row 2 (again)",
+                       kFile + "row 4: shares byte 5 with row 3 (other bit)"};
+    // The compiler forces Length 1: the next byte stays free.
+    QTest::newRow("Digital with Length 4")
+        << QList<Fields>{var("d", "Digital (Bit)", "4", "0", "0"), var("next", "Int", "1", "1")}
+        << QStringList{kFile + "row 1: Length \"4\" on a Digital (Bit) row: the compiler uses 1"};
+    QTest::newRow("Float of Length 2") << QList<Fields>{var("f", "float", "2", "0")}
+                                       << QStringList{kFile + "row 1: a Float has Length 4, not 2"};
+    QTest::newRow("Start Bit off Digital")
+        << QList<Fields>{var("i", "Int", "2", "0", "0"), var("f", "Float", "4", "2", " 7 ")}
+        << QStringList{kFile + "row 1: Start Bit 0 on a Int row is not used",
+                       kFile + "row 2: Start Bit 7 on a Float row is not used"};
+    QTest::newRow("same Name") << QList<Fields>{var("t", "Int", "1", "0"), var("u", "Int", "1", "1"),
+                                                var("t", "Int", "1", "2"), var("t", "Int", "1", "3")}
+                               << QStringList{kFile + "row 3: the same Name as row 1 (t)",
+                                              kFile + "row 4: the same Name as row 1 (t)"};
+    QTest::newRow("Molt. Factor 0")
+        << QList<Fields>{var("a", "Int", "1", "0", "", "0"), var("b", "Int", "1", "1", "", "0,0"),
+                         var("c", "Int", "1", "2", "", "none"), var("d", "Int", "1", "3", "", "x")}
+        << QStringList{kFile + "row 1: Molt. Factor 0 makes every value 0",
+                       kFile + "row 2: Molt. Factor 0 makes every value 0"};
+    // As the compiler reads them: only an exact "Y" is enabled, and rows keep their place in the file.
+    QTest::newRow("rows the compiler leaves out")
+        << QList<Fields>{var("a", "Int", "4", "0", "", "None", "N"), var("b", "Int", "4", "0", "", "None", QString()),
+                         var("c", "Int", "4", "0", "", "None", "y"), var("d", "Int", "4", "0"),
+                         var("e", "Int", "4", "2")}
+        << QStringList{kFile + "row 5: shares bytes 2 to 3 with row 4 (d)"};
+}
+
+void TestVariableLint::findings()
+{
+    QFETCH(QList<Fields>, rows);
+    QFETCH(QStringList, expected);
+    QCOMPARE(lines(lintVariables(read(rows))), expected);
+}
+
+void TestVariableLint::svgCellsFollowTheVariables()
+{
+    const QList<LintVariable> variables = read(mapRows());
+    QXmlStreamReader xml(dataArrayMapSvg(variables));
+    QMap<int, QString> rowsOf, fillOf, legendFill;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"rect")
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (a.value("class") == u"byte") {
+            const int b = a.value("data-byte").toInt();
+            rowsOf[b] = a.value("data-rows").toString();
+            fillOf[b] = a.value("fill").toString();
+        } else if (a.value("class") == u"legend") {
+            legendFill[a.value("data-row").toInt()] = a.value("fill").toString();
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(rowsOf.size(), 1438);
+    QCOMPARE(legendFill.keys(), (QList<int>{1, 2, 4, 5, 6}));
+    for (int b = 0; b < 1438; ++b) {
+        QString rows, fill = "#f4f4f4";
+        if (b <= 1)
+            rows = "1", fill = legendFill[1];
+        else if (b <= 3)
+            rows = "1 2", fill = "#ff0000";
+        else if (b == 40)
+            rows = "4 5", fill = legendFill[4];
+        else if (b >= 1434)
+            rows = "6", fill = legendFill[6];
+        QCOMPARE(rowsOf[b], rows);
+        QCOMPARE(fillOf[b], fill);
+    }
+    QVERIFY(legendFill[1] != legendFill[2] && legendFill[4] != legendFill[5]);
+}
+
+void TestVariableLint::textMapMarksRowsAndOverlaps()
+{
+    const QStringList map = dataArrayMapText(read(mapRows())).split(u'\n');
+    QCOMPARE(map.value(1).left(5 + 6 * 4), QStringLiteral("0000   1   1   1!  1! ..  .. "));
+    QVERIFY(map.value(2).startsWith(QStringLiteral("0032  ..  ..  ..  ..  ..  ..  ..  ..   4+")));
+    QVERIFY(map.value(45).startsWith(QStringLiteral("1408 ")));
+    QVERIFY(map.value(45).endsWith(QStringLiteral("  6   6   6   6 ")));
+    QVERIFY(map.contains(QStringLiteral("row 5: D1 (Position 40, Length 1)")));
+    QVERIFY(map.contains(QStringLiteral("overlap at byte 3: rows 1 2")));
+    QVERIFY(!map.join(u'\n').contains(QStringLiteral("overlap at byte 40")));
+}
+
+void TestVariableLint::imageSize_data()
+{
+    QTest::addColumn<bool>("compiled");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("at 90 %") << true << 471859 << QStringList();
+    QTest::newRow("just above 90 %")
+        << true << 471860
+        << QStringList{"bank2.bin: size: 471860 bytes, 90.0 % of the device's 524288-byte limit"};
+    QTest::newRow("too large") << false << 0 << QStringList{"bank2.bin: size: would not fit"};
+}
+
+void TestVariableLint::imageSize()
+{
+    QFETCH(bool, compiled);
+    QFETCH(int, size);
+    QFETCH(QStringList, expected);
+    const FileResult result = compiled ? FileResult::success() : FileResult::failure("would not fit");
+    QCOMPARE(lines(lintImage(result, size)), expected);
+}
+
+void TestVariableLint::seriousFirstAndJson()
+{
+    const QList<LintFinding> findings = sortedFindings(
+        {{LintSeverity::Warning, "a", "row 1", "w1"}, {LintSeverity::Serious, "b", "row 2", "s1"},
+         {LintSeverity::Warning, "c", "row 3", "w2"}, {LintSeverity::Serious, "d", "row 4", "s2 \"quoted\""}});
+    QCOMPARE(lines(findings), (QStringList{"b: row 2: s1", "d: row 4: s2 \"quoted\"", "a: row 1: w1", "c: row 3: w2"}));
+    const QJsonArray json = QJsonDocument::fromJson(findingsJson(findings)).array();
+    QCOMPARE(json.size(), 4);
+    QCOMPARE(json[1].toObject(), (QJsonObject{{"severity", "serious"}, {"file", "d"}, {"where", "row 4"},
+                                              {"text", "s2 \"quoted\""}}));
+    QCOMPARE(json[3].toObject().value("severity").toString(), QStringLiteral("warning"));
+}
+
+QTEST_GUILESS_MAIN(TestVariableLint)
+#include "tst_variable_lint.moc"
