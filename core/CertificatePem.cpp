@@ -1,4 +1,5 @@
 #include "core/CertificatePem.h"
+#include "core/TextRules.h"
 
 #include <QRegularExpression>
 #include <QSslCertificate>
@@ -16,13 +17,13 @@ bool sameCertificate(const QString &a, const QString &b)
     const QSslCertificate ca = parsed(a), cb = parsed(b);
     if (!ca.isNull() && !cb.isNull())
         return ca == cb;
-    return a.trimmed() == b.trimmed();
+    return trimLow(a) == trimLow(b);
 }
 
 int storedCount(const QList<TKnown_Cert_Row> &rows)
 {
     int n = 0;
-    while (n < rows.size() && !rows[n].Certificate.trimmed().isEmpty())
+    while (n < rows.size() && !isBlankLow(rows[n].Certificate))
         ++n;
     return n;
 }
@@ -91,7 +92,7 @@ FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKn
 QString knownCertFileName(int row, const QString &mnemonic)
 {
     QString safe;
-    for (QChar c : mnemonic.trimmed().left(40))
+    for (QChar c : trimLow(mnemonic).left(40))
         safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'.' ? c : u'_';
     const QString number = QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0'));
     return (safe.isEmpty() ? number : number + u'-' + safe) + QStringLiteral(".pem");

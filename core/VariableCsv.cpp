@@ -1,4 +1,5 @@
 #include "core/VariableCsv.h"
+#include "core/TextRules.h"
 
 #include "text/TextTable.h"
 
@@ -131,7 +132,7 @@ FileResult headerColumns(const QStringList &header, QList<int> &fieldOf)
     for (int f = 0; f < header.size(); ++f) {
         int match = -1;
         for (int k = 0; k < kColumnCount; ++k)
-            if (captions[k].compare(header[f].trimmed(), Qt::CaseInsensitive) == 0)
+            if (captions[k].compare(trimLow(header[f]), Qt::CaseInsensitive) == 0)
                 match = k;
         if (match < 0)
             return FileResult::failure(QStringLiteral("line 1: unknown column \"%1\"").arg(header[f]));
@@ -175,7 +176,7 @@ QByteArray variablesToCsv(const QList<TIEC61850_Var_Row> &rows, QChar delimiter)
         header.append(quoted(caption, delimiter));
     lines.append(header.join(delimiter));
     for (const TIEC61850_Var_Row &row : rows) {
-        if (row.Name.trimmed().isEmpty())
+        if (isBlankLow(row.Name))
             break; // the list ends here, as it is stored
         QStringList fields;
         for (const Column &c : kColumns)
@@ -220,7 +221,7 @@ FileResult variablesFromCsv(const QByteArray &bytes, QList<TIEC61850_Var_Row> &r
         for (int k = 0; k < kColumnCount; ++k)
             row.*kColumns[k].field = record.fields[fieldOf[k]];
         // Saving stops at the first blank Name: this row and all after it would be lost.
-        if (row.Name.trimmed().isEmpty())
+        if (isBlankLow(row.Name))
             return FileResult::failure(QStringLiteral("row %1 (line %2) has no Name").arg(r + 1).arg(record.line));
     }
     rows = read;

@@ -1,4 +1,5 @@
 #include "lint/CertificateLint.h"
+#include "core/TextRules.h"
 
 #include <QSslCertificate>
 #include <QSslError>
@@ -160,13 +161,13 @@ void checkServer(Checker &c, const ParGenData &p)
 {
     QSslCertificate server, root;
     QSslKey key;
-    if (!p.TLS_Server_Server_Certificate.trimmed().isEmpty())
+    if (!isBlankLow(p.TLS_Server_Server_Certificate))
         server = checkCertificate(c, kParGen, QStringLiteral("TLS_Server_Server_Certificate"),
                                   p.TLS_Server_Server_Certificate);
-    if (!p.TLS_Server_Root_Certificate.trimmed().isEmpty())
+    if (!isBlankLow(p.TLS_Server_Root_Certificate))
         root = checkCertificate(c, kParGen, QStringLiteral("TLS_Server_Root_Certificate"),
                                 p.TLS_Server_Root_Certificate);
-    if (!p.TLS_Server_Key.trimmed().isEmpty())
+    if (!isBlankLow(p.TLS_Server_Key))
         key = checkKey(c, p.TLS_Server_Key, p.TLS_Server_Key_Password);
     if (!key.isNull() && !server.isNull() && !keyMatches(key, server))
         c.add(LintSeverity::Serious, kParGen, QStringLiteral("TLS_Server_Key"),
@@ -180,7 +181,7 @@ void checkKnown(Checker &c, const QList<TKnown_Cert_Row> &rows)
 {
     QList<QPair<int, QSslCertificate>> seen;
     for (int n = 0; n < rows.size(); ++n) {
-        if (rows[n].Certificate.trimmed().isEmpty())
+        if (isBlankLow(rows[n].Certificate))
             break; // the list ends here, as its editor stores it
         if (!rows[n].Enable)
             continue;

@@ -1,4 +1,5 @@
 #include "lint/VariableLint.h"
+#include "core/TextRules.h"
 
 #include "compiler/Bytes.h"
 #include "core/VariableList.h"
@@ -53,9 +54,9 @@ void checkOne(const LintVariable &v, QList<LintFinding> &out)
     if (x.Data_Type == kDigital && v.length && !(readInteger(*v.length, length) && length == 1))
         add(LintSeverity::Warning,
             QStringLiteral("Length \"%1\" on a Digital (Bit) row: the compiler uses 1").arg(*v.length));
-    if (x.Data_Type != kDigital && v.startBit && !v.startBit->trimmed().isEmpty())
+    if (x.Data_Type != kDigital && v.startBit && !trimLow(*v.startBit).isEmpty())
         add(LintSeverity::Warning, QStringLiteral("Start Bit %1 on a %2 row is not used")
-                                       .arg(v.startBit->trimmed(), typeName(x.Data_Type)));
+                                       .arg(trimLow(*v.startBit), typeName(x.Data_Type)));
     if (x.Multiplication_Factor == 0.0f)
         add(LintSeverity::Warning, QStringLiteral("Molt. Factor 0 makes every value 0"));
 }

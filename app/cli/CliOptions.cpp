@@ -1,7 +1,11 @@
 #include "app/cli/CliOptions.h"
 
 #include "app/cli/ConfigurationFiles.h"
+#include "core/FileWrite.h"
+#include "core/Xml.h"
 #include "lint/VariableLint.h"
+
+#include <QFile>
 
 bool splitArgs(const QStringList &args, const QStringList &options, CliArgs &out, QString &error)
 {
@@ -20,6 +24,21 @@ bool splitArgs(const QStringList &args, const QStringList &options, CliArgs &out
             return false;
         }
         out.options.insert(a, args[++i]);
+    }
+    return true;
+}
+
+bool readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ctx.err << path << ": " << file.errorString() << "\n";
+        return false;
+    }
+    bytes = file.read(XmlDocument::MaxFileSize + 1);
+    if (bytes.size() > XmlDocument::MaxFileSize) {
+        ctx.err << path << ": " << tooLarge(file.size(), XmlDocument::MaxFileSize) << "\n";
+        return false;
     }
     return true;
 }

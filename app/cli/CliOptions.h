@@ -15,6 +15,10 @@ struct CliArgs
 // the reason for an unknown option or one without its value.
 bool splitArgs(const QStringList &args, const QStringList &options, CliArgs &out, QString &error);
 
+// Reads a file the user named (a link is followed: opening it is the job), up to
+// the size of the largest configuration file; the reason goes to ctx.err.
+bool readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes);
+
 struct ConfigurationFiles;
 // Opens configuration name and loads its files, as every command that reads them.
 int loadNamedConfiguration(CliContext &ctx, const char *command, const QString &name,

@@ -1,4 +1,5 @@
 #include "app/cli/CliOptions.h"
+#include "core/TextRules.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "core/CertificatePem.h"
 #include "core/FileWrite.h"
@@ -26,7 +27,7 @@ int cmdExportCerts(CliContext &ctx)
     // The stored rows, enabled or not; each text exactly as the list holds it.
     for (int n = 0; n < files.knownCerts.size(); ++n) {
         const TKnown_Cert_Row &row = files.knownCerts[n];
-        if (row.Certificate.trimmed().isEmpty())
+        if (isBlankLow(row.Certificate))
             break;
         const QString path = dir.filePath(knownCertFileName(n + 1, row.Mnemonic));
         if (!writeFileAtomic(path, row.Certificate.toUtf8(), &error)) {

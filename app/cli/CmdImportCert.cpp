@@ -2,7 +2,6 @@
 #include "app/cli/ConfigurationFiles.h"
 #include "core/CertificatePem.h"
 
-#include <QFile>
 
 
 int cmdImportCert(CliContext &ctx)
@@ -19,13 +18,11 @@ int cmdImportCert(CliContext &ctx)
         return code;
     QList<TKnown_Cert_Row> added;
     for (const QString &path : args.positional.mid(1)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            ctx.err << path << ": " << file.errorString() << "\n";
+        QByteArray bytes;
+        if (!readInputFile(ctx, path, bytes))
             return ExitUsage;
-        }
         QStringList certificates;
-        if (const FileResult r = readPemCertificates(file.readAll(), certificates); !r.ok) {
+        if (const FileResult r = readPemCertificates(bytes, certificates); !r.ok) {
             ctx.err << path << ": " << r.error << "\n";
             return ExitFailed;
         }

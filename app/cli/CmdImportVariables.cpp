@@ -1,8 +1,8 @@
 #include "app/cli/CliOptions.h"
+#include "core/TextRules.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "core/VariableCsv.h"
 
-#include <QFile>
 
 
 int cmdImportVariables(CliContext &ctx)
@@ -18,13 +18,11 @@ int cmdImportVariables(CliContext &ctx)
         code != ExitOk)
         return code;
     const QString path = args.positional.at(1);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ctx.err << path << ": " << file.errorString() << "\n";
+    QByteArray bytes;
+    if (!readInputFile(ctx, path, bytes))
         return ExitUsage;
-    }
     QList<TIEC61850_Var_Row> rows;
-    if (const FileResult r = variablesFromCsv(file.readAll(), rows); !r.ok) {
+    if (const FileResult r = variablesFromCsv(bytes, rows); !r.ok) {
         ctx.err << path << ": " << r.error << "\n";
         return ExitFailed;
     }
@@ -37,7 +35,7 @@ int cmdImportVariables(CliContext &ctx)
         return ExitFailed;
     }
     int stored = 0;
-    while (stored < rows.size() && !rows[stored].Name.trimmed().isEmpty())
+    while (stored < rows.size() && !isBlankLow(rows[stored].Name))
         ++stored;
     ctx.out << "IEC61850_Variables.xml: " << stored << " rows\n";
     return ExitOk;
