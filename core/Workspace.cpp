@@ -85,9 +85,8 @@ QString defaultAppDir(const QString &executableDir)
                              + QStringLiteral("/../share/applications/example.kestron.configurator.desktop"));
     if (dir.isWritable() && !installed)
         return executableDir;
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(user);
-    return user;
+    // Created by Init_Workspace, so that asking for help creates nothing.
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 void Init_Workspace(Workspace &ws, const QString &appDir)
@@ -96,6 +95,7 @@ void Init_Workspace(Workspace &ws, const QString &appDir)
     ws.MasterDir = join(ws.AppDir, QStringLiteral("MASTER"));
     ws.ProjectsDir = join(ws.AppDir, QStringLiteral("PROJECTS"));
     ws.LanguageDir = join(ws.AppDir, QStringLiteral("LANGUAGE"));
+    QDir().mkpath(ws.AppDir);
     QDir app(ws.AppDir);
     for (const char *sub : {"MASTER", "PROJECTS", "LANGUAGE"})
         if (!app.exists(QLatin1String(sub)))

@@ -45,7 +45,7 @@ struct Workspace
 enum class CreateOutcome { Created, EmptyName, FolderExists, CannotCreate };
 
 // AppDir when no --workspace is given: the executable's folder for a portable
-// copy; the user's data folder (created here) when that folder is not writable
+// copy; the user's data folder (created by Init_Workspace) when that folder is not writable
 // or is the bin/ of an installed prefix (its share/applications holds our entry).
 QString defaultAppDir(const QString &executableDir);
 void Init_Workspace(Workspace &ws, const QString &appDir);

@@ -56,8 +56,11 @@ void TestWorkspaceLocation::defaultFolder()
     const QString chosen = defaultAppDir(exe);
     QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(chosen, userFolder ? user : exe);
-    // The user's folder is made on first start; a portable folder already exists.
-    QVERIFY(QFileInfo(chosen).isDir());
+    // Choosing creates nothing (asking for help must not); the first start makes the folders.
+    QVERIFY(!userFolder || !QFileInfo::exists(user));
+    Workspace ws;
+    Init_Workspace(ws, chosen);
+    QVERIFY(QFileInfo(chosen + "/PROJECTS").isDir());
     QDir(user).removeRecursively();
 }
 
