@@ -23,9 +23,9 @@ namespace {
 enum class At { Now, BeforeServer, NearServerExpiry, AfterServer };
 
 // "@name" is a file of the fixture, anything else the text itself.
-QString resolve(const TestCertificates &certs, const QString &spec)
+QString resolve(const TestCertificates &certs, const QString &source)
 {
-    return spec.startsWith(u'@') ? certs.text(spec.mid(1)) : spec;
+    return source.startsWith(u'@') ? certs.text(source.mid(1)) : source;
 }
 
 QString when(const QDateTime &t)
