@@ -50,7 +50,7 @@ TFAbout::TFAbout(QWidget *parent) : QDialog(parent)
     auto *web = new LinkLabel(this);
     web->setObjectName(QStringLiteral("Label4"));
     web->move(316, 131);
-    setLabelText(web, Build::MakerWebAddress);
+    setFittedLabelText(web, Build::MakerWebAddress, kWidth - 4);
     connect(web, &LinkLabel::clicked, this, &TFAbout::Label4Click);
 
     auto *ok = new PictureButton(QStyle::SP_DialogOkButton, this);
@@ -65,6 +65,7 @@ TFAbout::TFAbout(QWidget *parent) : QDialog(parent)
 void TFAbout::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    centreOnScreen(this);
     FormShow();
 }
 

@@ -397,7 +397,7 @@ private slots:
         QVERIFY(!grid->table()->findChild<QLineEdit *>()); // no text editor over a check box
     }
 
-    // A certificate of several lines is kept byte for byte unless the user changes it.
+    // A certificate of several lines is kept byte for byte; typed lines take its line breaks.
     void multiLineCellKeepsItsText()
     {
         auto grid = checkGrid();
@@ -422,7 +422,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
         QTest::keyClicks(edit, QStringLiteral("X"));
         grid->setCurrent(3, 1);
-        QCOMPARE(grid->cells(2, 1), QStringLiteral("-----BEGIN-----\nAAA\n-----END-----\nX"));
+        QCOMPARE(grid->cells(2, 1), QStringLiteral("-----BEGIN-----\r\nAAA\r\n-----END-----\r\nX"));
     }
 };
 

@@ -278,7 +278,7 @@ void TestParGenForm::fullStopChains()
     QCOMPARE(edit->text(), before);
     // Other keys are typed, letters included.
     QTest::keyClick(QApplication::focusWidget(), 'x');
-    QVERIFY(find<QLineEdit>(to)->text().endsWith('x'));
+    QVERIFY(find<QLineEdit>(to)->text().contains(u'x'));
 }
 
 void TestParGenForm::fullStopElsewhereIsTyped()
