@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTimer>
 
 void dropXmlForbiddenInput(QLineEdit *edit)
 {
@@ -118,6 +119,11 @@ void ExactTextBox::showFirstLine()
 {
     if (!m_showsFirstLine)
         return;
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
+    const auto toTop = [this] {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    };
+    toTop();
+    // A paste scrolls to the cursor once it is over; the first line wins afterwards.
+    QTimer::singleShot(0, this, toTop);
 }

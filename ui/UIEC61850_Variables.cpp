@@ -101,6 +101,8 @@ void TFIEC61850_Variables::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        centreOnScreen(this);
 }
 
 void TFIEC61850_Variables::FormShow()

@@ -65,6 +65,8 @@ void TFTLS_Server_Known_Cert::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        centreOnScreen(this);
 }
 
 void TFTLS_Server_Known_Cert::FormShow()
