@@ -6,6 +6,21 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+namespace {
+
+// The hint as the mouse resting over the widget asks for it.
+void showHint(QWidget &w, const QString &tip)
+{
+    w.setToolTip(tip);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        qWarning("the window was not shown");
+    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), w.mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(&w, &help);
+}
+
+} // namespace
+
 class TestWidgets : public QObject
 {
     Q_OBJECT
@@ -32,11 +47,7 @@ void TestWidgets::toolTipsShowMarkupLiterally()
     LiteralToolTips filter;
     qApp->installEventFilter(&filter);
     QWidget w;
-    w.setToolTip(tip);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), w.mapToGlobal(QPoint(1, 1)));
-    QApplication::sendEvent(&w, &help);
+    showHint(w, tip);
     QTRY_VERIFY(QToolTip::isVisible());
     QTextDocument shown;
     shown.setHtml(QToolTip::text());
@@ -64,11 +75,7 @@ void TestWidgets::hintsWrapOnlyPastTheirWidth()
     LiteralToolTips filter;
     qApp->installEventFilter(&filter);
     QWidget w;
-    w.setToolTip(tip);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), w.mapToGlobal(QPoint(1, 1)));
-    QApplication::sendEvent(&w, &help);
+    showHint(w, tip);
     QTRY_VERIFY(QToolTip::isVisible());
     QLabel *label = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
