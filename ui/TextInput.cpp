@@ -98,6 +98,31 @@ void ExactTextBox::focusOutEvent(QFocusEvent *event)
     showFirstLine();
 }
 
+void ExactTextBox::setShowsFirstLine(bool on)
+{
+    m_showsFirstLine = on;
+    // The strips around the one line read as part of the box.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(on);
+    fitOneLine();
+}
+
+void ExactTextBox::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fitOneLine();
+}
+
+// The view holds exactly one line, centred, so that no part of a second one shows.
+void ExactTextBox::fitOneLine()
+{
+    if (!m_showsFirstLine)
+        return;
+    const int line = fontMetrics().lineSpacing() + int(document()->documentMargin());
+    const int spare = qMax(0, height() - 2 * frameWidth() - line);
+    setViewportMargins(0, spare / 2, 0, spare - spare / 2);
+}
+
 void ExactTextBox::remember(const QString &text)
 {
     m_exact = text;

@@ -20,18 +20,20 @@ public:
     QString text() const;
     void setText(const QString &text);
     // A one-line box shows the first line of its text whole, not the line of the cursor.
-    void setShowsFirstLine(bool on) { m_showsFirstLine = on; }
+    void setShowsFirstLine(bool on);
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void remember(const QString &text);
     void takeLineBreak(const QString &text);
     void showFirstLine();
+    void fitOneLine();
 
     QString m_exact;
     bool m_exactValid = true;

@@ -1,6 +1,7 @@
-// Process start to main window shown (offscreen), beside a minimal Qt Widgets
-// program. POSIX only: each run is a forked child so that its own peak memory
-// can be read from wait4().
+// Process start to the first paint of the main window (offscreen), beside two
+// yardsticks: an empty window and a window with one label and one button.
+// POSIX only: each run is a forked child, so that its own peak memory can be
+// read from wait4(); the child writes the steady clock at its first paint.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -8,7 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,13 +20,36 @@ namespace {
 
 struct Run
 {
-    double seconds = 0;
+    double toPaint = 0; // seconds from fork to the end of the first paint
+    double total = 0;   // seconds from fork to the end of the process
     long peakKb = 0;
     bool ok = false;
 };
 
+struct Figures
+{
+    double toPaintMs = 0;
+    long peakKb = 0;
+};
+std::map<std::string, Figures> &figures()
+{
+    static std::map<std::string, Figures> f;
+    return f;
+}
+
+std::string tempDir()
+{
+    static std::string dir = [] {
+        std::string t = "/tmp/bench_startupXXXXXX";
+        return std::string(mkdtemp(t.data()) ? t : std::string("/tmp"));
+    }();
+    return dir;
+}
+
 Run runChild(std::vector<std::string> args)
 {
+    const std::string probe = tempDir() + "/first_paint";
+    std::remove(probe.c_str());
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(a.data());
@@ -31,7 +58,7 @@ Run runChild(std::vector<std::string> args)
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("CONFIGURATOR_STARTUP_PROBE", "1", 1);
+        setenv("CONFIGURATOR_STARTUP_PROBE", probe.c_str(), 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         execv(argv[0], argv.data());
@@ -42,49 +69,75 @@ Run runChild(std::vector<std::string> args)
     rusage usage{};
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
         return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    long long paintNs = 0;
+    std::ifstream(probe) >> paintNs;
+    if (paintNs <= 0)
+        return run;
+    const long long startNs = std::chrono::nanoseconds(start.time_since_epoch()).count();
+    run.toPaint = double(paintNs - startNs) / 1e9;
+    run.total = std::chrono::duration<double>(end - start).count();
     run.peakKb = usage.ru_maxrss;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 
-void measure(benchmark::State &state, const std::vector<std::string> &args)
+void measure(benchmark::State &state, const std::string &name, const std::vector<std::string> &args)
 {
     long peak = 0;
+    double paint = 0;
+    double total = 0;
     for (auto _ : state) {
         const Run run = runChild(args);
         if (!run.ok) {
-            state.SkipWithError("the program did not end cleanly");
+            state.SkipWithError("the program did not paint and end cleanly");
             return;
         }
-        state.SetIterationTime(run.seconds);
+        state.SetIterationTime(run.toPaint);
+        paint += run.toPaint;
+        total += run.total;
         peak = std::max(peak, run.peakKb);
     }
+    const double n = double(state.iterations());
     state.counters["peak_rss_kB"] = double(peak);
+    state.counters["process_ms"] = total / n * 1e3;
+    figures()[name] = {paint / n * 1e3, peak};
 }
 
-std::string workspace()
+void BM_EmptyWindow(benchmark::State &state)
 {
-    static std::string dir = [] {
-        std::string t = "/tmp/bench_startupXXXXXX";
-        return std::string(mkdtemp(t.data()) ? t : std::string("/tmp"));
-    }();
-    return dir;
+    measure(state, "empty", {MINIMAL_EXE});
 }
 
-void BM_MinimalWidgetsProgram(benchmark::State &state)
+void BM_LabelAndButtonWindow(benchmark::State &state)
 {
-    measure(state, {MINIMAL_EXE});
+    measure(state, "label_button", {LABEL_BUTTON_EXE});
 }
 
 void BM_ConfiguratorStartup(benchmark::State &state)
 {
-    measure(state, {CONFIGURATOR_EXE, "--workspace", workspace()});
+    measure(state, "configurator", {CONFIGURATOR_EXE, "--workspace", tempDir()});
 }
 
 } // namespace
 
-BENCHMARK(BM_MinimalWidgetsProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_EmptyWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LabelAndButtonWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ConfiguratorStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto &f = figures();
+    if (f.count("configurator") && f.count("label_button")) {
+        const Figures &c = f.at("configurator");
+        const Figures &y = f.at("label_button");
+        std::printf("configurator / label-and-button window: first paint %.2fx (%.1f ms / %.1f ms), "
+                    "peak memory %.2fx (%ld kB / %ld kB)\n",
+                    c.toPaintMs / y.toPaintMs, c.toPaintMs, y.toPaintMs, double(c.peakKb) / double(y.peakKb),
+                    c.peakKb, y.peakKb);
+    }
+    return 0;
+}
