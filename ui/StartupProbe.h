@@ -12,7 +12,7 @@
 // Start-up measurement only, shared with the benchmark's yardstick programs
 // (header only, so that they link nothing of the tool). When the variable
 // CONFIGURATOR_STARTUP_PROBE names a file, the window's first paint writes the
-// steady clock's nanoseconds there and closes the window.
+// steady clock's nanoseconds there and then closes the window.
 class StartupProbe : public QObject
 {
 public:
@@ -35,7 +35,9 @@ protected:
                 if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     out.write(QByteArray::number(qint64(std::chrono::nanoseconds(now).count())));
                 out.close();
-                static_cast<QWidget *>(watched)->close();
+                // Closed one turn later, so that work queued behind the paint
+                // (the tool's other windows) still counts in the peak memory.
+                QTimer::singleShot(0, static_cast<QWidget *>(watched), &QWidget::close);
             });
         }
         return false;

@@ -59,7 +59,24 @@ TFKestroneFirmWare::TFKestroneFirmWare(UiContext &ctx, const QString &appDir, QW
 {
     setObjectName(QStringLiteral("TFKestroneFirmWare"));
     FormCreate(appDir);
-    createWindows();
+}
+
+bool TFKestroneFirmWare::event(QEvent *event)
+{
+    // Building the seven dialogs takes as long as showing this window: the
+    // user sees the window first, the dialogs follow before any click is handled.
+    if (event->type() == QEvent::Paint && !m_windowsPlanned) {
+        m_windowsPlanned = true;
+        QTimer::singleShot(0, this, &TFKestroneFirmWare::ensureWindows);
+    }
+    return QWidget::event(event);
+}
+
+void TFKestroneFirmWare::ensureWindows()
+{
+    m_windowsPlanned = true;
+    if (!FNew_Project)
+        createWindows();
 }
 
 TFKestroneFirmWare::~TFKestroneFirmWare() = default;
@@ -219,6 +236,7 @@ void TFKestroneFirmWare::armVersionCheck()
 
 void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
 {
+    ensureWindows();
     if (button == Btn_New)
         return Create_New_Project();
     if (button == Btn_Open)
@@ -254,12 +272,14 @@ void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
 
 void TFKestroneFirmWare::Create_New_Project()
 {
+    ensureWindows();
     if (FNew_Project->exec() == QDialog::Accepted)
         showConfigurationLines();
 }
 
 void TFKestroneFirmWare::Open_Project()
 {
+    ensureWindows();
     if (FOpenConf->exec() != QDialog::Accepted)
         return;
     Activate_Configuration(m_ctx.ws, FOpenConf->Name_Conf);
@@ -274,6 +294,7 @@ void TFKestroneFirmWare::Update_Device()
         Messages::showError(this, result.error);
         return;
     }
+    ensureWindows();
     FBoot->Form_Type = 1;
     FBoot->exec();
 }

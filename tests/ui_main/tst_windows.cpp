@@ -103,6 +103,9 @@ void TestWindows::captionsFitTheirButtons()
     QFETCH(bool, longer);
     MainFixture f;
     f.start();
+    // The dialogs follow the main window's first paint by themselves.
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QTRY_VERIFY(f.window->findChild<TFBoot *>());
     QList<PictureButton *> buttons = f.window->findChildren<PictureButton *>();
     QVERIFY(buttons.size() > 30);
     for (PictureButton *b : buttons) {
@@ -144,6 +147,7 @@ void TestWindows::titleBandsShareOneFont()
 {
     MainFixture f;
     f.start();
+    f.window->ensureWindows();
     const QLabel *main = f.find<QLabel>("L_SW_Code");
     const QList<QLabel *> codes = f.window->findChildren<QLabel *>(QStringLiteral("L_SW_Code"));
     QCOMPARE(codes.size(), 1 + 7); // New, Open, Options, Update, Set Communication and both editors
