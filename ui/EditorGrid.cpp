@@ -79,6 +79,16 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         bool on = false;
+        if (m_grid->editorKind(index.column() + 1) == EditorGrid::CellEditor::MultiLineText) {
+            // Laying out a whole certificate costs far more than a redraw may take;
+            // auto-size (through sizeHint) still measures the whole text.
+            QStyleOptionViewItem opt(option);
+            initStyleOption(&opt, index);
+            opt.text = cellPreview(opt.text, opt);
+            const QWidget *w = option.widget;
+            (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+            return;
+        }
         if (!isCheck(index, &on)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -188,14 +198,6 @@ public:
     }
 
 protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        // Laying out a whole certificate costs far more than a redraw may take.
-        if (m_grid->editorKind(index.column() + 1) == EditorGrid::CellEditor::MultiLineText)
-            option->text = cellPreview(option->text, *option);
-    }
-
     bool eventFilter(QObject *object, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
