@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,17 +25,6 @@ struct Run
     long peakKb = 0;
     bool ok = false;
 };
-
-struct Figures
-{
-    double toPaintMs = 0;
-    long peakKb = 0;
-};
-std::map<std::string, Figures> &figures()
-{
-    static std::map<std::string, Figures> f;
-    return f;
-}
 
 std::string tempDir()
 {
@@ -82,10 +71,9 @@ Run runChild(std::vector<std::string> args)
     return run;
 }
 
-void measure(benchmark::State &state, const std::string &name, const std::vector<std::string> &args)
+void measure(benchmark::State &state, const std::vector<std::string> &args)
 {
     long peak = 0;
-    double paint = 0;
     double total = 0;
     for (auto _ : state) {
         const Run run = runChild(args);
@@ -94,29 +82,27 @@ void measure(benchmark::State &state, const std::string &name, const std::vector
             return;
         }
         state.SetIterationTime(run.toPaint);
-        paint += run.toPaint;
         total += run.total;
         peak = std::max(peak, run.peakKb);
     }
     const double n = double(state.iterations());
     state.counters["peak_rss_kB"] = double(peak);
     state.counters["process_ms"] = total / n * 1e3;
-    figures()[name] = {paint / n * 1e3, peak};
 }
 
 void BM_EmptyWindow(benchmark::State &state)
 {
-    measure(state, "empty", {MINIMAL_EXE});
+    measure(state, {MINIMAL_EXE});
 }
 
 void BM_LabelAndButtonWindow(benchmark::State &state)
 {
-    measure(state, "label_button", {LABEL_BUTTON_EXE});
+    measure(state, {LABEL_BUTTON_EXE});
 }
 
 void BM_ConfiguratorStartup(benchmark::State &state)
 {
-    measure(state, "configurator", {CONFIGURATOR_EXE, "--workspace", tempDir()});
+    measure(state, {CONFIGURATOR_EXE, "--workspace", tempDir()});
 }
 
 } // namespace
@@ -125,19 +111,43 @@ BENCHMARK(BM_EmptyWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_LabelAndButtonWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ConfiguratorStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The ratio from runs taken in turns, so that a load from elsewhere on the
+// machine falls on both programs alike; medians, not means.
+void printRatio()
+{
+    std::vector<double> tool, yardstick;
+    long toolPeak = 0, yardstickPeak = 0;
+    for (int i = 0; i < 20; ++i) {
+        const Run y = runChild({LABEL_BUTTON_EXE});
+        const Run c = runChild({CONFIGURATOR_EXE, "--workspace", tempDir()});
+        if (!y.ok || !c.ok)
+            return;
+        yardstick.push_back(y.toPaint * 1e3);
+        tool.push_back(c.toPaint * 1e3);
+        yardstickPeak = std::max(yardstickPeak, y.peakKb);
+        toolPeak = std::max(toolPeak, c.peakKb);
+    }
+    std::printf("configurator / label-and-button window, 20 runs in turns: first paint %.2fx (median %.1f ms / "
+                "%.1f ms), peak memory %.2fx (%ld kB / %ld kB)\n",
+                median(tool) / median(yardstick), median(tool), median(yardstick),
+                double(toolPeak) / double(yardstickPeak), toolPeak, yardstickPeak);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto &f = figures();
-    if (f.count("configurator") && f.count("label_button")) {
-        const Figures &c = f.at("configurator");
-        const Figures &y = f.at("label_button");
-        std::printf("configurator / label-and-button window: first paint %.2fx (%.1f ms / %.1f ms), "
-                    "peak memory %.2fx (%ld kB / %ld kB)\n",
-                    c.toPaintMs / y.toPaintMs, c.toPaintMs, y.toPaintMs, double(c.peakKb) / double(y.peakKb),
-                    c.peakKb, y.peakKb);
-    }
+    printRatio();
     return 0;
 }
