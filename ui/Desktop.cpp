@@ -3,13 +3,12 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/RowClipboard.h"
+#include "ui/StartupProbe.h"
 #include "ui/UKestroneFirmWare.h"
 
 #include "ui/Widgets.h"
 
 #include <QApplication>
-#include <QScreen>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,12 +56,11 @@ int runDesktop(int argc, char *argv[], QString appDir)
     TextTable texts;
     RowClipboard clipboard;
     UiContext ctx{ws, texts, clipboard};
-    TFKestroneFirmWare window(ctx, appDir);
-    if (QScreen *screen = window.screen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
-    window.show();
-    // Start-up measurement only: close (and so save) as soon as the window is up.
-    if (qEnvironmentVariableIsSet("CONFIGURATOR_STARTUP_PROBE"))
-        QTimer::singleShot(0, &window, &QWidget::close);
+    // Never deleted: closing the window has saved the settings, and tearing
+    // down every window only delays the end of the process.
+    auto *window = new TFKestroneFirmWare(ctx, appDir);
+    centreOnScreen(window);
+    StartupProbe::watch(window);
+    window->show();
     return app.exec();
 }

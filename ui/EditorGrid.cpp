@@ -1,31 +1,59 @@
 #include "ui/EditorGrid.h"
 
 #include "core/BuildConstants.h"
+#include "core/TextRules.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/Messages.h"
 #include "ui/RowClipboard.h"
+#include "ui/TextInput.h"
 #include "ui/Widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+QString cellPreview(const QString &text, int maxLines, int maxChars)
+{
+    QString out;
+    int line = 0;
+    int column = 0;
+    for (const QChar c : text) {
+        if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            if (++line >= maxLines)
+                break;
+            column = 0;
+            out.append(c);
+        } else if (column++ < maxChars) {
+            out.append(c);
+        }
+    }
+    return out;
+}
 
 namespace {
+
+// One line more than the cell shows and lines wider than it, so that the
+// cell still draws (and elides) as with the whole text.
+QString cellPreview(const QString &text, const QStyleOptionViewItem &option)
+{
+    const int lines = option.rect.height() / qMax(1, option.fontMetrics.lineSpacing()) + 2;
+    return cellPreview(text, lines, option.rect.width() / 2 + 2);
+}
 
 bool isEnterKey(int key)
 {
@@ -42,7 +70,7 @@ QRect centredCheckRect(const QStyleOptionViewItem &option)
 }
 
 // Paints check boxes centred, gives list columns their combo boxes and keeps a
-// multi-line text unless the user really changed it.
+// multi-line text exactly, line breaks included.
 class GridDelegate : public QStyledItemDelegate
 {
 public:
@@ -51,6 +79,16 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         bool on = false;
+        if (m_grid->editorKind(index.column() + 1) == EditorGrid::CellEditor::MultiLineText) {
+            // Laying out a whole certificate costs far more than a redraw may take;
+            // auto-size (through sizeHint) still measures the whole text.
+            QStyleOptionViewItem opt(option);
+            initStyleOption(&opt, index);
+            opt.text = cellPreview(opt.text, opt);
+            const QWidget *w = option.widget;
+            (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+            return;
+        }
         if (!isCheck(index, &on)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -107,10 +145,12 @@ public:
             auto *combo = new QComboBox(parent);
             combo->setEditable(m_grid->editorKind(col) == EditorGrid::CellEditor::EditableList);
             combo->addItems(m_grid->choices(col));
+            if (combo->lineEdit())
+                dropXmlForbiddenInput(combo->lineEdit());
             return combo;
         }
         case EditorGrid::CellEditor::MultiLineText: {
-            auto *edit = new QPlainTextEdit(parent);
+            auto *edit = new ExactTextBox(parent);
             edit->setTabChangesFocus(true);
             return edit;
         }
@@ -119,20 +159,26 @@ public:
         case EditorGrid::CellEditor::Text:
             break;
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            dropXmlForbiddenInput(line);
+        return editor;
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         const QString text = index.data(Qt::EditRole).toString();
+        // Typing over a cell replaces its text, in every kind of cell.
         if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-            if (combo->isEditable())
+            if (combo->isEditable()) {
                 combo->setCurrentText(text);
-            else
+                combo->lineEdit()->selectAll();
+            } else {
                 combo->setCurrentIndex(combo->findText(text));
-        } else if (auto *edit = qobject_cast<QPlainTextEdit *>(editor)) {
-            edit->setPlainText(text);
-            edit->document()->setModified(false);
+            }
+        } else if (auto *edit = dynamic_cast<ExactTextBox *>(editor)) {
+            edit->setText(text);
+            edit->selectAll();
         } else {
             QStyledItemDelegate::setEditorData(editor, index);
         }
@@ -144,10 +190,8 @@ public:
             // A list choice takes only its choices: nothing picked keeps the cell.
             if (combo->isEditable() || combo->currentIndex() >= 0)
                 model->setData(index, combo->currentText(), Qt::EditRole);
-        } else if (auto *edit = qobject_cast<QPlainTextEdit *>(editor)) {
-            // The editor turns CR LF into LF; an untouched certificate stays byte for byte.
-            if (edit->document()->isModified())
-                model->setData(index, edit->toPlainText(), Qt::EditRole);
+        } else if (auto *edit = dynamic_cast<ExactTextBox *>(editor)) {
+            model->setData(index, edit->text(), Qt::EditRole);
         } else {
             QStyledItemDelegate::setModelData(editor, model, index);
         }
@@ -466,8 +510,35 @@ bool EditorGrid::showHint(QEvent *event, int row, int col)
     return true;
 }
 
+void EditorGrid::setRowsPerWheelNotch(int rows)
+{
+    m_rowsPerNotch = rows;
+}
+
+void EditorGrid::showFromTop()
+{
+    setCurrent(1, 1);
+    m_table->scrollToTop();
+    m_table->horizontalScrollBar()->setValue(0);
+}
+
+bool EditorGrid::scrollByWheel(QWheelEvent *wheel)
+{
+    // High-resolution wheels send parts of a notch; whole notches scroll.
+    m_wheelRest += wheel->angleDelta().y();
+    const int notches = m_wheelRest / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelRest -= notches * QWheelEvent::DefaultDeltasPerStep;
+    QScrollBar *bar = m_table->verticalScrollBar();
+    bar->setValue(bar->value() - notches * m_rowsPerNotch * bar->singleStep());
+    return true;
+}
+
 bool EditorGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_table->viewport() && event->type() == QEvent::Wheel && m_rowsPerNotch > 0
+        && !(static_cast<QWheelEvent *>(event)->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        return scrollByWheel(static_cast<QWheelEvent *>(event));
+    }
     if (watched == m_table && event->type() == QEvent::KeyPress) {
         if (onKeyPress && onKeyPress(static_cast<QKeyEvent *>(event)->key()))
             return true;
@@ -555,7 +626,7 @@ bool rowInUse(const EditorGrid &grid, int row, bool checkCells)
         if (checkCells) {
             if (!grid.hasCheckBox(c, row) && !grid.cells(c, row).isEmpty())
                 return true;
-        } else if (grid.editorKind(c) != EditorGrid::CellEditor::CheckText && !grid.cells(c, row).trimmed().isEmpty()) {
+        } else if (grid.editorKind(c) != EditorGrid::CellEditor::CheckText && !isBlankLow(grid.cells(c, row))) {
             return true;
         }
     }
@@ -676,6 +747,32 @@ bool confirmDeleteRow(QWidget *parent, const TextTable &texts, int questionIndex
     return Messages::askYesNo(parent, texts.text(questionIndex) + QString::number(row));
 }
 
+int unsavedRowsStart(const EditorGrid &grid, int keyColumn, bool checkCells)
+{
+    int end = 0;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        if (!end && isBlankLow(grid.cells(keyColumn, r)))
+            end = r;
+        else if (end && rowInUse(grid, r, checkCells))
+            return end;
+    }
+    return 0;
+}
+
+bool confirmUnsavedRows(QWidget *parent, const TextTable &texts, int questionIndex, int emptyRow)
+{
+    if (emptyRow == 0)
+        return true;
+    const QString n = QString::number(emptyRow);
+    return Messages::askYesNo(parent, texts.text(questionIndex) + n + texts.text(questionIndex + 1) + n
+                                          + texts.text(questionIndex + 2));
+}
+
+bool confirmDiscardEdits(QWidget *parent, const TextTable &texts, bool changed)
+{
+    return !changed || Messages::askYesNo(parent, texts.text(441));
+}
+
 void wireEditorGrid(EditorGrid &grid, const AppSettings &settings, const QStringList &hints)
 {
     EditorGrid *g = &grid;
@@ -701,27 +798,12 @@ QWidget *panel(QWidget *parent, const QString &name, int height)
     return p;
 }
 
-QLabel *greyLabel(QWidget *parent, const QString &name, int pointSize)
+QLabel *titleLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPointSize(pointSize);
-    font.setBold(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    label->setPalette(palette);
     return label;
-}
-
-PictureButton *button(QWidget *parent, const QString &name, QStyle::StandardPixmap picture, int x)
-{
-    auto *b = new PictureButton(picture, parent);
-    b->setObjectName(name);
-    b->setGeometry(x, 6, 110, 28);
-    return b;
 }
 
 } // namespace
@@ -738,20 +820,26 @@ EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActi
     auto *title = new QVBoxLayout(f.P_Title);
     title->setContentsMargins(16, 4, 16, 4);
     title->setSpacing(0);
-    f.L_SW_Code = greyLabel(f.P_Title, QStringLiteral("L_SW_Code"), 22);
+    f.L_SW_Code = titleLabel(f.P_Title, QStringLiteral("L_SW_Code"));
+    styleCodeLabel(f.L_SW_Code);
     f.L_SW_Code->setText(Build::SoftwareCode);
-    f.L_SW_Desc = greyLabel(f.P_Title, QStringLiteral("L_SW_Desc"), 8);
+    f.L_SW_Desc = titleLabel(f.P_Title, QStringLiteral("L_SW_Desc"));
+    styleDescLabel(f.L_SW_Desc);
     title->addWidget(f.L_SW_Code);
     title->addWidget(f.L_SW_Desc);
 
     f.P_Button = panel(&dialog, QStringLiteral("P_Button"), 40);
-    f.Btn_OK = button(f.P_Button, QStringLiteral("Btn_OK"), QStyle::SP_DialogOkButton, 16);
-    f.Btn_Cancel = button(f.P_Button, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton, 134);
-    f.Btn_DelRow = button(f.P_Button, QStringLiteral("Btn_DelRow"), QStyle::SP_TrashIcon, 252);
-    f.Btn_InsRow = button(f.P_Button, QStringLiteral("Btn_InsRow"), QStyle::SP_FileIcon, 370);
-    f.Btn_CopyRow = button(f.P_Button, QStringLiteral("Btn_CopyRow"), QStyle::SP_FileDialogDetailedView, 488);
-    f.Btn_PasteRow = button(f.P_Button, QStringLiteral("Btn_PasteRow"), QStyle::SP_DialogApplyButton, 606);
-    QObject::connect(f.Btn_Cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    // No button is a default one: Enter belongs to the grid.
+    f.Btn_OK = createBandButton(f.P_Button, QStringLiteral("Btn_OK"), QStyle::SP_DialogOkButton, 16);
+    f.Btn_Cancel = createBandButton(f.P_Button, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton, 134);
+    f.Btn_DelRow = createBandButton(f.P_Button, QStringLiteral("Btn_DelRow"), QStyle::SP_TrashIcon, 252);
+    f.Btn_InsRow = createBandButton(f.P_Button, QStringLiteral("Btn_InsRow"), QStyle::SP_FileIcon, 370);
+    f.Btn_CopyRow =
+        createBandButton(f.P_Button, QStringLiteral("Btn_CopyRow"), QStyle::SP_FileDialogDetailedView, 488);
+    f.Btn_PasteRow =
+        createBandButton(f.P_Button, QStringLiteral("Btn_PasteRow"), QStyle::SP_DialogApplyButton, 606);
+    // Cancel closes at once; reject() (Escape, close box) is the editor's to guard.
+    QObject::connect(f.Btn_Cancel, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(QDialog::Rejected); });
     QObject::connect(f.Btn_OK, &QPushButton::clicked, &dialog, actions.ok);
     QObject::connect(f.Btn_DelRow, &QPushButton::clicked, &dialog, actions.deleteRow);
     QObject::connect(f.Btn_InsRow, &QPushButton::clicked, &dialog, actions.insertRow);
@@ -766,8 +854,7 @@ EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActi
     layout->addWidget(f.P_Button);
 
     dialog.resize(clientSize);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+    centreOnScreen(&dialog);
     return f;
 }
 

@@ -11,6 +11,7 @@ class QDialog;
 class QLabel;
 class QTableWidget;
 class QTableWidgetItem;
+class QWheelEvent;
 class PictureButton;
 class TextTable;
 struct AppSettings;
@@ -61,6 +62,10 @@ public:
     void setColumnAlignment(int col, Qt::Alignment alignment);
     void setDataRowHeight(int height);
     void setHeaderHeight(int height);
+    // 0 keeps the system's wheel step.
+    void setRowsPerWheelNotch(int rows);
+    // Row 1, first shown data column current, scrolled to the top left.
+    void showFromTop();
 
     QTableWidget *table() const { return m_table; }
 
@@ -77,13 +82,19 @@ private:
     QTableWidgetItem *item(int col, int row) const;
     bool showHint(QEvent *event, int row, int col);
     int displayedColumn(int real) const;
+    bool scrollByWheel(QWheelEvent *wheel);
 
     QTableWidget *m_table = nullptr;
     QWidget *m_corner = nullptr;
     QString m_cornerText;
     QList<CellEditor> m_editors;
     QList<QStringList> m_choices;
+    int m_rowsPerNotch = 0;
+    int m_wheelRest = 0;
 };
+
+// The first lines of a text, each cut after maxChars characters: what a cell can show.
+QString cellPreview(const QString &text, int maxLines, int maxChars);
 
 // Row operations of grids whose check-box columns keep "Y"/"N" as text.
 void Grid_Delete_Row(int row, EditorGrid &grid);
@@ -105,6 +116,13 @@ void Grid_DblClick_AutoSize(EditorGrid &grid, int row, int col, const AppSetting
 QString gridHeaderHint(const QStringList &hints, int row, int col);
 // The delete question (its text index, then the row number); true on Yes.
 bool confirmDeleteRow(QWidget *parent, const TextTable &texts, int questionIndex, int row);
+// The first blank key row when a later row holds text that OK would not save; else 0.
+int unsavedRowsStart(const EditorGrid &grid, int keyColumn, bool checkCells);
+// True when nothing would be lost or the user says Yes; the question's three
+// parts start at questionIndex, the empty row number between them.
+bool confirmUnsavedRows(QWidget *parent, const TextTable &texts, int questionIndex, int emptyRow);
+// True when nothing changed or the user agrees to lose the changes.
+bool confirmDiscardEdits(QWidget *parent, const TextTable &texts, bool changed);
 // Click, double-click, key and hint handling that both editors share.
 void wireEditorGrid(EditorGrid &grid, const AppSettings &settings, const QStringList &hints);
 

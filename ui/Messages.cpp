@@ -1,5 +1,7 @@
 #include "ui/Messages.h"
 
+#include "core/BuildConstants.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -15,11 +17,16 @@ bool show(QWidget *parent, Messages::Kind kind, const QString &text)
     if (responder())
         return responder()(kind, text);
     QMessageBox box(parent);
+    box.setWindowTitle(Build::WindowTitle);
     box.setTextFormat(Qt::PlainText); // table texts and names are never markup
     box.setText(text);
     switch (kind) {
     case Messages::Kind::Error:
         box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Messages::Kind::Warning:
+        box.setIcon(QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Ok);
         break;
     case Messages::Kind::Information:
@@ -47,6 +54,11 @@ void setResponder(Responder r)
 void showError(QWidget *parent, const QString &text)
 {
     show(parent, Kind::Error, text);
+}
+
+void showWarning(QWidget *parent, const QString &text)
+{
+    show(parent, Kind::Warning, text);
 }
 
 void showInformation(QWidget *parent, const QString &text)

@@ -10,7 +10,7 @@ class QWidget;
 // can answer them instead of a user.
 namespace Messages {
 
-enum class Kind { Error, Information, Question };
+enum class Kind { Error, Warning, Information, Question };
 
 // Returns the answer to a question (true = Yes); ignored for the other kinds.
 using Responder = std::function<bool(Kind kind, const QString &text)>;
@@ -19,6 +19,7 @@ using Responder = std::function<bool(Kind kind, const QString &text)>;
 void setResponder(Responder responder);
 
 void showError(QWidget *parent, const QString &text);
+void showWarning(QWidget *parent, const QString &text);
 void showInformation(QWidget *parent, const QString &text);
 bool askYesNo(QWidget *parent, const QString &text);
 

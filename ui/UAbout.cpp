@@ -20,18 +20,21 @@ TFAbout::TFAbout(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("TFAbout"));
     setWindowTitle(QStringLiteral("About..."));
     makeFixedWindow(this, kWidth, kHeight);
-    setStyleSheet(QStringLiteral("TFAbout { background-color: rgb(248, 247, 237); }"
-                                 "QLabel { color: rgb(51, 51, 51); }"));
+    // Colours through the palette: a style sheet here costs milliseconds at start-up.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(248, 247, 237));
+    colours.setColor(QPalette::WindowText, QColor(51, 51, 51));
+    setPalette(colours);
+    setAutoFillBackground(true);
     QFont f(QStringLiteral("Verdana"));
     f.setPixelSize(11);
     setFont(f);
 
-    auto *image = new LinkLabel(this);
-    image->setObjectName(QStringLiteral("Image2"));
-    image->setGeometry(32, 24, 81, 81);
-    image->setScaledContents(true);
-    image->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(81, 81));
-    connect(image, &LinkLabel::clicked, this, &TFAbout::Label4Click);
+    Image2 = new LinkLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(32, 24, 81, 81);
+    Image2->setScaledContents(true);
+    connect(Image2, &LinkLabel::clicked, this, &TFAbout::Label4Click);
 
     QLabel *name = fixedLabel(this, "Label1", 128, 24);
     QFont bold = f;
@@ -50,7 +53,7 @@ TFAbout::TFAbout(QWidget *parent) : QDialog(parent)
     auto *web = new LinkLabel(this);
     web->setObjectName(QStringLiteral("Label4"));
     web->move(316, 131);
-    setLabelText(web, Build::MakerWebAddress);
+    setFittedLabelText(web, Build::MakerWebAddress, kWidth - 4);
     connect(web, &LinkLabel::clicked, this, &TFAbout::Label4Click);
 
     auto *ok = new PictureButton(QStyle::SP_DialogOkButton, this);
@@ -65,11 +68,15 @@ TFAbout::TFAbout(QWidget *parent) : QDialog(parent)
 void TFAbout::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    centreOnScreen(this);
     FormShow();
 }
 
 void TFAbout::FormShow()
 {
+    // Decoded at the first showing, not at start-up.
+    if (Image2->pixmap().isNull())
+        Image2->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(81, 81));
     setLabelText(Label2, Build::SoftwareDesc);
     setLabelText(Label9, Build::SoftwareCode);
     setLabelText(Label10, Build::SoftwareVersion);

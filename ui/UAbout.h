@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class LinkLabel;
 class QLabel;
 
 // The identity of this build; fixed texts, the same in every language.
@@ -18,6 +19,7 @@ private:
     void FormShow();
     void Label4Click();
 
+    LinkLabel *Image2 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label9 = nullptr;
     QLabel *Label10 = nullptr;

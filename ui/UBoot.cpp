@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,22 +26,7 @@ QWidget *panel(QWidget *parent, const char *name)
     return p;
 }
 
-// Restores the cursor however the update sequence ends.
-struct BusyCursor
-{
-    bool set = false;
-    void ensure()
-    {
-        if (!set)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        set = true;
-    }
-    ~BusyCursor()
-    {
-        if (set)
-            QApplication::restoreOverrideCursor();
-    }
-};
+
 } // namespace
 
 bool splitIpAddress(const QString &address, QStringList *octets)
@@ -126,9 +112,20 @@ void TFBoot::Set_Lang()
     Btn_Update->setToolTip(t.text(1035));
 }
 
+void TFBoot::closeEvent(QCloseEvent *event)
+{
+    // The close box stays live on a disabled window.
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void TFBoot::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    centreOnScreen(this);
     FormShow();
 }
 
@@ -193,29 +190,24 @@ void TFBoot::Btn_UpdateClick()
     QStringList parts;
     for (QLineEdit *field : E_IP)
         parts.append(field->text());
-    BusyCursor busy;
     UpdateEnvironment env;
     env.echo = echoClient();
     env.waitLimitMs = m_waitLimitMs;
     env.updaterPath = m_updaterPath;
-    // The updater may run for minutes: keep the windows painted but take no input.
-    env.whileWaiting = [&busy] {
-        busy.ensure();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    env.whileWaiting = [] { QCoreApplication::processEvents(); };
     env.whilePinging = [] { QCoreApplication::processEvents(); };
-    // The pauses of the test run the event loop: no second update may start meanwhile.
-    Btn_Update->setEnabled(false);
-    const UpdateResult result =
-        runUpdateSequence(m_ctx.ws, parts.join(u'.'), CB_Update_Options->currentIndex(),
-                          CB_Update_Option_Read_Back->isChecked(), env);
-    Btn_Update->setEnabled(true);
+    UpdateResult result;
+    {
+        const BusyWindow busy(this, &m_busy);
+        result = runUpdateSequence(m_ctx.ws, parts.join(u'.'), CB_Update_Options->currentIndex(),
+                                   CB_Update_Option_Read_Back->isChecked(), env);
+    }
     switch (result.outcome) {
     case UpdateOutcome::Started:
         break;
     case UpdateOutcome::NotFound:
         ping_res = 2;
-        Messages::showError(this, m_ctx.texts.text(1036));
+        Messages::showWarning(this, m_ctx.texts.text(1036));
         break;
     case UpdateOutcome::AddressError:
         ping_res = 0;

@@ -38,6 +38,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -66,4 +67,5 @@ private:
     std::unique_ptr<EchoClient> m_systemEcho;
     QString m_updaterPath;
     int m_waitLimitMs = 150000;
+    bool m_busy = false;
 };

@@ -101,6 +101,8 @@ void TFIEC61850_Variables::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        centreOnScreen(this);
 }
 
 void TFIEC61850_Variables::FormShow()
@@ -109,11 +111,18 @@ void TFIEC61850_Variables::FormShow()
     Do_Copy = false;
     QList<TIEC61850_Var_Row> rows;
     const FileResult loaded = loadVariableList(m_ctx.ws.IEC61850VariablesFile, rows);
-    if (!loaded.ok) {
+    if (loaded.ok)
+        showRows(rows);
+    m_shownRows = tableRows();
+    ACG->showFromTop();
+    if (!loaded.ok)
         Messages::showError(this, loaded.error);
-        return;
-    }
-    showRows(rows);
+}
+
+void TFIEC61850_Variables::reject()
+{
+    if (confirmDiscardEdits(this, m_ctx.texts, Is_Change()))
+        QDialog::reject();
 }
 
 QList<TIEC61850_Var_Row> TFIEC61850_Variables::tableRows() const
@@ -147,6 +156,8 @@ bool TFIEC61850_Variables::Controllo_dati()
 
 void TFIEC61850_Variables::Btn_OKClick()
 {
+    if (!confirmUnsavedRows(this, m_ctx.texts, 946, unsavedRowsStart(*ACG, 2, false)))
+        return;
     if (!Controllo_dati())
         return;
     const FileResult saved = saveVariableList(m_ctx.ws.IEC61850VariablesFile, tableRows());

@@ -25,6 +25,7 @@
 namespace {
 constexpr int kWidth = 694;
 constexpr int kCreateBinTop = 288;
+constexpr int kNameFrameRight = 80 + 348 - 4;
 
 QAbstractButton *stepButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture,
                             int x, int y)
@@ -58,7 +59,24 @@ TFKestroneFirmWare::TFKestroneFirmWare(UiContext &ctx, const QString &appDir, QW
 {
     setObjectName(QStringLiteral("TFKestroneFirmWare"));
     FormCreate(appDir);
-    createWindows();
+}
+
+bool TFKestroneFirmWare::event(QEvent *event)
+{
+    // Building the seven dialogs takes as long as showing this window: the
+    // user sees the window first, the dialogs follow before any click is handled.
+    if (event->type() == QEvent::Paint && !m_windowsPlanned) {
+        m_windowsPlanned = true;
+        QTimer::singleShot(0, this, &TFKestroneFirmWare::ensureWindows);
+    }
+    return QWidget::event(event);
+}
+
+void TFKestroneFirmWare::ensureWindows()
+{
+    m_windowsPlanned = true;
+    if (!FNew_Project)
+        createWindows();
 }
 
 TFKestroneFirmWare::~TFKestroneFirmWare() = default;
@@ -107,11 +125,12 @@ void TFKestroneFirmWare::createControls()
     auto *shape2 = new QFrame(this);
     shape2->setObjectName(QStringLiteral("Shape2"));
     shape2->setGeometry(80, 70, 348, 36);
-    shape2->setStyleSheet(QStringLiteral("#Shape2 { border: 1px solid silver; background: transparent; }"));
+    shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    setTextColour(shape2, QColor(0xC0, 0xC0, 0xC0));
     L_Name_Conf = createLabel(this, QStringLiteral("L_Name_Conf"), 87, 75);
     L_Name_Conf_L2 = createLabel(this, QStringLiteral("L_Name_Conf_L2"), 87, 88);
     for (QLabel *l : {L_Name_Conf, L_Name_Conf_L2})
-        l->setStyleSheet(QStringLiteral("color: #808080;"));
+        setTextColour(l, QColor(0x80, 0x80, 0x80));
 
     L_Begin = stepLabel(this, QStringLiteral("L_Begin"), 84);
     for (int i = 0; i < 5; ++i)
@@ -141,7 +160,10 @@ void TFKestroneFirmWare::createControls()
     auto *shape1 = new QFrame(this);
     shape1->setObjectName(QStringLiteral("Shape1"));
     shape1->setGeometry(10, kCreateBinTop + 51, 674, 1);
-    shape1->setStyleSheet(QStringLiteral("#Shape1 { background: silver; }"));
+    QPalette silver = shape1->palette();
+    silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    shape1->setPalette(silver);
+    shape1->setAutoFillBackground(true);
 }
 
 void TFKestroneFirmWare::createWindows()
@@ -183,7 +205,9 @@ void TFKestroneFirmWare::showConfigurationLines()
     const TextTable &t = m_ctx.texts;
     const bool open = m_ctx.ws.isOpen();
     setLabelText(L_Name_Conf, t.text(open ? 11 : 9));
-    setLabelText(L_Name_Conf_L2, open ? m_ctx.ws.ProjectName : t.text(10));
+    // A long name stays inside its frame.
+    setElidedLabelText(L_Name_Conf_L2, open ? m_ctx.ws.ProjectName : t.text(10),
+                       kNameFrameRight - L_Name_Conf_L2->x());
 }
 
 void TFKestroneFirmWare::Change_Language()
@@ -212,6 +236,7 @@ void TFKestroneFirmWare::armVersionCheck()
 
 void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
 {
+    ensureWindows();
     if (button == Btn_New)
         return Create_New_Project();
     if (button == Btn_Open)
@@ -247,12 +272,14 @@ void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
 
 void TFKestroneFirmWare::Create_New_Project()
 {
+    ensureWindows();
     if (FNew_Project->exec() == QDialog::Accepted)
         showConfigurationLines();
 }
 
 void TFKestroneFirmWare::Open_Project()
 {
+    ensureWindows();
     if (FOpenConf->exec() != QDialog::Accepted)
         return;
     Activate_Configuration(m_ctx.ws, FOpenConf->Name_Conf);
@@ -267,6 +294,7 @@ void TFKestroneFirmWare::Update_Device()
         Messages::showError(this, result.error);
         return;
     }
+    ensureWindows();
     FBoot->Form_Type = 1;
     FBoot->exec();
 }

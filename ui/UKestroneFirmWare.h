@@ -41,16 +41,20 @@ public:
     LinkLabel *LL_Update() const { return m_llUpdate; }
     VersionTimer *versionTimer() const { return m_versionTimer; }
 
-    TFNew_Project *newProjectDialog() const { return FNew_Project; }
-    TFOpenConf *openConfDialog() const { return FOpenConf; }
-    TFAbout *aboutDialog() const { return FAbout; }
-    TFSoftOptions *softOptionsDialog() const { return FSoftOptions; }
-    TFParGen *parGenDialog() const { return FParGen; }
-    TFTLS_Server_Known_Cert *knownCertDialog() const { return FTLS_Server_Known_Cert; }
-    TFIEC61850_Variables *variablesDialog() const { return FIEC61850_Variables; }
-    TFBoot *bootDialog() const { return FBoot; }
+    // The other windows are built right after the main window's first paint,
+    // or at once when one is wanted earlier.
+    void ensureWindows();
+    TFNew_Project *newProjectDialog() { ensureWindows(); return FNew_Project; }
+    TFOpenConf *openConfDialog() { ensureWindows(); return FOpenConf; }
+    TFAbout *aboutDialog() { ensureWindows(); return FAbout; }
+    TFSoftOptions *softOptionsDialog() { ensureWindows(); return FSoftOptions; }
+    TFParGen *parGenDialog() { ensureWindows(); return FParGen; }
+    TFTLS_Server_Known_Cert *knownCertDialog() { ensureWindows(); return FTLS_Server_Known_Cert; }
+    TFIEC61850_Variables *variablesDialog() { ensureWindows(); return FIEC61850_Variables; }
+    TFBoot *bootDialog() { ensureWindows(); return FBoot; }
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -64,6 +68,7 @@ private:
     void LL_UpdateLinkClick();
 
     UiContext &m_ctx;
+    bool m_windowsPlanned = false;
     QTimer *m_timerUpdate = nullptr;
     LinkLabel *m_llUpdate = nullptr;
     VersionTimer *m_versionTimer = nullptr;

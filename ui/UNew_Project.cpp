@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/Messages.h"
+#include "ui/TextInput.h"
 #include "ui/Widgets.h"
 
 #include <QLineEdit>
@@ -21,6 +22,7 @@ TFNew_Project::TFNew_Project(UiContext &ctx, QWidget *parent) : QDialog(parent),
     E_New_Proj = new QLineEdit(this);
     E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
     E_New_Proj->setGeometry(16, 94, 297, 22);
+    dropXmlForbiddenInput(E_New_Proj);
     // Enter in the edit acts as OK; no button is a default button, so it runs once.
     connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
 
@@ -48,6 +50,7 @@ void TFNew_Project::Set_Lang()
 void TFNew_Project::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    centreOnScreen(this);
     FormShow();
 }
 

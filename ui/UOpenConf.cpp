@@ -36,6 +36,8 @@ TFOpenConf::TFOpenConf(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(kWidth, kHeight);
+    // The list keeps a few lines and both buttons stay inside the window.
+    setMinimumSize(kOkFromRight + kMargin, kListTop + 60 + kButtonBandHeight);
     Set_Lang();
 }
 
@@ -55,6 +57,7 @@ void TFOpenConf::Set_Lang()
 void TFOpenConf::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    centreOnScreen(this);
     FormShow();
 }
 
@@ -79,6 +82,7 @@ void TFOpenConf::FormShow()
     ListBox1->addItems(names);
     const QString open = ws.isOpen() ? ws.ProjectDir.mid(ws.ProjectsDir.size() + 1) : QString();
     const int found = Search_Open_Conf(open, names);
+    Btn_OK->setEnabled(!names.isEmpty());
     if (!names.isEmpty())
         ListBox1->setCurrentRow(found >= 0 ? found : 0);
     else

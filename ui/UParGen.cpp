@@ -5,6 +5,7 @@
 #include "text/TextTable.h"
 #include "ui/CategoryPanel.h"
 #include "ui/Messages.h"
+#include "ui/TextInput.h"
 #include "ui/Widgets.h"
 
 #include <QApplication>
@@ -13,82 +14,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
-// The document of a plain-text box keeps only bare line breaks; this box gives
-// back exactly the text it was given or that was pasted into it whole, and
-// otherwise writes its line breaks in the style of the text last given.
-class ParGenTextBox : public QPlainTextEdit
-{
-public:
-    explicit ParGenTextBox(QWidget *parent) : QPlainTextEdit(parent)
-    {
-        connect(this, &QPlainTextEdit::textChanged, this, [this] {
-            if (!m_setting)
-                m_exactValid = false;
-        });
-    }
-
-    QString text() const
-    {
-        if (m_exactValid)
-            return m_exact;
-        return toPlainText().replace(QLatin1Char('\n'), m_lineBreak);
-    }
-
-    void setText(const QString &text)
-    {
-        m_setting = true;
-        setPlainText(text);
-        m_setting = false;
-        remember(text);
-    }
-
-protected:
-    void insertFromMimeData(const QMimeData *source) override
-    {
-        const QTextCursor cursor = textCursor();
-        const bool replacesAll = cursor.selectionStart() == 0
-            && cursor.selectionEnd() >= document()->characterCount() - 1;
-        QPlainTextEdit::insertFromMimeData(source);
-        if (!source->hasText())
-            return;
-        if (replacesAll)
-            remember(source->text());
-        else
-            takeLineBreak(source->text());
-    }
-
-private:
-    void remember(const QString &text)
-    {
-        m_exact = text;
-        m_exactValid = true;
-        takeLineBreak(text);
-    }
-
-    void takeLineBreak(const QString &text)
-    {
-        if (text.contains(QLatin1String("\r\n")))
-            m_lineBreak = QStringLiteral("\r\n");
-        else if (text.contains(QLatin1Char('\r')))
-            m_lineBreak = QStringLiteral("\r");
-        else if (text.contains(QLatin1Char('\n')))
-            m_lineBreak = QStringLiteral("\n");
-    }
-
-    QString m_exact;
-    bool m_exactValid = true;
-    bool m_setting = false;
-    QString m_lineBreak = QStringLiteral("\n");
-};
 
 namespace {
 
@@ -100,6 +31,13 @@ constexpr int OctetStep = 61;
 constexpr int AcrossWidth = FieldLeft + FieldWidth - LabelLeft;
 constexpr int RowHeight = 22;
 constexpr int PanelBottomMargin = 12;
+
+// A long value shows its beginning, not its end.
+void showFromStart(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
 
 int rowTop(int row)
 {
@@ -131,18 +69,12 @@ void TFParGen::FormCreate()
     L_SW_Code = new QLabel(Build::SoftwareCode, titleBand);
     L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
     L_SW_Code->setTextFormat(Qt::PlainText);
-    QFont codeFont = L_SW_Code->font();
-    codeFont.setPointSize(20);
-    L_SW_Code->setFont(codeFont);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: grey;"));
+    styleCodeLabel(L_SW_Code);
     L_SW_Code->setGeometry(16, 8, ClientWidth - 32, 34);
     L_SW_Desc = new QLabel(titleBand);
     L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
     L_SW_Desc->setTextFormat(Qt::PlainText);
-    QFont descFont = L_SW_Desc->font();
-    descFont.setBold(true);
-    L_SW_Desc->setFont(descFont);
-    L_SW_Desc->setStyleSheet(QStringLiteral("color: grey;"));
+    styleDescLabel(L_SW_Desc);
     L_SW_Desc->setGeometry(16, 42, ClientWidth - 32, 22);
     column->addWidget(titleBand);
 
@@ -337,16 +269,17 @@ QLineEdit *TFParGen::addEdit(QWidget *content, const QString &name, int row, int
     edit->setObjectName(name);
     edit->setGeometry(FieldLeft, rowTop(row), FieldWidth, RowHeight);
     connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+    dropXmlForbiddenInput(edit);
     m_texts.append({edit, field});
     m_lang.append({edit, -1, hint});
     m_tabOrder.append(edit);
     return edit;
 }
 
-ParGenTextBox *TFParGen::addTextBox(QWidget *content, const QString &name, int row, int hint,
+ExactTextBox *TFParGen::addTextBox(QWidget *content, const QString &name, int row, int hint,
                                     QString ParGenData::*field)
 {
-    auto *box = new ParGenTextBox(content);
+    auto *box = new ExactTextBox(content);
     box->setObjectName(name);
     box->setGeometry(FieldLeft, rowTop(row), FieldWidth, RowHeight);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -354,6 +287,7 @@ ParGenTextBox *TFParGen::addTextBox(QWidget *content, const QString &name, int r
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setTabChangesFocus(true);
     box->document()->setDocumentMargin(2);
+    box->setShowsFirstLine(true);
     connect(box, &QPlainTextEdit::textChanged, this, &TFParGen::On_Change);
     m_texts.append({box, field});
     m_lang.append({box, -1, hint});
@@ -371,6 +305,7 @@ TFParGen::Octets TFParGen::addOctets(QWidget *content, const QString &baseName, 
         edit->setObjectName(baseName + QString::number(i + 1));
         edit->setGeometry(left, rowTop(row), OctetWidth, RowHeight);
         connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+        dropXmlForbiddenInput(edit);
         m_texts.append({edit, fields[i]});
         m_lang.append({edit, -1, firstHint + i});
         m_tabOrder.append(edit);
@@ -483,10 +418,10 @@ void TFParGen::showData(const ParGenData &data)
 {
     const ParGenData defaults = defaultParGen();
     for (const TextBinding &b : std::as_const(m_texts)) {
-        if (auto *box = dynamic_cast<ParGenTextBox *>(b.control))
+        if (auto *box = dynamic_cast<ExactTextBox *>(b.control))
             box->setText(data.*b.field);
         else
-            static_cast<QLineEdit *>(b.control)->setText(data.*b.field);
+            showFromStart(static_cast<QLineEdit *>(b.control), data.*b.field);
     }
     for (const FlagBinding &b : std::as_const(m_flags))
         b.control->setChecked(data.*b.field);
@@ -501,7 +436,7 @@ ParGenData TFParGen::formData() const
 {
     ParGenData data = defaultParGen();
     for (const TextBinding &b : m_texts) {
-        if (auto *box = dynamic_cast<ParGenTextBox *>(b.control))
+        if (auto *box = dynamic_cast<ExactTextBox *>(b.control))
             data.*b.field = box->text();
         else
             data.*b.field = static_cast<QLineEdit *>(b.control)->text();
@@ -523,6 +458,7 @@ void TFParGen::FormShow()
     m_isChange = false;
     Move_GroupBoxs();
     CPG->verticalScrollBar()->setValue(0);
+    m_tabOrder.first()->setFocus(Qt::OtherFocusReason);
     if (!loaded.ok)
         Messages::showError(this, loaded.error);
 }

@@ -11,7 +11,7 @@
 
 class CategoryPanel;
 class PictureButton;
-class ParGenTextBox;
+class ExactTextBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -69,7 +69,7 @@ private:
     QLabel *addLabel(QWidget *content, const QString &name, int row, int caption);
     QLineEdit *addEdit(QWidget *content, const QString &name, int row, int hint,
                        QString ParGenData::*field);
-    ParGenTextBox *addTextBox(QWidget *content, const QString &name, int row, int hint,
+    ExactTextBox *addTextBox(QWidget *content, const QString &name, int row, int hint,
                               QString ParGenData::*field);
     Octets addOctets(QWidget *content, const QString &baseName, int row, int firstHint,
                      std::array<QString ParGenData::*, 4> fields);

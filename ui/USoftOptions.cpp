@@ -7,6 +7,7 @@
 #include "ui/Widgets.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
@@ -91,9 +92,9 @@ void TFSoftOptions::buildControls()
     auto *title = new QWidget(this);
     title->setFixedHeight(69);
     L_SW_Code = titleLabel(QStringLiteral("L_SW_Code"), title);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: grey; font-size: 22pt;"));
+    styleCodeLabel(L_SW_Code);
     L_SW_Desc = titleLabel(QStringLiteral("L_SW_Desc"), title);
-    L_SW_Desc->setStyleSheet(QStringLiteral("color: grey; font-weight: bold;"));
+    styleDescLabel(L_SW_Desc);
     auto *titleLayout = new QVBoxLayout(title);
     titleLayout->addWidget(L_SW_Code);
     titleLayout->addWidget(L_SW_Desc);
@@ -237,6 +238,8 @@ void TFSoftOptions::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        centreOnScreen(this);
 }
 
 void TFSoftOptions::FormShow()
@@ -358,13 +361,29 @@ void TFSoftOptions::Update_CheckBox()
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
-    const bool newer = Check_Version(m_server);
+    // The previous answer must not stand while the new one is awaited.
+    LL_Check_Update->clear();
+    LL_Check_Update->setVisible(false);
+    bool newer = false;
+    {
+        const BusyWindow busy(this, &m_querying);
+        newer = Check_Version(m_server);
+    }
     LL_Check_Update->setText(m_ctx.texts.text(newer ? 314 : 315));
     LL_Check_Update->setLink(newer ? downloadPageUrl(m_server) : QString());
     // Without an update the label is plain text, not a link.
-    LL_Check_Update->setCursor(newer ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    LL_Check_Update->setStyleSheet(newer ? QStringLiteral("color: blue; text-decoration: underline;") : QString());
+    LL_Check_Update->setLinkLook(newer);
     LL_Check_Update->setVisible(true);
+}
+
+void TFSoftOptions::closeEvent(QCloseEvent *event)
+{
+    // The close box stays live on a disabled window.
+    if (m_querying) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TFSoftOptions::Btn_OKClick()

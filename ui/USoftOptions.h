@@ -48,6 +48,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
@@ -62,6 +63,7 @@ private:
     VersionServer m_server;
 
     int Show_Page = 1;
+    bool m_querying = false;
     QStringList SL_Languages;
     QString Language_In_Use;
 

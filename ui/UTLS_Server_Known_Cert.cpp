@@ -34,6 +34,8 @@ void TFTLS_Server_Known_Cert::Init_Table()
     ASG->setObjectName(QStringLiteral("ASG"));
     ASG->setHeaderHeight(22);
     ASG->setDataRowHeight(60);
+    // Rows are 60 high: the system's three per notch would skip past what is shown.
+    ASG->setRowsPerWheelNotch(1);
     const int widths[] = {40, 50, 500, 160};
     for (int c = 0; c < 4; ++c)
         ASG->setColumnWidth(c, widths[c]);
@@ -63,6 +65,8 @@ void TFTLS_Server_Known_Cert::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        centreOnScreen(this);
 }
 
 void TFTLS_Server_Known_Cert::FormShow()
@@ -71,11 +75,18 @@ void TFTLS_Server_Known_Cert::FormShow()
     Do_Copy = false;
     QList<TKnown_Cert_Row> rows;
     const FileResult loaded = loadKnownCertList(m_ctx.ws.TLSKnownCertFile, rows);
-    if (!loaded.ok) {
+    if (loaded.ok)
+        showRows(rows);
+    m_shownRows = tableRows();
+    ASG->showFromTop();
+    if (!loaded.ok)
         Messages::showError(this, loaded.error);
-        return;
-    }
-    showRows(rows);
+}
+
+void TFTLS_Server_Known_Cert::reject()
+{
+    if (confirmDiscardEdits(this, m_ctx.texts, Is_Change()))
+        QDialog::reject();
 }
 
 QList<TKnown_Cert_Row> TFTLS_Server_Known_Cert::tableRows() const
@@ -98,6 +109,8 @@ void TFTLS_Server_Known_Cert::showRows(const QList<TKnown_Cert_Row> &rows)
 
 void TFTLS_Server_Known_Cert::Btn_OKClick()
 {
+    if (!confirmUnsavedRows(this, m_ctx.texts, 822, unsavedRowsStart(*ASG, 2, true)))
+        return;
     if (!Controllo_dati())
         return;
     const FileResult saved = saveKnownCertList(m_ctx.ws.TLSKnownCertFile, tableRows());

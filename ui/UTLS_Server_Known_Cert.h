@@ -18,8 +18,13 @@ public:
     QStringList Hint_List;
     bool Do_Copy = false;
 
+    // The table differs from what the showing loaded.
+    bool Is_Change() const { return tableRows() != m_shownRows; }
+
 protected:
     void showEvent(QShowEvent *event) override;
+    // Escape and the close box; Cancel closes without asking.
+    void reject() override;
 
 private:
     void FormCreate();
@@ -38,4 +43,5 @@ private:
 
     UiContext &m_ctx;
     EditorFrame m_frame;
+    QList<TKnown_Cert_Row> m_shownRows;
 };

@@ -2,18 +2,23 @@
 
 #include "core/BuildConstants.h"
 
+#include <QApplication>
 #include <QDesktopServices>
-#include <QHelpEvent>
-#include <QToolTip>
+#include <QGuiApplication>
 #include <QHash>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QStylePainter>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
 
-// Loading a style picture costs milliseconds and start-up builds dozens of
-// buttons; the pictures of one style never change, so each is loaded once.
+// A style's pictures never change and decoding one costs milliseconds: each
+// is decoded when first painted, once for all buttons that show it.
 QIcon stylePicture(QStyle *style, QStyle::StandardPixmap picture)
 {
     static QHash<QPair<QStyle *, int>, QIcon> loaded;
@@ -24,22 +29,142 @@ QIcon stylePicture(QStyle *style, QStyle::StandardPixmap picture)
     return *it;
 }
 
+constexpr int kSmallestCaptionPixels = 6;
+const QColor kHotTrack(0xdd, 0xe8, 0xf5);
+const QColor kTitleGrey(0x80, 0x80, 0x80);
+
 } // namespace
 
-PictureButton::PictureButton(QStyle::StandardPixmap picture, QWidget *parent) : QPushButton(parent)
+void setTextColour(QWidget *widget, const QColor &colour)
 {
-    setIcon(stylePicture(style(), picture));
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+PictureButton::PictureButton(QStyle::StandardPixmap picture, QWidget *parent)
+    : QPushButton(parent), m_picture(picture)
+{
     setIconSize(QSize(24, 24));
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("PictureButton { text-align: left; padding: 2px 4px; font-size: 12px; }"
-                                 "PictureButton:hover { background-color: #dde8f5; }"));
+    setAttribute(Qt::WA_Hover);
+    QFont f = font();
+    f.setPixelSize(12);
+    setFont(f);
+}
+
+QRect PictureButton::contentRect() const
+{
+    return rect().adjusted(6, 4, -6, -4);
+}
+
+QRect PictureButton::captionRect() const
+{
+    const QRect content = contentRect();
+    return content.adjusted(iconSize().width() + 4, 0, 0, 0);
+}
+
+QFont PictureButton::captionFont() const
+{
+    return fittedFont(font(), text(), captionRect().width());
+}
+
+void PictureButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    p.drawControl(QStyle::CE_PushButtonBevel, option);
+    if (isEnabled() && (option.state & QStyle::State_MouseOver))
+        p.fillRect(rect().adjusted(2, 2, -2, -2), kHotTrack);
+
+    const QRect content = contentRect();
+    const QSize size = iconSize();
+    const QPoint at = text().isEmpty() ? content.center() - QPoint(size.width() / 2, size.height() / 2)
+                                       : QPoint(content.left(), content.center().y() - size.height() / 2);
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    p.drawPixmap(at, stylePicture(style(), m_picture).pixmap(size, devicePixelRatio(), mode));
+
+    if (!text().isEmpty()) {
+        p.setFont(captionFont());
+        p.drawItemText(captionRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                       isEnabled(), text(), QPalette::ButtonText);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+QFont fittedFont(const QFont &font, const QString &text, int width)
+{
+    QFont f = font;
+    int pixels = QFontInfo(f).pixelSize();
+    while (pixels > kSmallestCaptionPixels && QFontMetrics(f).horizontalAdvance(text) > width) {
+        --pixels;
+        f.setPixelSize(pixels);
+    }
+    return f;
+}
+
+void setFittedLabelText(QLabel *label, const QString &text, int maxRight)
+{
+    label->setFont(fittedFont(label->parentWidget() ? label->parentWidget()->font() : label->font(), text,
+                              maxRight - label->x()));
+    setLabelText(label, text);
+}
+
+void setElidedLabelText(QLabel *label, const QString &text, int width)
+{
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, width);
+    label->setText(shown);
+    label->resize(qMin(label->sizeHint().width(), width), label->sizeHint().height());
+    label->setToolTip(shown == text ? QString() : text);
+}
+
+BusyWindow::BusyWindow(QWidget *window, bool *flag) : m_window(window), m_flag(flag)
+{
+    if (m_flag)
+        *m_flag = true;
+    m_window->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyWindow::~BusyWindow()
+{
+    // Input that the wait held back still meets the disabled window.
+    QCoreApplication::processEvents();
+    QApplication::restoreOverrideCursor();
+    m_window->setEnabled(true);
+    if (m_flag)
+        *m_flag = false;
+}
+
+void centreOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect frame = window->frameGeometry();
+    window->move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2)
+                 + (window->pos() - frame.topLeft()));
 }
 
 LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
-    setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    setLinkLook(true);
+}
+
+void LinkLabel::setLinkLook(bool on)
+{
+    QFont f = font();
+    f.setUnderline(on);
+    setFont(f);
+    setTextColour(this, on ? QColor(Qt::blue) : QApplication::palette(this).color(QPalette::WindowText));
+    setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
@@ -80,7 +205,7 @@ void styleCodeLabel(QLabel *label)
     QFont f = label->font();
     f.setPixelSize(28);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: #808080;"));
+    setTextColour(label, kTitleGrey);
 }
 
 void styleDescLabel(QLabel *label)
@@ -88,7 +213,7 @@ void styleDescLabel(QLabel *label)
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: #808080;"));
+    setTextColour(label, kTitleGrey);
 }
 
 TitleBand createTitleBand(QWidget *parent, int width)
@@ -132,9 +257,39 @@ void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight)
     window->setFixedSize(clientWidth, clientHeight);
 }
 
+namespace {
+
+// The text broken into lines no wider than width; its own line breaks stay.
+QStringList wrappedLines(const QString &text, const QFont &font, int width)
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const qsizetype before = lines.size();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (lines.size() == before)
+            lines << QString();
+    }
+    return lines;
+}
+
+} // namespace
+
 QString literalToolTip(const QString &text)
 {
-    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped()
+    QStringList lines = wrappedLines(text, QToolTip::font(), kHintWidth);
+    for (QString &line : lines)
+        line = line.toHtmlEscaped();
+    // "pre" keeps Qt from wrapping again at its own, much narrower width.
+    return QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>"))
            + QStringLiteral("</p>");
 }
 

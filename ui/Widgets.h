@@ -5,13 +5,52 @@
 #include <QStyle>
 
 // A button with a picture, an optional left-aligned caption, a hint and a
-// hot-track colour, as used on every window.
+// hot-track colour, as used on every window. A caption too wide for the button
+// is drawn in a smaller font, never cut.
 class PictureButton : public QPushButton
 {
     Q_OBJECT
 public:
     PictureButton(QStyle::StandardPixmap picture, QWidget *parent = nullptr);
+
+    QStyle::StandardPixmap picture() const { return m_picture; }
+    // Where the caption is drawn, and in which font.
+    QRect captionRect() const;
+    QFont captionFont() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect contentRect() const;
+
+    QStyle::StandardPixmap m_picture;
 };
+
+// The font, made smaller in whole pixels, in which the text fits the width.
+QFont fittedFont(const QFont &font, const QString &text, int width);
+// Sets a label's text and shrinks its font until the label ends at maxRight.
+void setFittedLabelText(QLabel *label, const QString &text, int maxRight);
+// Shows the text cut with an ellipsis to the width, the whole text as hint when cut.
+void setElidedLabelText(QLabel *label, const QString &text, int width);
+// The busy cursor and a disabled window for the length of a blocking wait:
+// input made meanwhile reaches only disabled widgets and is dropped, not queued
+// for the moment the wait ends. The flag, if any, is true meanwhile.
+class BusyWindow
+{
+public:
+    explicit BusyWindow(QWidget *window, bool *flag = nullptr);
+    ~BusyWindow();
+    BusyWindow(const BusyWindow &) = delete;
+    BusyWindow &operator=(const BusyWindow &) = delete;
+
+private:
+    QWidget *m_window;
+    bool *m_flag;
+};
+
+// Every dialog opens in the middle of its screen, not of its owner.
+void centreOnScreen(QWidget *window);
 
 // A label that looks and acts as a link; its text is plain, never markup.
 class LinkLabel : public QLabel
@@ -22,6 +61,8 @@ public:
 
     // The address the owner opens on a click; the label itself opens nothing.
     void setLink(const QString &url) { m_link = url; }
+    // Blue and underlined, or plain text.
+    void setLinkLook(bool on);
     QString link() const { return m_link; }
 
 signals:
@@ -58,6 +99,8 @@ struct TitleBand
 constexpr int kTitleBandHeight = 69;
 TitleBand createTitleBand(QWidget *parent, int width);
 void styleCodeLabel(QLabel *label);
+// Colours through the palette: a style sheet per widget costs at start-up.
+void setTextColour(QWidget *widget, const QColor &colour);
 void styleDescLabel(QLabel *label);
 
 // The band 40 high across the bottom of a dialog that holds its buttons,
@@ -71,7 +114,9 @@ PictureButton *createBandButton(QWidget *band, const QString &objectName,
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight);
 
 // Qt shows a tooltip as rich text when it looks like markup; table texts and
-// names must read as typed. The filter shows every widget's tooltip literally.
+// names must read as typed. The filter shows every widget's tooltip literally,
+// on one line up to kHintWidth pixels, wrapped beyond.
+constexpr int kHintWidth = 480;
 QString literalToolTip(const QString &text);
 class LiteralToolTips : public QObject
 {

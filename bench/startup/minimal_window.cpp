@@ -1,5 +1,7 @@
+// The first yardstick: one empty window of the main window's size.
+#include "ui/StartupProbe.h"
+
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 
 int main(int argc, char *argv[])
@@ -7,7 +9,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QWidget window;
     window.resize(694, 440);
+    StartupProbe::watch(&window);
     window.show();
-    QTimer::singleShot(0, &window, &QWidget::close);
     return app.exec();
 }

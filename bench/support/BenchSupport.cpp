@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -104,6 +106,20 @@ ChildRun runChild(std::vector<std::string> args, const EnvList &env)
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peakKb = usage.ru_maxrss;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+ChildRun runPaintedChild(const std::vector<std::string> &args)
+{
+    const std::string probe = benchFolder() + "/first_paint";
+    std::remove(probe.c_str());
+    const long long startNs =
+        std::chrono::nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count();
+    ChildRun run = runChild(args, {{"QT_QPA_PLATFORM", "offscreen"}, {"CONFIGURATOR_STARTUP_PROBE", probe}});
+    long long paintNs = 0;
+    std::ifstream(probe) >> paintNs;
+    run.ok = run.ok && paintNs > startNs;
+    run.toPaint = double(paintNs - startNs) / 1e9;
     return run;
 }
 

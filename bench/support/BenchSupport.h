@@ -17,11 +17,15 @@ void writeLargestConfiguration(const Workspace &ws);
 struct ChildRun
 {
     double seconds = 0;
+    double toPaint = 0; // runPaintedChild: seconds from the start to the end of the first paint
     long peakKb = 0;
     bool ok = false;
 };
 using EnvList = std::vector<std::pair<std::string, std::string>>;
 ChildRun runChild(std::vector<std::string> args, const EnvList &env = {});
+// Runs a window program offscreen with CONFIGURATOR_STARTUP_PROBE naming a file, where
+// its first paint writes the steady clock and the program then quits.
+ChildRun runPaintedChild(const std::vector<std::string> &args);
 
 // One child run per iteration, as manual time; the peak memory as a counter.
 void measureChild(benchmark::State &state, const std::vector<std::string> &args, const EnvList &env = {});

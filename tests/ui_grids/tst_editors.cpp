@@ -8,8 +8,14 @@
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UTLS_Server_Known_Cert.h"
 
+#include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -76,6 +82,41 @@ QStringList rowCells(const EditorGrid &grid, int row)
     return cells;
 }
 
+// A click on the cell, as the user points at it.
+void clickCell(EditorGrid &grid, int col, int row)
+{
+    QTableWidget *table = grid.table();
+    const QRect cell = table->visualItemRect(table->item(row - 1, col - 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Keys as the keyboard sends them: to the window, reaching whatever has the focus.
+void type(QWidget &window, const QString &text)
+{
+    for (QChar c : text)
+        QTest::keyClick(window.windowHandle(), c.toLatin1());
+}
+
+void press(QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+}
+
+// Text that no file can hold, each kind once, around the letters a b c.
+QString withForbidden()
+{
+    return QStringLiteral("a") + QChar(0x01) + QStringLiteral("b") + QChar(0xFFFE) + QChar(0xD800)
+           + QStringLiteral("c") + QChar(0x1B);
+}
+
+// An input method commits text without the key events' own filtering.
+void commit(QWidget *target, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(target, &event);
+}
+
 const QStringList kTemp{"Y", "Temp", "Float", "4", "N", "10", "", "None", "1,5", "N", "Y", "boiler"};
 
 } // namespace
@@ -89,6 +130,15 @@ class TstEditors : public QObject
         if (tls)
             return std::make_unique<TFTLS_Server_Known_Cert>(f.ctx);
         return std::make_unique<TFIEC61850_Variables>(f.ctx);
+    }
+    // Shown and active, so that keys reach it as from the keyboard.
+    std::unique_ptr<QDialog> shownEditor(Fixture &f, bool tls)
+    {
+        auto dlg = makeEditor(f, tls);
+        dlg->show();
+        if (!QTest::qWaitForWindowActive(dlg.get()))
+            qWarning("the editor did not become active");
+        return dlg;
     }
     QString fileOf(const Fixture &f, bool tls) { return tls ? f.ws.TLSKnownCertFile : f.ws.IEC61850VariablesFile; }
     EditorGrid *gridOf(QDialog &d, bool tls)
@@ -301,6 +351,249 @@ private slots:
         grid->setCurrent(2, 5);
         click(*dlg, "Btn_PasteRow");
         QCOMPARE(f.shown, QStringList{f.texts.text(1102)});
+    }
+
+    // The keyboard of a whole editor: Enter stays in the grid, typing replaces a cell.
+    void enterNeverPressesOk_data() { cancelWritesNothing_data(); }
+    void enterNeverPressesOk()
+    {
+        QFETCH(bool, tls);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        EditorGrid *grid = gridOf(*dlg, tls);
+        for (auto *b : dlg->findChildren<QPushButton *>())
+            QVERIFY2(!b->autoDefault() && !b->isDefault(), qPrintable(b->objectName()));
+        const int col = tls ? 3 : 2;
+        clickCell(*grid, col, 1);
+        type(*dlg, QStringLiteral("abc"));
+        press(*dlg, Qt::Key_Return);
+        press(*dlg, Qt::Key_Return);
+        press(*dlg, Qt::Key_Enter);
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!QFile::exists(fileOf(f, tls)));
+        QCOMPARE(grid->cells(col, 1), QStringLiteral("abc"));
+    }
+
+    void typingReplacesTheCell_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<int>("col");
+        QTest::newRow("text cell") << false << 2;
+        QTest::newRow("molt. factor") << false << 9;
+        QTest::newRow("certificate") << true << 2;
+    }
+    void typingReplacesTheCell()
+    {
+        QFETCH(bool, tls);
+        QFETCH(int, col);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        EditorGrid *grid = gridOf(*dlg, tls);
+        grid->setCells(col, 1, QStringLiteral("2,5"));
+        clickCell(*grid, col, 1);
+        type(*dlg, QStringLiteral("3"));
+        press(*dlg, Qt::Key_Tab);
+        QCOMPARE(grid->cells(col, 1), QStringLiteral("3"));
+    }
+
+    void certificatePasteKeepsLineBreaks()
+    {
+        Fixture f;
+        TFTLS_Server_Known_Cert dlg(f.ctx);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        const QString cert = QStringLiteral("-----BEGIN-----\r\nMIIB\r\n-----END-----\r\n");
+        QGuiApplication::clipboard()->setText(cert);
+        clickCell(*dlg.ASG, 2, 1);
+        press(dlg, Qt::Key_F2);
+        press(dlg, Qt::Key_V, Qt::ControlModifier);
+        press(dlg, Qt::Key_Tab);
+        QCOMPARE(dlg.ASG->cells(2, 1), cert);
+    }
+
+    // What no file can hold stays out of every kind of cell, pasted or typed.
+    void cellsDropForbiddenCharacters_data() { typingReplacesTheCell_data(); }
+    void cellsDropForbiddenCharacters()
+    {
+        QFETCH(bool, tls);
+        QFETCH(int, col);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        EditorGrid *grid = gridOf(*dlg, tls);
+        QGuiApplication::clipboard()->setText(withForbidden());
+        clickCell(*grid, col, 1);
+        press(*dlg, Qt::Key_F2);
+        press(*dlg, Qt::Key_V, Qt::ControlModifier);
+        commit(QApplication::focusWidget(), withForbidden());
+        QTest::sendKeyEvent(QTest::Click, dlg->windowHandle(), Qt::Key_A, QStringLiteral("d") + QChar(0x02),
+                            Qt::NoModifier);
+        press(*dlg, Qt::Key_Tab);
+        QCOMPARE(grid->cells(col, 1), QStringLiteral("abcabcd"));
+    }
+
+    // Rows that OK would not save are named first; No returns to the table.
+    void rowsAfterTheEndAskFirst_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("variables") << false
+                                   << "Rows after row 2 are not saved because row 2 is empty. Save anyway?";
+        QTest::newRow("certificates") << true
+                                      << "Rows after row 2 are not saved because row 2 is empty. Save anyway?";
+    }
+    void rowsAfterTheEndAskFirst()
+    {
+        QFETCH(bool, tls);
+        QFETCH(QString, question);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        EditorGrid *grid = gridOf(*dlg, tls);
+        setCells(*grid, 1, tls ? QStringList{"", "cert"} : kTemp);
+        grid->setCells(tls ? 3 : 12, 4, QStringLiteral("typed later"));
+        f.answer = false;
+        click(*dlg, "Btn_OK");
+        QCOMPARE(f.shown, QStringList{question});
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!QFile::exists(fileOf(f, tls)));
+        f.answer = true;
+        click(*dlg, "Btn_OK");
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(!f.bytes(fileOf(f, tls)).contains("typed later"));
+
+        // Only check boxes after the end: nothing is lost, nothing asked.
+        f.shown.clear();
+        dlg->show();
+        grid->setCells(tls ? 3 : 12, 4, QString());
+        click(*dlg, "Btn_OK");
+        QCOMPARE(f.shown, QStringList());
+    }
+
+    // Only characters up to code 32 are blanks: a no-break space is a text.
+    void noBreakSpaceIsInUse_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QString>("mnemonic");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("variables, no-break space") << false << QStringLiteral("\u00A0") << true;
+        QTest::newRow("variables, ideographic space") << false << QStringLiteral("\u3000") << true;
+        QTest::newRow("variables, blanks") << false << QStringLiteral(" \t") << false;
+        QTest::newRow("certificates, no-break space") << true << QStringLiteral("\u00A0") << true;
+    }
+    void noBreakSpaceIsInUse()
+    {
+        QFETCH(bool, tls);
+        QFETCH(QString, mnemonic);
+        QFETCH(bool, asks);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        EditorGrid *grid = gridOf(*dlg, tls);
+        grid->setCells(2, 1, QStringLiteral("source"));
+        grid->setCells(tls ? 3 : 12, 3, mnemonic);
+        grid->setCurrent(2, 1);
+        click(*dlg, "Btn_CopyRow");
+        grid->setCurrent(2, 3);
+        click(*dlg, "Btn_PasteRow");
+        QCOMPARE(f.shown, asks ? QStringList{f.texts.text(1100)} : QStringList());
+    }
+
+    // Escape and the close box ask before edits are lost; Cancel does not.
+    void closingAsksAfterEdits_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QString>("how");
+        for (bool tls : {false, true}) {
+            const char *editor = tls ? "certificates" : "variables";
+            QTest::addRow("%s, Escape", editor) << tls << "escape";
+            QTest::addRow("%s, close box", editor) << tls << "close";
+            QTest::addRow("%s, Cancel", editor) << tls << "cancel";
+        }
+    }
+    void closingAsksAfterEdits()
+    {
+        QFETCH(bool, tls);
+        QFETCH(QString, how);
+        Fixture f;
+        auto dlg = makeEditor(f, tls);
+        auto close = [&] {
+            if (how == u"escape")
+                press(*dlg, Qt::Key_Escape);
+            else if (how == u"close")
+                dlg->close();
+            else
+                click(*dlg, "Btn_Cancel");
+        };
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        close();
+        QCOMPARE(f.shown, QStringList());
+        QVERIFY(!dlg->isVisible());
+
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        EditorGrid *grid = gridOf(*dlg, tls);
+        const int col = tls ? 3 : 2;
+        clickCell(*grid, col, 2);
+        type(*dlg, QStringLiteral("x"));
+        press(*dlg, Qt::Key_Escape); // leaves the cell editor, keeps nothing
+        press(*dlg, Qt::Key_Tab);
+        clickCell(*grid, col, 2);
+        type(*dlg, QStringLiteral("y"));
+        press(*dlg, Qt::Key_Return);
+        f.answer = false;
+        close();
+        const QStringList asked = how == u"cancel" ? QStringList() : QStringList{f.texts.text(441)};
+        QCOMPARE(f.shown, asked);
+        QCOMPARE(dlg->isVisible(), how != u"cancel");
+        if (how == u"cancel")
+            return;
+        QCOMPARE(grid->cells(col, 2), QStringLiteral("y"));
+        f.answer = true;
+        close();
+        QVERIFY(!dlg->isVisible());
+    }
+
+    // Every showing starts at row 1, first column, scrolled to the top.
+    void showingStartsAtTheTop_data() { cancelWritesNothing_data(); }
+    void showingStartsAtTheTop()
+    {
+        QFETCH(bool, tls);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        EditorGrid *grid = gridOf(*dlg, tls);
+        const int last = grid->rowCount() - 1;
+        grid->setCurrent(3, last);
+        grid->table()->scrollToBottom();
+        QVERIFY(grid->table()->verticalScrollBar()->value() > 0);
+        click(*dlg, "Btn_Cancel");
+        dlg->show();
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(grid->currentColumn(), 1);
+        QCOMPARE(grid->table()->verticalScrollBar()->value(), 0);
+        QCOMPARE(grid->table()->horizontalScrollBar()->value(), 0);
+    }
+
+    void certificateWheelNotchScrollsOneRow()
+    {
+        Fixture f;
+        TFTLS_Server_Known_Cert dlg(f.ctx);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QWidget *viewport = dlg.ASG->table()->viewport();
+        QScrollBar *bar = dlg.ASG->table()->verticalScrollBar();
+        const QPoint at = viewport->rect().center();
+        auto notch = [&](int delta) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        };
+        notch(-120);
+        QCOMPARE(bar->value(), 1);
+        notch(-60); // half a notch waits for the other half
+        QCOMPARE(bar->value(), 1);
+        notch(-60);
+        QCOMPARE(bar->value(), 2);
+        notch(120);
+        QCOMPARE(bar->value(), 1);
     }
 };
 

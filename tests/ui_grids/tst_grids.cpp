@@ -397,7 +397,21 @@ private slots:
         QVERIFY(!grid->table()->findChild<QLineEdit *>()); // no text editor over a check box
     }
 
-    // A certificate of several lines is kept byte for byte unless the user changes it.
+    // A cell draws only what it can show, but auto-size still measures every line.
+    void multiLineCellSizesToItsWholeText()
+    {
+        auto grid = checkGrid();
+        grid->setDataRowHeight(60);
+        const QString wide = QString(300, u'W');
+        grid->setCells(2, 1, QStringLiteral("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n") + wide);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        grid->autoSizeColumn(2);
+        QVERIFY(grid->columnWidth(2) >= grid->table()->fontMetrics().horizontalAdvance(wide));
+        QCOMPARE(cellPreview(QStringLiteral("ab\ncd\nef"), 2, 1), QStringLiteral("a\nc"));
+    }
+
+    // A certificate of several lines is kept byte for byte; typed lines take its line breaks.
     void multiLineCellKeepsItsText()
     {
         auto grid = checkGrid();
@@ -422,7 +436,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
         QTest::keyClicks(edit, QStringLiteral("X"));
         grid->setCurrent(3, 1);
-        QCOMPARE(grid->cells(2, 1), QStringLiteral("-----BEGIN-----\nAAA\n-----END-----\nX"));
+        QCOMPARE(grid->cells(2, 1), QStringLiteral("-----BEGIN-----\r\nAAA\r\n-----END-----\r\nX"));
     }
 };
 

@@ -63,6 +63,7 @@ private slots:
     void failedTestStoresNothing_data();
     void failedTestStoresNothing();
     void updaterNotStartedIsReported();
+    void waitTakesNoInput();
     void roadFromButtonToUpdater();
     void compileErrorKeepsDialogClosed();
 };
@@ -193,6 +194,7 @@ void TestBoot::failedTestStoresNothing()
     MessageLog log;
     f.pressUpdate();
     QCOMPARE(log.texts(), QStringList{message});
+    QCOMPARE(log.shown.first().first, timesOut ? Messages::Kind::Warning : Messages::Kind::Error);
     QVERIFY(f.boot->isVisible());
     QCOMPARE(f.ws.Settings.LastIPAddress, QStringLiteral("192.168.2.205"));
     QCOMPARE(f.ws.UpdateOption, 0);
@@ -217,6 +219,38 @@ void TestBoot::updaterNotStartedIsReported()
     QVERIFY(!log.shown.first().second.trimmed().isEmpty());
     QVERIFY(QFile::exists(f.jobFile()));
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+// While the updater runs the whole dialog is disabled under the busy cursor;
+// a click on Cancel meanwhile is dropped, not run when the wait ends.
+void TestBoot::waitTakesNoInput()
+{
+    BootFixture f;
+    installFakeUpdater(f.ws.AppDir, "sleep 0.5");
+    ScriptedEcho echo = ScriptedEcho::answering();
+    f.boot->setEchoClient(&echo);
+    f.boot->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.boot.get()));
+    f.setAddress({"127", "0", "0", "1"});
+    MessageLog log;
+    bool disabled = false;
+    bool busy = false;
+    QTimer::singleShot(250, [&] {
+        disabled = !f.boot->isEnabled();
+        busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        auto *cancel = f.boot->findChild<QPushButton *>(QStringLiteral("Btn_Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTest::keyClick(f.boot->windowHandle(), Qt::Key_Escape);
+        f.boot->close();
+    });
+    QTest::mouseClick(f.boot->findChild<QPushButton *>(QStringLiteral("Btn_Update")), Qt::LeftButton);
+    QVERIFY(disabled);
+    QVERIFY(busy);
+    QCOMPARE(fakeUpdaterRuns(f.ws.AppDir), QStringList{QStringLiteral("ran 0")});
+    QVERIFY(f.boot->isVisible());
+    QVERIFY(f.boot->isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(log.shown.isEmpty());
 }
 
 void TestBoot::roadFromButtonToUpdater()

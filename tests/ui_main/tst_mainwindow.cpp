@@ -257,12 +257,17 @@ void TestMainWindow::openOnEmptyListOpensNothing()
     onNextModal(okOnly);
     f.click("Btn_Open");
     QCOMPARE(f.ws.ProjectName, QStringLiteral("old"));
-    // The folder is gone: the name held from the last showing must not reopen it.
+    // The folder is gone: with nothing to choose, OK cannot be pressed.
     QVERIFY(QDir(f.ws.ProjectDir).removeRecursively());
-    onNextModal(okOnly);
+    onNextModal([](QWidget *w) {
+        auto *ok = w->findChild<QPushButton *>(QStringLiteral("Btn_OK"));
+        QVERIFY(!ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(w->isVisible());
+        QCOMPARE(static_cast<TFOpenConf *>(w)->Name_Conf, QString());
+    });
     f.click("Btn_Open");
-    QVERIFY(!f.ws.isOpen());
-    QCOMPARE(f.line1(), f.texts.text(9));
+    QCOMPARE(f.ws.ProjectName, QStringLiteral("old"));
 }
 
 void TestMainWindow::optionsOkSavesAndArms_data()

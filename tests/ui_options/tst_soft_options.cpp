@@ -100,6 +100,7 @@ private slots:
     void checkBoxes();
     void manualCheck_data();
     void manualCheck();
+    void queryTakesNoInput();
     void timerArming_data();
     void timerArming();
     void timerTicks();
@@ -345,6 +346,42 @@ void TestSoftOptions::manualCheck()
     d.hide();
     d.show();
     QVERIFY(!f.shown("LL_Check_Update"));
+}
+
+// During the query: busy cursor, the previous answer gone, clicks dropped.
+void TestSoftOptions::queryTakesNoInput()
+{
+    VersionServerStub server;
+    server.setAnswer("200 OK", "VER. 9.000");
+    OptionsFixture f;
+    f.ws.Settings.EnableInternet = true;
+    f.ws.Settings.EnableUpdate = true;
+    TFSoftOptions &d = f.open();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.setVersionServer(server.address(400));
+    auto *check = f.find<QPushButton>("Btn_Check_Update");
+    check->click();
+    QVERIFY(f.shown("LL_Check_Update"));
+
+    server.mode = VersionServerStub::Mode::Silent;
+    bool cleared = false;
+    bool busy = false;
+    QTimer::singleShot(150, [&] {
+        cleared = !f.shown("LL_Check_Update") && f.labelText("LL_Check_Update").isEmpty();
+        busy = !d.isEnabled() && QApplication::overrideCursor()
+               && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        QTest::mouseClick(f.find<QPushButton>("Btn_Cancel"), Qt::LeftButton);
+        QTest::mouseClick(check, Qt::LeftButton);
+        d.close();
+    });
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(cleared);
+    QVERIFY(busy);
+    QCOMPARE(server.requests.size(), 2);
+    QVERIFY(d.isVisible());
+    QVERIFY(d.isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(f.labelText("LL_Check_Update"), QStringLiteral("No Update Available"));
 }
 
 void TestSoftOptions::timerArming_data()

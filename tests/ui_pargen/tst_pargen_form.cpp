@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -55,6 +56,10 @@ private slots:
     void cancelAsksOnlyAfterChange();
     void exactTextsSurvive();
     void pastedKeyKeepsLineBreaks();
+    void keyBoxShowsItsFirstLine();
+    void boxesDropForbiddenCharacters_data();
+    void boxesDropForbiddenCharacters();
+    void showingStartsAtTheFirstField();
     void wheelScrollsOnlyOverPanels();
     void widthStaysFixed();
     void tabOrderFollowsRows();
@@ -278,7 +283,7 @@ void TestParGenForm::fullStopChains()
     QCOMPARE(edit->text(), before);
     // Other keys are typed, letters included.
     QTest::keyClick(QApplication::focusWidget(), 'x');
-    QVERIFY(find<QLineEdit>(to)->text().endsWith('x'));
+    QVERIFY(find<QLineEdit>(to)->text().contains(u'x'));
 }
 
 void TestParGenForm::fullStopElsewhereIsTyped()
@@ -360,6 +365,70 @@ void TestParGenForm::pastedKeyKeepsLineBreaks()
     QVERIFY(m_messages.isEmpty());
     openForm();
     QCOMPARE(m_form->formData().TLS_Server_Key, key + "\r\nZ");
+}
+
+// A one-line box shows the first line whole, even after a paste that ends in a line break.
+void TestParGenForm::keyBoxShowsItsFirstLine()
+{
+    openForm();
+    find<QCheckBox>("CB_TLS_Server_Enable")->click();
+    auto *box = find<QPlainTextEdit>("E_TLS_Server_Key");
+    box->setFocus();
+    QApplication::clipboard()->setText("-----BEGIN KEY-----\r\nMIIE\r\n-----END KEY-----\r\n");
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(box->verticalScrollBar()->value(), 0);
+    const QRect first = box->cursorRect(QTextCursor(box->document()));
+    QVERIFY(first.top() >= 0);
+    QVERIFY2(first.bottom() < box->viewport()->height(), qPrintable(QString::number(first.bottom())));
+}
+
+void TestParGenForm::boxesDropForbiddenCharacters_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("key box") << "E_TLS_Server_Key";
+    QTest::newRow("name field") << "E_EthConn_Device_Name";
+    QTest::newRow("password field") << "E_IEC61850_Server_Password";
+    QTest::newRow("octet") << "E_EthConn_Pri_DNS_IP1";
+}
+
+// Pasted, committed by an input method or typed: what no file can hold stays out.
+void TestParGenForm::boxesDropForbiddenCharacters()
+{
+    QFETCH(QString, box);
+    openForm();
+    find<QCheckBox>("CB_TLS_Server_Enable")->click();
+    QWidget *field = find<QWidget>(box);
+    field->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        edit->clear();
+    const QString dirty = QString("a") + QChar(0x01) + "b" + QChar(0xFFFF) + QChar(0xDC00) + "c" + QChar(0x1F);
+    QApplication::clipboard()->setText(dirty);
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(dirty);
+    QApplication::sendEvent(field, &commit);
+    QTest::sendKeyEvent(QTest::Click, m_form->windowHandle(), Qt::Key_D, QString("d") + QChar(0x02), Qt::NoModifier);
+    QString shown;
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        shown = edit->text();
+    else
+        shown = static_cast<QPlainTextEdit *>(field)->toPlainText();
+    QCOMPARE(shown, QString("abcabcd"));
+}
+
+// Focus on the first field, every field shown from its first character.
+void TestParGenForm::showingStartsAtTheFirstField()
+{
+    openForm();
+    const QString url = "ntp." + QString(60, 'x') + ".example";
+    setText("E_NTP_Server_URL", url);
+    setText("E_NTP_Poll_Time", "5");
+    clickOk();
+    QVERIFY(m_messages.isEmpty());
+    openForm();
+    QCOMPARE(QApplication::focusWidget(), find<QWidget>("E_EthConn_Device_Name"));
+    QCOMPARE(find<QLineEdit>("E_NTP_Server_URL")->text(), url);
+    QCOMPARE(find<QLineEdit>("E_NTP_Server_URL")->cursorPosition(), 0);
 }
 
 void TestParGenForm::wheelScrollsOnlyOverPanels()
