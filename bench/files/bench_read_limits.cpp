@@ -60,25 +60,15 @@ QByteArray languageAtLimit()
     return text;
 }
 
-long peakKiB()
+// A figure of /proc/self/status in KiB: VmHWM is the peak, VmRSS the present size.
+long statusKiB(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-long currentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
     return 0;
 }
 
@@ -98,9 +88,9 @@ void measure(benchmark::State &state, const QByteArray &bytes, Read read)
     double worst = 0;
     for (auto _ : state) {
         resetPeak();
-        const long before = currentKiB();
+        const long before = statusKiB("VmRSS");
         read(path);
-        worst = std::max(worst, double(peakKiB() - before) * 1024.0 / double(bytes.size()));
+        worst = std::max(worst, double(statusKiB("VmHWM") - before) * 1024.0 / double(bytes.size()));
     }
     state.counters["file_MiB"] = double(bytes.size()) / (1024.0 * 1024.0);
     state.counters["peak_x_file"] = worst;
