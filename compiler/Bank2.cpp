@@ -1,9 +1,9 @@
 #include "compiler/Bank2.h"
-#include "core/TextRules.h"
 
 #include "compiler/Bytes.h"
 #include "core/ConfigFile.h"
 #include "core/Decimal.h"
+#include "core/TextRules.h"
 #include "core/Xml.h"
 
 #include <bit>

@@ -1,4 +1,5 @@
 #include "core/CertificatePem.h"
+
 #include "core/TextRules.h"
 
 #include <QRegularExpression>

@@ -1,4 +1,5 @@
 #include "core/Decimal.h"
+
 #include "core/TextRules.h"
 
 #include <QLocale>

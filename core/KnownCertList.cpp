@@ -1,7 +1,7 @@
 #include "core/KnownCertList.h"
-#include "core/TextRules.h"
 
 #include "core/ConfigFile.h"
+#include "core/TextRules.h"
 #include "core/Xml.h"
 
 FileResult loadKnownCertList(const QString &path, QList<TKnown_Cert_Row> &rows)

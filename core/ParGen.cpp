@@ -1,7 +1,7 @@
 #include "core/ParGen.h"
-#include "core/TextRules.h"
 
 #include "core/ConfigFile.h"
+#include "core/TextRules.h"
 #include "core/Xml.h"
 
 namespace {

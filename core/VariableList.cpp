@@ -1,7 +1,7 @@
 #include "core/VariableList.h"
-#include "core/TextRules.h"
 
 #include "core/ConfigFile.h"
+#include "core/TextRules.h"
 #include "core/Xml.h"
 #include "text/TextTable.h"
 

@@ -1,4 +1,5 @@
 #include "lint/CertificateLint.h"
+
 #include "core/TextRules.h"
 
 #include <QSslCertificate>

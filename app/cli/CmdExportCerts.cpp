@@ -1,8 +1,8 @@
 #include "app/cli/CliOptions.h"
-#include "core/TextRules.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "core/CertificatePem.h"
 #include "core/FileWrite.h"
+#include "core/TextRules.h"
 
 #include <QDir>
 

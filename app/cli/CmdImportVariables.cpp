@@ -1,6 +1,6 @@
 #include "app/cli/CliOptions.h"
-#include "core/TextRules.h"
 #include "app/cli/ConfigurationFiles.h"
+#include "core/TextRules.h"
 #include "core/VariableCsv.h"
 
 
