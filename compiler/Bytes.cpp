@@ -2,7 +2,6 @@
 
 #include "core/TextRules.h"
 
-
 #include <algorithm>
 
 namespace {
