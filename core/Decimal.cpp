@@ -3,7 +3,6 @@
 #include "core/TextRules.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -17,16 +16,50 @@ QChar Get_Decimal_Separator()
 
 namespace {
 
-// Built once per separator: the compiler reads every factor through here.
-const QRegularExpression &numberPattern(QChar separator)
+bool isAsciiBlank(QChar c)
 {
-    auto build = [](QChar mark) {
-        return QRegularExpression(
-            QStringLiteral("^\\s*[+-]?(\\d+(\\%1\\d*)?|\\%1\\d+)([eE][+-]?\\d+)?\\s*$").arg(mark));
-    };
-    static const QRegularExpression point = build(u'.');
-    static const QRegularExpression comma = build(u',');
-    return separator == u'.' ? point : comma;
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+qsizetype skipDigits(QStringView s, qsizetype i)
+{
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
+        ++i;
+    return i;
+}
+
+// [blanks] [+-] (digits [. digits] | . digits) [e [+-] digits] [blanks], ASCII only.
+// Scanned by hand: a regular expression costs more to build than a whole compile.
+bool isDecimalNumber(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && isAsciiBlank(s[i]))
+        ++i;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+        ++i;
+    const qsizetype wholeEnd = skipDigits(s, i);
+    const bool whole = wholeEnd > i;
+    i = wholeEnd;
+    if (i < s.size() && s[i] == u'.') {
+        const qsizetype fractionEnd = skipDigits(s, i + 1);
+        if (!whole && fractionEnd == i + 1)
+            return false;
+        i = fractionEnd;
+    } else if (!whole) {
+        return false;
+    }
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
+            ++i;
+        const qsizetype exponentEnd = skipDigits(s, i);
+        if (exponentEnd == i)
+            return false;
+        i = exponentEnd;
+    }
+    while (i < s.size() && isAsciiBlank(s[i]))
+        ++i;
+    return i == s.size();
 }
 
 } // namespace
@@ -34,17 +67,13 @@ const QRegularExpression &numberPattern(QChar separator)
 bool Str_To_Float_Sep(const QString &text, QChar mark, float &value)
 {
     value = 1.0f;
-    // Only ',' and '.' are separators; anything else would also break the pattern below.
-    const QChar separator = mark == u'.' ? u'.' : u',';
+    // Either mark is the decimal separator, so "2,5" and "2.5" read alike whatever
+    // the system's separator; the mark is kept for callers that pass it.
+    Q_UNUSED(mark);
     QString s = text;
-    // Both marks become the separator, so "2,5" and "2.5" read alike.
-    if (separator == u'.')
-        s.replace(u',', u'.');
-    else
-        s.replace(u'.', u',');
-    if (!numberPattern(separator).match(s).hasMatch())
+    s.replace(u',', u'.');
+    if (!isDecimalNumber(s))
         return false;
-    s.replace(separator, u'.');
     bool ok = false;
     const double d = trimLow(s).toDouble(&ok);
     if (!ok || !std::isfinite(float(d)))

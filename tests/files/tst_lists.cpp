@@ -449,6 +449,17 @@ void TestLists::strToFloat_data()
         row("1.000.000", false, 1.0f);
         row("1e", false, 1.0f);
         row("1e40", false, 1.0f);
+        row("5.", true, 5.0f);
+        row("-,5", true, -0.5f);
+        row(" \t2,5\r\n", true, 2.5f);
+        row("1E+2", true, 100.0f);
+        row(".", false, 1.0f);
+        row("+", false, 1.0f);
+        row("e5", false, 1.0f);
+        row("1e+", false, 1.0f);
+        row("1..2", false, 1.0f);
+        row("2 5", false, 1.0f);
+        row("\xA0" "2", false, 1.0f);
     }
 }
 
