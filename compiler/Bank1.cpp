@@ -2,9 +2,9 @@
 
 #include "compiler/Bank2.h"
 #include "compiler/Bytes.h"
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 #include "core/ConfigFile.h"
-#include "core/Xml.h"
+#include "base/Xml.h"
 
 #include <optional>
 

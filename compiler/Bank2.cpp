@@ -3,8 +3,8 @@
 #include "compiler/Bytes.h"
 #include "core/ConfigFile.h"
 #include "core/Decimal.h"
-#include "core/TextRules.h"
-#include "core/Xml.h"
+#include "base/TextRules.h"
+#include "base/Xml.h"
 
 #include <bit>
 

@@ -1,6 +1,6 @@
 #include "compiler/Bytes.h"
 
-#include "core/TextRules.h"
+#include "base/TextRules.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "compiler/Bank1.h"
 #include "compiler/Bank2.h"
 #include "compiler/Bytes.h"
-#include "core/FileWrite.h"
+#include "base/FileWrite.h"
 #include "core/Workspace.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/CertificatePem.h"
 
-#include "core/TextRules.h"
+#include "base/TextRules.h"
 
 #include <QRegularExpression>
 #include <QSslCertificate>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/KnownCertList.h"
-#include "core/Result.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QStringList>

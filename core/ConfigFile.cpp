@@ -1,8 +1,8 @@
 #include "core/ConfigFile.h"
 
-#include "core/BuildConstants.h"
-#include "core/FileWrite.h"
-#include "core/Xml.h"
+#include "base/BuildConstants.h"
+#include "base/FileWrite.h"
+#include "base/Xml.h"
 
 FileResult saveConfigFile(XmlDocument &doc, const QString &path, bool ownerOnly)
 {

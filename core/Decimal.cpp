@@ -1,6 +1,6 @@
 #include "core/Decimal.h"
 
-#include "core/TextRules.h"
+#include "base/TextRules.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
 #include "core/KnownCertList.h"
 
 #include "core/ConfigFile.h"
-#include "core/TextRules.h"
-#include "core/Xml.h"
+#include "base/TextRules.h"
+#include "base/Xml.h"
 
 FileResult loadKnownCertList(const QString &path, QList<TKnown_Cert_Row> &rows)
 {

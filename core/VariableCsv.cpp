@@ -1,6 +1,6 @@
 #include "core/VariableCsv.h"
 
-#include "core/TextRules.h"
+#include "base/TextRules.h"
 #include "text/TextTable.h"
 
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
 #include "core/VariableList.h"
 
 #include "core/ConfigFile.h"
-#include "core/TextRules.h"
-#include "core/Xml.h"
+#include "base/TextRules.h"
+#include "base/Xml.h"
 #include "text/TextTable.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Decimal.h"
-#include "core/Result.h"
+#include "base/Result.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
 #include "core/VersionCheck.h"
 
-#include "core/TextRules.h"
+#include "base/TextRules.h"
 
 #include <QEventLoop>
 #include <QTcpSocket>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 
 #include <QString>
 

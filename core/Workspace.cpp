@@ -1,7 +1,7 @@
 #include "core/Workspace.h"
 
-#include "core/TextRules.h"
-#include "core/Xml.h"
+#include "base/TextRules.h"
+#include "base/Xml.h"
 #include "text/TextTable.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "lint/CertificateLint.h"
 
-#include "core/TextRules.h"
+#include "base/TextRules.h"
 
 #include <QSslCertificate>
 #include <QSslError>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Result.h"
+#include "base/Result.h"
 #include "lint/Finding.h"
 
 // Bank 2 against the device's limit: the compile's own failure when it does not

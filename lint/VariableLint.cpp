@@ -1,7 +1,7 @@
 #include "lint/VariableLint.h"
 
 #include "compiler/Bytes.h"
-#include "core/TextRules.h"
+#include "base/TextRules.h"
 #include "core/VariableList.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "compiler/Bank2.h"
-#include "core/Result.h"
+#include "base/Result.h"
 #include "lint/Finding.h"
 
 #include <optional>

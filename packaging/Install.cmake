@@ -5,7 +5,7 @@ set(APP_ID example.kestron.configurator)
 set(PKG_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
 # The package version is the one the About box shows.
-file(STRINGS ${CMAKE_SOURCE_DIR}/core/BuildConstants.h version_line REGEX "SoftwareVersion = ")
+file(STRINGS ${CMAKE_SOURCE_DIR}/base/BuildConstants.h version_line REGEX "SoftwareVersion = ")
 string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" CONFIGURATOR_VERSION "${version_line}")
 
 install(TARGETS configurator configurator-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,7 +1,7 @@
 #include "text/TextTable.h"
 
-#include "core/FileWrite.h"
-#include "core/TextRules.h"
+#include "base/FileWrite.h"
+#include "base/TextRules.h"
 #include "text/DefaultTexts.h"
 
 #include <QDir>

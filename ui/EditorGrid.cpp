@@ -1,7 +1,7 @@
 #include "ui/EditorGrid.h"
 
-#include "core/BuildConstants.h"
-#include "core/TextRules.h"
+#include "base/BuildConstants.h"
+#include "base/TextRules.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/Messages.h"

@@ -1,6 +1,6 @@
 #include "ui/Messages.h"
 
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #include "ui/TextInput.h"
 
-#include "core/TextRules.h"
+#include "base/TextRules.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ui/UAbout.h"
 
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 #include "ui/Widgets.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/UBoot.h"
 
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/Messages.h"

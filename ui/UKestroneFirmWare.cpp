@@ -3,7 +3,7 @@
 #include "ui/VersionTimer.h"
 
 #include "compiler/Compiler.h"
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/Messages.h"

@@ -1,6 +1,6 @@
 #include "ui/Widgets.h"
 
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 #include "update/Update.h"
 
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 #include "core/Workspace.h"
-#include "core/Xml.h"
+#include "base/Xml.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "app/cli/Cli.h"
 
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 #include "core/Workspace.h"
 
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 #include "app/cli/CliOptions.h"
 
 #include "app/cli/ConfigurationFiles.h"
-#include "core/FileWrite.h"
-#include "core/Xml.h"
+#include "base/FileWrite.h"
+#include "base/Xml.h"
 #include "lint/VariableLint.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "core/CertificatePem.h"
-#include "core/FileWrite.h"
-#include "core/TextRules.h"
+#include "base/FileWrite.h"
+#include "base/TextRules.h"
 
 #include <QDir>
 

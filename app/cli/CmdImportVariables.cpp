@@ -1,6 +1,6 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConfigurationFiles.h"
-#include "core/TextRules.h"
+#include "base/TextRules.h"
 #include "core/VariableCsv.h"
 
 

@@ -1,6 +1,6 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConfigurationFiles.h"
-#include "core/FileWrite.h"
+#include "base/FileWrite.h"
 #include "lint/DataArrayMap.h"
 
 

@@ -1,5 +1,5 @@
 #include "app/cli/ConfigurationFiles.h"
-#include "core/TextRules.h"
+#include "base/TextRules.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
-#include "core/Xml.h"
+#include "base/Xml.h"
 #include "text/TextTable.h"
 
 #include <QFile>

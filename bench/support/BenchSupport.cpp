@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
 #include "core/Workspace.h"
-#include "core/Xml.h"
+#include "base/Xml.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -2,7 +2,7 @@
 #include "FakeUpdater.h"
 
 #include "core/Workspace.h"
-#include "core/Xml.h"
+#include "base/Xml.h"
 #include "update/Update.h"
 
 #include <QElapsedTimer>

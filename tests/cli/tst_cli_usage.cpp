@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "CompilerFixture.h"
 
-#include "../support/TestSupport.h"
+#include "TestSupport.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 

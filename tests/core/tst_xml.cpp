@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "core/FileWrite.h"
-#include "core/TextRules.h"
-#include "core/Xml.h"
+#include "base/FileWrite.h"
+#include "base/TextRules.h"
+#include "base/Xml.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "core/ParGen.h"
-#include "core/Xml.h"
+#include "base/Xml.h"
 #include "TestSupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // Writes a small seed corpus per reader with the project's own writers:
 // fuzz_make_seeds OUTDIR. Hand-made broken files sit beside them in tests/data/fuzz.
 #include "compiler/Compiler.h"
-#include "core/FileWrite.h"
+#include "base/FileWrite.h"
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"

@@ -6,7 +6,7 @@
 #include "core/ParGen.h"
 #include "core/VariableList.h"
 #include "core/Workspace.h"
-#include "core/Xml.h"
+#include "base/Xml.h"
 #include "text/TextTable.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "FakeUpdater.h"
 #include "ScriptedEcho.h"
 
-#include "core/Xml.h"
+#include "base/Xml.h"
 #include "ui/UBoot.h"
 #include "update/Update.h"
 

@@ -1,8 +1,8 @@
 #include "UiTestSupport.h"
-#include "../ui_options/VersionServerStub.h"
+#include "VersionServerStub.h"
 #include "ui/VersionTimer.h"
 
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 #include "ui/UNew_Project.h"
 #include "ui/UOpenConf.h"
 #include "ui/UAbout.h"

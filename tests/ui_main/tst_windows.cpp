@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
 #include "ui/UIEC61850_Variables.h"

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "core/BuildConstants.h"
+#include "base/BuildConstants.h"
 #include "core/Workspace.h"
 #include "update/Update.h"
 
@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "core/Xml.h"
+#include "base/Xml.h"
 
 namespace {
 

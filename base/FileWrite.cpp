@@ -1,4 +1,4 @@
-#include "core/FileWrite.h"
+#include "base/FileWrite.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "CompilerFixture.h"
 
-#include "core/Xml.h"
+#include "base/Xml.h"
 
 #include <QTemporaryDir>
 #include <QTest>

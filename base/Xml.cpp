@@ -1,7 +1,7 @@
-#include "core/Xml.h"
+#include "base/Xml.h"
 
-#include "core/FileWrite.h"
-#include "core/TextRules.h"
+#include "base/FileWrite.h"
+#include "base/TextRules.h"
 
 #include <QHash>
 

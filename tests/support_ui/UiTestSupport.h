@@ -13,7 +13,6 @@
 #include <QDialog>
 #include <QList>
 #include <QPair>
-#include <QTimer>
 #include <QWidget>
 
 #include <QLabel>
@@ -47,17 +46,7 @@ struct MessageLog
 
 // Runs act on the modal dialog that the next action opens (nullptr when none
 // opened), then rejects a dialog that is still open so that no test blocks.
-inline void onNextModal(std::function<void(QWidget *)> act, QWidget **seen = nullptr)
-{
-    QTimer::singleShot(0, [act, seen] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (seen)
-            *seen = w;
-        act(w);
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            d->reject();
-    });
-}
+void onNextModal(std::function<void(QWidget *)> act, QWidget **seen = nullptr);
 
 // What the desktop entry owns, over a temporary tool folder.
 struct UiWorld
