@@ -1,5 +1,5 @@
 #include "compiler/Compiler.h"
-#include "core/FileWrite.h"
+#include "base/FileWrite.h"
 #include "core/Workspace.h"
 
 #include <QDir>
@@ -51,7 +51,10 @@ void BM_ReadAndWriteFloor(benchmark::State &state)
 {
     Fixture fx;
     CompiledImages images;
-    Compile_Images(fx.ws, images);
+    if (!Compile_Images(fx.ws, images).ok) {
+        state.SkipWithError("the fixture does not compile");
+        return;
+    }
     const QString bin = fx.ws.binDir();
     for (auto _ : state) {
         qint64 read = 0;

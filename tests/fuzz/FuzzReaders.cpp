@@ -96,7 +96,8 @@ void readParGen(const QByteArray &bytes)
     ParGenData data;
     const FileResult form = Load_ParGen(path, data);
     if (form.ok) {
-        Controllo_Dati(data);
+        // The rules run on whatever was read; their verdict does not matter here.
+        (void)Controllo_Dati(data);
         require(parGenElements(data).size() == 40, "forty elements");
     }
     Bank1Block block;
