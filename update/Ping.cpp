@@ -1,8 +1,6 @@
 #include "update/Update.h"
-#include "update/Ticks.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 namespace {
 
@@ -20,7 +18,7 @@ void letEventsRun(const UpdateEnvironment &env)
 
 void pause(const UpdateEnvironment &env)
 {
-    QThread::msleep(10);
+    env.time().sleep(10);
     letEventsRun(env);
 }
 
@@ -52,11 +50,12 @@ bool Send_Ping(const QString &host, PingState &state, const UpdateEnvironment &e
     }
     const WaitHook hook(client, env);
 
+    UpdateClock &clock = env.time();
     state.ping_res = 0;
-    const quint32 start = tickCount();
+    const quint32 start = clock.now();
     int replies = 0;
     for (;;) {
-        const quint32 attemptStart = tickCount();
+        const quint32 attemptStart = clock.now();
         ++state.attempts;
         const EchoReply reply = client->echo(host, kPayload, int(kAttemptMs));
         if (!reply.sent) {
@@ -66,10 +65,10 @@ bool Send_Ping(const QString &host, PingState &state, const UpdateEnvironment &e
         PingReply(state, reply);
         do
             pause(env);
-        while (state.ping_res == 0 && ticksSince(attemptStart) <= kAttemptMs);
+        while (state.ping_res == 0 && clock.since(attemptStart) <= kAttemptMs);
         if (state.ping_res == 1)
             ++replies;
-        if (replies >= 2 || ticksSince(start) > kTestMs)
+        if (replies >= 2 || clock.since(start) > kTestMs)
             break;
     }
     return state.ping_res == 1;

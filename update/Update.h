@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "update/Clock.h"
 
 #include <QByteArray>
 #include <QString>
@@ -53,6 +54,9 @@ struct UpdateEnvironment
     std::function<void()> whileWaiting;
     // Called between the reachability attempts' pauses: let the event loop run.
     std::function<void()> whilePinging;
+    UpdateClock *clock = nullptr; // null: the system's
+
+    UpdateClock &time() const { return clock ? *clock : systemUpdateClock(); }
 };
 
 // Path of the updater program in appDir ("Ethernet_Update.exe" on Windows).

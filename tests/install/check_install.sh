@@ -70,7 +70,9 @@ as_user() {
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
         env -i HOME="$user_home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
 }
-as_user QT_QPA_PLATFORM=offscreen CONFIGURATOR_STARTUP_PROBE=1 "$prefix/bin/configurator"
+# The probe closes the window after its first paint; its file goes where the user may write.
+as_user QT_QPA_PLATFORM=offscreen CONFIGURATOR_STARTUP_PROBE="$user_home/first_paint" "$prefix/bin/configurator"
+[ -s "$user_home/first_paint" ] || fail "the window never painted"
 ws=$user_home/.local/share/configurator
 for f in MASTER PROJECTS LANGUAGE Kestron.xml; do
     [ -e "$ws/$f" ] || fail "per-user workspace lacks $f"

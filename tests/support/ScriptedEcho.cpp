@@ -39,16 +39,31 @@ EchoReply ScriptedEcho::failure(const QString &error)
     return r;
 }
 
+qint64 ScriptedEcho::sinceFirst()
+{
+    return clock ? qint64(clock->since(m_first)) : m_sinceFirst.elapsed();
+}
+
+void ScriptedEcho::wait(int ms)
+{
+    if (clock)
+        clock->sleep(ms);
+    else
+        QThread::msleep(ulong(ms));
+}
+
 EchoReply ScriptedEcho::echo(const QString &host, const QByteArray &payload, int timeoutMs)
 {
-    if (hosts.isEmpty())
+    if (hosts.isEmpty()) {
         m_sinceFirst.start();
+        m_first = clock ? clock->now() : 0;
+    }
     const int attempt = int(hosts.size());
     hosts << host;
     payloads << payload;
     timeouts << timeoutMs;
-    const EchoReply r = script ? script(attempt, m_sinceFirst.elapsed()) : timeout();
+    const EchoReply r = script ? script(attempt, sinceFirst()) : timeout();
     if (r.sent && r.data.isEmpty() && waitOnTimeout)
-        QThread::msleep(ulong(timeoutMs));
+        wait(timeoutMs);
     return r;
 }

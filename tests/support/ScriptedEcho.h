@@ -11,7 +11,8 @@
 // A stand-in for the ICMP echo client. A script decides each answer from the
 // attempt number (0 first) and the milliseconds since the first request; every
 // request is recorded. An answer without data waits the request's time-out
-// first, as the real client does, unless waitOnTimeout is false.
+// first, as the real client does, unless waitOnTimeout is false. With a clock
+// set (the same one the sequence uses), times and waits are on that clock.
 //
 //   ScriptedEcho echo = ScriptedEcho::answering();   // device found at once
 //   UpdateEnvironment env; env.echo = &echo;
@@ -37,10 +38,15 @@ public:
 
     Script script;
     bool waitOnTimeout = true;
+    UpdateClock *clock = nullptr; // null: real time
     QStringList hosts;
     QByteArrayList payloads;
     QList<int> timeouts;
 
 private:
+    qint64 sinceFirst();
+    void wait(int ms);
+
     QElapsedTimer m_sinceFirst;
+    quint32 m_first = 0;
 };

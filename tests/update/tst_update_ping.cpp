@@ -1,8 +1,8 @@
+#include "ManualClock.h"
 #include "ScriptedEcho.h"
 #include "update/Update.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 #include <QtTest>
 
 class TestUpdatePing : public QObject
@@ -11,7 +11,7 @@ class TestUpdatePing : public QObject
 
 private slots:
     void twoAnswersEndTheTestAtOnce();
-    void silentDeviceRunsAboutFiveSeconds();
+    void silentDeviceRunsFiveSeconds();
     void answerOnLastAttemptPasses();
     void clientError_data();
     void clientError();
@@ -23,55 +23,68 @@ private slots:
     void systemClientOnLoopback();
 };
 
+namespace {
+
+// The sequence and the stand-in client on one clock that moves only when they wait.
+struct TimedPing
+{
+    ManualClock clock;
+    ScriptedEcho echo;
+    UpdateEnvironment env;
+    PingState state;
+    quint32 start = clock.now();
+
+    explicit TimedPing(ScriptedEcho e) : echo(std::move(e))
+    {
+        echo.clock = &clock;
+        env.echo = &echo;
+        env.clock = &clock;
+    }
+    bool run(const QString &host = QStringLiteral("127.0.0.1")) { return Send_Ping(host, state, env); }
+    quint32 elapsed() { return clock.since(start); }
+};
+
+} // namespace
+
 void TestUpdatePing::twoAnswersEndTheTestAtOnce()
 {
-    ScriptedEcho echo = ScriptedEcho::answering();
-    UpdateEnvironment env;
-    env.echo = &echo;
-    PingState state;
-    QElapsedTimer t;
-    t.start();
-    QVERIFY(Send_Ping(QStringLiteral(" 127.0.0.1"), state, env));
-    QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
-    QCOMPARE(state.ping_res, 1);
-    QCOMPARE(state.attempts, 2);
-    QCOMPARE(echo.hosts, QStringList({" 127.0.0.1", " 127.0.0.1"}));
-    for (const QByteArray &p : echo.payloads)
+    TimedPing ping(ScriptedEcho::answering());
+    QVERIFY(ping.run(QStringLiteral(" 127.0.0.1")));
+    QCOMPARE(ping.elapsed(), 20u); // one 10 ms pause after each answer
+    QCOMPARE(ping.state.ping_res, 1);
+    QCOMPARE(ping.state.attempts, 2);
+    QCOMPARE(ping.echo.hosts, QStringList({" 127.0.0.1", " 127.0.0.1"}));
+    for (const QByteArray &p : ping.echo.payloads)
         QCOMPARE(p, QByteArray("abcdefghijklmnopqrstuvwa"));
-    QCOMPARE(echo.timeouts.first(), 400);
+    QCOMPARE(ping.echo.timeouts.first(), 400);
 }
 
-void TestUpdatePing::silentDeviceRunsAboutFiveSeconds()
+void TestUpdatePing::silentDeviceRunsFiveSeconds()
 {
-    ScriptedEcho echo = ScriptedEcho::silent();
-    UpdateEnvironment env;
-    env.echo = &echo;
-    PingState state;
-    QElapsedTimer t;
-    t.start();
-    QVERIFY(!Send_Ping(QStringLiteral("127.0.0.1"), state, env));
-    const qint64 ms = t.elapsed();
-    QVERIFY2(ms > 5000 && ms < 6500, qPrintable(QString::number(ms)));
-    QCOMPARE(state.ping_res, 2);
-    // 400 ms time-out plus one 10 ms pause per attempt.
-    QVERIFY2(state.attempts >= 11 && state.attempts <= 13, qPrintable(QString::number(state.attempts)));
+    TimedPing ping(ScriptedEcho::silent());
+    QVERIFY(!ping.run());
+    QCOMPARE(ping.state.ping_res, 2);
+    // 400 ms time-out plus one 10 ms pause per attempt; the 13th is the first to end past 5 s.
+    QCOMPARE(ping.state.attempts, 13);
+    QCOMPARE(ping.elapsed(), 13u * 410u);
 }
 
 void TestUpdatePing::answerOnLastAttemptPasses()
 {
-    // An attempt begun after 4600 ms is answered just past 5000 ms: it is the last.
-    ScriptedEcho echo([](int, qint64 elapsed) {
+    // The 13th attempt begins at 4920 ms and is answered at 5010 ms, past the 5 s:
+    // it is the last one, and its answer counts.
+    ManualClock *clock = nullptr;
+    TimedPing ping(ScriptedEcho([&clock](int, qint64 elapsed) {
         if (elapsed < 4600)
             return ScriptedEcho::timeout();
-        QThread::msleep(ulong(qMax<qint64>(0, 5010 - elapsed)));
+        clock->sleep(int(5010 - elapsed));
         return ScriptedEcho::reply(QByteArrayLiteral("x"));
-    });
-    UpdateEnvironment env;
-    env.echo = &echo;
-    PingState state;
-    QVERIFY(Send_Ping(QStringLiteral("127.0.0.1"), state, env));
-    QCOMPARE(state.ping_res, 1);
-    QVERIFY(state.attempts > 10);
+    }));
+    clock = &ping.clock;
+    QVERIFY(ping.run());
+    QCOMPARE(ping.state.ping_res, 1);
+    QCOMPARE(ping.state.attempts, 13);
+    QCOMPARE(ping.elapsed(), 5020u);
 }
 
 void TestUpdatePing::clientError_data()
