@@ -2,6 +2,11 @@
 
 #include "core/VariableList.h"
 
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 namespace {
 
 constexpr int kBytesPerLine = 32;

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyleOption>
 #include <QStylePainter>
 #include <QTextLayout>
 #include <QToolTip>
