@@ -4,6 +4,7 @@
 #include "base/Xml.h"
 #include "text/TextTable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,9 +90,20 @@ QString defaultAppDir(const QString &executableDir)
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+QString systemDataDir(const QString &executableDir)
+{
+    const QString exe = QDir::cleanPath(QDir(executableDir).absolutePath());
+    if (QFileInfo(exe).fileName() != QLatin1String("bin"))
+        return {};
+    return QDir::cleanPath(exe + QStringLiteral("/../share/configurator"));
+}
+
 void Init_Workspace(Workspace &ws, const QString &appDir)
 {
     ws.AppDir = QDir::cleanPath(QDir(appDir).absolutePath());
+    ws.SystemDir = QCoreApplication::instance()
+                       ? systemDataDir(QCoreApplication::applicationDirPath())
+                       : QString();
     ws.MasterDir = join(ws.AppDir, QStringLiteral("MASTER"));
     ws.ProjectsDir = join(ws.AppDir, QStringLiteral("PROJECTS"));
     ws.LanguageDir = join(ws.AppDir, QStringLiteral("LANGUAGE"));
@@ -100,6 +112,23 @@ void Init_Workspace(Workspace &ws, const QString &appDir)
     for (const char *sub : {"MASTER", "PROJECTS", "LANGUAGE"})
         if (!app.exists(QLatin1String(sub)))
             app.mkdir(QLatin1String(sub));
+}
+
+QString dataFile(const Workspace &ws, const QString &relativePath)
+{
+    const QString own = join(ws.AppDir, relativePath);
+    if (QFileInfo::exists(own) || ws.SystemDir.isEmpty())
+        return own;
+    const QString shared = join(ws.SystemDir, relativePath);
+    return QFileInfo::exists(shared) ? shared : own;
+}
+
+QStringList languageDirs(const Workspace &ws)
+{
+    QStringList dirs{ws.LanguageDir};
+    if (!ws.SystemDir.isEmpty())
+        dirs << join(ws.SystemDir, QStringLiteral("LANGUAGE"));
+    return dirs;
 }
 
 void Load_Setting(Workspace &ws)
@@ -225,7 +254,7 @@ void startUp(Workspace &ws, TextTable &texts, const QString &appDir)
     ws.ProjectName.clear();
     ws.ReadBack = true;
     Load_Setting(ws);
-    Load_Language(texts, ws.LanguageDir, ws.Settings.LanguageName);
+    Load_Language(texts, languageDirs(ws), ws.Settings.LanguageName);
     Resume_Configuration(ws);
     Set_Files(ws);
 }

@@ -22,6 +22,10 @@ struct Workspace
     QString MasterDir;
     QString ProjectsDir;
     QString LanguageDir;
+    // The system-wide data folder, laid out as AppDir (LANGUAGE/, MASTER/, the
+    // updater), installed once for all users: what AppDir lacks is found there.
+    // Empty when there is none.
+    QString SystemDir;
 
     // ProjectName may outlive a missing folder; a configuration is open only
     // while ProjectDir is non-empty.
@@ -48,7 +52,15 @@ enum class CreateOutcome { Created, EmptyName, FolderExists, CannotCreate };
 // copy; the user's data folder (created by Init_Workspace) when that folder is not writable
 // or is the bin/ of an installed prefix (its share/applications holds our entry).
 QString defaultAppDir(const QString &executableDir);
+// <prefix>/share/configurator for an executable in <prefix>/bin, else empty.
+QString systemDataDir(const QString &executableDir);
+// Sets the folders (SystemDir from the running executable) and creates AppDir's.
 void Init_Workspace(Workspace &ws, const QString &appDir);
+// AppDir's file at relativePath when it exists, else SystemDir's when that
+// exists, else AppDir's (so that a message names the user's own folder).
+QString dataFile(const Workspace &ws, const QString &relativePath);
+// Where language files are looked for, in order: LanguageDir, then SystemDir's LANGUAGE.
+QStringList languageDirs(const Workspace &ws);
 void Load_Setting(Workspace &ws);
 bool Save_Setting(const Workspace &ws, QString *error = nullptr);
 void Resume_Configuration(Workspace &ws);

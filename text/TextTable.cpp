@@ -126,17 +126,36 @@ QString languageFilePath(const QString &languageDir, const QString &languageName
 
 void Load_Language(TextTable &table, const QString &languageDir, QString &languageName)
 {
+    Load_Language(table, QStringList{languageDir}, languageName);
+}
+
+namespace {
+
+QString firstLanguageFile(const QStringList &dirs, const QString &languageName)
+{
+    for (const QString &dir : dirs) {
+        const QString path = languageFilePath(dir, languageName);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+} // namespace
+
+void Load_Language(TextTable &table, const QStringList &languageDirs, QString &languageName)
+{
     table.Build_Default_Texts();
     // The name comes from the settings file: one with path parts would read outside LANGUAGE.
     const bool plainName = !languageName.contains(u'/') && !languageName.contains(u'\\');
-    const QString chosen = languageFilePath(languageDir, languageName);
-    if (plainName && QFileInfo(chosen).isFile()) {
+    const QString chosen = plainName ? firstLanguageFile(languageDirs, languageName) : QString();
+    if (!chosen.isEmpty()) {
         table.Load_Lang_File(chosen);
         return;
     }
     languageName = QStringLiteral("English");
-    const QString english = languageFilePath(languageDir, languageName);
-    if (QFileInfo(english).isFile())
+    const QString english = firstLanguageFile(languageDirs, languageName);
+    if (!english.isEmpty())
         table.Load_Lang_File(english);
 }
 

@@ -33,6 +33,9 @@ private:
 // Rebuilds the table for languageName from languageDir; falls back to English
 // (and sets languageName to "English") when that language's file is missing.
 void Load_Language(TextTable &table, const QString &languageDir, QString &languageName);
+// The same over several folders: the first that holds a language's file wins,
+// for the chosen language and for English alike.
+void Load_Language(TextTable &table, const QStringList &languageDirs, QString &languageName);
 
 QString languageFilePath(const QString &languageDir, const QString &languageName);
 

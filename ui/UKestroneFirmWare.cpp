@@ -94,7 +94,7 @@ void TFKestroneFirmWare::FormCreate(const QString &appDir)
     setWindowTitle(Build::WindowTitle);
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, Build::SoftwareDesc);
-    Load_Language(m_ctx.texts, ws.LanguageDir, ws.Settings.LanguageName);
+    Load_Language(m_ctx.texts, languageDirs(ws), ws.Settings.LanguageName);
     Resume_Configuration(ws);
     Set_Lang();
     Set_Files(ws);

@@ -32,14 +32,17 @@ bool listableLanguageFile(const QFileInfo &info)
     return info.isFile() && !info.isSymLink() && (info.permissions() & AnyWrite);
 }
 
-QStringList languageFiles(const QString &dir)
+// Every language of the folders once: a user's own file hides the system-wide one.
+QStringList languageFiles(const QStringList &dirs)
 {
     QStringList names;
-    const QDir folder(dir, QStringLiteral("*.lng"), QDir::NoSort,
-                      QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-    for (const QFileInfo &info : folder.entryInfoList()) {
-        if (listableLanguageFile(info))
-            names << info.fileName();
+    for (const QString &dir : dirs) {
+        const QDir folder(dir, QStringLiteral("*.lng"), QDir::NoSort,
+                          QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+        for (const QFileInfo &info : folder.entryInfoList()) {
+            if (listableLanguageFile(info) && !names.contains(info.fileName()))
+                names << info.fileName();
+        }
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -55,12 +58,14 @@ QString languageName(const QString &fileName)
     return fileName.left(fileName.size() - 4);
 }
 
-QPixmap languagePicture(const QString &dir, const QString &language)
+// The language's own picture from any folder before the default one.
+QPixmap languagePicture(const QStringList &dirs, const QString &language)
 {
-    const QDir folder(dir);
-    QPixmap picture(folder.filePath(language + QStringLiteral(".bmp")));
-    if (picture.isNull())
-        picture.load(folder.filePath(QStringLiteral("DefaultFlag.bmp")));
+    QPixmap picture;
+    for (const QString &name : {language + QStringLiteral(".bmp"), QStringLiteral("DefaultFlag.bmp")})
+        for (const QString &dir : dirs)
+            if (picture.isNull())
+                picture.load(QDir(dir).filePath(name));
     return picture.isNull() ? picture : picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -258,7 +263,7 @@ void TFSoftOptions::FormShow()
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages = languageFiles(m_ctx.ws.LanguageDir);
+    SL_Languages = languageFiles(languageDirs(m_ctx.ws));
     Show_Page = 1;
     Update_Lang_Page(1);
 }
@@ -306,7 +311,7 @@ void TFSoftOptions::showSlot(int slot, const QString &language)
 {
     QLabel *picture = I_L[slot - 1];
     L_L[slot - 1]->setText(language);
-    const QPixmap flag = languagePicture(m_ctx.ws.LanguageDir, language);
+    const QPixmap flag = languagePicture(languageDirs(m_ctx.ws), language);
     picture->setPixmap(flag);
     picture->setVisible(!flag.isNull());
 }
@@ -330,7 +335,7 @@ void TFSoftOptions::LangClick(int slot)
     Language_In_Use = chosen;
     // LanguageName itself changes only on OK.
     QString loading = chosen;
-    Load_Language(m_ctx.texts, m_ctx.ws.LanguageDir, loading);
+    Load_Language(m_ctx.texts, languageDirs(m_ctx.ws), loading);
     if (m_changeLanguage)
         m_changeLanguage();
     else

@@ -29,7 +29,7 @@ QString imagePath(const Workspace &ws, Image image)
 {
     switch (image) {
     case Image::Firmware:
-        return QDir::toNativeSeparators(ws.MasterDir + QStringLiteral("/Sim40918.sim"));
+        return QDir::toNativeSeparators(findFirmware(ws));
     case Image::Bank1:
         return QDir::toNativeSeparators(ws.ProjectDir + QStringLiteral("/bin/bank1.bin"));
     case Image::Bank2:

@@ -25,6 +25,8 @@ ProgramRun Start_Program(const QString &NomeSW, const QString &Parameter, int ti
     // An absolute path: a bare name must not be looked up in PATH.
     process->setProgram(QFileInfo(NomeSW).absoluteFilePath());
     process->setArguments(QProcess::splitCommand(Parameter));
+    if (!env.workingDir.isEmpty())
+        process->setWorkingDirectory(env.workingDir);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
     process->start();

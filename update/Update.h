@@ -49,7 +49,8 @@ struct UpdateEnvironment
 {
     EchoClient *echo = nullptr;
     int waitLimitMs = 150000;
-    QString updaterPath; // empty: AppDir + the updater's platform name
+    QString updaterPath; // empty: findUpdater
+    QString workingDir;  // where a started program runs; empty: where we run
     // Called between the waits for the updater: repaint, but take no input.
     std::function<void()> whileWaiting;
     // Called between the reachability attempts' pauses: let the event loop run.
@@ -61,6 +62,10 @@ struct UpdateEnvironment
 
 // Path of the updater program in appDir ("Ethernet_Update.exe" on Windows).
 QString updaterProgramPath(const QString &appDir);
+// The updater in AppDir, else the system-wide one (AppDir's when neither exists).
+QString findUpdater(const Workspace &ws);
+// The firmware image MASTER/Sim40918.sim, looked up as the updater is.
+QString findFirmware(const Workspace &ws);
 QString jobFilePath(const QString &appDir);
 
 // Reachability test, then settings kept, job file written, updater started and waited for.

@@ -2,6 +2,8 @@
 
 #include "core/Workspace.h"
 
+#include <QFileInfo>
+
 QString updaterProgramPath(const QString &appDir)
 {
 #if defined(Q_OS_WIN)
@@ -9,6 +11,16 @@ QString updaterProgramPath(const QString &appDir)
 #else
     return appDir + QStringLiteral("/Ethernet_Update");
 #endif
+}
+
+QString findUpdater(const Workspace &ws)
+{
+    return dataFile(ws, QFileInfo(updaterProgramPath(ws.AppDir)).fileName());
+}
+
+QString findFirmware(const Workspace &ws)
+{
+    return dataFile(ws, QStringLiteral("MASTER/Sim40918.sim"));
 }
 
 UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option, bool readBack,
@@ -36,9 +48,12 @@ UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option
         result.error = job.error;
         return result;
     }
-    const QString program = env.updaterPath.isEmpty() ? updaterProgramPath(ws.AppDir)
-                                                      : env.updaterPath;
-    const ProgramRun run = Start_Program(program, QString(), 0, env);
+    const QString program = env.updaterPath.isEmpty() ? findUpdater(ws) : env.updaterPath;
+    // The job file is in AppDir, which is the updater's folder unless it is the
+    // system-wide one: it starts there either way.
+    UpdateEnvironment inAppDir = env;
+    inAppDir.workingDir = ws.AppDir;
+    const ProgramRun run = Start_Program(program, QString(), 0, inAppDir);
     if (!run.started) {
         result.error = run.error;
         return result;

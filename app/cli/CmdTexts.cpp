@@ -17,7 +17,7 @@ int cmdTexts(CliContext &ctx)
         if (args.size() != 2)
             return usageError(ctx, QStringLiteral("--language needs one NAME"));
         QString name = args.at(1);
-        Load_Language(texts, ws.LanguageDir, name);
+        Load_Language(texts, languageDirs(ws), name);
     }
     ctx.out.flush();
     ctx.out.device()->write(languageFileBytes(texts));

@@ -183,7 +183,7 @@ int cmdUpdate(CliContext &ctx)
 
     UpdateEnvironment env;
     env.waitLimitMs = waitLimitMs();
-    env.updaterPath = updaterProgramPath(ws.AppDir);
+    env.updaterPath = findUpdater(ws);
     StartedLines started(progress, ws, env.updaterPath);
     env.whilePinging = [&progress] { progress.tick(); };
     env.whileWaiting = [&progress, &started] {

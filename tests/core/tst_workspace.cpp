@@ -20,6 +20,10 @@ private slots:
     void createConfiguration();
     void listAndSearch();
     void activateEmptyClosesConfiguration();
+    void systemDataFolder_data();
+    void systemDataFolder();
+    void userFolderBeforeSystemFolder_data();
+    void userFolderBeforeSystemFolder();
 };
 
 static Workspace started(const TempWorkspace &dir)
@@ -219,6 +223,54 @@ void TestWorkspace::activateEmptyClosesConfiguration()
     QVERIFY(!openConfiguration(ws, "../A"));
     QVERIFY(!openConfiguration(ws, "Missing"));
     QVERIFY(openConfiguration(ws, "A"));
+}
+
+void TestWorkspace::systemDataFolder_data()
+{
+    QTest::addColumn<QString>("executableDir");
+    QTest::addColumn<QString>("systemDir");
+    QTest::newRow("installed in /usr") << "/usr/bin" << "/usr/share/configurator";
+    QTest::newRow("installed in a prefix") << "/opt/tools/bin/" << "/opt/tools/share/configurator";
+    QTest::newRow("portable copy") << "/home/user/configurator" << "";
+}
+
+void TestWorkspace::systemDataFolder()
+{
+    QFETCH(QString, executableDir);
+    QTEST(systemDataDir(executableDir), "systemDir");
+}
+
+void TestWorkspace::userFolderBeforeSystemFolder_data()
+{
+    QTest::addColumn<bool>("inUserFolder");
+    QTest::addColumn<bool>("inSystemFolder");
+    QTest::addColumn<QString>("found"); // "user" or "system"
+    QTest::newRow("both: the user's") << true << true << "user";
+    QTest::newRow("only system-wide") << false << true << "system";
+    QTest::newRow("neither: the user's, for the message") << false << false << "user";
+}
+
+void TestWorkspace::userFolderBeforeSystemFolder()
+{
+    QFETCH(bool, inUserFolder);
+    QFETCH(bool, inSystemFolder);
+    QFETCH(QString, found);
+    TempWorkspace user;
+    TempWorkspace system;
+    Workspace ws;
+    Init_Workspace(ws, user.path());
+    ws.SystemDir = system.path();
+    const QString relative = QStringLiteral("MASTER/Sim40918.sim");
+    if (inUserFolder)
+        user.write(relative, "user");
+    if (inSystemFolder)
+        system.write(relative, "system");
+    const TempWorkspace &expected = found == "user" ? user : system;
+    QCOMPARE(dataFile(ws, relative), expected.filePath(relative));
+    QCOMPARE(languageDirs(ws), QStringList({user.filePath("LANGUAGE"), system.filePath("LANGUAGE")}));
+    ws.SystemDir.clear(); // no system-wide folder: only the user's
+    QCOMPARE(dataFile(ws, relative), user.filePath(relative));
+    QCOMPARE(languageDirs(ws), QStringList{user.filePath("LANGUAGE")});
 }
 
 QTEST_GUILESS_MAIN(TestWorkspace)

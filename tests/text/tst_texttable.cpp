@@ -164,6 +164,15 @@ void TestTextTable::loadLanguageFallback_data()
                                    << "Italiano text";
     QTest::newRow("falls back to English.lng") << QStringList{"English"} << "Italiano" << "English"
                                                << "English text";
+    // "sys:" files are in the second folder, the system-wide one.
+    QTest::newRow("chosen only system-wide") << QStringList{"sys:Italiano"} << "Italiano" << "Italiano"
+                                             << "sys:Italiano text";
+    QTest::newRow("the user's file hides the system's")
+        << QStringList{"sys:Italiano", "Italiano"} << "Italiano" << "Italiano" << "Italiano text";
+    QTest::newRow("chosen anywhere before English") << QStringList{"English", "sys:Italiano"} << "Italiano"
+                                                    << "Italiano" << "sys:Italiano text";
+    QTest::newRow("English system-wide") << QStringList{"sys:English"} << "Italiano" << "English"
+                                         << "sys:English text";
 }
 
 void TestTextTable::loadLanguageFallback()
@@ -173,11 +182,14 @@ void TestTextTable::loadLanguageFallback()
     QFETCH(QString, nameAfter);
     QFETCH(QString, text0);
     TempWorkspace ws;
-    for (const QString &f : files)
-        ws.write("LANGUAGE/" + f + ".lng", ("STR0000 = " + f + " text").toUtf8());
+    for (const QString &f : files) {
+        const bool system = f.startsWith("sys:");
+        const QString folder = system ? "SYSTEM/" : "LANGUAGE/";
+        ws.write(folder + f.mid(system ? 4 : 0) + ".lng", ("STR0000 = " + f + " text").toUtf8());
+    }
     TextTable t;
     QString name = chosen;
-    Load_Language(t, ws.filePath("LANGUAGE"), name);
+    Load_Language(t, QStringList{ws.filePath("LANGUAGE"), ws.filePath("SYSTEM")}, name);
     QCOMPARE(name, nameAfter);
     QCOMPARE(t.text(0), text0);
     QCOMPARE(t.count(), 4100);

@@ -25,6 +25,8 @@ private slots:
     void sequenceFailedTest();
     void sequenceJobNotWritten();
     void sequenceUpdaterMissing();
+    void systemWideUpdaterAndFirmware_data();
+    void systemWideUpdaterAndFirmware();
 };
 
 void TestUpdateLaunch::updaterThatEndsAtOnce()
@@ -186,6 +188,38 @@ void TestUpdateLaunch::sequenceUpdaterMissing()
     QVERIFY(r.error.contains("Ethernet_Update"));
     QVERIFY(QFile::exists(jobFilePath(f.ws.AppDir))); // written before the launch
     QCOMPARE(f.ws.Settings.LastIPAddress, QStringLiteral("127.0.0.1"));
+}
+
+void TestUpdateLaunch::systemWideUpdaterAndFirmware_data()
+{
+    QTest::addColumn<bool>("own"); // the user's folder has an updater and a firmware image
+    QTest::newRow("the user's own") << true;
+    QTest::newRow("system-wide when the user has none") << false;
+}
+
+void TestUpdateLaunch::systemWideUpdaterAndFirmware()
+{
+    QFETCH(bool, own);
+    Fixture f;
+    TempWorkspace system;
+    f.ws.SystemDir = system.path();
+    // Either updater must find its job in the folder it starts in.
+    const QByteArray body = "[ -f Ethernet_Update.xml ] || exit 9";
+    installFakeUpdater(system.path(), body);
+    system.write("MASTER/Sim40918.sim", "firmware");
+    if (own) {
+        installFakeUpdater(f.ws.AppDir, body);
+        f.tmp.write("MASTER/Sim40918.sim", "firmware");
+    }
+    const UpdateResult r = runUpdateSequence(f.ws, "127.0.0.1", 1, false, f.env);
+    QCOMPARE(r.outcome, UpdateOutcome::Started);
+    QCOMPARE(r.updaterExitCode, 0);
+    QCOMPARE(fakeUpdaterRuns(f.ws.AppDir).size(), own ? 1 : 0);
+    QCOMPARE(fakeUpdaterRuns(system.path()).size(), own ? 0 : 1);
+    const QString firmware = QDir::toNativeSeparators((own ? f.ws.MasterDir : system.filePath("MASTER"))
+                                                      + "/Sim40918.sim");
+    QVERIFY2(f.tmp.read("Ethernet_Update.xml").contains("<Ope_FileName>" + firmware.toUtf8() + "<"),
+             f.tmp.read("Ethernet_Update.xml").constData());
 }
 
 QTEST_GUILESS_MAIN(TestUpdateLaunch)
