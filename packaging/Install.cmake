@@ -8,18 +8,44 @@ set(PKG_DIR ${CMAKE_SOURCE_DIR}/packaging)
 file(STRINGS ${CMAKE_SOURCE_DIR}/base/BuildConstants.h version_line REGEX "SoftwareVersion = ")
 string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" CONFIGURATOR_VERSION "${version_line}")
 
-install(TARGETS configurator configurator-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Two packages from one build: the command tool alone for servers and build machines
+# (no display libraries), and the windows, which need it.
+install(TARGETS configurator-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
+install(TARGETS configurator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT desktop)
 # The entry also tells the executables that they run installed (core/Workspace.cpp).
-install(FILES ${PKG_DIR}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PKG_DIR}/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PKG_DIR}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+    COMPONENT desktop)
+install(FILES ${PKG_DIR}/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+    COMPONENT desktop)
 install(FILES ${PKG_DIR}/configurator.svg
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${APP_ID}.svg)
-install(FILES ${PKG_DIR}/configurator-256.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME ${APP_ID}.png)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${APP_ID}.svg
+    COMPONENT desktop)
+foreach(px 16 24 32 48 64 128 256)
+    install(FILES ${PKG_DIR}/icons/configurator-${px}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${px}x${px}/apps RENAME ${APP_ID}.png
+        COMPONENT desktop)
+endforeach()
 # bash-completion loads a completion by the command's name.
-foreach(exe configurator configurator-cli)
-    install(FILES ${PKG_DIR}/configurator.bash-completion
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${exe})
+install(FILES ${PKG_DIR}/configurator.bash-completion
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME configurator-cli
+    COMPONENT cli)
+install(FILES ${PKG_DIR}/configurator.bash-completion
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME configurator
+    COMPONENT desktop)
+
+# Each package carries its own copyright and change log, as Debian asks.
+set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+    COMMAND gzip -9nc ${PKG_DIR}/changelog > ${changelog_gz}
+    DEPENDS ${PKG_DIR}/changelog COMMENT "Change log" VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${changelog_gz})
+foreach(pair cli:configurator-cli desktop:configurator)
+    string(REPLACE ":" ";" pair ${pair})
+    list(GET pair 0 component)
+    list(GET pair 1 package)
+    install(FILES ${PKG_DIR}/copyright ${changelog_gz}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endforeach()
 
 # Man pages from each executable's --help, so they list every command of the table.
@@ -43,7 +69,10 @@ if(HELP2MAN)
         list(APPEND man_pages ${page}.gz)
     endforeach()
     add_custom_target(manpages ALL DEPENDS ${man_pages})
-    install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    list(GET man_pages 0 desktop_page)
+    list(GET man_pages 1 cli_page)
+    install(FILES ${desktop_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT desktop)
+    install(FILES ${cli_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
 else()
     message(WARNING "help2man not found: no man pages (scripts/setup installs it)")
 endif()
@@ -51,19 +80,39 @@ endif()
 set(CPACK_PACKAGE_NAME configurator)
 set(CPACK_PACKAGE_VERSION ${CONFIGURATOR_VERSION})
 set(CPACK_PACKAGE_VENDOR Kestron)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator of the CX40918 IEC 61850 server / serial gateway")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Creates and edits the gateway's configurations, compiles them into the device's memory images\n"
-    "and hands them to the device family's updater. configurator is the desktop application;\n"
-    "configurator-cli runs the same commands without a display.")
+set(CPACK_PACKAGE_HOMEPAGE_URL https://www.kestron.example/)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Kestron configurator developers <configurator@kestron.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL cli desktop)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SOURCE configurator)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so dpkg-shlibdeps cannot see it: the windows' platform plugins.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
-set(CPACK_GENERATOR DEB)
+# The windows' package needs the command tool of the very same build.
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_COMPONENT_DESKTOP_DEPENDS cli)
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME configurator-cli)
+# The first line is the synopsis; Debian wants it and every line under 80 characters.
+string(CONCAT CPACK_DEBIAN_CLI_DESCRIPTION
+    "command tool of the CX40918 IEC 61850 / serial gateway\n"
+    "Checks, shows, compiles and lints the configurations of the CX40918\n"
+    "gateway (serial RS232/RS485 on one side, an IEC 61850 server with TLS\n"
+    "and NTP on the other) and hands the device's memory images to the\n"
+    "device family's updater. It needs no display, for scripts, build\n"
+    "machines and servers.")
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME configurator)
+string(CONCAT CPACK_DEBIAN_DESKTOP_DESCRIPTION
+    "desktop editor of CX40918 IEC 61850 / serial gateway configurations\n"
+    "Creates named configurations of the CX40918 gateway and edits its serial\n"
+    "and Ethernet parameters, IEC 61850 variables and accepted TLS\n"
+    "certificates in windows, compiles them into the device's memory images\n"
+    "and loads them through the device family's updater. The same commands\n"
+    "without windows come with configurator-cli.")
+# Loaded at run time, so dpkg-shlibdeps cannot see it: the windows' platform plugins.
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS qt6-qpa-plugins)
 include(CPack)

@@ -16,17 +16,32 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/configurator bin/configurator-cli \
     share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
-    share/icons/hicolor/scalable/apps/$app_id.svg share/icons/hicolor/256x256/apps/$app_id.png \
+    share/icons/hicolor/scalable/apps/$app_id.svg \
+    share/doc/configurator/copyright share/doc/configurator-cli/changelog.gz \
     share/man/man1/configurator.1.gz share/man/man1/configurator-cli.1.gz \
     share/bash-completion/completions/configurator share/bash-completion/completions/configurator-cli; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >/dev/null || fail "metainfo"
-# PNG width and height, big-endian at bytes 16-23.
-size=$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/256x256/apps/$app_id.png" | tr -d ' \n')
-[ "$size" = 0000010000000100 ] || fail "icon is not 256x256: $size"
+# Each icon is as large as its folder says: PNG width and height, big-endian at bytes 16-23.
+for px in 16 24 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${px}x$px/apps/$app_id.png
+    [ -e "$icon" ] || fail "not installed: $icon"
+    size=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}')
+    [ "$size" = "${px}x$px" ] || fail "icon of ${px}x$px is $size"
+done
 grep -q 'compile NAME' <(gzip -dc "$prefix/share/man/man1/configurator-cli.1.gz") || fail "man page lacks the commands"
+
+# The two packages: each file in exactly one of them, and the command tool's without windows.
+for component in cli desktop Unspecified; do
+    cmake --install "$build" --prefix "$tmp/$component" --component "$component" >/dev/null
+done
+[ ! -e "$tmp/Unspecified" ] || fail "installed in no package: $(cd "$tmp/Unspecified" && find . -type f)"
+in_both=$(comm -12 <(cd "$tmp/cli" && find . -type f | sort) <(cd "$tmp/desktop" && find . -type f | sort))
+[ -z "$in_both" ] || fail "in both packages: $in_both"
+[ -x "$tmp/cli/bin/configurator-cli" ] && [ ! -e "$tmp/cli/bin/configurator" ] || fail "the command tool's package"
+[ -e "$tmp/desktop/share/applications/$app_id.desktop" ] || fail "the windows' package lacks the entry"
 
 cli=$prefix/bin/configurator-cli
 [ "$("$cli" --version)" = "configurator-cli (Configurator CX40918) $version" ] || fail "version"
@@ -39,6 +54,15 @@ run() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$@"; }
 run "$cli" list >/dev/null
 [ -d "$home/.local/share/configurator/PROJECTS" ] || fail "installed copy: no per-user workspace"
 [ ! -e "$prefix/bin/PROJECTS" ] || fail "installed copy wrote into bin/"
+
+# What the user's folder lacks is found in the system-wide data folder; the user's own wins.
+mkdir -p "$prefix/share/configurator/LANGUAGE"
+printf 'STR0000 = system-wide\r\n' >"$prefix/share/configurator/LANGUAGE/Deutsch.lng"
+# The whole output into a file: a reader that stops early would break the pipe.
+german() { run "$cli" texts --language Deutsch >"$tmp/texts" && head -1 "$tmp/texts"; }
+[[ "$(german)" == *system-wide* ]] || fail "system-wide language file not used"
+printf 'STR0000 = users-own\r\n' >"$home/.local/share/configurator/LANGUAGE/Deutsch.lng"
+[[ "$(german)" == *users-own* ]] || fail "the user's language file does not win"
 
 # Completion: commands and configuration names, answered by the tool itself.
 mkdir -p "$tmp/ws/PROJECTS/Plant"
