@@ -34,18 +34,22 @@ install(FILES ${PKG_DIR}/configurator.bash-completion
     COMPONENT desktop)
 
 # Each package carries its own copyright and change log, as Debian asks.
-set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.gz)
-add_custom_command(OUTPUT ${changelog_gz}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
-    COMMAND gzip -9nc ${PKG_DIR}/changelog > ${changelog_gz}
-    DEPENDS ${PKG_DIR}/changelog COMMENT "Change log" VERBATIM)
-add_custom_target(changelog ALL DEPENDS ${changelog_gz})
+find_program(GZIP gzip)
+set(docs ${PKG_DIR}/copyright)
+if(GZIP)
+    set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+    add_custom_command(OUTPUT ${changelog_gz}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+        COMMAND ${GZIP} -9nc ${PKG_DIR}/changelog > ${changelog_gz}
+        DEPENDS ${PKG_DIR}/changelog COMMENT "Change log" VERBATIM)
+    add_custom_target(changelog ALL DEPENDS ${changelog_gz})
+    list(APPEND docs ${changelog_gz})
+endif()
 foreach(pair cli:configurator-cli desktop:configurator)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 component)
     list(GET pair 1 package)
-    install(FILES ${PKG_DIR}/copyright ${changelog_gz}
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+    install(FILES ${docs} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endforeach()
 
 # Man pages from each executable's --help, so they list every command of the table.
