@@ -92,6 +92,7 @@ private slots:
     void paging();
     void listingRules();
     void pictures();
+    void systemWideLanguages();
     void questionAnsweredNo();
     void switchThenCancel();
     void switchThenOk();
@@ -185,6 +186,26 @@ void TestSoftOptions::pictures()
     f.open();
     QVERIFY(f.shown("I_L2"));
     QCOMPARE(f.find<QLabel>("I_L2")->pixmap().toImage().pixelColor(5, 5), QColor(Qt::green));
+}
+
+void TestSoftOptions::systemWideLanguages()
+{
+    OptionsFixture f;
+    TempWorkspace system;
+    f.ws.SystemDir = system.path();
+    f.language("A.lng");
+    f.language("B.lng");
+    system.write("LANGUAGE/B.lng", "STR0300 = x\n");
+    system.write("LANGUAGE/C.lng", "STR0300 = x\n");
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(system.filePath("LANGUAGE/C.bmp"), "BMP"));
+    TFSoftOptions &d = f.open();
+    // Each language once, the user's own file hiding the system-wide one.
+    QCOMPARE(d.languages(), QStringList({"A.lng", "B.lng", "C.lng"}));
+    QCOMPARE(f.labelText("L_L3"), QStringLiteral("C"));
+    QCOMPARE(f.find<QLabel>("I_L3")->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+    QVERIFY(!f.shown("I_L1"));
 }
 
 void TestSoftOptions::questionAnsweredNo()
