@@ -215,14 +215,16 @@ FileResult Read_Variables(const QString &path, TIEC61850 &model, QList<int> *row
     return result;
 }
 
-FileResult Read_Known_Certs(const QString &path, TIEC61850 &model)
+FileResult Read_Known_Certs(const QString &path, TIEC61850 &model, QList<int> *rowNumbers)
 {
     TTLS_Bank &t = model.TLS_Data;
     t.Known_Cert.clear();
     t.Known_Cert_Num = 0;
+    if (rowNumbers)
+        rowNumbers->clear();
     XmlDocument doc;
     QList<XmlElement> rows;
-    const FileResult result = enabledRows(path, rows, doc);
+    const FileResult result = enabledRows(path, rows, doc, rowNumbers);
     if (!result.ok)
         return result;
     for (const XmlElement &row : rows) {

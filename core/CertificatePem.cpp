@@ -1,23 +1,26 @@
 #include "core/CertificatePem.h"
 
+#include "core/OpenSsl.h"
 #include "base/TextRules.h"
 
-#include <QRegularExpression>
-#include <QSslCertificate>
+#include <optional>
 
 namespace {
 
-QSslCertificate parsed(const QString &text)
+X509Ptr firstCertificate(const QString &text)
 {
-    return QSslCertificate::fromData(text.toUtf8(), QSsl::Pem).value(0);
+    const Result<QList<PemBlock>> blocks = readPemBlocks(text.toUtf8());
+    if (!blocks.ok || blocks.value.isEmpty() || !isCertificateLabel(blocks.value.first().label))
+        return nullptr;
+    return decodeCertificate(blocks.value.first().text);
 }
 
 // Equal certificates may differ in their line breaks; a text that is not one is compared as text.
 bool sameCertificate(const QString &a, const QString &b)
 {
-    const QSslCertificate ca = parsed(a), cb = parsed(b);
-    if (!ca.isNull() && !cb.isNull())
-        return ca == cb;
+    const X509Ptr ca = firstCertificate(a), cb = firstCertificate(b);
+    if (ca && cb)
+        return X509_cmp(ca.get(), cb.get()) == 0;
     return trimLow(a) == trimLow(b);
 }
 
@@ -29,33 +32,94 @@ int storedCount(const QList<TKnown_Cert_Row> &rows)
     return n;
 }
 
+// A line without its line end and trailing blanks, as libcrypto compares them.
+QByteArrayView trimmedLine(QByteArrayView line)
+{
+    while (!line.isEmpty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.chop(1);
+    return line;
+}
+
+// The label of a "-----BEGIN X-----" (or END) line, or nothing.
+std::optional<QByteArray> boundaryLabel(QByteArrayView line, QByteArrayView kind)
+{
+    const QByteArrayView dashes("-----");
+    if (!line.startsWith(dashes) || !line.sliced(5).startsWith(kind) || !line.endsWith(dashes)
+        || line.size() < 10 + kind.size())
+        return std::nullopt;
+    return line.sliced(5 + kind.size(), line.size() - 10 - kind.size()).toByteArray();
+}
+
+bool looksLikeBoundary(QByteArrayView line)
+{
+    return line.contains(QByteArrayView("-----BEGIN")) || line.contains(QByteArrayView("-----END"));
+}
+
 } // namespace
+
+Result<QList<PemBlock>> readPemBlocks(const QByteArray &bytes)
+{
+    // One pass over the lines: the time grows with the text, whatever it holds.
+    QList<PemBlock> blocks;
+    std::optional<QByteArray> open;
+    qsizetype openStart = 0;
+    int lineNumber = 0;
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        qsizetype lineEnd = bytes.indexOf('\n', pos);
+        if (lineEnd < 0)
+            lineEnd = bytes.size();
+        const qsizetype next = qMin(lineEnd + 1, bytes.size());
+        const QByteArrayView line = trimmedLine(QByteArrayView(bytes).sliced(pos, lineEnd - pos));
+        ++lineNumber;
+        const int number = int(blocks.size()) + 1;
+        if (!open) {
+            if (const auto label = boundaryLabel(line, "BEGIN ")) {
+                open = label;
+                openStart = pos;
+            } else if (looksLikeBoundary(line)) {
+                return Result<QList<PemBlock>>::failure(
+                    QStringLiteral("line %1 looks like PEM but is outside any block").arg(lineNumber));
+            }
+        } else if (const auto end = boundaryLabel(line, "END ")) {
+            if (*end != *open)
+                return Result<QList<PemBlock>>::failure(
+                    QStringLiteral("block %1 begins as %2 but ends as %3")
+                        .arg(QString::number(number), QString::fromLatin1(*open), QString::fromLatin1(*end)));
+            blocks.append({*open, bytes.mid(openStart, next - openStart)});
+            open.reset();
+        } else if (looksLikeBoundary(line)) {
+            return Result<QList<PemBlock>>::failure(QStringLiteral("block %1 has no END line").arg(number));
+        }
+        pos = next;
+    }
+    if (open)
+        return Result<QList<PemBlock>>::failure(
+            QStringLiteral("block %1 has no END line").arg(blocks.size() + 1));
+    return Result<QList<PemBlock>>::success(blocks);
+}
+
+bool isCertificateLabel(const QByteArray &label)
+{
+    return label == "CERTIFICATE" || label == "X509 CERTIFICATE" || label == "TRUSTED CERTIFICATE";
+}
 
 FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificates)
 {
-    static const QRegularExpression block(
-        QStringLiteral("-----BEGIN ([^\\r\\n-]+)-----.*?-----END \\1-----"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QString text = QString::fromUtf8(bytes);
+    const Result<QList<PemBlock>> blocks = readPemBlocks(bytes);
+    if (!blocks.ok)
+        return FileResult::failure(blocks.error);
     QStringList found;
-    int number = 0;
-    qsizetype end = 0;
-    for (auto it = block.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        ++number;
-        if (text.mid(end, m.capturedStart() - end).contains(QLatin1String("-----BEGIN ")))
-            return FileResult::failure(QStringLiteral("block %1 has no END line").arg(number));
-        end = m.capturedEnd();
-        if (m.captured(1) != u"CERTIFICATE")
-            return FileResult::failure(
-                QStringLiteral("block %1 is a %2, not a certificate").arg(number).arg(m.captured(1)));
-        const QSslCertificate cert = parsed(m.captured(0));
-        if (cert.isNull())
-            return FileResult::failure(QStringLiteral("block %1 is not a readable certificate").arg(number));
-        found.append(QString::fromLatin1(cert.toPem()));
+    for (int n = 0; n < blocks.value.size(); ++n) {
+        const PemBlock &block = blocks.value[n];
+        if (!isCertificateLabel(block.label))
+            return FileResult::failure(QStringLiteral("block %1 is a %2, not a certificate")
+                                           .arg(QString::number(n + 1), QString::fromLatin1(block.label)));
+        const X509Ptr cert = decodeCertificate(block.text);
+        if (!cert)
+            return FileResult::failure(QStringLiteral("block %1 is not a readable certificate").arg(n + 1));
+        // Stored under the plain label, which every TLS stack reads.
+        found.append(certificatePemText(cert.get()));
     }
-    if (text.mid(end).contains(QLatin1String("-----BEGIN ")))
-        return FileResult::failure(QStringLiteral("block %1 has no END line").arg(number + 1));
     if (found.isEmpty())
         return FileResult::failure(QStringLiteral("no PEM certificate in the file"));
     certificates = found;
@@ -64,7 +128,8 @@ FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificate
 
 QString certificateCommonName(const QString &pem)
 {
-    return parsed(pem).subjectInfo(QSslCertificate::CommonName).value(0);
+    const X509Ptr cert = firstCertificate(pem);
+    return cert ? commonName(cert.get()) : QString();
 }
 
 FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKnown_Cert_Row> &added)
@@ -81,8 +146,7 @@ FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKn
             if (sameCertificate(result[n].Certificate, row.Certificate))
                 return FileResult::failure(
                     QStringLiteral("certificate \"%1\" is already in row %2")
-                        .arg(certificateCommonName(row.Certificate))
-                        .arg(n + 1));
+                        .arg(certificateCommonName(row.Certificate), QString::number(n + 1)));
         result.append(row);
     }
     result.resize(kKnownCertRows);

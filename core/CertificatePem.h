@@ -4,11 +4,26 @@
 #include "base/Result.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
 
+// One PEM block: its label and its text from the BEGIN line to the END line's end.
+struct PemBlock
+{
+    QByteArray label;
+    QByteArray text;
+};
+
+// The blocks of a PEM text, in order. Fails when a BEGIN line has no END line with the
+// same label, or when a line outside the blocks looks like a BEGIN or END line.
+Result<QList<PemBlock>> readPemBlocks(const QByteArray &bytes);
+
+// The labels libcrypto reads as a certificate; only CERTIFICATE is the usual one.
+bool isCertificateLabel(const QByteArray &label);
+
 // The certificates of a PEM file, each as its own PEM text. Fails for a file
-// without a certificate and for one with any other block (a key, say), so that
-// nothing but certificates reaches the known list.
+// without a certificate, for one with any other block (a key, say) and for a
+// certificate that cannot be fully decoded, so that nothing else reaches the known list.
 FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificates);
 
 // The certificate's subject common name, the default mnemonic of an imported one.

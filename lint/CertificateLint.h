@@ -1,15 +1,24 @@
 #pragma once
 
-#include "core/KnownCertList.h"
-#include "core/ParGen.h"
+#include "base/Result.h"
 #include "lint/Finding.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 
-// True when Qt Network has a back end that reads certificates and keys.
-bool certificateChecksAvailable();
+// The TLS texts as the compiler puts them into bank 2.
+struct CompiledTls
+{
+    bool tlsOn = false;
+    QString key, keyPassword, server, root;
+    bool knownOn = false; // the known list enters the image only with TLS on as well
+    QList<QPair<int, QString>> known; // each compiled row: its row in the file, its certificate
+};
 
-// The server certificate, root certificate, private key and enabled known
-// certificates, checked as the device's TLS server will use them at time at.
-QList<LintFinding> lintCertificates(const ParGenData &parGen, const QList<TKnown_Cert_Row> &known,
-                                    const QDateTime &at);
+// Reads ParGen.xml and TLS_Known_Cert.xml as the compiler does.
+FileResult readCompiledTls(const QString &parGenFile, const QString &knownCertFile, CompiledTls &tls);
+
+// The server certificate chain, root certificates, private key and compiled known
+// certificates, checked with libcrypto as a TLS peer checks them at time at.
+QList<LintFinding> lintCertificates(const CompiledTls &tls, const QDateTime &at);

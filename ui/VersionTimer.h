@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/VersionCheck.h"
+#include "net/VersionCheck.h"
 
 #include <QObject>
 

@@ -43,8 +43,11 @@ int cmdLint(CliContext &ctx)
         return code;
     CompiledImages images;
     const FileResult compiled = Compile_Images(files.ws, images);
+    // Certificates as the compiler reads them; a file it cannot read is the image check's finding.
+    CompiledTls tls;
+    (void)readCompiledTls(files.ws.ParGenFile, files.ws.TLSKnownCertFile, tls);
 
-    const QList<LintFinding> findings = sortedFindings(lintCertificates(files.parGen, files.knownCerts, at)
+    const QList<LintFinding> findings = sortedFindings(lintCertificates(tls, at)
                                                        + lintVariables(variables)
                                                        + lintImage(compiled, images.bank2.size()));
     if (format == u"json")

@@ -1,7 +1,5 @@
 #include "CertificateFixture.h"
 
-#include "lint/CertificateLint.h"
-
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -29,6 +27,39 @@ QStringList selfSigned(const QString &name, const QStringList &newKey, const QSt
            + newKey;
 }
 
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+// server.pem with one byte of its public key's structure changed: libcrypto still reads
+// the certificate, but not the key inside it.
+QByteArray brokenPublicKey(const QByteArray &pem)
+{
+    const QByteArray begin("-----BEGIN CERTIFICATE-----\n"), end("-----END CERTIFICATE-----");
+    const qsizetype from = pem.indexOf(begin) + begin.size(), to = pem.indexOf(end);
+    QByteArray der = QByteArray::fromBase64(pem.mid(from, to - from));
+    // The BIT STRING of an RSA 2048 key, then the SEQUENCE tag of its modulus and exponent.
+    const qsizetype at = der.indexOf(QByteArray::fromHex("0382010f003082010a"));
+    if (at < 0)
+        return {};
+    der[at + 5] = 0x31;
+    QByteArray body;
+    const QByteArray base64 = der.toBase64();
+    for (qsizetype n = 0; n < base64.size(); n += 64)
+        body += base64.mid(n, 64) + '\n';
+    return begin + body + end + '\n';
+}
+
+// server.csr (server.key) signed by the named CA.
+QStringList signedServer(const QString &name, const QString &ca, const QStringList &more)
+{
+    return QStringList{"x509", "-req", "-in", "server.csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
+                       "-CAcreateserial", "-days", "365", "-out", name + ".pem"}
+           + more;
+}
+
 } // namespace
 
 QString TestCertificates::make()
@@ -48,11 +79,45 @@ QString TestCertificates::make()
         selfSigned("weak", {"-newkey", "rsa:1024"}, "Weak"),
         selfSigned("ec", {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"}, "EC Server"),
         selfSigned("ec-weak", {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-224"}, "EC Weak"),
+        selfSigned("k1", {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:secp256k1"}, "K1"),
+        {"ec", "-in", "ec.key", "-no_public", "-out", "ec-nopub.key"},
+        {"x509", "-in", "root.pem", "-trustout", "-out", "root-trusted.pem"},
+        // A self-signed root that is not a CA, and the server certificate it signed.
+        {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "notca.key"},
+        {"req", "-new", "-key", "notca.key", "-subj", "/CN=Not A CA", "-out", "notca.csr"},
+        {"x509", "-req", "-in", "notca.csr", "-key", "notca.key", "-extfile", "notca.ext", "-days", "3650",
+         "-out", "notca.pem"},
+        signedServer("by-notca", "notca", {}),
+        signedServer("eku-client", "root", {"-extfile", "eku-client.ext"}),
+        signedServer("ku-certsign", "root", {"-extfile", "ku-certsign.ext"}),
+        signedServer("sha1", "root", {"-sha1"}),
+        // An intermediate CA between root and leaf.pem (server.key).
+        {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "inter.key"},
+        {"req", "-new", "-key", "inter.key", "-subj", "/CN=Test Intermediate", "-out", "inter.csr"},
+        {"x509", "-req", "-in", "inter.csr", "-CA", "root.pem", "-CAkey", "root.key", "-CAcreateserial",
+         "-extfile", "ca.ext", "-days", "3650", "-out", "inter.pem"},
+        signedServer("leaf", "inter", {}),
+        {"genpkey", "-algorithm", "RSA-PSS", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "pss.key"},
+        {"req", "-x509", "-key", "pss.key", "-days", "3650", "-subj", "/CN=PSS", "-out", "pss.pem"},
+        {"genpkey", "-algorithm", "ED25519", "-out", "ed25519.key"},
+        {"req", "-x509", "-key", "ed25519.key", "-days", "3650", "-subj", "/CN=Ed25519", "-out", "ed25519.pem"},
     };
+    const QList<QPair<QString, QByteArray>> extensions = {
+        {"notca.ext", "basicConstraints=CA:FALSE\n"},
+        {"eku-client.ext", "extendedKeyUsage=clientAuth\n"},
+        {"ku-certsign.ext", "keyUsage=critical,keyCertSign\n"},
+        {"ca.ext", "basicConstraints=critical,CA:TRUE\nkeyUsage=keyCertSign,cRLSign\n"},
+    };
+    for (const auto &[name, text] : extensions)
+        if (!writeText(path(name), text))
+            return QStringLiteral("cannot write ") + name;
     QString why;
     for (const QStringList &step : steps)
         if (!openssl(dir, step, why))
             return why;
+    const QByteArray broken = brokenPublicKey(text("server.pem").toUtf8());
+    if (broken.isEmpty() || !writeText(path("broken-key.pem"), broken))
+        return QStringLiteral("cannot write broken-key.pem");
     return QString();
 }
 
@@ -60,11 +125,4 @@ QString TestCertificates::text(const QString &name) const
 {
     QFile f(path(name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-QString certificateBackendMissing()
-{
-    return certificateChecksAvailable() ? QString()
-                                        : QStringLiteral("Qt Network has no TLS back end that reads "
-                                                         "certificates and keys (the OpenSSL one is missing)");
 }

@@ -6,7 +6,12 @@
 // Certificates and keys made with the openssl command for one test run:
 // root.pem/.key (CA), server.pem/.key signed by it (server-enc.key: the same key
 // under the password "secret"), other-root.pem/.key, weak.pem/.key (RSA 1024),
-// ec.pem/.key (P-256), ec-weak.pem/.key (P-224).
+// ec.pem/.key (P-256, ec-nopub.key: without its public point), ec-weak.pem/.key (P-224),
+// k1.pem/.key (secp256k1), pss.pem/.key (RSA-PSS), ed25519.pem/.key, root-trusted.pem (root.pem
+// as TRUSTED CERTIFICATE), broken-key.pem (server.pem with an undecodable public key).
+// Signed with server.key: by-notca.pem (by notca.pem, CA:FALSE), eku-client.pem (client use
+// only), ku-certsign.pem (key usage certificate signing only), sha1.pem (SHA-1 signature),
+// leaf.pem (by inter.pem, an intermediate CA under root.pem).
 class TestCertificates
 {
 public:
@@ -19,15 +24,10 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Why the certificate tests cannot run here, or empty.
-QString certificateBackendMissing();
-
-// Makes certs in a test function: skips clearly without the TLS back end or the
-// openssl command, fails when openssl fails.
+// Makes certs in a test function: skips clearly without the openssl command, fails
+// when openssl fails.
 #define MAKE_TEST_CERTIFICATES(certs)                                                              \
     do {                                                                                           \
-        if (const QString missing = certificateBackendMissing(); !missing.isEmpty())               \
-            QSKIP(qPrintable(missing));                                                            \
         const QString why = (certs).make();                                                        \
         if (why.contains(QLatin1String("not installed")))                                          \
             QSKIP(qPrintable(why));                                                                \

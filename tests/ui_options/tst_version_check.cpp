@@ -1,6 +1,6 @@
 #include "VersionServerStub.h"
 
-#include "core/VersionCheck.h"
+#include "net/VersionCheck.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "core/VersionCheck.h"
+#include "net/VersionCheck.h"
 
 #include "base/TextRules.h"
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <memory>
+
+// libcrypto's objects, freed by their owners.
+struct OpenSslFree
+{
+    void operator()(X509 *p) const { X509_free(p); }
+    void operator()(EVP_PKEY *p) const { EVP_PKEY_free(p); }
+    void operator()(BIO *p) const { BIO_free(p); }
+    void operator()(X509_STORE *p) const { X509_STORE_free(p); }
+    void operator()(X509_STORE_CTX *p) const { X509_STORE_CTX_free(p); }
+    void operator()(STACK_OF(X509) *p) const { sk_X509_free(p); }
+};
+using X509Ptr = std::unique_ptr<X509, OpenSslFree>;
+using PKeyPtr = std::unique_ptr<EVP_PKEY, OpenSslFree>;
+using BioPtr = std::unique_ptr<BIO, OpenSslFree>;
+
+// A read-only memory BIO over bytes, which must outlive it.
+BioPtr memoryBio(const QByteArray &bytes);
+
+// The certificate of one PEM block (CERTIFICATE, X509 CERTIFICATE or TRUSTED CERTIFICATE),
+// or null unless libcrypto decodes all of it, its public key included. keyUnreadable, when
+// given, tells a certificate whose public key alone failed from one that is no certificate.
+X509Ptr decodeCertificate(const QByteArray &pemBlock, bool *keyUnreadable = nullptr);
+
+// The certificate as PEM text under the plain CERTIFICATE label.
+QString certificatePemText(X509 *cert);
+QByteArray certificateDer(X509 *cert);
+QString commonName(X509 *cert);
