@@ -1,0 +1,104 @@
+#include "CertificateFixture.h"
+
+#include "core/CertificatePem.h"
+
+#include <QtTest>
+
+class TestCertificatePem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void files_data();
+    void files();
+
+private:
+    TestCertificates m_certs;
+};
+
+void TestCertificatePem::initTestCase()
+{
+    MAKE_TEST_CERTIFICATES(m_certs);
+}
+
+void TestCertificatePem::files_data()
+{
+    QTest::addColumn<QStringList>("parts"); // "@name": a fixture file, else the text itself
+    QTest::addColumn<QStringList>("stored"); // fixture files as the list stores them
+    QTest::addColumn<QString>("error");
+
+    const QString server = "@server.pem", root = "@root.pem";
+    QTest::newRow("one") << QStringList{server} << QStringList{"server.pem"} << "";
+    QTest::newRow("two, text around them") << QStringList{"Bag Attributes\n  friendlyName: x\n", server, "\r\n", root, "\n"}
+                                           << QStringList{"server.pem", "root.pem"} << "";
+    QTest::newRow("CR LF line ends") << QStringList{"@server.pem~crlf"} << QStringList{"server.pem"} << "";
+    QTest::newRow("blanks after the boundaries") << QStringList{"@server.pem~blanks"} << QStringList{"server.pem"} << "";
+    QTest::newRow("X509 CERTIFICATE, stored as CERTIFICATE") << QStringList{"@server.pem~x509"}
+                                                            << QStringList{"server.pem"} << "";
+    QTest::newRow("TRUSTED CERTIFICATE, stored as CERTIFICATE") << QStringList{"@root-trusted.pem"}
+                                                               << QStringList{"root.pem"} << "";
+    QTest::newRow("empty") << QStringList{""} << QStringList() << "no PEM certificate in the file";
+    QTest::newRow("a key") << QStringList{server, "@server.key"} << QStringList()
+                           << "block 2 is a PRIVATE KEY, not a certificate";
+    QTest::newRow("mistyped END, then a key") << QStringList{"@server.pem~endtypo", "@server.key"} << QStringList()
+                                              << "block 1 begins as CERTIFICATE but ends as CERTIFICAT";
+    QTest::newRow("END missing, then a key") << QStringList{"@server.pem~noend", "@server.key"} << QStringList()
+                                             << "block 1 has no END line";
+    QTest::newRow("END missing at the end") << QStringList{root, "@server.pem~noend"} << QStringList()
+                                            << "block 2 has no END line";
+    QTest::newRow("an END line between blocks") << QStringList{server, "-----END CERTIFICATE-----\n", root}
+                                                << QStringList() << "line {after server} looks like PEM but is outside any block";
+    QTest::newRow("a broken BEGIN line between blocks")
+        << QStringList{server, "text -----BEGIN CERTIFICATE\n", root} << QStringList()
+        << "line {after server} looks like PEM but is outside any block";
+    QTest::newRow("not base64") << QStringList{"-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n"}
+                                << QStringList() << "block 1 is not a readable certificate";
+    QTest::newRow("public key that cannot be decoded") << QStringList{root, "@broken-key.pem"} << QStringList()
+                                                       << "block 2 is not a readable certificate";
+}
+
+void TestCertificatePem::files()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, error);
+
+    QByteArray bytes;
+    for (const QString &part : parts) {
+        if (!part.startsWith(u'@')) {
+            bytes += part.toUtf8();
+            continue;
+        }
+        const QStringList nameAndForm = part.mid(1).split(u'~');
+        QByteArray text = m_certs.text(nameAndForm.first()).toUtf8();
+        const QString form = nameAndForm.value(1);
+        if (form == u"crlf")
+            text.replace("\n", "\r\n");
+        if (form == u"blanks")
+            text.replace("-----\n", "-----  \t\n");
+        if (form == u"x509")
+            text.replace("CERTIFICATE-----", "X509 CERTIFICATE-----");
+        if (form == u"endtypo")
+            text.replace("END CERTIFICATE", "END CERTIFICAT");
+        if (form == u"noend")
+            text.truncate(text.indexOf("-----END"));
+        bytes += text;
+    }
+    error.replace("{after server}", QString::number(m_certs.text("server.pem").count(u'\n') + 1));
+    QStringList certificates{"untouched"};
+    const FileResult r = readPemCertificates(bytes, certificates);
+    QCOMPARE(r.error, error);
+    QCOMPARE(r.ok, error.isEmpty());
+    if (!r.ok) {
+        QCOMPARE(certificates, QStringList{"untouched"});
+        return;
+    }
+    QStringList expected;
+    for (const QString &name : stored)
+        expected.append(m_certs.text(name));
+    QCOMPARE(certificates, expected);
+}
+
+QTEST_GUILESS_MAIN(TestCertificatePem)
+#include "tst_certificate_pem.moc"
