@@ -4,11 +4,13 @@
 #include "compiler/Bank2.h"
 #include "compiler/Compiler.h"
 #include "compiler/ImageDump.h"
+#include "core/CertificatePem.h"
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "lint/CertificateLint.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +177,37 @@ void readImage(const QByteArray &bytes)
     require(chars <= 64 * bytes.size() + 65536, "output bounded by the image");
 }
 
+// A PEM file as import-cert reads it: certificates only, each one that libcrypto reads back.
+void readPem(const QByteArray &bytes)
+{
+    const Result<QList<PemBlock>> blocks = readPemBlocks(bytes);
+    require(blocks.ok || !blocks.error.isEmpty(), "a refused PEM text says why");
+    qsizetype total = 0;
+    for (const PemBlock &b : blocks.value) {
+        require(bytes.contains(b.text), "a block is a piece of the text");
+        total += b.text.size();
+    }
+    require(total <= bytes.size(), "blocks do not overlap");
+    QStringList certificates;
+    const FileResult read = readPemCertificates(bytes, certificates);
+    require(read.ok == !certificates.isEmpty(), "certificates exactly when the file is taken");
+    for (const QString &pem : certificates) {
+        QStringList again;
+        require(readPemCertificates(pem.toUtf8(), again).ok && again == QStringList{pem},
+                "a stored certificate reads back as itself");
+    }
+}
+
+// lint's certificate checks on one text in every field, TLS and the known list on: the
+// text as server, root, key and known certificate.
+void lintTls(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    CompiledTls tls{true, text, QStringLiteral("secret"), text, text, true, {{1, text}, {2, text}}};
+    for (const LintFinding &f : lintCertificates(tls, QDateTime::currentDateTimeUtc()))
+        require(!f.text.isEmpty() && !f.where.isEmpty(), "a finding says what and where");
+}
+
 struct Reader
 {
     const char *name;
@@ -184,6 +217,7 @@ struct Reader
 const Reader kReaders[] = {
     {"settings", readSettings},   {"pargen", readParGen},     {"variables", readVariables},
     {"knowncerts", readKnownCerts}, {"language", readLanguage}, {"dump", readImage},
+    {"pem", readPem},               {"lint", lintTls},
 };
 
 } // namespace
