@@ -1,15 +1,69 @@
 // A command run of the largest configuration, process start to exit: the
-// command tool beside a program that only creates a QCoreApplication, and the
-// desktop executable running the same command.
+// command tool beside a program that only creates a QCoreApplication, beside one that
+// makes the same reads and synced writes (paired runs), and the desktop executable
+// running the same command; lint beside compile on a configuration of real certificates.
+// BENCH_CLI_EXE names another command tool to measure (an older build, say).
 #include "BenchSupport.h"
 
+#include "compiler/Compiler.h"
+#include "core/KnownCertList.h"
+#include "core/ParGen.h"
 #include "core/Workspace.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
+
+std::string cliExe()
+{
+    const char *other = std::getenv("BENCH_CLI_EXE");
+    return other && *other ? other : CLI_EXE;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Runs the yardstick and the measured program in turn, each iteration in the other order,
+// so that drift of the machine falls on both; reports the measured program's time and
+// the medians of both and of their ratio.
+void measurePair(benchmark::State &state, const std::vector<std::string> &yardstick,
+                 const std::vector<std::string> &measured)
+{
+    std::vector<double> a, b, ratio;
+    bool first = true;
+    for (auto _ : state) {
+        ChildRun ra, rb;
+        if (first) {
+            ra = runChild(yardstick);
+            rb = runChild(measured);
+        } else {
+            rb = runChild(measured);
+            ra = runChild(yardstick);
+        }
+        first = !first;
+        if (!ra.ok || !rb.ok) {
+            state.SkipWithError("a program did not end cleanly");
+            return;
+        }
+        state.SetIterationTime(rb.seconds);
+        a.push_back(ra.seconds * 1000);
+        b.push_back(rb.seconds * 1000);
+        ratio.push_back(rb.seconds / ra.seconds);
+    }
+    state.counters["yardstick_ms"] = median(a);
+    state.counters["measured_ms"] = median(b);
+    state.counters["ratio"] = median(ratio);
+}
 
 void writeLargestWorkspace(const QString &root)
 {
@@ -43,6 +97,120 @@ std::string largestWorkspaceInMemory()
     return dir;
 }
 
+bool openssl(const QString &dir, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("openssl"), args);
+    return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The largest real configuration: an RSA-4096 server key under a password, its certificate
+// signed by a root, and ten known certificates of about 50 KB (long name lists; ten of 64 KB
+// would not fit bank 2), all valid.
+bool writeRealCertificates(const Workspace &ws, const QString &dir)
+{
+    QString names = QStringLiteral("subjectAltName=");
+    for (int n = 0; names.size() < 35000; ++n)
+        names += QStringLiteral("DNS:peer-%1.substation.example,").arg(n, 5, 10, QChar(u'0'));
+    names.chop(1);
+    const QList<QStringList> steps = {
+        {"req", "-x509", "-nodes", "-newkey", "rsa:2048", "-days", "3650", "-subj", "/CN=Bench Root", "-keyout",
+         "root.key", "-out", "root.pem"},
+        {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:4096", "-out", "server.key"},
+        {"pkey", "-in", "server.key", "-aes256", "-passout", "pass:key password", "-out", "server-enc.key"},
+        {"req", "-new", "-key", "server.key", "-subj", "/CN=Bench Server", "-out", "server.csr"},
+        {"x509", "-req", "-in", "server.csr", "-CA", "root.pem", "-CAkey", "root.key", "-CAcreateserial", "-days",
+         "3650", "-out", "server.pem"},
+        {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "peer.key"},
+    };
+    for (const QStringList &step : steps)
+        if (!openssl(dir, step))
+            return false;
+    QList<TKnown_Cert_Row> rows;
+    for (int n = 0; n < kKnownCertRows; ++n) {
+        const QString out = QStringLiteral("peer%1.pem").arg(n);
+        if (!openssl(dir, {"req", "-x509", "-key", "peer.key", "-days", "3650", "-subj",
+                           QStringLiteral("/CN=Peer %1").arg(n), "-addext", names, "-out", out}))
+            return false;
+        rows.append({true, readText(dir + u'/' + out), QStringLiteral("peer %1").arg(n)});
+    }
+    ParGenData p;
+    if (!Load_ParGen(ws.ParGenFile, p).ok)
+        return false;
+    p.TLS_Server_Key = readText(dir + QStringLiteral("/server-enc.key"));
+    p.TLS_Server_Key_Password = QStringLiteral("key password");
+    p.TLS_Server_Server_Certificate = readText(dir + QStringLiteral("/server.pem"));
+    p.TLS_Server_Root_Certificate = readText(dir + QStringLiteral("/root.pem"));
+    return Save_ParGen(ws.ParGenFile, p).ok && saveKnownCertList(ws.TLSKnownCertFile, rows).ok;
+}
+
+std::string realWorkspace()
+{
+    static const std::string dir = [] {
+        const QString root = QString::fromStdString(benchFolder()) + QStringLiteral("/real");
+        Workspace ws;
+        Init_Workspace(ws, root);
+        QDir(ws.ProjectsDir).mkpath(QStringLiteral("Real/bin"));
+        Activate_Configuration(ws, QStringLiteral("Real"));
+        writeLargestConfiguration(ws);
+        return writeRealCertificates(ws, root) ? root.toStdString() : std::string();
+    }();
+    return dir;
+}
+
+// The yardstick's arguments: the three files of the configuration and images of the sizes
+// a compile writes, beside the real ones.
+std::vector<std::string> yardstickFor(const std::string &root, const char *name)
+{
+    Workspace ws;
+    Init_Workspace(ws, QString::fromStdString(root));
+    Activate_Configuration(ws, QLatin1String(name));
+    CompiledImages images;
+    if (!Compile_Images(ws, images).ok)
+        return {};
+    const std::string bin = ws.binDir().toStdString();
+    return {YARDSTICK_EXE, ws.ParGenFile.toStdString(), ws.IEC61850VariablesFile.toStdString(),
+            ws.TLSKnownCertFile.toStdString(), bin + "/yard1.bin", std::to_string(images.bank1.size()),
+            bin + "/yard2.bin", std::to_string(images.bank2.size())};
+}
+
+void BM_CompileVsYardstick(benchmark::State &state)
+{
+    const std::vector<std::string> yardstick = yardstickFor(largestWorkspace(), "Large");
+    if (yardstick.empty()) {
+        state.SkipWithError("the configuration does not compile");
+        return;
+    }
+    measurePair(state, yardstick, {cliExe(), "--workspace", largestWorkspace(), "compile", "Large"});
+}
+
+void BM_RealCompileVsYardstick(benchmark::State &state)
+{
+    if (realWorkspace().empty()) {
+        state.SkipWithError("openssl could not make the certificates");
+        return;
+    }
+    measurePair(state, yardstickFor(realWorkspace(), "Real"),
+                {cliExe(), "--workspace", realWorkspace(), "compile", "Real"});
+}
+
+void BM_RealLintVsCompile(benchmark::State &state)
+{
+    if (realWorkspace().empty()) {
+        state.SkipWithError("openssl could not make the certificates");
+        return;
+    }
+    measurePair(state, {cliExe(), "--workspace", realWorkspace(), "compile", "Real"},
+                {cliExe(), "--workspace", realWorkspace(), "lint", "Real"});
+}
+
 void BM_MinimalCoreProgram(benchmark::State &state)
 {
     measureChild(state, {MINIMAL_CORE_EXE});
@@ -50,7 +218,7 @@ void BM_MinimalCoreProgram(benchmark::State &state)
 
 void BM_CliCompileLargest(benchmark::State &state)
 {
-    measureChild(state, {CLI_EXE, "--workspace", largestWorkspace(), "compile", "Large"});
+    measureChild(state, {cliExe(), "--workspace", largestWorkspace(), "compile", "Large"});
 }
 
 void BM_CliCompileLargestInMemory(benchmark::State &state)
@@ -59,7 +227,7 @@ void BM_CliCompileLargestInMemory(benchmark::State &state)
         state.SkipWithError("no /dev/shm");
         return;
     }
-    measureChild(state, {CLI_EXE, "--workspace", largestWorkspaceInMemory(), "compile", "Large"});
+    measureChild(state, {cliExe(), "--workspace", largestWorkspaceInMemory(), "compile", "Large"});
 }
 
 void BM_DesktopExeCompileLargest(benchmark::State &state)
@@ -73,6 +241,9 @@ BENCHMARK(BM_MinimalCoreProgram)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_CliCompileLargest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_CliCompileLargestInMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_DesktopExeCompileLargest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_CompileVsYardstick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_RealCompileVsYardstick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_RealLintVsCompile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 int main(int argc, char **argv)
 {
