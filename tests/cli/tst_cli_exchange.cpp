@@ -135,7 +135,12 @@ void TestCliExchange::certificates()
         {{certs.path("ec.pem"), certs.path("ec.pem")}, "certificate \"EC Server\" is already in row 4\n"},
         {{certs.path("server.key")}, "server.key: block 1 is a PRIVATE KEY, not a certificate\n"},
         {{tmp.filePath("chain.pem"), certs.path("ec.key")}, "ec.key: block 1 is a PRIVATE KEY, not a certificate\n"},
+        {{certs.path("broken-key.pem")}, "broken-key.pem: block 1 is not a readable certificate\n"},
+        {{tmp.filePath("typo.pem")}, "typo.pem: block 1 begins as CERTIFICATE but ends as CERTIFICAT\n"},
     };
+    // A mistyped END line must not take the key behind it into the list.
+    tmp.write("typo.pem", certs.text("ec.pem").replace("END CERTIFICATE", "END CERTIFICAT").toUtf8()
+                              + certs.text("ec.key").toUtf8());
     for (const auto &r : refusals) {
         const CliResult refused = runIn(tmp, QStringList{"import-cert", kName} + r.files);
         QCOMPARE(refused.exitCode, 1);
