@@ -3,6 +3,8 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
+#include <QTimeZone>
+
 BioPtr memoryBio(const QByteArray &bytes)
 {
     return BioPtr(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));
@@ -13,16 +15,37 @@ X509Ptr decodeCertificate(const QByteArray &pemBlock, bool *keyUnreadable)
     const BioPtr bio = memoryBio(pemBlock);
     // The _AUX form also reads TRUSTED CERTIFICATE, keeping only the certificate.
     X509Ptr cert(PEM_read_bio_X509_AUX(bio.get(), nullptr, nullptr, nullptr));
-    ERR_clear_error();
     // libcrypto takes a certificate whose public key it could not decode; nothing else can use it.
     const bool keyFailed = cert && !X509_get0_pubkey(cert.get());
     ERR_clear_error();
     if (keyUnreadable)
         *keyUnreadable = keyFailed;
-    if (!cert || keyFailed || !X509_get0_notBefore(cert.get()) || !X509_get0_notAfter(cert.get()))
+    if (!cert || keyFailed || !certificateStart(cert.get()).isValid() || !certificateExpiry(cert.get()).isValid())
         return nullptr;
-    ERR_clear_error();
     return cert;
+}
+
+namespace {
+
+QDateTime dateTime(const ASN1_TIME *t)
+{
+    tm parts{};
+    if (!t || !ASN1_TIME_to_tm(t, &parts))
+        return {};
+    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
+                     QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), QTimeZone::utc());
+}
+
+} // namespace
+
+QDateTime certificateStart(X509 *cert)
+{
+    return dateTime(X509_get0_notBefore(cert));
+}
+
+QDateTime certificateExpiry(X509 *cert)
+{
+    return dateTime(X509_get0_notAfter(cert));
 }
 
 QString certificatePemText(X509 *cert)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <openssl/bio.h>
@@ -35,3 +36,6 @@ X509Ptr decodeCertificate(const QByteArray &pemBlock, bool *keyUnreadable = null
 QString certificatePemText(X509 *cert);
 QByteArray certificateDer(X509 *cert);
 QString commonName(X509 *cert);
+// The validity period in UTC; invalid for a date libcrypto cannot read.
+QDateTime certificateStart(X509 *cert);
+QDateTime certificateExpiry(X509 *cert);

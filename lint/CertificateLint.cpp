@@ -12,8 +12,6 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
-#include <QTimeZone>
-
 #include <algorithm>
 #include <vector>
 
@@ -53,15 +51,6 @@ QString when(const QDateTime &t)
     return t.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm 'UTC'"));
 }
 
-QDateTime dateTime(const ASN1_TIME *t)
-{
-    tm parts{};
-    if (!t || !ASN1_TIME_to_tm(t, &parts))
-        return {};
-    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
-                     QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), QTimeZone::utc());
-}
-
 QString groupName(EVP_PKEY *key)
 {
     char name[80] = {};
@@ -90,16 +79,16 @@ void checkKeyKind(Checker &c, const QString &file, const QString &where, EVP_PKE
                   QStringLiteral("%1 uses the curve %2, which TLS 1.2 and 1.3 peers do not offer")
                       .arg(what, group.isEmpty() ? QStringLiteral("(unnamed)") : group));
     } else {
+        const char *type = EVP_PKEY_get0_type_name(key);
         c.add(LintSeverity::Warning, file, where,
               QStringLiteral("%1 is %2, a type the device may not support")
-                  .arg(what, QString::fromLatin1(EVP_PKEY_get0_type_name(key))));
+                  .arg(what, type ? QString::fromLatin1(type) : QStringLiteral("of an unknown type")));
     }
 }
 
 void checkDates(Checker &c, const QString &file, const QString &where, X509 *cert)
 {
-    const QDateTime start = dateTime(X509_get0_notBefore(cert));
-    const QDateTime expiry = dateTime(X509_get0_notAfter(cert));
+    const QDateTime start = certificateStart(cert), expiry = certificateExpiry(cert);
     if (start > c.at)
         c.add(LintSeverity::Serious, file, where, QStringLiteral("not valid before %1").arg(when(start)));
     else if (expiry < c.at)

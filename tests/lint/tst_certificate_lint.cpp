@@ -7,7 +7,6 @@
 #include "lint/CertificateLint.h"
 
 #include <QProcess>
-#include <QTimeZone>
 #include <QtTest>
 
 class TestCertificateLint : public QObject
@@ -46,15 +45,6 @@ QString resolve(const TestCertificates &certs, const QString &spec)
         all += text;
     }
     return all;
-}
-
-QDateTime dateTime(const ASN1_TIME *t)
-{
-    tm parts{};
-    if (!ASN1_TIME_to_tm(t, &parts))
-        return {};
-    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
-                     QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), QTimeZone::utc());
 }
 
 QString when(const QDateTime &t)
@@ -250,7 +240,7 @@ void TestCertificateLint::findings()
     const X509Ptr cert = decodeCertificate(m_certs.text("server.pem").toUtf8());
     const X509Ptr rootCert = decodeCertificate(m_certs.text("root.pem").toUtf8());
     QVERIFY(cert && rootCert);
-    const QDateTime start = dateTime(X509_get0_notBefore(cert.get())), expiry = dateTime(X509_get0_notAfter(cert.get()));
+    const QDateTime start = certificateStart(cert.get()), expiry = certificateExpiry(cert.get());
     const QDateTime moment = at == At::BeforeServer       ? start.addDays(-1)
                              : at == At::NearServerExpiry ? expiry.addDays(-10)
                              : at == At::AfterServer      ? expiry.addSecs(60)
@@ -264,7 +254,7 @@ void TestCertificateLint::findings()
     for (QString &e : expected)
         e.replace("{start}", when(start))
             .replace("{expiry}", when(expiry))
-            .replace("{rootStart}", when(dateTime(X509_get0_notBefore(rootCert.get()))));
+            .replace("{rootStart}", when(certificateStart(rootCert.get())));
     lines.sort();
     expected.sort();
     QCOMPARE(lines, expected);
