@@ -45,7 +45,7 @@ in_both=$(comm -12 <(cd "$tmp/cli" && find . -type f | sort) <(cd "$tmp/desktop"
 
 cli=$prefix/bin/configurator-cli
 [ "$("$cli" --version)" = "configurator-cli (Configurator CX40918) $version" ] || fail "version"
-if ldd "$cli" | grep -Eq 'libQt6(Gui|Widgets)'; then fail "configurator-cli links Qt Gui or Widgets"; fi
+if ldd "$cli" | grep -Eq 'libQt6(Gui|Widgets|Network)'; then fail "configurator-cli links Qt Gui, Widgets or Network"; fi
 
 # An installed copy uses the user's folder, even when run by root.
 home=$tmp/home
