@@ -327,7 +327,8 @@ void checkKnown(Checker &c, const QList<QPair<int, QString>> &rows)
         const QByteArray der = certificateDer(field.certs.front().get());
         for (const auto &[earlier, earlierDer] : seen) {
             if (earlierDer == der) {
-                c.add(LintSeverity::Warning, kKnown, where, QStringLiteral("the same certificate as row %1").arg(earlier));
+                c.add(LintSeverity::Warning, kKnown, where,
+                      QStringLiteral("the same certificate as row %1").arg(earlier));
                 break;
             }
         }

@@ -30,10 +30,12 @@ void TestCertificatePem::files_data()
 
     const QString server = "@server.pem", root = "@root.pem";
     QTest::newRow("one") << QStringList{server} << QStringList{"server.pem"} << "";
-    QTest::newRow("two, text around them") << QStringList{"Bag Attributes\n  friendlyName: x\n", server, "\r\n", root, "\n"}
-                                           << QStringList{"server.pem", "root.pem"} << "";
+    QTest::newRow("two, text around them")
+        << QStringList{"Bag Attributes\n  friendlyName: x\n", server, "\r\n", root, "\n"}
+        << QStringList{"server.pem", "root.pem"} << "";
     QTest::newRow("CR LF line ends") << QStringList{"@server.pem~crlf"} << QStringList{"server.pem"} << "";
-    QTest::newRow("blanks after the boundaries") << QStringList{"@server.pem~blanks"} << QStringList{"server.pem"} << "";
+    QTest::newRow("blanks after the boundaries")
+        << QStringList{"@server.pem~blanks"} << QStringList{"server.pem"} << "";
     QTest::newRow("X509 CERTIFICATE, stored as CERTIFICATE") << QStringList{"@server.pem~x509"}
                                                             << QStringList{"server.pem"} << "";
     QTest::newRow("TRUSTED CERTIFICATE, stored as CERTIFICATE") << QStringList{"@root-trusted.pem"}
@@ -47,8 +49,9 @@ void TestCertificatePem::files_data()
                                              << "block 1 has no END line";
     QTest::newRow("END missing at the end") << QStringList{root, "@server.pem~noend"} << QStringList()
                                             << "block 2 has no END line";
-    QTest::newRow("an END line between blocks") << QStringList{server, "-----END CERTIFICATE-----\n", root}
-                                                << QStringList() << "line {after server} looks like PEM but is outside any block";
+    QTest::newRow("an END line between blocks")
+        << QStringList{server, "-----END CERTIFICATE-----\n", root} << QStringList()
+        << "line {after server} looks like PEM but is outside any block";
     QTest::newRow("a broken BEGIN line between blocks")
         << QStringList{server, "text -----BEGIN CERTIFICATE\n", root} << QStringList()
         << "line {after server} looks like PEM but is outside any block";

@@ -112,8 +112,8 @@ void TestCertificateLint::findings_data()
     QTest::addColumn<QStringList>("expected");
 
     const QString server = "@server.pem", root = "@root.pem", key = "@server.key", encKey = "@server-enc.key";
-    const QString S = "S ParGen.xml: TLS_Server_Server_Certificate: ", R = "S ParGen.xml: TLS_Server_Root_Certificate: ",
-                  K = "S ParGen.xml: TLS_Server_Key: ";
+    const QString S = "S ParGen.xml: TLS_Server_Server_Certificate: ";
+    const QString R = "S ParGen.xml: TLS_Server_Root_Certificate: ", K = "S ParGen.xml: TLS_Server_Key: ";
     const QString WS = "W ParGen.xml: TLS_Server_Server_Certificate: ",
                   WR = "W ParGen.xml: TLS_Server_Root_Certificate: ", WK = "W ParGen.xml: TLS_Server_Key: ";
     const QStringList none;
