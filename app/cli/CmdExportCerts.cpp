@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <vector>
+
 
 int cmdExportCerts(CliContext &ctx)
 {
@@ -24,17 +26,27 @@ int cmdExportCerts(CliContext &ctx)
         ctx.err << QDir::toNativeSeparators(dir.path()) << ": cannot create the folder\n";
         return ExitFailed;
     }
-    // The stored rows, enabled or not; each text exactly as the list holds it.
+    // The stored rows, enabled or not; each text exactly as the list holds it. All
+    // are written in full before any is put in place: all files or none.
+    std::vector<PreparedFile> prepared;
     for (int n = 0; n < files.knownCerts.size(); ++n) {
         const TKnown_Cert_Row &row = files.knownCerts[n];
         if (isBlankLow(row.Certificate))
             break;
-        const QString path = dir.filePath(knownCertFileName(n + 1, row.Mnemonic));
-        if (!writeFileAtomic(path, row.Certificate.toUtf8(), &error)) {
-            ctx.err << error << "\n";
+        Result<PreparedFile> file =
+            prepareFileAtomic(dir.filePath(knownCertFileName(n + 1, row.Mnemonic)), row.Certificate.toUtf8());
+        if (!file.ok) {
+            ctx.err << file.error << "\n";
             return ExitFailed;
         }
-        ctx.out << QDir::toNativeSeparators(path) << "\n";
+        prepared.push_back(std::move(file.value));
+    }
+    for (PreparedFile &file : prepared) {
+        if (const FileResult r = file.commit(); !r.ok) {
+            ctx.err << r.error << "\n";
+            return ExitFailed;
+        }
+        ctx.out << QDir::toNativeSeparators(file.path()) << "\n";
     }
     return ExitOk;
 }
