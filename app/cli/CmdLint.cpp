@@ -3,6 +3,7 @@
 #include "compiler/Compiler.h"
 #include "lint/CertificateLint.h"
 #include "lint/ImageLint.h"
+#include "lint/NameLint.h"
 #include "lint/VariableLint.h"
 
 #include <QDateTime>
@@ -46,7 +47,8 @@ int cmdLint(CliContext &ctx)
 
     const QList<LintFinding> findings = sortedFindings(lintCertificates(files.parGen, files.knownCerts, at)
                                                        + lintVariables(variables)
-                                                       + lintImage(compiled, images.bank2.size()));
+                                                       + lintImage(compiled, images.bank2.size())
+                                                       + lintConfigurationName(files.ws.ProjectName));
     if (format == u"json")
         ctx.out << QString::fromUtf8(findingsJson(findings));
     else
