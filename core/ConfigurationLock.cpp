@@ -26,6 +26,8 @@ void ConfigurationLock::release()
 FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitMs)
 {
     release();
+    if (configurationDir.isEmpty())
+        return FileResult::failure(QStringLiteral("No configuration is open."));
     const QString path = configurationDir + u'/' + fileName();
     auto lock = std::make_unique<QLockFile>(path);
     // Only a holder that has ended leaves a stale lock; a slow one is waited for.
