@@ -182,12 +182,13 @@ void checkNames(const QList<LintVariable> &vs, QList<QList<Kept>> &perRow)
 FileResult readLintVariables(const QString &path, QList<LintVariable> &variables)
 {
     variables.clear();
+    // One document at a time: the editor's rows (few) first, then the compiler's.
+    QList<TIEC61850_Var_Row> texts;
+    if (const FileResult r = loadVariableList(path, texts); !r.ok)
+        return r;
     TIEC61850 model;
     QList<int> rows;
     if (const FileResult r = Read_Variables(path, model, &rows); !r.ok)
-        return r;
-    QList<TIEC61850_Var_Row> texts;
-    if (const FileResult r = loadVariableList(path, texts); !r.ok)
         return r;
     for (int n = 0; n < model.Variables.size(); ++n) {
         LintVariable v{rows[n], model.Variables[n], std::nullopt, std::nullopt};

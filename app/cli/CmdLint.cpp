@@ -42,11 +42,14 @@ int cmdLint(CliContext &ctx)
     if (const int code = loadConfigurationVariables(ctx, "lint", args.positional.first(), files, variables);
         code != ExitOk)
         return code;
+    QList<LintFinding> variableFindings = lintVariables(variables);
+    // The compile reads the list again: two copies at once would double the memory a long list takes.
+    variables = {};
     CompiledImages images;
     const FileResult compiled = Compile_Images(files.ws, images);
 
     const QList<LintFinding> findings = sortedFindings(lintCertificates(files.parGen, files.knownCerts, at)
-                                                       + lintVariables(variables)
+                                                       + variableFindings
                                                        + lintImage(compiled, images.bank2.size())
                                                        + lintConfigurationName(files.ws.ProjectName));
     if (format == u"json")
