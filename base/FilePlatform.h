@@ -6,6 +6,9 @@
 // (FileWritePosix.cpp, FileWriteWindows.cpp). Messages name the path they are about.
 namespace platform {
 
+// A new name for a temporary file beside fileName, as isTemporaryName knows them.
+QString temporaryName(const QString &fileName);
+
 // Opens folder for writing into it, refusing a link on the way with its name.
 FileResult openFolder(const QString &folder, PreparedFile::Handle &handle);
 // Creates the temporary file beside fileName exclusively, owner-only before its

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -189,6 +190,15 @@ Result<QByteArray> readFileBounded(const QString &path, qint64 maxBytes)
     if (!read.ok)
         read.error = where(path) + read.error;
     return read;
+}
+
+QString platform::temporaryName(const QString &fileName)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return fileName + u'.' + tag + QStringLiteral(".part");
 }
 
 bool isTemporaryName(const QString &fileName)

@@ -3,7 +3,6 @@
 #include "base/FilePlatform.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -74,15 +73,6 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
-QString randomTag()
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString tag;
-    for (int i = 0; i < 6; ++i)
-        tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-    return tag;
-}
-
 } // namespace
 
 FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
@@ -121,7 +111,7 @@ FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName,
     const int dir = int(handle.folder);
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-        handle.tempName = fileName + u'.' + randomTag() + QStringLiteral(".part");
+        handle.tempName = temporaryName(fileName);
         fd = ::openat(dir, encoded(handle.tempName).constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST && errno != EINTR)

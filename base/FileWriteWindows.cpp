@@ -4,7 +4,6 @@
 #include "base/FilePlatform.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 
 #include <memory>
 
@@ -74,15 +73,6 @@ struct OwnerOnly
     bool valid() const { return descriptor != nullptr; }
 };
 
-QString randomTag()
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString tag;
-    for (int i = 0; i < 6; ++i)
-        tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-    return tag;
-}
-
 QString inFolder(const PreparedFile::Handle &handle, const QString &name)
 {
     return handle.folderPath + u'/' + name;
@@ -133,7 +123,7 @@ FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName,
         return FileResult::failure(QStringLiteral("cannot make a file for the owner alone: ") + systemError());
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 16; ++attempt) {
-        handle.tempName = fileName + u'.' + randomTag() + QStringLiteral(".part");
+        handle.tempName = temporaryName(fileName);
         // CREATE_NEW never opens what is there, a link included; no sharing keeps
         // a cleaner from removing it while it is written.
         file = CreateFileW(wide(inFolder(handle, handle.tempName)).c_str(), GENERIC_WRITE, 0,
