@@ -8,6 +8,7 @@
 #include "core/Workspace.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +31,7 @@ private slots:
     void folderLinkRefusedWithItsName_data();
     void folderLinkRefusedWithItsName();
     void imagesStayAPair();
+    void fullDeviceKeepsThePair();
     void staleTemporariesRemoved();
     void boundedReads_data();
     void boundedReads();
@@ -206,6 +208,50 @@ void TestFileRaces::imagesStayAPair()
     QCOMPARE(filesBelow(bin), QStringList({bin + "/bank1.bin", bin + "/bank2.bin", bin + "/swap", bin + "/swap/inside"}));
 
 #endif
+}
+
+// On a small file system that the test mounts where it may (root, its own mount
+// namespace): once bank 1 fits and bank 2 no longer does, the compile fails and
+// both images stay as they were.
+void TestFileRaces::fullDeviceKeepsThePair()
+{
+    QTemporaryDir tmp;
+    Workspace ws;
+    Init_Workspace(ws, tmp.filePath("source"));
+    QCOMPARE(Create_Configuration(ws, "Conf"), CreateOutcome::Created);
+    ParGenData d = defaultParGen();
+    QVERIFY(Save_ParGen(ws.ParGenFile, d).ok);
+    d.TLS_Server_Enable = true;
+    d.TLS_Server_Key = QString(60000, u'k');
+    d.Eth_Conn_Device_Name = QStringLiteral("changed");
+    QVERIFY(Save_ParGen(tmp.filePath("big.xml"), d).ok);
+    QVERIFY(QDir().mkpath(tmp.filePath("mnt")) && QDir().mkpath(tmp.filePath("out")));
+    // Filled to the last page, then 16 KiB set free: room for the lock and bank 1, not for bank 2.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=1m tmpfs \"$1\" 2>/dev/null || exit 77\n"
+        "cp -a \"$2\"/. \"$1\"/ || exit 10\n"
+        "\"$3\" --workspace \"$1\" compile Conf >/dev/null || exit 11\n"
+        "cp \"$1\"/PROJECTS/Conf/bin/bank1.bin \"$1\"/PROJECTS/Conf/bin/bank2.bin \"$4\"/ || exit 12\n"
+        "cp \"$5\" \"$1\"/PROJECTS/Conf/ParGen.xml || exit 13\n"
+        "dd if=/dev/zero of=\"$1\"/room bs=16k count=1 2>/dev/null || exit 14\n"
+        "dd if=/dev/zero of=\"$1\"/filler bs=4k 2>/dev/null\n"
+        "rm \"$1\"/room\n"
+        "if \"$3\" --workspace \"$1\" compile Conf >/dev/null 2>\"$4\"/error; then exit 3; fi\n"
+        "cmp -s \"$1\"/PROJECTS/Conf/bin/bank1.bin \"$4\"/bank1.bin || exit 4\n"
+        "cmp -s \"$1\"/PROJECTS/Conf/bin/bank2.bin \"$4\"/bank2.bin || exit 5\n"
+        "ls -A \"$1\"/PROJECTS/Conf/bin > \"$4\"/left\n");
+    QProcess run;
+    run.start(QStringLiteral("unshare"), {"--mount", "--propagation", "private", "sh", "-c", script, "sh",
+                                          tmp.filePath("mnt"), tmp.filePath("source"),
+                                          QStringLiteral(CONFIGURATOR_EXE), tmp.filePath("out"), tmp.filePath("big.xml")});
+    if (!run.waitForFinished(60000))
+        QFAIL("the run on the small file system did not end");
+    if (run.exitCode() == 77 || run.readAllStandardError().contains("unshare"))
+        QSKIP("no file system of its own may be mounted here; the size limit test covers a full device");
+    QVERIFY2(run.exitCode() == 0, qPrintable(QStringLiteral("step %1: ").arg(run.exitCode())
+                                              + QString::fromUtf8(readAll(tmp.filePath("out/error")))));
+    QVERIFY2(readAll(tmp.filePath("out/error")).contains("bank2.bin"), readAll(tmp.filePath("out/error")));
+    QCOMPARE(readAll(tmp.filePath("out/left")), QByteArray("bank1.bin\nbank2.bin\n"));
 }
 
 // Left by a writer that was killed: removed by the next writer into the folder once
