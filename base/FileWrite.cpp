@@ -94,6 +94,13 @@ FileResult writeFileAtomic(const QString &path, const QByteArray &data, bool own
     return prepared.value.commit();
 }
 
+QString userNamedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? path : folder + u'/' + info.fileName();
+}
+
 FileResult removePlainFile(const QString &path)
 {
     if (const FileResult r = checkPlainPath(path); !r.ok)

@@ -64,6 +64,10 @@ Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &da
 FileResult writeFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly = false,
                            const QDateTime &now = QDateTime());
 
+// A path the user named, its folder's links resolved once, now: following a link
+// the user typed is the job, while one placed there later is refused by the writer.
+QString userNamedPath(const QString &path);
+
 // Removes path when it is a regular file (not a link); a missing file passes.
 FileResult removePlainFile(const QString &path);
 

@@ -5,6 +5,7 @@
 #include "base/TextRules.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -21,11 +22,12 @@ int cmdExportCerts(CliContext &ctx)
     if (const int code = loadNamedConfiguration(ctx, "export-certs", args.positional.first(), files);
         code != ExitOk)
         return code;
-    const QDir dir(args.positional.at(1));
-    if (!QDir().mkpath(dir.path())) {
-        ctx.err << QDir::toNativeSeparators(dir.path()) << ": cannot create the folder\n";
+    if (!QDir().mkpath(args.positional.at(1))) {
+        ctx.err << QDir::toNativeSeparators(args.positional.at(1)) << ": cannot create the folder\n";
         return ExitFailed;
     }
+    // The folder the user named, its links resolved once; one placed later is refused.
+    const QDir dir(QFileInfo(args.positional.at(1)).canonicalFilePath());
     // The stored rows, enabled or not; each text exactly as the list holds it. All
     // are written in full before any is put in place: all files or none.
     std::vector<PreparedFile> prepared;
@@ -46,7 +48,8 @@ int cmdExportCerts(CliContext &ctx)
             ctx.err << r.error << "\n";
             return ExitFailed;
         }
-        ctx.out << QDir::toNativeSeparators(file.path()) << "\n";
+        ctx.out << QDir::toNativeSeparators(QDir(args.positional.at(1)).filePath(QFileInfo(file.path()).fileName()))
+                << "\n";
     }
     return ExitOk;
 }

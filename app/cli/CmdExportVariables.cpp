@@ -26,7 +26,7 @@ int cmdExportVariables(CliContext &ctx)
         ctx.out << QChar(0xFEFF) << QString::fromUtf8(csv.mid(3));
         return ExitOk;
     }
-    if (const FileResult w = writeFileAtomic(args.positional.at(1), csv); !w.ok) {
+    if (const FileResult w = writeFileAtomic(userNamedPath(args.positional.at(1)), csv); !w.ok) {
         ctx.err << w.error << "\n";
         return ExitFailed;
     }

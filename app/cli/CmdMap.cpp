@@ -21,8 +21,8 @@ int cmdMap(CliContext &ctx)
         ctx.out << dataArrayMapText(variables);
         return ExitOk;
     }
-    if (const FileResult w = writeFileAtomic(args.options.value(QStringLiteral("--svg")), dataArrayMapSvg(variables));
-        !w.ok) {
+    const QString svg = userNamedPath(args.options.value(QStringLiteral("--svg")));
+    if (const FileResult w = writeFileAtomic(svg, dataArrayMapSvg(variables)); !w.ok) {
         ctx.err << w.error << "\n";
         return ExitFailed;
     }

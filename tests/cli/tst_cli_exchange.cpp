@@ -215,8 +215,11 @@ void TestCliExchange::exportCertsAllOrNone()
     QCOMPARE(QDir(tmp.filePath("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"03-c.pem"});
     QVERIFY(QDir(tmp.filePath("out/03-c.pem")).removeRecursively());
-    const CliResult written = runIn(tmp, {"export-certs", kName, tmp.filePath("out")});
+    // A link the user names is followed: it was there before the command started.
+    QVERIFY(QFile::link(tmp.filePath("out"), tmp.filePath("named")));
+    const CliResult written = runIn(tmp, {"export-certs", kName, tmp.filePath("named")});
     QCOMPARE(written.exitCode, 0);
+    QVERIFY2(written.out.startsWith(QFile::encodeName(tmp.filePath("named/01-a.pem"))), written.out);
     QCOMPARE(tmp.read("out/03-c.pem"), QByteArray("three"));
 }
 
