@@ -75,7 +75,8 @@ struct OwnerOnly
 
 QString inFolder(const PreparedFile::Handle &handle, const QString &name)
 {
-    return handle.folderPath + u'/' + name;
+    // A drive's root ("C:/") already ends in the separator.
+    return (handle.folderPath.endsWith(u'/') ? handle.folderPath : handle.folderPath + u'/') + name;
 }
 
 } // namespace
