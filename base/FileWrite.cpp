@@ -1,9 +1,11 @@
 #include "base/FileWrite.h"
 
+#include "base/FilePlatform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -12,13 +14,124 @@ QString where(const QString &path)
     return QDir::toNativeSeparators(path) + QStringLiteral(": ");
 }
 
-void setError(QString *error, const QString &path, const QString &why)
+QString folderOf(const QString &path)
 {
-    if (error)
-        *error = where(path) + why;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString fileNameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 } // namespace
+
+PreparedFile::PreparedFile(PreparedFile &&other) noexcept
+    : m_path(std::move(other.m_path)), m_handle(std::exchange(other.m_handle, Handle()))
+{
+}
+
+PreparedFile &PreparedFile::operator=(PreparedFile &&other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_path = std::move(other.m_path);
+        m_handle = std::exchange(other.m_handle, Handle());
+    }
+    return *this;
+}
+
+PreparedFile::~PreparedFile()
+{
+    discard();
+}
+
+void PreparedFile::discard()
+{
+    platform::closeHandle(m_handle);
+    m_handle = Handle();
+}
+
+FileResult PreparedFile::commit()
+{
+    if (m_handle.tempName.isEmpty() || m_handle.committed)
+        return FileResult::failure(where(m_path) + QStringLiteral("nothing prepared to write"));
+    if (const FileResult r = platform::replaceDestination(m_handle, fileNameOf(m_path)); !r.ok)
+        return FileResult::failure(where(m_path) + r.error);
+    discard();
+    return FileResult::success();
+}
+
+Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly,
+                                       const QDateTime &now)
+{
+    const QString name = fileNameOf(path);
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return Result<PreparedFile>::failure(where(path) + QStringLiteral("is not a file name"));
+    // Checked here so that a set of files is refused before any is written, and
+    // again when it is put in place.
+    if (const FileResult r = checkPlainPath(path); !r.ok)
+        return Result<PreparedFile>::failure(r.error);
+    PreparedFile prepared;
+    prepared.m_path = path;
+    if (const FileResult r = platform::openFolder(folderOf(path), prepared.m_handle); !r.ok)
+        return Result<PreparedFile>::failure(r.error);
+    platform::removeStaleTemporaries(prepared.m_handle,
+                                     now.isValid() ? now : QDateTime::currentDateTimeUtc());
+    if (const FileResult r = platform::writeTemporary(prepared.m_handle, name, data, ownerOnly); !r.ok)
+        return Result<PreparedFile>::failure(where(path) + r.error);
+    return Result<PreparedFile>::success(std::move(prepared));
+}
+
+FileResult writeFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly, const QDateTime &now)
+{
+    Result<PreparedFile> prepared = prepareFileAtomic(path, data, ownerOnly, now);
+    if (!prepared.ok)
+        return FileResult::failure(prepared.error);
+    return prepared.value.commit();
+}
+
+QString userNamedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? path : folder + u'/' + info.fileName();
+}
+
+FileResult removePlainFile(const QString &path)
+{
+    if (const FileResult r = checkPlainPath(path); !r.ok)
+        return r;
+    QFile file(path);
+    if (file.exists() && !file.remove())
+        return FileResult::failure(where(path) + file.errorString());
+    return FileResult::success();
+}
+
+FileResult makePrivateFolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    // The missing tail of the path, created from the top down.
+    QStringList missing;
+    for (QString p = clean; !p.isEmpty() && platform::pathKind(p).isEmpty(); p = folderOf(p)) {
+        missing.prepend(p);
+        if (p == folderOf(p))
+            break;
+    }
+    for (const QString &p : std::as_const(missing))
+        if (const FileResult r = platform::makeOwnerOnlyFolder(p); !r.ok)
+            return FileResult::failure(where(p) + r.error);
+    const QString kind = platform::pathKind(clean);
+    if (kind == u"link")
+        return FileResult::failure(where(clean) + QStringLiteral("is a symbolic link; the tool reads and "
+                                                                 "writes only plain files and folders"));
+    if (kind != u"folder")
+        return FileResult::failure(where(clean) + QStringLiteral("is not a folder"));
+    return FileResult::success();
+}
 
 QString tooLarge(qint64 size, qint64 limit)
 {
@@ -31,73 +144,81 @@ bool pathPresent(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-bool checkPlainPath(const QString &path, QString *error)
+FileResult checkPlainPath(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        setError(error, path, QStringLiteral("is a symbolic link; the tool reads and writes only plain files"));
-        return false;
-    }
-    if (info.exists() && !info.isFile()) {
-        setError(error, path, QStringLiteral("is not a regular file"));
-        return false;
-    }
-    return true;
+    const QString kind = platform::pathKind(path);
+    if (kind == u"link")
+        return FileResult::failure(where(path)
+                                   + QStringLiteral("is a symbolic link; the tool reads and writes only plain files"));
+    if (!kind.isEmpty() && kind != u"file")
+        return FileResult::failure(where(path) + QStringLiteral("is not a regular file"));
+    return FileResult::success();
 }
 
-bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error, bool ownerOnly)
+Result<QByteArray> readOpenFileBounded(QFile &file, qint64 maxBytes)
 {
-    // QSaveFile follows a link and replaces its target: refuse links before it opens.
-    if (!checkPlainPath(path, error))
-        return false;
-    QSaveFile file(path);
-    auto fail = [&](const QString &why) {
-        setError(error, path, why);
-        file.cancelWriting();
-        return false;
-    };
-    // Unbuffered: a buffered write that the device cuts short can still commit as a success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return fail(file.errorString());
-    // A short write is retried once more so the system's reason (device full) is reported.
-    for (qint64 written = 0; written < data.size();) {
-        const qint64 n = file.write(data.constData() + written, data.size() - written);
-        if (n <= 0)
-            return fail(file.errorString());
-        written += n;
+    using R = Result<QByteArray>;
+    const qint64 reported = file.isSequential() ? -1 : file.size();
+    if (reported > maxBytes)
+        return R::failure(tooLarge(reported, maxBytes));
+    // Never more than one byte past the limit, whatever the size said: a file can
+    // grow between the check and the read, and a device never ends.
+    QByteArray data;
+    data.reserve(qMin(maxBytes, qMax<qint64>(reported, 0)) + 1);
+    char chunk[65536];
+    while (data.size() <= maxBytes) {
+        const qint64 n = file.read(chunk, qMin<qint64>(sizeof chunk, maxBytes + 1 - data.size()));
+        if (n < 0)
+            return R::failure(file.errorString());
+        if (n == 0)
+            break;
+        data.append(chunk, n);
     }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
-}
-
-bool readFileBounded(const QString &path, qint64 maxBytes, QByteArray &data, QString *error)
-{
-    data.clear();
-    if (!checkPlainPath(path, error))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, path, file.errorString());
-        return false;
-    }
-    // The size is checked before reading and again by what is read, for a file that grows.
-    if (file.size() > maxBytes) {
-        setError(error, path, tooLarge(file.size(), maxBytes));
-        return false;
-    }
-    data = file.readAll();
     if (data.size() > maxBytes) {
-        setError(error, path, tooLarge(data.size(), maxBytes));
-        data.clear();
-        return false;
+        if (reported < 0)
+            return R::failure(QStringLiteral("is a device or pipe that gives more than the limit of %1 bytes")
+                                  .arg(maxBytes));
+        return R::failure(QStringLiteral("the file said it has %1 bytes, then gave more than the limit of %2 "
+                                         "bytes (a file that grows while read, or a device)")
+                              .arg(reported)
+                              .arg(maxBytes));
     }
-    if (file.error() != QFileDevice::NoError) {
-        setError(error, path, file.errorString());
-        data.clear();
+    return R::success(std::move(data));
+}
+
+Result<QByteArray> readFileBounded(const QString &path, qint64 maxBytes)
+{
+    if (const FileResult r = checkPlainPath(path); !r.ok)
+        return Result<QByteArray>::failure(r.error);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<QByteArray>::failure(where(path) + file.errorString());
+    Result<QByteArray> read = readOpenFileBounded(file, maxBytes);
+    if (!read.ok)
+        read.error = where(path) + read.error;
+    return read;
+}
+
+QString platform::temporaryName(const QString &fileName)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return fileName + u'.' + tag + QStringLiteral(".part");
+}
+
+bool isTemporaryName(const QString &fileName)
+{
+    // "<name>.XXXXXX.part"
+    constexpr qsizetype kTail = 1 + 6 + 5;
+    if (fileName.size() <= kTail || !fileName.endsWith(QLatin1String(".part")))
         return false;
-    }
+    const qsizetype dot = fileName.size() - kTail;
+    if (fileName[dot] != u'.')
+        return false;
+    for (qsizetype i = dot + 1; i < dot + 7; ++i)
+        if (!(fileName[i].isLetterOrNumber() && fileName[i].unicode() < 128))
+            return false;
     return true;
 }

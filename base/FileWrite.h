@@ -1,21 +1,92 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
+class QFile;
+
+// A file written in full beside its destination (in a temporary file of the same
+// folder, owner-only before its first byte, flushed to the device) that is not yet
+// in place. commit() replaces the destination in one step; a PreparedFile dropped
+// uncommitted removes its temporary file. Preparing several and committing them
+// only when all are written keeps a set of files from being half new.
+class PreparedFile
+{
+public:
+    PreparedFile() = default;
+    PreparedFile(PreparedFile &&other) noexcept;
+    PreparedFile &operator=(PreparedFile &&other) noexcept;
+    PreparedFile(const PreparedFile &) = delete;
+    PreparedFile &operator=(const PreparedFile &) = delete;
+    ~PreparedFile();
+
+    // Refuses a destination that has become a link or something other than a
+    // regular file since it was prepared; a rename never follows a link.
+    FileResult commit();
+    const QString &path() const { return m_path; }
+
+    // The platform's part: the folder kept open and the temporary file's name.
+    struct Handle
+    {
+        QString folderPath;
+        qintptr folder = -1; // descriptor or handle, held from opening to closing
+        qintptr file = -1;   // the temporary file, held so no cleaner takes it
+        QList<qintptr> above; // folders on the way, where the system needs them held
+        QString tempName;
+        bool committed = false;
+    };
+
+private:
+    friend Result<PreparedFile> prepareFileAtomic(const QString &, const QByteArray &, bool,
+                                                  const QDateTime &);
+    void discard();
+
+    QString m_path;
+    Handle m_handle;
+};
+
+// Writes data to a temporary file beside path. The destination's folder is opened
+// without following links on the way: a folder that is a link is refused with its
+// name, as a file is. Stale temporary files of an earlier, killed writer (older than
+// a minute at now, not held by a running writer) are removed from that folder; an
+// invalid now means the current time.
+Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly = false,
+                                       const QDateTime &now = QDateTime());
+
 // Writes the whole file or nothing: a failed write leaves the earlier file whole.
-// ownerOnly makes the file readable and writable by its owner only. A path that
-// is a symbolic link or not a regular file is refused, so a write never lands
-// outside its place.
-bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error,
-                     bool ownerOnly = false);
+// ownerOnly makes the file readable and writable by its owner only; otherwise the
+// mode is what the user's umask allows. A path that is a symbolic link or not a
+// regular file is refused, so a write never lands outside its place.
+FileResult writeFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly = false,
+                           const QDateTime &now = QDateTime());
+
+// A path the user named, its folder's links resolved once, now: following a link
+// the user typed is the job, while one placed there later is refused by the writer.
+QString userNamedPath(const QString &path);
+
+// Removes path when it is a regular file (not a link); a missing file passes.
+FileResult removePlainFile(const QString &path);
+
+// Creates path and any missing parents readable by the owner only: the tool's own
+// folders hold secrets.
+FileResult makePrivateFolder(const QString &path);
 
 // Refuses a path that is a symbolic link or exists as something other than a
 // regular file; a missing path passes.
-bool checkPlainPath(const QString &path, QString *error);
+FileResult checkPlainPath(const QString &path);
 // True when something, even a dangling link, is at path.
 bool pathPresent(const QString &path);
 
-// Reads a whole regular file of at most maxBytes.
-bool readFileBounded(const QString &path, qint64 maxBytes, QByteArray &data, QString *error);
+// Reads a whole regular file of at most maxBytes; never reads more than maxBytes + 1.
+Result<QByteArray> readFileBounded(const QString &path, qint64 maxBytes);
+// The same for an open file, pipe or device; the error has no path in front.
+Result<QByteArray> readOpenFileBounded(QFile &file, qint64 maxBytes);
 QString tooLarge(qint64 size, qint64 limit);
+
+// The temporary files' names: "<name>.<6 letters or digits>.part", so a cleaner
+// never mistakes a user's file for one.
+bool isTemporaryName(const QString &fileName);

@@ -286,12 +286,14 @@ XmlElement XmlDocument::root() const
 
 bool XmlDocument::loadFile(const QString &path, QString *error)
 {
-    QByteArray bytes;
-    if (!readFileBounded(path, MaxFileSize, bytes, error)) {
+    const Result<QByteArray> bytes = readFileBounded(path, MaxFileSize);
+    if (!bytes.ok) {
+        if (error)
+            *error = bytes.error;
         m_doc = std::make_unique<XmlNode>(XmlNode::Document);
         return false;
     }
-    if (!loadBytes(bytes, error)) {
+    if (!loadBytes(bytes.value, error)) {
         if (error)
             *error = path + ": " + *error;
         return false;
@@ -344,5 +346,8 @@ QByteArray XmlDocument::toBytes() const
 
 bool XmlDocument::saveFile(const QString &path, QString *error, bool ownerOnly) const
 {
-    return writeFileAtomic(path, toBytes(), error, ownerOnly);
+    const FileResult written = writeFileAtomic(path, toBytes(), ownerOnly);
+    if (!written.ok && error)
+        *error = written.error;
+    return written.ok;
 }

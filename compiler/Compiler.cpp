@@ -4,6 +4,7 @@
 #include "compiler/Bank2.h"
 #include "compiler/Bytes.h"
 #include "base/FileWrite.h"
+#include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 
 #include <QDir>
@@ -19,6 +20,41 @@ FileResult configurationFolderError(const Workspace &ws)
     if (!QFileInfo(ws.ProjectDir).isDir())
         return FileResult::failure(QDir::toNativeSeparators(ws.ProjectDir)
                                    + QStringLiteral(": the configuration folder no longer exists"));
+    return FileResult::success();
+}
+
+// Bank 1 points into bank 2: the device must never get one without its partner.
+// Both are written in full (and bank 1's present content kept as a third file)
+// before either is replaced, so a full device fails with the pair untouched; when
+// bank 2 cannot be replaced after bank 1 was, bank 1 is put back.
+FileResult writeImagePair(const QString &bin, const CompiledImages &images)
+{
+    // Both hold the configuration's names and addresses, bank 2 its key and passwords.
+    const bool ownerOnly = true;
+    const QString bank1Path = bin + QStringLiteral("/bank1.bin");
+    Result<PreparedFile> bank1 = prepareFileAtomic(bank1Path, images.bank1, ownerOnly);
+    if (!bank1.ok)
+        return FileResult::failure(bank1.error);
+    Result<PreparedFile> bank2 = prepareFileAtomic(bin + QStringLiteral("/bank2.bin"), images.bank2, ownerOnly);
+    if (!bank2.ok)
+        return FileResult::failure(bank2.error);
+    const bool hadBank1 = pathPresent(bank1Path);
+    Result<PreparedFile> oldBank1;
+    if (hadBank1) {
+        const Result<QByteArray> old = readFileBounded(bank1Path, kBank1Size);
+        if (!old.ok)
+            return FileResult::failure(old.error);
+        oldBank1 = prepareFileAtomic(bank1Path, old.value, ownerOnly);
+        if (!oldBank1.ok)
+            return FileResult::failure(oldBank1.error);
+    }
+    if (const FileResult r = bank1.value.commit(); !r.ok)
+        return r;
+    if (const FileResult r = bank2.value.commit(); !r.ok) {
+        const FileResult back = hadBank1 ? oldBank1.value.commit() : removePlainFile(bank1Path);
+        return FileResult::failure(back.ok ? r.error
+                                           : r.error + QStringLiteral("; bank 1 could not be put back: ") + back.error);
+    }
     return FileResult::success();
 }
 
@@ -72,19 +108,19 @@ FileResult Write_Images(const Workspace &ws, const CompiledImages &images)
     if (images.bank1.size() != kBank1Size || images.bank2.isEmpty())
         return FileResult::failure(QStringLiteral("The images have not been compiled."));
     const QString bin = ws.binDir();
-    if (!QDir().mkpath(bin))
-        return FileResult::failure(QDir::toNativeSeparators(bin) + QStringLiteral(": cannot create the folder"));
-    QString error;
-    if (!writeFileAtomic(bin + QStringLiteral("/bank1.bin"), images.bank1, &error))
-        return FileResult::failure(error);
-    // Bank 2 carries the private key and the passwords.
-    if (!writeFileAtomic(bin + QStringLiteral("/bank2.bin"), images.bank2, &error, true))
-        return FileResult::failure(error);
-    return FileResult::success();
+    if (const FileResult r = makePrivateFolder(bin); !r.ok)
+        return r;
+    return writeImagePair(bin, images);
 }
 
 FileResult compileAndWriteImages(const Workspace &ws, CompiledImages &images)
 {
-    const FileResult compiled = Compile_Images(ws, images);
-    return compiled.ok ? Write_Images(ws, images) : compiled;
+    if (const FileResult folder = configurationFolderError(ws); !folder.ok)
+        return folder;
+    // The images match the files as they were at one moment, and two compiles at
+    // once cannot leave one's bank 1 beside the other's bank 2.
+    return withConfigurationLock(ws.ProjectDir, [&] {
+        const FileResult compiled = Compile_Images(ws, images);
+        return compiled.ok ? Write_Images(ws, images) : compiled;
+    });
 }

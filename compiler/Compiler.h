@@ -23,7 +23,8 @@ FileResult Compile_Images(const QString &parGenFile, const QString &variablesFil
                           const QString &knownCertFile, CompiledImages &images);
 // The same for the active configuration.
 FileResult Compile_Images(const Workspace &ws, CompiledImages &images);
-// Writes bin/bank1.bin and bin/bank2.bin of the active configuration, each atomically.
+// Writes bin/bank1.bin and bin/bank2.bin of the active configuration: both new or
+// both as they were. Two writers at once need the configuration's lock around it.
 FileResult Write_Images(const Workspace &ws, const CompiledImages &images);
-// Compile_Images then Write_Images, as every update starts.
+// Compile_Images then Write_Images under the configuration's lock, as every update starts.
 FileResult compileAndWriteImages(const Workspace &ws, CompiledImages &images);

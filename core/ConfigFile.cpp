@@ -4,11 +4,11 @@
 #include "base/FileWrite.h"
 #include "base/Xml.h"
 
-FileResult saveConfigFile(XmlDocument &doc, const QString &path, bool ownerOnly)
+FileResult saveConfigFile(XmlDocument &doc, const QString &path)
 {
     doc.addComment(QStringLiteral("SW_VERSION = ") + Build::SoftwareVersion);
     QString error;
-    if (!doc.saveFile(path, &error, ownerOnly))
+    if (!doc.saveFile(path, &error, true))
         return FileResult::failure(error);
     return FileResult::success();
 }

@@ -5,6 +5,8 @@
 class XmlDocument;
 
 // The steps the three configuration files share: they end in the version
-// comment, and a missing file is not an error (found tells it apart).
-FileResult saveConfigFile(XmlDocument &doc, const QString &path, bool ownerOnly = false);
+// comment, and a missing file is not an error (found tells it apart). Every file
+// in a configuration's folder is for its owner alone, as the folder is: ParGen.xml
+// and bank2.bin hold the key and passwords, and one rule for all leaves none out.
+FileResult saveConfigFile(XmlDocument &doc, const QString &path);
 FileResult loadConfigFile(const QString &path, XmlDocument &doc, bool &found);

@@ -222,7 +222,7 @@ FileResult Save_ParGen(const QString &path, const ParGenData &data)
     XmlElement root = doc.createRoot(QStringLiteral("Par_Gen"));
     for (const auto &[element, value] : parGenElements(data))
         root.addTextChild(element, value);
-    return saveConfigFile(doc, path, true);
+    return saveConfigFile(doc, path);
 }
 
 ValidationResult Controllo_Dati(const ParGenData &d)

@@ -1,5 +1,6 @@
 #include "core/Workspace.h"
 
+#include "base/FileWrite.h"
 #include "base/TextRules.h"
 #include "base/Xml.h"
 #include "text/TextTable.h"
@@ -104,14 +105,17 @@ void Init_Workspace(Workspace &ws, const QString &appDir)
     ws.SystemDir = QCoreApplication::instance()
                        ? systemDataDir(QCoreApplication::applicationDirPath())
                        : QString();
+    (void)makePrivateFolder(ws.AppDir);
+    // The tool's folder is taken as it is found once, links on the way to it
+    // included; below it, writes refuse every link.
+    if (const QString real = QFileInfo(ws.AppDir).canonicalFilePath(); !real.isEmpty())
+        ws.AppDir = real;
     ws.MasterDir = join(ws.AppDir, QStringLiteral("MASTER"));
     ws.ProjectsDir = join(ws.AppDir, QStringLiteral("PROJECTS"));
     ws.LanguageDir = join(ws.AppDir, QStringLiteral("LANGUAGE"));
-    QDir().mkpath(ws.AppDir);
-    QDir app(ws.AppDir);
-    for (const char *sub : {"MASTER", "PROJECTS", "LANGUAGE"})
-        if (!app.exists(QLatin1String(sub)))
-            app.mkdir(QLatin1String(sub));
+    // Folders the tool makes are its user's alone: configurations hold keys and passwords.
+    for (const QString &dir : {ws.MasterDir, ws.ProjectsDir, ws.LanguageDir})
+        (void)makePrivateFolder(dir);
 }
 
 QString dataFile(const Workspace &ws, const QString &relativePath)
@@ -198,9 +202,9 @@ CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
     // could not be told apart.
     if (Search_Open_Conf(name, Load_Existing_Configuration(ws)) >= 0)
         return CreateOutcome::FolderExists;
-    if (!QDir(ws.ProjectsDir).mkdir(name))
+    if (!QDir(ws.ProjectsDir).mkdir(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return CreateOutcome::CannotCreate;
-    QDir(dir).mkpath(QStringLiteral("bin"));
+    (void)makePrivateFolder(join(dir, QStringLiteral("bin")));
     ws.ProjectName = name;
     ws.ProjectDir = dir;
     Set_Files(ws);

@@ -4,7 +4,10 @@
 #include "base/TextRules.h"
 #include "core/VariableList.h"
 
-#include <algorithm>
+#include <QHash>
+#include <QLocale>
+
+#include <vector>
 
 namespace {
 
@@ -25,58 +28,152 @@ QString bytesText(qint64 first, qint64 last)
                          : QStringLiteral("bytes %1 to %2").arg(first).arg(last);
 }
 
-// The shared part of two variables, as text; empty when they share no bit.
-QString sharedPart(const TIEC61850_Var &a, const TIEC61850_Var &b)
+// Findings of one kind beyond this many are summed up in one line: a list of
+// thousands of rows on one byte must not print millions of lines.
+constexpr int kMaxPerKind = 20;
+
+enum class Kind { PastEnd, NegativePosition, StartBitRange, FloatLength, DigitalLength, UnusedStartBit,
+                  ZeroFactor, Shared, SameName, Count };
+
+const char *const kKindLabel[] = {"runs past the end of the data array", "negative Position",
+                                  "Start Bit outside 0 to 7", "Float Length", "Length on a Digital (Bit) row",
+                                  "Start Bit not used", "Molt. Factor 0", "shares bits with other rows",
+                                  "the same Name as an earlier row"};
+
+struct Kept
 {
-    const qint64 first = qMax(firstByte(a), firstByte(b));
-    // Bytes past the end are reported as such, not as shared.
-    const qint64 end = std::min({firstByte(a) + byteCount(a), firstByte(b) + byteCount(b), qint64(NByte_IN)});
-    if (first >= end || (bitMask(a) & bitMask(b)) == 0)
-        return {};
-    if (a.Data_Type == kDigital && b.Data_Type == kDigital)
-        return QStringLiteral("bit %1 of byte %2").arg(a.Start_Bit).arg(first);
-    return bytesText(first, end - 1);
+    Kind kind;
+    LintFinding finding;
+};
+
+qint32 signedValue(quint32 v)
+{
+    return qint32(v);
 }
 
-void checkOne(const LintVariable &v, QList<LintFinding> &out)
+// A row whose place names no bit of the array: reported on its own, left out of the overlaps.
+bool placeIsValid(const TIEC61850_Var &x)
+{
+    return signedValue(x.Position) >= 0 && !(x.Data_Type == kDigital && x.Start_Bit > 7);
+}
+
+void checkOne(const LintVariable &v, QList<Kept> &out)
 {
     const QString where = QStringLiteral("row %1").arg(v.row);
-    auto add = [&](LintSeverity s, const QString &text) { out.append({s, kFile, where, text}); };
+    auto add = [&](Kind k, LintSeverity s, const QString &text) { out.append({k, {s, kFile, where, text}}); };
     const TIEC61850_Var &x = v.value;
-    const qint64 past = firstByte(x) + byteCount(x) - NByte_IN;
-    if (past > 0)
-        add(LintSeverity::Serious,
+    if (signedValue(x.Position) < 0)
+        add(Kind::NegativePosition, LintSeverity::Serious,
+            QStringLiteral("Position %1 is negative: the data array starts at 0").arg(signedValue(x.Position)));
+    else if (const qint64 past = firstByte(x) + byteCount(x) - NByte_IN; past > 0)
+        add(Kind::PastEnd, LintSeverity::Serious,
             QStringLiteral("Position %1 with Length %2 runs %3 byte%4 past the end of the %5-byte data array")
                 .arg(x.Position).arg(x.Length).arg(past).arg(past == 1 ? "" : "s").arg(NByte_IN));
+    if (x.Data_Type == kDigital && x.Start_Bit > 7)
+        add(Kind::StartBitRange, LintSeverity::Serious,
+            QStringLiteral("Start Bit %1 is outside 0 to 7: a byte has no such bit").arg(signedValue(x.Start_Bit)));
     if (x.Data_Type == kFloat && x.Length != 4)
-        add(LintSeverity::Warning, QStringLiteral("a Float has Length 4, not %1").arg(x.Length));
+        add(Kind::FloatLength, LintSeverity::Warning, QStringLiteral("a Float has Length 4, not %1").arg(x.Length));
     qint32 length = 0;
     if (x.Data_Type == kDigital && v.length && !(readInteger(*v.length, length) && length == 1))
-        add(LintSeverity::Warning,
+        add(Kind::DigitalLength, LintSeverity::Warning,
             QStringLiteral("Length \"%1\" on a Digital (Bit) row: the compiler uses 1").arg(*v.length));
     if (x.Data_Type != kDigital && v.startBit && !trimLow(*v.startBit).isEmpty())
-        add(LintSeverity::Warning, QStringLiteral("Start Bit %1 on a %2 row is not used")
-                                       .arg(trimLow(*v.startBit), typeName(x.Data_Type)));
+        add(Kind::UnusedStartBit, LintSeverity::Warning, QStringLiteral("Start Bit %1 on a %2 row is not used")
+                                                             .arg(trimLow(*v.startBit), typeName(x.Data_Type)));
     if (x.Multiplication_Factor == 0.0f)
-        add(LintSeverity::Warning, QStringLiteral("Molt. Factor 0 makes every value 0"));
+        add(Kind::ZeroFactor, LintSeverity::Warning, QStringLiteral("Molt. Factor 0 makes every value 0"));
 }
 
-// Each pair once, reported at the later row.
-void checkPairs(const QList<LintVariable> &vs, int j, QList<LintFinding> &out)
+int findRoot(std::vector<int> &parent, int i)
 {
-    const QString where = QStringLiteral("row %1").arg(vs[j].row);
-    for (int i = 0; i < j; ++i) {
-        const QString shared = sharedPart(vs[i].value, vs[j].value);
-        if (!shared.isEmpty())
-            out.append({LintSeverity::Serious, kFile, where,
-                        QStringLiteral("shares %1 with row %2 (%3)").arg(shared).arg(vs[i].row).arg(vs[i].value.Name)});
+    while (parent[i] != i)
+        i = parent[i] = parent[parent[i]];
+    return i;
+}
+
+// One finding per group of rows that share bits, directly or through one another,
+// at the group's last row: linear in the rows and the bits they cover, where
+// comparing every pair was quadratic in time and in findings.
+void checkShared(const QList<LintVariable> &vs, QList<QList<Kept>> &perRow)
+{
+    const int n = int(vs.size());
+    std::vector<int> parent(n), owner(size_t(NByte_IN) * 8, -1);
+    std::vector<quint8> uses(size_t(NByte_IN) * 8, 0);
+    for (int i = 0; i < n; ++i)
+        parent[i] = i;
+    for (int i = 0; i < n; ++i) {
+        const TIEC61850_Var &x = vs[i].value;
+        if (!placeIsValid(x))
+            continue;
+        const qint64 end = qMin(firstByte(x) + byteCount(x), qint64(NByte_IN));
+        for (qint64 byte = firstByte(x); byte < end; ++byte)
+            for (int bit = 0; bit < 8; ++bit) {
+                if (!(bitMask(x) & (1u << bit)))
+                    continue;
+                const size_t u = size_t(byte) * 8 + size_t(bit);
+                if (owner[u] < 0)
+                    owner[u] = i;
+                else
+                    parent[findRoot(parent, i)] = findRoot(parent, owner[u]);
+                uses[u] = quint8(qMin(uses[u] + 1, 2));
+            }
     }
-    for (int i = 0; i < j; ++i) {
-        if (vs[i].value.Name == vs[j].value.Name) {
-            out.append({LintSeverity::Serious, kFile, where,
-                        QStringLiteral("the same Name as row %1 (%2)").arg(vs[i].row).arg(vs[j].value.Name)});
-            break;
+    struct Group
+    {
+        QList<int> members;
+        qint64 firstUnit = -1, lastUnit = -1;
+    };
+    std::vector<Group> groups(n);
+    for (int i = 0; i < n; ++i)
+        if (placeIsValid(vs[i].value))
+            groups[findRoot(parent, i)].members.append(i);
+    for (size_t u = 0; u < uses.size(); ++u) {
+        if (uses[u] < 2)
+            continue;
+        Group &g = groups[findRoot(parent, owner[u])];
+        if (g.firstUnit < 0)
+            g.firstUnit = qint64(u);
+        g.lastUnit = qint64(u);
+    }
+    for (const Group &g : groups) {
+        if (g.members.size() < 2)
+            continue;
+        const int last = g.members.constLast();
+        bool allDigital = true;
+        for (int i : g.members)
+            allDigital = allDigital && vs[i].value.Data_Type == kDigital;
+        const QString part = allDigital && g.firstUnit == g.lastUnit
+                                 ? QStringLiteral("bit %1 of byte %2").arg(g.firstUnit % 8).arg(g.firstUnit / 8)
+                                 : bytesText(g.firstUnit / 8, g.lastUnit / 8);
+        QStringList named;
+        const qsizetype others = g.members.size() - 1;
+        for (qsizetype k = 0; k < others && k < 5; ++k)
+            named.append(QStringLiteral("%1 (%2)").arg(vs[g.members[k]].row).arg(vs[g.members[k]].value.Name));
+        QString with = named.size() == 1 ? QStringLiteral("row ") + named.first()
+                                         : QStringLiteral("rows ") + named.join(QStringLiteral(", "));
+        if (others > named.size())
+            with += QStringLiteral(" and %1 more").arg(QLocale(QLocale::English).toString(others - named.size()));
+        else if (named.size() > 1)
+            with.replace(with.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
+        perRow[last].append({Kind::Shared, {LintSeverity::Serious, kFile, QStringLiteral("row %1").arg(vs[last].row),
+                                            QStringLiteral("shares %1 with %2").arg(part, with)}});
+    }
+}
+
+void checkNames(const QList<LintVariable> &vs, QList<QList<Kept>> &perRow)
+{
+    QHash<QString, int> first;
+    for (int j = 0; j < vs.size(); ++j) {
+        const auto found = first.constFind(vs[j].value.Name);
+        if (found == first.constEnd()) {
+            first.insert(vs[j].value.Name, j);
+            continue;
         }
+        perRow[j].append({Kind::SameName, {LintSeverity::Serious, kFile, QStringLiteral("row %1").arg(vs[j].row),
+                                           QStringLiteral("the same Name as row %1 (%2)")
+                                               .arg(vs[*found].row)
+                                               .arg(vs[j].value.Name)}});
     }
 }
 
@@ -85,12 +182,13 @@ void checkPairs(const QList<LintVariable> &vs, int j, QList<LintFinding> &out)
 FileResult readLintVariables(const QString &path, QList<LintVariable> &variables)
 {
     variables.clear();
+    // One document at a time: the editor's rows (few) first, then the compiler's.
+    QList<TIEC61850_Var_Row> texts;
+    if (const FileResult r = loadVariableList(path, texts); !r.ok)
+        return r;
     TIEC61850 model;
     QList<int> rows;
     if (const FileResult r = Read_Variables(path, model, &rows); !r.ok)
-        return r;
-    QList<TIEC61850_Var_Row> texts;
-    if (const FileResult r = loadVariableList(path, texts); !r.ok)
         return r;
     for (int n = 0; n < model.Variables.size(); ++n) {
         LintVariable v{rows[n], model.Variables[n], std::nullopt, std::nullopt};
@@ -121,10 +219,25 @@ quint8 bitMask(const TIEC61850_Var &v)
 
 QList<LintFinding> lintVariables(const QList<LintVariable> &variables)
 {
+    QList<QList<Kept>> perRow(variables.size());
+    for (int j = 0; j < variables.size(); ++j)
+        checkOne(variables[j], perRow[j]);
+    checkShared(variables, perRow);
+    checkNames(variables, perRow);
     QList<LintFinding> out;
-    for (int j = 0; j < variables.size(); ++j) {
-        checkOne(variables[j], out);
-        checkPairs(variables, j, out);
+    int count[int(Kind::Count)] = {};
+    LintSeverity severity[int(Kind::Count)] = {};
+    for (const QList<Kept> &row : std::as_const(perRow))
+        for (const Kept &k : row) {
+            severity[int(k.kind)] = k.finding.severity;
+            if (++count[int(k.kind)] <= kMaxPerKind)
+                out.append(k.finding);
+        }
+    for (int k = 0; k < int(Kind::Count); ++k) {
+        if (count[k] > kMaxPerKind)
+            out.append({severity[k], kFile, QStringLiteral("rows"),
+                        QStringLiteral("\u2026 and %1 more: %2")
+                            .arg(QLocale(QLocale::English).toString(count[k] - kMaxPerKind), kKindLabel[k])});
     }
     return out;
 }

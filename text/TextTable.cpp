@@ -81,10 +81,10 @@ QString TextTable::text(int index) const
 void TextTable::Load_Lang_File(const QString &path)
 {
     // A file that cannot be read, a link or an oversized one is skipped like a missing one.
-    QByteArray bytes;
-    if (!readFileBounded(path, MaxLanguageFileSize, bytes, nullptr))
+    const Result<QByteArray> read = readFileBounded(path, MaxLanguageFileSize);
+    if (!read.ok)
         return;
-    applyLanguageText(decodeLanguageBytes(bytes));
+    applyLanguageText(decodeLanguageBytes(read.value));
 }
 
 void TextTable::applyLanguageText(const QString &whole)

@@ -1,5 +1,6 @@
 #include "ui/UIEC61850_Variables.h"
 
+#include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/Messages.h"
@@ -160,7 +161,8 @@ void TFIEC61850_Variables::Btn_OKClick()
         return;
     if (!Controllo_dati())
         return;
-    const FileResult saved = saveVariableList(m_ctx.ws.IEC61850VariablesFile, tableRows());
+    const FileResult saved = withConfigurationLock(
+        m_ctx.ws.ProjectDir, [&] { return saveVariableList(m_ctx.ws.IEC61850VariablesFile, tableRows()); });
     if (!saved.ok) {
         Messages::showError(this, saved.error);
         return;

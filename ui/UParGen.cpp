@@ -1,6 +1,7 @@
 #include "ui/UParGen.h"
 
 #include "base/BuildConstants.h"
+#include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/CategoryPanel.h"
@@ -555,7 +556,8 @@ void TFParGen::Btn_OKClick()
         Messages::showError(this, m_ctx.texts.text(valid.messageIndex));
         return;
     }
-    const FileResult saved = Save_ParGen(m_ctx.ws.ParGenFile, data);
+    const FileResult saved =
+        withConfigurationLock(m_ctx.ws.ProjectDir, [&] { return Save_ParGen(m_ctx.ws.ParGenFile, data); });
     if (!saved.ok) {
         Messages::showError(this, saved.error);
         return;

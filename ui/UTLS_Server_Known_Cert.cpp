@@ -1,5 +1,6 @@
 #include "ui/UTLS_Server_Known_Cert.h"
 
+#include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/Messages.h"
@@ -113,7 +114,8 @@ void TFTLS_Server_Known_Cert::Btn_OKClick()
         return;
     if (!Controllo_dati())
         return;
-    const FileResult saved = saveKnownCertList(m_ctx.ws.TLSKnownCertFile, tableRows());
+    const FileResult saved = withConfigurationLock(
+        m_ctx.ws.ProjectDir, [&] { return saveKnownCertList(m_ctx.ws.TLSKnownCertFile, tableRows()); });
     if (!saved.ok) {
         Messages::showError(this, saved.error);
         return;

@@ -35,11 +35,13 @@ bool readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
         ctx.err << path << ": " << file.errorString() << "\n";
         return false;
     }
-    bytes = file.read(XmlDocument::MaxFileSize + 1);
-    if (bytes.size() > XmlDocument::MaxFileSize) {
-        ctx.err << path << ": " << tooLarge(file.size(), XmlDocument::MaxFileSize) << "\n";
+    // A pipe or a device is read too (so /dev/stdin works), never past the limit.
+    Result<QByteArray> read = readOpenFileBounded(file, XmlDocument::MaxFileSize);
+    if (!read.ok) {
+        ctx.err << path << ": " << read.error << "\n";
         return false;
     }
+    bytes = std::move(read.value);
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include "base/TextRules.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <vector>
 
 
 int cmdExportCerts(CliContext &ctx)
@@ -19,22 +22,34 @@ int cmdExportCerts(CliContext &ctx)
     if (const int code = loadNamedConfiguration(ctx, "export-certs", args.positional.first(), files);
         code != ExitOk)
         return code;
-    const QDir dir(args.positional.at(1));
-    if (!QDir().mkpath(dir.path())) {
-        ctx.err << QDir::toNativeSeparators(dir.path()) << ": cannot create the folder\n";
+    if (!QDir().mkpath(args.positional.at(1))) {
+        ctx.err << QDir::toNativeSeparators(args.positional.at(1)) << ": cannot create the folder\n";
         return ExitFailed;
     }
-    // The stored rows, enabled or not; each text exactly as the list holds it.
+    // The folder the user named, its links resolved once; one placed later is refused.
+    const QDir dir(QFileInfo(args.positional.at(1)).canonicalFilePath());
+    // The stored rows, enabled or not; each text exactly as the list holds it. All
+    // are written in full before any is put in place: all files or none.
+    std::vector<PreparedFile> prepared;
     for (int n = 0; n < files.knownCerts.size(); ++n) {
         const TKnown_Cert_Row &row = files.knownCerts[n];
         if (isBlankLow(row.Certificate))
             break;
-        const QString path = dir.filePath(knownCertFileName(n + 1, row.Mnemonic));
-        if (!writeFileAtomic(path, row.Certificate.toUtf8(), &error)) {
-            ctx.err << error << "\n";
+        Result<PreparedFile> file =
+            prepareFileAtomic(dir.filePath(knownCertFileName(n + 1, row.Mnemonic)), row.Certificate.toUtf8());
+        if (!file.ok) {
+            ctx.err << file.error << "\n";
             return ExitFailed;
         }
-        ctx.out << QDir::toNativeSeparators(path) << "\n";
+        prepared.push_back(std::move(file.value));
+    }
+    for (PreparedFile &file : prepared) {
+        if (const FileResult r = file.commit(); !r.ok) {
+            ctx.err << r.error << "\n";
+            return ExitFailed;
+        }
+        ctx.out << QDir::toNativeSeparators(QDir(args.positional.at(1)).filePath(QFileInfo(file.path()).fileName()))
+                << "\n";
     }
     return ExitOk;
 }

@@ -26,8 +26,8 @@ int cmdExportVariables(CliContext &ctx)
         ctx.out << QChar(0xFEFF) << QString::fromUtf8(csv.mid(3));
         return ExitOk;
     }
-    if (!writeFileAtomic(args.positional.at(1), csv, &error)) {
-        ctx.err << error << "\n";
+    if (const FileResult w = writeFileAtomic(userNamedPath(args.positional.at(1)), csv); !w.ok) {
+        ctx.err << w.error << "\n";
         return ExitFailed;
     }
     return ExitOk;

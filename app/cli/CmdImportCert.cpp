@@ -13,6 +13,7 @@ int cmdImportCert(CliContext &ctx)
     if (args.positional.size() < 2)
         return usageError(ctx, QStringLiteral("expected NAME and at least one FILE"));
     ConfigurationFiles files;
+    files.forChange = true;
     if (const int code = loadNamedConfiguration(ctx, "import-cert", args.positional.first(), files);
         code != ExitOk)
         return code;

@@ -14,6 +14,7 @@ int cmdImportVariables(CliContext &ctx)
     if (args.positional.size() != 2)
         return usageError(ctx, QStringLiteral("expected NAME and FILE"));
     ConfigurationFiles files;
+    files.forChange = true;
     if (const int code = loadNamedConfiguration(ctx, "import-variables", args.positional.first(), files);
         code != ExitOk)
         return code;

@@ -3,6 +3,7 @@
 #include "compiler/Compiler.h"
 #include "lint/CertificateLint.h"
 #include "lint/ImageLint.h"
+#include "lint/NameLint.h"
 #include "lint/VariableLint.h"
 
 #include <QDateTime>
@@ -41,15 +42,18 @@ int cmdLint(CliContext &ctx)
     if (const int code = loadConfigurationVariables(ctx, "lint", args.positional.first(), files, variables);
         code != ExitOk)
         return code;
+    QList<LintFinding> variableFindings = lintVariables(variables);
+    // The compile reads the list again: two copies at once would double the memory a long list takes.
+    variables = {};
     CompiledImages images;
     const FileResult compiled = Compile_Images(files.ws, images);
     // Certificates as the compiler reads them; a file it cannot read is the image check's finding.
     CompiledTls tls;
     (void)readCompiledTls(files.ws.ParGenFile, files.ws.TLSKnownCertFile, tls);
 
-    const QList<LintFinding> findings = sortedFindings(lintCertificates(tls, at)
-                                                       + lintVariables(variables)
-                                                       + lintImage(compiled, images.bank2.size()));
+    const QList<LintFinding> findings = sortedFindings(lintCertificates(tls, at) + variableFindings
+                                                       + lintImage(compiled, images.bank2.size())
+                                                       + lintConfigurationName(files.ws.ProjectName));
     if (format == u"json")
         ctx.out << QString::fromUtf8(findingsJson(findings));
     else

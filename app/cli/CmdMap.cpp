@@ -21,8 +21,9 @@ int cmdMap(CliContext &ctx)
         ctx.out << dataArrayMapText(variables);
         return ExitOk;
     }
-    if (!writeFileAtomic(args.options.value(QStringLiteral("--svg")), dataArrayMapSvg(variables), &error)) {
-        ctx.err << error << "\n";
+    const QString svg = userNamedPath(args.options.value(QStringLiteral("--svg")));
+    if (const FileResult w = writeFileAtomic(svg, dataArrayMapSvg(variables)); !w.ok) {
+        ctx.err << w.error << "\n";
         return ExitFailed;
     }
     return ExitOk;

@@ -8,6 +8,12 @@ int loadConfigurationFiles(CliContext &ctx, const char * /*command*/, Configurat
     const QString name = ctx.args.first();
     if (!startAndOpen(ctx, files.ws, files.texts, name))
         return ExitUsage;
+    if (files.forChange) {
+        if (const FileResult r = files.lock.acquire(files.ws.ProjectDir); !r.ok) {
+            ctx.err << r.error << "\n";
+            return ExitFailed;
+        }
+    }
     const FileResult results[] = {
         Load_ParGen(files.ws.ParGenFile, files.parGen),
         loadVariableList(files.ws.IEC61850VariablesFile, files.variables),

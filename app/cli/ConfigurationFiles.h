@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cli/Cli.h"
+#include "core/ConfigurationLock.h"
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
@@ -15,6 +16,10 @@ struct ConfigurationFiles
     ParGenData parGen;
     QList<TIEC61850_Var_Row> variables;
     QList<TKnown_Cert_Row> knownCerts;
+    // Set by a command that writes what it read: the files are then read under the
+    // configuration's lock, which is held until this ends.
+    bool forChange = false;
+    ConfigurationLock lock;
 };
 
 // Opens the configuration named by the only argument and loads its files.

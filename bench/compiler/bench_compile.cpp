@@ -63,8 +63,8 @@ void BM_ReadAndWriteFloor(benchmark::State &state)
         benchmark::DoNotOptimize(read);
         QByteArray bank1(images.bank1.size(), '\0');
         QByteArray bank2(images.bank2.size(), '\0');
-        writeFileAtomic(bin + QStringLiteral("/bank1.bin"), bank1, nullptr);
-        writeFileAtomic(bin + QStringLiteral("/bank2.bin"), bank2, nullptr, true);
+        (void)writeFileAtomic(bin + QStringLiteral("/bank1.bin"), bank1, true);
+        (void)writeFileAtomic(bin + QStringLiteral("/bank2.bin"), bank2, true);
     }
     state.counters["image_bytes"] = double(images.bank1.size() + images.bank2.size());
 }

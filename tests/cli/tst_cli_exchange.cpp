@@ -5,6 +5,7 @@
 #include "core/VariableCsv.h"
 #include "core/VariableList.h"
 
+#include <QProcess>
 #include <QtTest>
 
 // The spreadsheet and PEM commands: what they write, and that a refusal writes nothing.
@@ -18,6 +19,8 @@ private slots:
     void importRefused_data();
     void importRefused();
     void certificates();
+    void parallelImportsKeepBoth();
+    void exportCertsAllOrNone();
 };
 
 namespace {
@@ -173,6 +176,56 @@ void TestCliExchange::certificates()
     QCOMPARE(tmp.read("out/pem/01-Test_Server.pem"), certs.text("server.pem").toUtf8());
     QCOMPARE(tmp.read("out/pem/04-peer.pem"), certs.text("ec.pem").toUtf8());
     QCOMPARE(tmp.read("out/pem/10.pem"), QByteArray("not a certificate 9"));
+}
+
+// Two imports into one list at once, for a fixed number of rounds: the second
+// waits for the first and builds on its result, so both certificates stay.
+void TestCliExchange::parallelImportsKeepBoth()
+{
+    TestCertificates certs;
+    MAKE_TEST_CERTIFICATES(certs);
+    TempWorkspace tmp;
+    tmp.makeConfiguration(kName);
+    for (int round = 0; round < 8; ++round) {
+        QVERIFY(saveKnownCertList(tmp.filePath(kKnown), {}).ok);
+        QProcess a, b;
+        a.start(QStringLiteral(CONFIGURATOR_EXE), {"--workspace", tmp.path(), "import-cert", kName, certs.path("ec.pem")});
+        b.start(QStringLiteral(CONFIGURATOR_EXE),
+                {"--workspace", tmp.path(), "import-cert", kName, certs.path("other-root.pem")});
+        QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+        QCOMPARE(a.exitCode() + b.exitCode(), 0);
+        const QByteArray outs = a.readAllStandardOutput() + b.readAllStandardOutput();
+        QVERIFY2(outs.contains("row 1: ") && outs.contains("row 2: "), outs);
+        QList<TKnown_Cert_Row> rows;
+        QVERIFY(loadKnownCertList(tmp.filePath(kKnown), rows).ok);
+        QStringList kept;
+        for (const TKnown_Cert_Row &r : rows)
+            kept.append(r.Certificate);
+        QVERIFY2(kept.contains(certs.text("ec.pem")) && kept.contains(certs.text("other-root.pem")),
+                 qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY(!QFileInfo::exists(tmp.filePath("PROJECTS/" + kName + "/.configuration.lock")));
+    }
+}
+
+// A target that cannot be written is found before any file is: all files or none.
+void TestCliExchange::exportCertsAllOrNone()
+{
+    TempWorkspace tmp;
+    tmp.makeConfiguration(kName);
+    QVERIFY(saveKnownCertList(tmp.filePath(kKnown), {{true, "one", "a"}, {true, "two", "b"}, {true, "three", "c"}}).ok);
+    QVERIFY(QDir().mkpath(tmp.filePath("out/03-c.pem")));
+    const CliResult refused = runIn(tmp, {"export-certs", kName, tmp.filePath("out")});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("03-c.pem: is not a regular file"), refused.err);
+    QCOMPARE(QDir(tmp.filePath("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"03-c.pem"});
+    QVERIFY(QDir(tmp.filePath("out/03-c.pem")).removeRecursively());
+    // A link the user names is followed: it was there before the command started.
+    QVERIFY(QFile::link(tmp.filePath("out"), tmp.filePath("named")));
+    const CliResult written = runIn(tmp, {"export-certs", kName, tmp.filePath("named")});
+    QCOMPARE(written.exitCode, 0);
+    QVERIFY2(written.out.startsWith(QFile::encodeName(tmp.filePath("named/01-a.pem"))), written.out);
+    QCOMPARE(tmp.read("out/03-c.pem"), QByteArray("three"));
 }
 
 QTEST_GUILESS_MAIN(TestCliExchange)

@@ -51,6 +51,10 @@ void TestCliLint::exitCodes_data()
 
     QTest::newRow("nothing to report") << QStringList{"lint", kName} << 0 << QByteArray();
     QTest::newRow("nothing, as JSON") << QStringList{"lint", kName, "--format", "json"} << 0 << QByteArray("[\n]\n");
+    QTest::newRow("a name Windows cannot hold")
+        << QStringList{"lint", "CON"} << 1
+        << QByteArray("PROJECTS: CON: \"CON\" is a device name on Windows: a colleague on Windows or a shared "
+                      "drive cannot open it\n");
     QTest::newRow("unknown option")
         << QStringList{"lint", "--at", "2030-01-01", kName, "--overlap"} << 2 << QByteArray();
     QTest::newRow("unknown configuration") << QStringList{"lint", "Nope"} << 2 << QByteArray();
@@ -66,6 +70,7 @@ void TestCliLint::exitCodes()
     QFETCH(QByteArray, out);
     TempWorkspace tmp;
     configuration(tmp, {variable("a", "0"), variable("b", "4")});
+    tmp.makeConfiguration("CON");
     const CliResult r = runIn(tmp, args);
     QCOMPARE(r.exitCode, exitCode);
     QCOMPARE(r.out, out);

@@ -233,8 +233,9 @@ void TestXml::refusesLinksAndSpecialFiles()
         QString error;
         QVERIFY(!doc.loadFile(ws.filePath(name), &error));
         QVERIFY2(error.contains(name), qPrintable(error));
-        QVERIFY(!writeFileAtomic(ws.filePath(name), "<new/>", &error));
-        QVERIFY2(error.contains(name), qPrintable(error));
+        const FileResult w = writeFileAtomic(ws.filePath(name), "<new/>");
+        QVERIFY(!w.ok);
+        QVERIFY2(w.error.contains(name), qPrintable(w.error));
     }
     QCOMPARE(ws.read("target.xml"), QByteArray("<outside/>"));
     QVERIFY(QFileInfo(ws.filePath("link.xml")).isSymLink());
@@ -243,7 +244,7 @@ void TestXml::refusesLinksAndSpecialFiles()
 void TestXml::ownerOnlyPermissions()
 {
     TempWorkspace ws;
-    QVERIFY(writeFileAtomic(ws.filePath("secret"), "k", nullptr, true));
+    QVERIFY(writeFileAtomic(ws.filePath("secret"), "k", true).ok);
     const auto perms = QFile::permissions(ws.filePath("secret"));
     QVERIFY(perms & QFileDevice::ReadOwner);
     QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
@@ -253,10 +254,10 @@ void TestXml::writeErrorSaysWhy()
 {
     TempWorkspace ws;
     QDir().mkpath(ws.filePath("dir"));
-    QString error;
-    QVERIFY(!writeFileAtomic(ws.filePath("missing/f"), "new", &error));
-    QVERIFY2(error.contains("missing"), qPrintable(error));
-    QVERIFY(!writeFileAtomic(ws.filePath("dir"), "new", &error));
+    const FileResult missing = writeFileAtomic(ws.filePath("missing/f"), "new");
+    QVERIFY(!missing.ok);
+    QVERIFY2(missing.error.contains("missing"), qPrintable(missing.error));
+    QVERIFY(!writeFileAtomic(ws.filePath("dir"), "new").ok);
     QVERIFY(QFileInfo(ws.filePath("dir")).isDir());
 }
 

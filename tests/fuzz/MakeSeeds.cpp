@@ -29,7 +29,7 @@ QByteArray readAll(const QString &path)
 void put(const QString &reader, const QString &name, const QByteArray &bytes)
 {
     QDir().mkpath(out + '/' + reader);
-    writeFileAtomic(out + '/' + reader + '/' + name, bytes, nullptr);
+    (void)writeFileAtomic(out + '/' + reader + '/' + name, bytes);
 }
 
 TIEC61850_Var_Row variable(const char *name, const char *type, const char *length,

@@ -2,6 +2,7 @@
 
 #include "lint/DataArrayMap.h"
 #include "lint/ImageLint.h"
+#include "lint/NameLint.h"
 #include "lint/VariableLint.h"
 
 #include <QJsonArray>
@@ -18,6 +19,9 @@ class TestVariableLint : public QObject
 private slots:
     void findings_data();
     void findings();
+    void manyRowsStayBounded();
+    void configurationNames_data();
+    void configurationNames();
     void svgCellsFollowTheVariables();
     void textMapMarksRowsAndOverlaps();
     void imageSize_data();
@@ -90,15 +94,24 @@ void TestVariableLint::findings_data()
                        kFile + "row 2: shares byte 1437 with row 1 (a)"};
     QTest::newRow("shared bytes")
         << QList<Fields>{var("a", "Int", "4", "10"), var("b", "Int", "4", "12"), var("c", "Int", "1", "14")}
-        << QStringList{kFile + "row 2: shares bytes 12 to 13 with row 1 (a)",
-                       kFile + "row 3: shares byte 14 with row 2 (b)"};
+        << QStringList{kFile + "row 3: shares bytes 12 to 14 with rows 1 (a) and 2 (b)"};
     QTest::newRow("bits of one byte")
         << QList<Fields>{var("d3", "Digital (Bit)", "1", "5", "3"), var("again", "Digital (Bit)", "1", "5", "3"),
                          var("other bit", "Digital (Bit)", "1", "5", "4"), var("whole", "Int", "1", "5")}
-        << QStringList{kFile + "row 2: shares bit 3 of byte 5 with row 1 (d3)",
-                       kFile + "row 4: shares byte 5 with row 1 (d3)",
-                       kFile + "row 4: shares byte 5 with row 2 (again)",
-                       kFile + "row 4: shares byte 5 with row 3 (other bit)"};
+        << QStringList{kFile + "row 4: shares byte 5 with rows 1 (d3), 2 (again) and 3 (other bit)"};
+    QTest::newRow("two bits of one byte, shared once")
+        << QList<Fields>{var("d3", "Digital (Bit)", "1", "5", "3"), var("again", "Digital (Bit)", "1", "5", "3"),
+                         var("other bit", "Digital (Bit)", "1", "5", "4")}
+        << QStringList{kFile + "row 2: shares bit 3 of byte 5 with row 1 (d3)"};
+    // Named for what they are, and left out of the overlaps, where they named no bit.
+    QTest::newRow("Start Bit outside 0 to 7")
+        << QList<Fields>{var("d", "Digital (Bit)", "1", "5", "99"), var("e", "Digital (Bit)", "1", "5", "-1"),
+                         var("f", "Digital (Bit)", "1", "5", "7")}
+        << QStringList{kFile + "row 1: Start Bit 99 is outside 0 to 7: a byte has no such bit",
+                       kFile + "row 2: Start Bit -1 is outside 0 to 7: a byte has no such bit"};
+    QTest::newRow("negative Position")
+        << QList<Fields>{var("a", "Int", "4", "-1437"), var("b", "Int", "2", "0")}
+        << QStringList{kFile + "row 1: Position -1437 is negative: the data array starts at 0"};
     // The compiler forces Length 1: the next byte stays free.
     QTest::newRow("Digital with Length 4")
         << QList<Fields>{var("d", "Digital (Bit)", "4", "0", "0"), var("next", "Int", "1", "1")}
@@ -131,6 +144,50 @@ void TestVariableLint::findings()
     QFETCH(QList<Fields>, rows);
     QFETCH(QStringList, expected);
     QCOMPARE(lines(lintVariables(read(rows))), expected);
+}
+
+// Thousands of rows on a few bytes: one finding per group of rows, at most a
+// fixed number per kind and one line for the rest.
+void TestVariableLint::manyRowsStayBounded()
+{
+    QList<Fields> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.append(var("x", "Int", "1", QString::number(i % 10), "", "0"));
+    const QStringList found = lines(lintVariables(read(rows)));
+    QCOMPARE(found.size(), 10 + 21 + 21);
+    QCOMPARE(found.count(kFile + "rows: \u2026 and 4,980 more: Molt. Factor 0"), 1);
+    QCOMPARE(found.count(kFile + "rows: \u2026 and 4,979 more: the same Name as an earlier row"), 1);
+    QVERIFY(found.contains(kFile + "row 4991: shares byte 0 with rows 1 (x), 11 (x), 21 (x), 31 (x), 41 (x) and "
+                                   "494 more"));
+}
+
+void TestVariableLint::configurationNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");
+    const QString tail = QStringLiteral(": a colleague on Windows or a shared drive cannot open it");
+    QTest::newRow("plain") << "Plant 7" << QStringList();
+    QTest::newRow("only like a device") << "CONSOLE" << QStringList();
+    QTest::newRow("COM0") << "COM0" << QStringList();
+    QTest::newRow("CON") << "CON" << QStringList{"PROJECTS: CON: \"CON\" is a device name on Windows" + tail};
+    QTest::newRow("nul with extension")
+        << "nul.txt" << QStringList{"PROJECTS: nul.txt: \"NUL\" is a device name on Windows" + tail};
+    QTest::newRow("LPT9") << "lpt9" << QStringList{"PROJECTS: lpt9: \"LPT9\" is a device name on Windows" + tail};
+    QTest::newRow("trailing dot")
+        << "Plant." << QStringList{"PROJECTS: Plant.: the name ends in a dot, which Windows drops" + tail};
+    QTest::newRow("trailing space")
+        << "COM1 " << QStringList{"PROJECTS: COM1 : \"COM1\" is a device name on Windows" + tail,
+                                  "PROJECTS: COM1 : the name ends in a space, which Windows drops" + tail};
+    QTest::newRow("forbidden characters")
+        << "a:b*c?d\"<>|" << QStringList{"PROJECTS: a:b*c?d\"<>|: the name holds : * ? \" < > |, not allowed in "
+                                         "a name on Windows" + tail};
+}
+
+void TestVariableLint::configurationNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+    QCOMPARE(lines(lintConfigurationName(name)), expected);
 }
 
 void TestVariableLint::svgCellsFollowTheVariables()

@@ -81,6 +81,7 @@ Target target(const QString &name)
             ParGenData d = defaultParGen();
             d.TLS_Server_Enable = true;
             d.TLS_Server_Key = gen(g).repeated(30);
+            d.Eth_Conn_Device_Name = QStringLiteral("gw%1").arg(g); // bank 1 changes too
             return Save_ParGen(ws.ParGenFile, d);
         };
         Writer write = [](Workspace &ws, int) {
@@ -178,6 +179,8 @@ void TestFailedWrites::failedWriteKeepsOldFile()
         QVERIFY(inside.open(QIODevice::WriteOnly) && inside.write("keep") == 4);
     }
     const QByteArray before = readAll(path);
+    const QString bank1 = tmp.filePath("PROJECTS/Conf/bin/bank1.bin");
+    const QByteArray bank1Before = readAll(bank1);
     QVERIFY(replaceByFolder || replaceByLink || before.size() > qsizetype(t.limit));
     const QStringList filesBefore = filesBelow(tmp.path());
 
@@ -200,7 +203,10 @@ void TestFailedWrites::failedWriteKeepsOldFile()
     } else {
         QCOMPARE(readAll(path), before);
     }
-    // Bank 1 may already be new when bank 2 failed; a failure never leaves a stray file.
+    // A new bank 1 beside an old bank 2 would mislead the device: both stay as they were.
+    if (writer == u"bank2")
+        QCOMPARE(readAll(bank1), bank1Before);
+    // A failure never leaves a stray file.
     QCOMPARE(filesBelow(tmp.path()), filesBefore);
 }
 

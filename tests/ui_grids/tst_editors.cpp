@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "base/FileWrite.h"
+#include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/EditorGrid.h"
@@ -20,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -290,6 +293,31 @@ private slots:
         QVERIFY(!f.shown.first().isEmpty());
         QCOMPARE(grid->cells(2, 1), QString());
         QCOMPARE(grid->cells(1, 1), tls ? QString() : QStringLiteral("Y"));
+    }
+
+    // Another writer of the configuration holds its lock: OK waits until it has
+    // written and let go, then saves, rather than being overwritten by it.
+    void okWaitsForAnotherWriter_data() { cancelWritesNothing_data(); }
+    void okWaitsForAnotherWriter()
+    {
+        QFETCH(bool, tls);
+        Fixture f;
+        auto dlg = makeEditor(f, tls);
+        dlg->show();
+        setCells(*gridOf(*dlg, tls), 1, tls ? QStringList{"", "cert"} : kTemp);
+        ConfigurationLock other;
+        QVERIFY(other.acquire(f.ws.ProjectDir).ok);
+        const QString file = fileOf(f, tls);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            (void)writeFileAtomic(file, "<other/>");
+            other.release();
+        });
+        click(*dlg, "Btn_OK");
+        release.join();
+        QCOMPARE(f.shown, QStringList());
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QVERIFY(f.bytes(fileOf(f, tls)).contains("<row"));
     }
 
     void unwritableFileKeepsDialogOpen_data() { cancelWritesNothing_data(); }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/FileWrite.h"
+
+// The steps of a whole-file write that each platform does in its own way
+// (FileWritePosix.cpp, FileWriteWindows.cpp). Messages name the path they are about.
+namespace platform {
+
+// A new name for a temporary file beside fileName, as isTemporaryName knows them.
+QString temporaryName(const QString &fileName);
+
+// Opens folder for writing into it, refusing a link on the way with its name.
+FileResult openFolder(const QString &folder, PreparedFile::Handle &handle);
+// Creates the temporary file beside fileName exclusively, owner-only before its
+// first byte, writes data and flushes it to the device. The error has no path.
+FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName, const QByteArray &data,
+                          bool ownerOnly);
+// Puts the temporary file in fileName's place in one step. The error has no path.
+FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName);
+// Removes the temporary file unless it was committed, and closes the folder.
+void closeHandle(PreparedFile::Handle &handle);
+// Removes the temporary files in the open folder that are older than a minute at
+// now and that no writer holds.
+void removeStaleTemporaries(const PreparedFile::Handle &handle, const QDateTime &now);
+// Creates one folder, readable by its owner only. The error has no path.
+FileResult makeOwnerOnlyFolder(const QString &path);
+// The kind of what is at path, without following a link: "link", "folder",
+// "file", "other" or empty when nothing is there.
+QString pathKind(const QString &path);
+
+} // namespace platform

@@ -1,0 +1,221 @@
+// Whole-file writes on POSIX systems: every step works on descriptors of folders
+// opened without following links, so no link placed during a write can redirect it.
+#include "base/FilePlatform.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString systemError(int error = errno)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString linkRefused(const QString &path)
+{
+    return path + QStringLiteral(": is a symbolic link; the tool reads and writes only plain files and folders");
+}
+
+QByteArray encoded(const QString &name)
+{
+    return QFile::encodeName(name);
+}
+
+int openComponent(int at, const QByteArray &name)
+{
+    int fd;
+    do
+        fd = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+#ifdef O_PATH
+    // A folder that may be passed through but not listed still leads on.
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(at, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+#endif
+    return fd;
+}
+
+// The mode a new file gets from the umask; read without changing it where the
+// system tells it, since changing it races with other threads.
+mode_t umaskMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                return mode_t(0666 & ~line.mid(6).trimmed().toUInt(nullptr, 8));
+    }
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    for (qsizetype written = 0; written < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+} // namespace
+
+FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
+{
+    handle.folderPath = folder;
+    const bool absolute = folder.startsWith(u'/');
+    int fd = ::open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FileResult::failure(folder + QStringLiteral(": ") + systemError());
+    QString walked;
+    for (const QString &part : folder.split(u'/', Qt::SkipEmptyParts)) {
+        walked += (walked.isEmpty() && !absolute ? QString() : QStringLiteral("/")) + part;
+        if (part == u".")
+            continue;
+        const int next = openComponent(fd, encoded(part));
+        if (next < 0) {
+            const int error = errno;
+            struct stat st{};
+            const bool isLink = ::fstatat(fd, encoded(part).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                                && S_ISLNK(st.st_mode);
+            ::close(fd);
+            if (isLink)
+                return FileResult::failure(linkRefused(walked));
+            return FileResult::failure(walked + QStringLiteral(": ") + systemError(error));
+        }
+        ::close(fd);
+        fd = next;
+    }
+    handle.folder = fd;
+    return FileResult::success();
+}
+
+FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName, const QByteArray &data,
+                          bool ownerOnly)
+{
+    const int dir = int(handle.folder);
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        handle.tempName = temporaryName(fileName);
+        fd = ::openat(dir, encoded(handle.tempName).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST && errno != EINTR)
+            break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        handle.tempName.clear();
+        return FileResult::failure(systemError(error));
+    }
+    handle.file = fd;
+    // Held until the file is in place or removed, so that a cleaner leaves it alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    // The umask may have narrowed 0600; the owner keeps reading and writing.
+    const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, data) && ::fsync(fd) == 0
+                         && (ownerOnly || ::fchmod(fd, umaskMode()) == 0);
+    if (!written)
+        return FileResult::failure(systemError());
+    return FileResult::success();
+}
+
+FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName)
+{
+    const int dir = int(handle.folder);
+    struct stat st{};
+    if (::fstatat(dir, encoded(fileName).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return FileResult::failure(
+                QStringLiteral("is a symbolic link; the tool reads and writes only plain files"));
+        if (!S_ISREG(st.st_mode))
+            return FileResult::failure(QStringLiteral("is not a regular file"));
+    }
+    // A rename replaces a link that appeared meanwhile; it never writes through it.
+    if (::renameat(dir, encoded(handle.tempName).constData(), dir, encoded(fileName).constData()) != 0)
+        return FileResult::failure(systemError());
+    handle.committed = true;
+    // Best effort: the file is in place already, and some file systems cannot sync a folder.
+    ::fsync(dir);
+    return FileResult::success();
+}
+
+void closeHandle(PreparedFile::Handle &handle)
+{
+    if (handle.folder >= 0 && !handle.tempName.isEmpty() && !handle.committed)
+        ::unlinkat(int(handle.folder), encoded(handle.tempName).constData(), 0);
+    if (handle.file >= 0)
+        ::close(int(handle.file));
+    if (handle.folder >= 0)
+        ::close(int(handle.folder));
+    handle.file = handle.folder = -1;
+}
+
+void removeStaleTemporaries(const PreparedFile::Handle &handle, const QDateTime &now)
+{
+    const int listFd = ::openat(int(handle.folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;
+    DIR *dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    const qint64 before = now.toSecsSinceEpoch() - 60;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!isTemporaryName(name))
+            continue;
+        struct stat st{};
+        if (::fstatat(int(handle.folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || qint64(st.st_mtime) >= before)
+            continue;
+        const int fd = ::openat(int(handle.folder), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A writer that still runs holds its file.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(int(handle.folder), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+FileResult makeOwnerOnlyFolder(const QString &path)
+{
+    if (::mkdir(encoded(path).constData(), 0700) != 0) {
+        if (errno == EEXIST)
+            return FileResult::success();
+        return FileResult::failure(systemError());
+    }
+    // A umask may have narrowed it further; the owner keeps full access.
+    ::chmod(encoded(path).constData(), 0700);
+    return FileResult::success();
+}
+
+QString pathKind(const QString &path)
+{
+    struct stat st{};
+    if (path.isEmpty() || ::lstat(encoded(path).constData(), &st) != 0)
+        return {};
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("link");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("folder");
+    return S_ISREG(st.st_mode) ? QStringLiteral("file") : QStringLiteral("other");
+}
+
+} // namespace platform

@@ -1,0 +1,239 @@
+// Whole-file writes on Windows: reparse points (links, junctions) are refused on the
+// way and at the destination, each folder on the way is held open so that it cannot
+// be renamed or replaced meanwhile, and owner-only files get a DACL for the user alone.
+#include "base/FilePlatform.h"
+
+#include <QDir>
+
+#include <memory>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <sddl.h>
+
+namespace platform {
+
+namespace {
+
+std::wstring wide(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+QString systemError(DWORD error = GetLastError())
+{
+    wchar_t *text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                       | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    QString message = n ? QString::fromWCharArray(text, int(n)).trimmed() : QStringLiteral("error %1").arg(error);
+    LocalFree(text);
+    return message;
+}
+
+QString linkRefused(const QString &path)
+{
+    return QDir::toNativeSeparators(path)
+           + QStringLiteral(": is a link (reparse point); the tool reads and writes only plain files and folders");
+}
+
+// A security descriptor that grants the current user alone full access.
+struct OwnerOnly
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+
+    OwnerOnly()
+    {
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+            return;
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        auto buffer = std::make_unique<BYTE[]>(size);
+        LPWSTR sid = nullptr;
+        if (GetTokenInformation(token, TokenUser, buffer.get(), size, &size)
+            && ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.get())->User.Sid, &sid)) {
+            // Protected (P): nothing inherited from the folder widens it.
+            const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
+            if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
+                                                                     nullptr))
+                attributes.lpSecurityDescriptor = descriptor;
+            LocalFree(sid);
+        }
+        CloseHandle(token);
+    }
+    ~OwnerOnly()
+    {
+        if (descriptor)
+            LocalFree(descriptor);
+    }
+    bool valid() const { return descriptor != nullptr; }
+};
+
+QString inFolder(const PreparedFile::Handle &handle, const QString &name)
+{
+    // A drive's root ("C:/") already ends in the separator.
+    return (handle.folderPath.endsWith(u'/') ? handle.folderPath : handle.folderPath + u'/') + name;
+}
+
+} // namespace
+
+FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
+{
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    handle.folderPath = absolute;
+    // Every folder on the way stays open without FILE_SHARE_DELETE until the write
+    // ends, so that none of them can be renamed or swapped for a link meanwhile.
+    const QStringList parts = absolute.split(u'/', Qt::SkipEmptyParts);
+    const bool share = absolute.startsWith(QLatin1String("//"));
+    QString walked = share ? QStringLiteral("/") : QString();
+    auto fail = [&](const QString &why) {
+        for (qintptr h : std::as_const(handle.above))
+            CloseHandle(HANDLE(h));
+        handle.above.clear();
+        return FileResult::failure(why);
+    };
+    for (int i = 0; i < parts.size(); ++i) {
+        walked += (i == 0 && !share ? QString() : QStringLiteral("/")) + parts[i];
+        // The drive ("C:") and a share's server and name are no folders to check.
+        if ((i == 0 && !share && walked.endsWith(u':')) || (share && i < 2))
+            continue;
+        HANDLE next = CreateFileW(wide(walked).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (next == INVALID_HANDLE_VALUE)
+            return fail(QDir::toNativeSeparators(walked) + QStringLiteral(": ") + systemError());
+        handle.above.append(qintptr(next));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(next, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return fail(linkRefused(walked));
+        if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            return fail(QDir::toNativeSeparators(walked) + QStringLiteral(": is not a folder"));
+    }
+    return FileResult::success();
+}
+
+FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName, const QByteArray &data,
+                          bool ownerOnly)
+{
+    OwnerOnly security;
+    if (ownerOnly && !security.valid())
+        return FileResult::failure(QStringLiteral("cannot make a file for the owner alone: ") + systemError());
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 16; ++attempt) {
+        handle.tempName = temporaryName(fileName);
+        // CREATE_NEW never opens what is there, a link included; no sharing keeps
+        // a cleaner from removing it while it is written.
+        file = CreateFileW(wide(inFolder(handle, handle.tempName)).c_str(), GENERIC_WRITE, 0,
+                           ownerOnly ? &security.attributes : nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        handle.tempName.clear();
+        return FileResult::failure(systemError(error));
+    }
+    for (qsizetype written = 0; written < data.size();) {
+        const DWORD chunk = DWORD(qMin<qsizetype>(data.size() - written, 1 << 30));
+        DWORD n = 0;
+        if (!WriteFile(file, data.constData() + written, chunk, &n, nullptr) || n == 0) {
+            const DWORD error = GetLastError();
+            CloseHandle(file);
+            return FileResult::failure(systemError(error));
+        }
+        written += n;
+    }
+    const bool flushed = FlushFileBuffers(file);
+    const DWORD error = GetLastError();
+    // Closed here: a file still open cannot be moved into place.
+    CloseHandle(file);
+    if (!flushed)
+        return FileResult::failure(systemError(error));
+    return FileResult::success();
+}
+
+FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName)
+{
+    const std::wstring target = wide(inFolder(handle, fileName));
+    const std::wstring temp = wide(inFolder(handle, handle.tempName));
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return FileResult::failure(QStringLiteral("is a link (reparse point); the tool reads and writes only "
+                                                      "plain files"));
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return FileResult::failure(QStringLiteral("is not a regular file"));
+    }
+    // MoveFileExW keeps the new file's own security (owner-only stays owner-only)
+    // and replaces a link itself, never its target.
+    if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return FileResult::failure(systemError());
+    handle.committed = true;
+    return FileResult::success();
+}
+
+void closeHandle(PreparedFile::Handle &handle)
+{
+    if (!handle.tempName.isEmpty() && !handle.committed && !handle.folderPath.isEmpty())
+        DeleteFileW(wide(inFolder(handle, handle.tempName)).c_str());
+    if (handle.file != -1)
+        CloseHandle(HANDLE(handle.file));
+    for (qintptr h : std::as_const(handle.above))
+        CloseHandle(HANDLE(h));
+    handle.above.clear();
+    handle.file = handle.folder = -1;
+}
+
+void removeStaleTemporaries(const PreparedFile::Handle &handle, const QDateTime &now)
+{
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(wide(inFolder(handle, QStringLiteral("*.part"))).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    // FILETIME counts 100 ns steps since 1601.
+    const qint64 epochOffset = 11644473600LL;
+    const qint64 before = now.toSecsSinceEpoch() - 60;
+    do {
+        const QString name = QString::fromWCharArray(found.cFileName);
+        if (!isTemporaryName(name)
+            || (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            continue;
+        const qint64 written = ((qint64(found.ftLastWriteTime.dwHighDateTime) << 32)
+                                | found.ftLastWriteTime.dwLowDateTime) / 10000000 - epochOffset;
+        // A writer that still runs has its file open without sharing: the delete fails.
+        if (written < before)
+            DeleteFileW(wide(inFolder(handle, name)).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+FileResult makeOwnerOnlyFolder(const QString &path)
+{
+    OwnerOnly security;
+    if (!security.valid())
+        return FileResult::failure(QStringLiteral("cannot make a folder for the owner alone: ") + systemError());
+    if (!CreateDirectoryW(wide(path).c_str(), &security.attributes) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return FileResult::failure(systemError());
+    return FileResult::success();
+}
+
+QString pathKind(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return {};
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return QStringLiteral("link");
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return QStringLiteral("folder");
+    return (attributes & FILE_ATTRIBUTE_DEVICE) ? QStringLiteral("other") : QStringLiteral("file");
+}
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <functional>
+#include <memory>
+
+class QLockFile;
+
+// An advisory lock on one configuration, held while its files are read, changed
+// and written back, so that two processes (two imports, an import and an editor's
+// OK) never lose one another's change. Reads need none. Not reentrant: a holder
+// that asks again waits for itself.
+class ConfigurationLock
+{
+public:
+    static constexpr int DefaultWaitMs = 10000;
+
+    ConfigurationLock();
+    ~ConfigurationLock();
+    ConfigurationLock(const ConfigurationLock &) = delete;
+    ConfigurationLock &operator=(const ConfigurationLock &) = delete;
+
+    // Waits up to waitMs while another process holds it, then fails naming that process.
+    FileResult acquire(const QString &configurationDir, int waitMs = DefaultWaitMs);
+    void release();
+    bool held() const;
+
+    // The lock file in the configuration's folder.
+    static QString fileName() { return QStringLiteral(".configuration.lock"); }
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+// Runs change while holding the lock of the configuration in configurationDir.
+FileResult withConfigurationLock(const QString &configurationDir, const std::function<FileResult()> &change);
