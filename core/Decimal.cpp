@@ -75,7 +75,14 @@ bool Str_To_Float_Sep(const QString &text, QChar mark, float &value)
     if (!isDecimalNumber(s))
         return false;
     bool ok = false;
-    const double d = trimLow(s).toDouble(&ok);
+    const QString number = trimLow(s);
+    double d = number.toDouble(&ok);
+    // A number below the range of a double is refused by the conversion (which
+    // gives infinity only for one above it), yet it is a number that rounds to 0.
+    if (!ok && !std::isinf(d)) {
+        ok = true;
+        d = number.startsWith(u'-') ? -0.0 : 0.0;
+    }
     if (!ok || !std::isfinite(float(d)))
         return false;
     value = float(d);
