@@ -28,19 +28,19 @@ bool splitArgs(const QStringList &args, const QStringList &options, CliArgs &out
     return true;
 }
 
-bool readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
+int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ctx.err << path << ": " << file.errorString() << "\n";
-        return false;
+        return ExitUsage;
     }
     bytes = file.read(XmlDocument::MaxFileSize + 1);
     if (bytes.size() > XmlDocument::MaxFileSize) {
         ctx.err << path << ": " << tooLarge(file.size(), XmlDocument::MaxFileSize) << "\n";
-        return false;
+        return ExitFailed;
     }
-    return true;
+    return ExitOk;
 }
 
 int loadNamedConfiguration(CliContext &ctx, const char *command, const QString &name,

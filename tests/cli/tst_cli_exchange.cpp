@@ -87,10 +87,23 @@ void TestCliExchange::importRefused_data()
     const QByteArray good = "Y,a,Int,2,N,0,,None,None,N,N,\r\n";
     QTest::newRow("the editor's rule, with the row")
         << csvWith(good + good + "Y,c,Int,9,N,0,,None,None,N,N,\r\n") << 1
-        << QByteArray("list.csv: Error row 3!! Length must be between 1 and 4\n");
+        << QByteArray("list.csv: Error row 3 (line 4)!! Length must be between 1 and 4\n");
+    QTest::newRow("the line after a quoted line break and a blank line")
+        << csvWith("Y,\"a\r\nb\",Int,2,N,0,,None,None,N,N,\r\n\r\nY,c,Int,9,N,0,,None,None,N,N,\r\n") << 1
+        << QByteArray("list.csv: Error row 2 (line 5)!! Length must be between 1 and 4\n");
     QTest::newRow("Position of the editor's rule")
         << csvWith("Y,c,Int,1,N,1438,,None,None,N,N,\r\n") << 1
-        << QByteArray("list.csv: Error row 1!! Position must be between 0 and 1437\n");
+        << QByteArray("list.csv: Error row 1 (line 2)!! Position must be between 0 and 1437\n");
+    QTest::newRow("a control character")
+        << csvWith(good + "Y,c,Int,2,N,0,,None,None,N,N,\x1b[2J\r\n") << 1
+        << QByteArray("list.csv: row 2 (line 3): Mnemonic holds the control character U+001B\n");
+    QByteArray utf16;
+    for (char c : csvWith(good).mid(3))
+        utf16.append(c).append('\0');
+    QTest::newRow("UTF-16 without a byte-order mark")
+        << utf16 << 1 << QByteArray("list.csv: the file looks like UTF-16 without a byte-order mark\n");
+    // Refused for its size like any other refused file, whatever the reader's text.
+    QTest::newRow("9 MiB") << csvWith(QByteArray(9 << 20, '\n')) << 1 << QByteArray();
     QTest::newRow("51 rows") << csvWith(good.repeated(51)) << 1
                              << QByteArray("list.csv: 51 rows; the list holds at most 50\n");
     QTest::newRow("no file") << QByteArray() << 2 << QByteArray();
