@@ -81,8 +81,7 @@ FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKn
             if (sameCertificate(result[n].Certificate, row.Certificate))
                 return FileResult::failure(
                     QStringLiteral("certificate \"%1\" is already in row %2")
-                        .arg(certificateCommonName(row.Certificate))
-                        .arg(n + 1));
+                        .arg(certificateCommonName(row.Certificate), QString::number(n + 1)));
         result.append(row);
     }
     result.resize(kKnownCertRows);

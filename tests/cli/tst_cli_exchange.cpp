@@ -18,6 +18,7 @@ private slots:
     void importRefused_data();
     void importRefused();
     void certificates();
+    void certificateNameWithMarkers();
 };
 
 namespace {
@@ -181,6 +182,27 @@ void TestCliExchange::certificates()
     QCOMPARE(tmp.read("out/pem/01-Test_Server.pem"), certs.text("server.pem").toUtf8());
     QCOMPARE(tmp.read("out/pem/04-peer.pem"), certs.text("ec.pem").toUtf8());
     QCOMPARE(tmp.read("out/pem/10.pem"), QByteArray("not a certificate 9"));
+}
+
+// A common name is a value, not a template: "%1" in it stays as it is.
+void TestCliExchange::certificateNameWithMarkers()
+{
+    TestCertificates certs;
+    MAKE_TEST_CERTIFICATES(certs);
+    TempWorkspace tmp;
+    tmp.makeConfiguration(kName);
+    const QString pem = tmp.filePath("marked.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-nodes", "-days", "30", "-newkey", "ec", "-pkeyopt",
+                              "ec_paramgen_curve:P-256", "-subj", "/CN=%2 at %1", "-keyout",
+                              tmp.filePath("marked.key"), "-out", pem});
+    QVERIFY(openssl.waitForFinished(30000));
+    QCOMPARE(openssl.exitCode(), 0);
+    const CliResult added = runIn(tmp, {"import-cert", kName, pem});
+    QCOMPARE(added.out, QByteArray("TLS_Known_Cert.xml: row 1: %2 at %1\n"));
+    const CliResult again = runIn(tmp, {"import-cert", kName, pem});
+    QCOMPARE(again.exitCode, 1);
+    QCOMPARE(again.err, QByteArray("certificate \"%2 at %1\" is already in row 1\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCliExchange)
