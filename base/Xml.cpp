@@ -94,6 +94,8 @@ void writeNode(QString &out, const XmlNode &node)
 // so inside the document U+FEFF is a character like any other.
 QString decodePiece(const char *s, qsizetype n)
 {
+    if (n < 3 || std::memcmp(s, "\xEF\xBB\xBF", 3) != 0)
+        return QString::fromUtf8(s, n); // the fast path, for all other pieces
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(QByteArrayView(s, n));
 }
