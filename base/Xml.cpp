@@ -4,6 +4,7 @@
 #include "base/TextRules.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <cstring>
 #include <expat.h>
@@ -87,6 +88,18 @@ void writeNode(QString &out, const XmlNode &node)
 
 // --- Reading ---------------------------------------------------------------
 
+// Expat hands over UTF-8 in pieces: at line breaks, character references and
+// attribute values. QString::fromUtf8 takes a leading U+FEFF of each piece for a
+// byte-order mark and drops it; Expat has already dealt with the file's own mark,
+// so inside the document U+FEFF is a character like any other.
+QString decodePiece(const char *s, qsizetype n)
+{
+    if (n < 3 || std::memcmp(s, "\xEF\xBB\xBF", 3) != 0)
+        return QString::fromUtf8(s, n); // the fast path, for all other pieces
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(s, n));
+}
+
 struct ParseState
 {
     XML_Parser parser = nullptr;
@@ -100,12 +113,12 @@ struct ParseState
     {
         const qsizetype n = qsizetype(strlen(s));
         if (n > 24)
-            return QString::fromUtf8(s, n);
+            return decodePiece(s, n);
         const QByteArray key = QByteArray::fromRawData(s, n);
         const auto it = shared.constFind(key);
         if (it != shared.constEnd())
             return it.value();
-        const QString value = QString::fromUtf8(s, n);
+        const QString value = decodePiece(s, n);
         if (shared.size() < 512)
             shared.insert(QByteArray(s, n), value);
         return value;
@@ -143,7 +156,7 @@ void XMLCALL onText(void *data, const XML_Char *s, int len)
     XmlNode *parent = st->open.back();
     if (parent->children.empty() || parent->children.back()->kind != XmlNode::Text)
         parent->append(std::make_unique<XmlNode>(XmlNode::Text));
-    parent->children.back()->value += QString::fromUtf8(s, len);
+    parent->children.back()->value += decodePiece(s, len);
 }
 
 // The tool never writes a document type; refusing it means no entity is ever

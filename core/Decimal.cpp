@@ -64,18 +64,32 @@ bool isDecimalNumber(QStringView s)
 
 } // namespace
 
+bool isDecimalText(const QString &text)
+{
+    QString s = text;
+    s.replace(u',', u'.');
+    return isDecimalNumber(s);
+}
+
 bool Str_To_Float_Sep(const QString &text, QChar mark, float &value)
 {
     value = 1.0f;
     // Either mark is the decimal separator, so "2,5" and "2.5" read alike whatever
     // the system's separator; the mark is kept for callers that pass it.
     Q_UNUSED(mark);
+    if (!isDecimalText(text))
+        return false;
     QString s = text;
     s.replace(u',', u'.');
-    if (!isDecimalNumber(s))
-        return false;
     bool ok = false;
-    const double d = trimLow(s).toDouble(&ok);
+    const QString number = trimLow(s);
+    double d = number.toDouble(&ok);
+    // A number below the range of a double is refused by the conversion (which
+    // gives infinity only for one above it), yet it is a number that rounds to 0.
+    if (!ok && !std::isinf(d)) {
+        ok = true;
+        d = number.startsWith(u'-') ? -0.0 : 0.0;
+    }
     if (!ok || !std::isfinite(float(d)))
         return false;
     value = float(d);

@@ -1,6 +1,7 @@
 #include "core/VariableCsv.h"
 
 #include "base/TextRules.h"
+#include "core/Decimal.h"
 #include "text/TextTable.h"
 
 #include <QStringDecoder>
@@ -25,9 +26,53 @@ constexpr int kColumnCount = int(std::size(kColumns));
 
 struct Record
 {
-    int line = 0; // where the record starts, from 1
-    QStringList fields;
+    int line = 0;       // where the record starts, from 1
+    QStringList fields; // the first ones only, see CsvCursor::next
+    int count = 0;      // all fields
+    bool empty = true;  // every field empty
 };
+
+// Cells a spreadsheet program would run as a formula get a leading ' on export.
+// A leading + or - before a number is a plain number and stays as it is.
+bool formulaLike(const QString &field)
+{
+    if (field.isEmpty())
+        return false;
+    switch (field.front().unicode()) {
+    case '=':
+    case '@':
+    case '\t':
+    case '\r':
+        return true;
+    case '+':
+    case '-':
+        return !isDecimalText(field);
+    default:
+        return false;
+    }
+}
+
+// A text that really starts with ' gets one more when the rest would be marked, so
+// that taking one ' away on import always gives back what was exported.
+bool needsMark(const QString &field)
+{
+    qsizetype quotes = 0;
+    while (quotes < field.size() && field[quotes] == u'\'')
+        ++quotes;
+    return formulaLike(field.mid(quotes));
+}
+
+QString marked(const QString &field)
+{
+    return needsMark(field) ? u'\'' + field : field;
+}
+
+QString unmarked(const QString &field)
+{
+    if (field.startsWith(u'\'') && needsMark(field.mid(1)))
+        return field.mid(1);
+    return field;
+}
 
 QString quoted(const QString &field, QChar delimiter)
 {
@@ -64,65 +109,93 @@ QChar detectDelimiter(const QString &text)
     return candidates[best];
 }
 
-// RFC 4180 records; line breaks inside quotes belong to the field. A bare CR,
-// LF or CRLF ends a record.
-FileResult parseCsv(const QString &text, QChar delimiter, QList<Record> &records)
+// RFC 4180 records, read one at a time so that memory follows the rows kept, not
+// the lines read; line breaks inside quotes belong to the field. A bare CR, LF or
+// CRLF ends a record.
+class CsvCursor
 {
-    int line = 1;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        Record record{line, {}};
+public:
+    CsvCursor(const QString &text, QChar delimiter) : m_text(text), m_delimiter(delimiter) {}
+
+    bool atEnd() const { return m_i >= m_text.size(); }
+
+    // Empty lines hold nothing; passing over them here is cheaper than a record each.
+    void skipEmptyLines()
+    {
+        while (!atEnd() && (at(m_i) == u'\r' || at(m_i) == u'\n')) {
+            m_i += at(m_i) == u'\r' && m_i + 1 < m_text.size() && at(m_i + 1) == u'\n' ? 2 : 1;
+            ++m_line;
+        }
+    }
+
+    // Keeps at most maxFields fields: more than the header has is an error anyway,
+    // and a line of a million delimiters must not become a million strings.
+    FileResult next(Record &record, int maxFields)
+    {
+        record = Record{m_line, {}, 0, true};
         for (;;) {
             QString field;
-            if (i < n && text[i] == u'"') {
-                const int opened = line;
-                for (++i;; ++i) {
-                    if (i >= n)
-                        return FileResult::failure(QStringLiteral("line %1: a quoted field is not closed").arg(opened));
-                    if (text[i] == u'"') {
-                        if (i + 1 < n && text[i + 1] == u'"') {
-                            field += u'"';
-                            ++i;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (text[i] == u'\n' || (text[i] == u'\r' && !(i + 1 < n && text[i + 1] == u'\n')))
-                        ++line;
-                    field += text[i];
-                }
-                if (i < n && text[i] != delimiter && text[i] != u'\r' && text[i] != u'\n')
-                    return FileResult::failure(QStringLiteral("line %1: text after a closing quote").arg(line));
-            } else {
-                while (i < n && text[i] != delimiter && text[i] != u'\r' && text[i] != u'\n')
-                    field += text[i++];
-            }
-            record.fields.append(field);
-            if (i < n && text[i] == delimiter) {
-                ++i;
+            if (const FileResult r = readField(field); !r.ok)
+                return r;
+            if (record.count++ < maxFields)
+                record.fields.append(field);
+            record.empty = record.empty && field.isEmpty();
+            if (!atEnd() && at(m_i) == m_delimiter) {
+                ++m_i;
                 continue;
             }
             break;
         }
-        if (i < n && text[i] == u'\r')
-            ++i;
-        if (i < n && text[i] == u'\n')
-            ++i;
-        ++line;
-        records.append(record);
+        if (!atEnd() && at(m_i) == u'\r')
+            ++m_i;
+        if (!atEnd() && at(m_i) == u'\n')
+            ++m_i;
+        ++m_line;
+        return FileResult::success();
     }
-    return FileResult::success();
-}
 
-bool allEmpty(const QStringList &fields)
-{
-    for (const QString &f : fields)
-        if (!f.isEmpty())
-            return false;
-    return true;
-}
+private:
+    QChar at(qsizetype i) const { return m_text[i]; }
+    bool endsField(QChar c) const { return c == m_delimiter || c == u'\r' || c == u'\n'; }
+
+    FileResult readField(QString &field)
+    {
+        const qsizetype n = m_text.size();
+        if (atEnd() || at(m_i) != u'"') {
+            const qsizetype begin = m_i;
+            while (m_i < n && !endsField(at(m_i)))
+                ++m_i;
+            field = m_text.mid(begin, m_i - begin);
+            return FileResult::success();
+        }
+        const int opened = m_line;
+        for (++m_i;; ++m_i) {
+            if (m_i >= n)
+                return FileResult::failure(QStringLiteral("line %1: a quoted field is not closed").arg(opened));
+            const QChar c = at(m_i);
+            if (c == u'"') {
+                if (m_i + 1 < n && at(m_i + 1) == u'"') {
+                    field += u'"';
+                    ++m_i;
+                    continue;
+                }
+                ++m_i;
+                break;
+            }
+            if (c == u'\n' || (c == u'\r' && !(m_i + 1 < n && at(m_i + 1) == u'\n')))
+                ++m_line;
+            field += c;
+        }
+        if (m_i < n && !endsField(at(m_i)))
+            return FileResult::failure(QStringLiteral("line %1: text after a closing quote").arg(m_line));
+        return FileResult::success();
+    }
+
+    const QString &m_text;
+    const QChar m_delimiter;
+    qsizetype m_i = 0;
+    int m_line = 1;
+};
 
 // Field index of each column, from the header's captions.
 FileResult headerColumns(const QStringList &header, QList<int> &fieldOf)
@@ -149,10 +222,32 @@ FileResult headerColumns(const QStringList &header, QList<int> &fieldOf)
 FileResult decodeText(const QByteArray &bytes, QString &text)
 {
     const auto encoding = QStringConverter::encodingForData(bytes);
+    // Every caption starts with a letter: a NUL among the first two bytes is the
+    // other half of a UTF-16 code unit.
+    if (!encoding && bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'))
+        return FileResult::failure(QStringLiteral("the file looks like UTF-16 without a byte-order mark"));
     QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
     text = decoder.decode(bytes);
     if (decoder.hasError())
         return FileResult::failure(QStringLiteral("the file is not UTF-8 text"));
+    return FileResult::success();
+}
+
+// The controls XML cannot hold would be lost on saving: refused, with their place.
+// What else XML cannot hold (U+FFFE, U+FFFF) is left out before the checks run,
+// so that they judge what is stored.
+FileResult cleanRow(TIEC61850_Var_Row &row, const QStringList &captions, int number, int line)
+{
+    for (int k = 0; k < kColumnCount; ++k) {
+        QString &field = row.*kColumns[k].field;
+        for (QChar c : field)
+            if (c.unicode() < 0x20 && isXmlForbidden(c.unicode()))
+                return FileResult::failure(QStringLiteral("row %1 (line %2): %3 holds the control character U+%4")
+                                               .arg(QString::number(number), QString::number(line), captions[k],
+                                                    QStringLiteral("%1").arg(c.unicode(), 4, 16, QChar(u'0'))
+                                                        .toUpper()));
+        field = withoutXmlForbidden(field);
+    }
     return FileResult::success();
 }
 
@@ -180,50 +275,63 @@ QByteArray variablesToCsv(const QList<TIEC61850_Var_Row> &rows, QChar delimiter)
             break; // the list ends here, as it is stored
         QStringList fields;
         for (const Column &c : kColumns)
-            fields.append(quoted(row.*c.field, delimiter));
+            fields.append(quoted(marked(row.*c.field), delimiter));
         lines.append(fields.join(delimiter));
     }
     return QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
-FileResult variablesFromCsv(const QByteArray &bytes, QList<TIEC61850_Var_Row> &rows)
+Result<CsvVariables> variablesFromCsv(const QByteArray &bytes)
 {
+    using Read = Result<CsvVariables>;
     QString text;
     if (const FileResult r = decodeText(bytes, text); !r.ok)
-        return r;
-    QList<Record> records;
-    if (const FileResult r = parseCsv(text, detectDelimiter(text), records); !r.ok)
-        return r;
-    if (records.isEmpty())
-        return FileResult::failure(QStringLiteral("the file has no header row"));
+        return Read::failure(r.error);
+    CsvCursor cursor(text, detectDelimiter(text));
+    if (cursor.atEnd())
+        return Read::failure(QStringLiteral("the file has no header row"));
+    Record header;
+    // One field more than the columns is enough to show a column unknown or twice.
+    if (const FileResult r = cursor.next(header, kColumnCount + 1); !r.ok)
+        return Read::failure(r.error);
     QList<int> fieldOf;
-    if (const FileResult r = headerColumns(records.first().fields, fieldOf); !r.ok)
-        return r;
+    if (const FileResult r = headerColumns(header.fields, fieldOf); !r.ok)
+        return Read::failure(r.error);
     QList<Record> data;
-    // Blank lines and rows of empty cells, which spreadsheet programs leave at the end, hold nothing.
-    for (qsizetype k = 1; k < records.size(); ++k)
-        if (!allEmpty(records[k].fields))
-            data.append(records[k]);
-    if (data.size() > kVariableRows)
-        return FileResult::failure(
-            QStringLiteral("%1 rows; the list holds at most %2").arg(data.size()).arg(kVariableRows));
+    int rowCount = 0;
+    for (cursor.skipEmptyLines(); !cursor.atEnd(); cursor.skipEmptyLines()) {
+        Record record;
+        if (const FileResult r = cursor.next(record, kColumnCount); !r.ok)
+            return Read::failure(r.error);
+        // Blank lines and rows of empty cells, which spreadsheet programs leave at the end, hold nothing.
+        if (record.empty)
+            continue;
+        if (++rowCount <= kVariableRows)
+            data.append(record);
+    }
+    if (rowCount > kVariableRows)
+        return Read::failure(QStringLiteral("%1 rows; the list holds at most %2")
+                                 .arg(QString::number(rowCount), QString::number(kVariableRows)));
     TIEC61850_Var_Row reset;
     reset.Enable = QStringLiteral("Y");
-    QList<TIEC61850_Var_Row> read(kVariableRows, reset);
+    CsvVariables read{QList<TIEC61850_Var_Row>(kVariableRows, reset), {}};
+    const QStringList captions = variableCsvCaptions();
     for (int r = 0; r < data.size(); ++r) {
         const Record &record = data[r];
-        if (record.fields.size() != records.first().fields.size())
-            return FileResult::failure(QStringLiteral("line %1: %2 fields, the header has %3")
-                                           .arg(record.line)
-                                           .arg(record.fields.size())
-                                           .arg(records.first().fields.size()));
-        TIEC61850_Var_Row &row = read[r];
+        if (record.count != header.count)
+            return Read::failure(QStringLiteral("line %1: %2 fields, the header has %3")
+                                     .arg(QString::number(record.line), QString::number(record.count),
+                                          QString::number(header.count)));
+        TIEC61850_Var_Row &row = read.rows[r];
         for (int k = 0; k < kColumnCount; ++k)
-            row.*kColumns[k].field = record.fields[fieldOf[k]];
+            row.*kColumns[k].field = unmarked(record.fields[fieldOf[k]]);
+        if (const FileResult c = cleanRow(row, captions, r + 1, record.line); !c.ok)
+            return Read::failure(c.error);
         // Saving stops at the first blank Name: this row and all after it would be lost.
         if (isBlankLow(row.Name))
-            return FileResult::failure(QStringLiteral("row %1 (line %2) has no Name").arg(r + 1).arg(record.line));
+            return Read::failure(QStringLiteral("row %1 (line %2) has no Name")
+                                     .arg(QString::number(r + 1), QString::number(record.line)));
+        read.lines.append(record.line);
     }
-    rows = read;
-    return FileResult::success();
+    return Read::success(read);
 }

@@ -13,7 +13,18 @@ QStringList variableCsvCaptions();
 // with a BOM so that spreadsheet programs take it as UTF-8.
 QByteArray variablesToCsv(const QList<TIEC61850_Var_Row> &rows, QChar delimiter = u',');
 
-// Reads such a file into the editor's 50 rows (the rest reset as loading resets
-// them): BOM, delimiter and column order are taken from the file. Fails, naming
-// the line or row, for a file that would not store as it reads.
-FileResult variablesFromCsv(const QByteArray &bytes, QList<TIEC61850_Var_Row> &rows);
+// Cells that a spreadsheet program would run as a formula (=, @, TAB, CR, or + and
+// - before anything but a number) are written with a leading ', which reading
+// takes away again; so is a ' in front of such a text, so that it reads back too.
+//
+// The editor's 50 rows as read (the rest reset as loading resets them), and the
+// line of the file where each row read starts.
+struct CsvVariables
+{
+    QList<TIEC61850_Var_Row> rows;
+    QList<int> lines;
+};
+
+// Reads such a file: BOM, delimiter and column order are taken from the file.
+// Fails, naming the line or row, for a file that would not store as it reads.
+Result<CsvVariables> variablesFromCsv(const QByteArray &bytes);

@@ -120,7 +120,7 @@ ValidationResult Controllo_dati(const QList<TIEC61850_Var_Row> &rows)
     return ValidationResult::pass();
 }
 
-QString validationMessage(const TextTable &texts, const ValidationResult &result)
+QString validationMessage(const TextTable &texts, const ValidationResult &result, const QString &where)
 {
     if (result.ok)
         return QString();
@@ -129,5 +129,5 @@ QString validationMessage(const TextTable &texts, const ValidationResult &result
         return message;
     if (result.messageIndex == 930)
         message += QString::number(NByte_IN - 1);
-    return texts.text(929) + QString::number(result.row) + message;
+    return texts.text(929) + QString::number(result.row) + where + message;
 }

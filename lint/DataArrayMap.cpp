@@ -15,8 +15,10 @@ constexpr int kMargin = 40;
 
 QString legendEntry(const LintVariable &v)
 {
+    // One call: a Name holding "%3" must not take the Position.
     return QStringLiteral("row %1: %2 (Position %3, Length %4)")
-        .arg(v.row).arg(v.value.Name).arg(v.value.Position).arg(v.value.Length);
+        .arg(QString::number(v.row), v.value.Name, QString::number(v.value.Position),
+             QString::number(v.value.Length));
 }
 
 QString rowList(const QList<int> &rows)

@@ -28,21 +28,21 @@ bool splitArgs(const QStringList &args, const QStringList &options, CliArgs &out
     return true;
 }
 
-bool readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
+int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ctx.err << path << ": " << file.errorString() << "\n";
-        return false;
+        return ExitUsage;
     }
     // A pipe or a device is read too (so /dev/stdin works), never past the limit.
     Result<QByteArray> read = readOpenFileBounded(file, XmlDocument::MaxFileSize);
     if (!read.ok) {
         ctx.err << path << ": " << read.error << "\n";
-        return false;
+        return ExitFailed;
     }
     bytes = std::move(read.value);
-    return true;
+    return ExitOk;
 }
 
 int loadNamedConfiguration(CliContext &ctx, const char *command, const QString &name,

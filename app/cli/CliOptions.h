@@ -16,8 +16,9 @@ struct CliArgs
 bool splitArgs(const QStringList &args, const QStringList &options, CliArgs &out, QString &error);
 
 // Reads a file the user named (a link is followed: opening it is the job), up to
-// the size of the largest configuration file; the reason goes to ctx.err.
-bool readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes);
+// the size of the largest configuration file; the reason goes to ctx.err. The exit
+// code: ExitUsage when it cannot be opened, ExitFailed when it is refused.
+int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes);
 
 struct ConfigurationFiles;
 // Opens configuration name and loads its files, as every command that reads them.

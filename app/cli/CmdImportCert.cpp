@@ -20,8 +20,8 @@ int cmdImportCert(CliContext &ctx)
     QList<TKnown_Cert_Row> added;
     for (const QString &path : args.positional.mid(1)) {
         QByteArray bytes;
-        if (!readInputFile(ctx, path, bytes))
-            return ExitUsage;
+        if (const int code = readInputFile(ctx, path, bytes); code != ExitOk)
+            return code;
         QStringList certificates;
         if (const FileResult r = readPemCertificates(bytes, certificates); !r.ok) {
             ctx.err << path << ": " << r.error << "\n";

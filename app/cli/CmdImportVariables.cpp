@@ -20,15 +20,17 @@ int cmdImportVariables(CliContext &ctx)
         return code;
     const QString path = args.positional.at(1);
     QByteArray bytes;
-    if (!readInputFile(ctx, path, bytes))
-        return ExitUsage;
-    QList<TIEC61850_Var_Row> rows;
-    if (const FileResult r = variablesFromCsv(bytes, rows); !r.ok) {
-        ctx.err << path << ": " << r.error << "\n";
+    if (const int code = readInputFile(ctx, path, bytes); code != ExitOk)
+        return code;
+    const Result<CsvVariables> read = variablesFromCsv(bytes);
+    if (!read.ok) {
+        ctx.err << path << ": " << read.error << "\n";
         return ExitFailed;
     }
+    const QList<TIEC61850_Var_Row> &rows = read.value.rows;
     if (const ValidationResult v = Controllo_dati(rows); !v.ok) {
-        ctx.err << path << ": " << validationMessage(files.texts, v) << "\n";
+        const QString where = v.row > 0 ? QStringLiteral(" (line %1)").arg(read.value.lines[v.row - 1]) : QString();
+        ctx.err << path << ": " << validationMessage(files.texts, v, where) << "\n";
         return ExitFailed;
     }
     if (const FileResult r = saveVariableList(files.ws.IEC61850VariablesFile, rows); !r.ok) {

@@ -1,5 +1,6 @@
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
+#include "core/VariableCsv.h"
 #include "core/VariableList.h"
 #include "base/Xml.h"
 #include "text/TextTable.h"
@@ -8,6 +9,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // Each reader at its file-size limit: time, and the peak memory it adds as a
 // multiple of the file's size.
@@ -73,8 +78,13 @@ long statusKiB(const QByteArray &field)
 }
 
 // Linux resets the peak to the current size when "5" is written to clear_refs.
+// Memory the allocator kept from an earlier run would hide this one's peak: it
+// goes back to the system first.
 void resetPeak()
 {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
@@ -126,9 +136,38 @@ void BM_LanguageAtLimit(benchmark::State &state)
     });
 }
 
+// The spreadsheet file as large as import-variables reads: a header, then one
+// character repeated, so that the reader meets a record or a field per byte.
+QByteArray csvAtLimit(char filler)
+{
+    const QByteArray header = variablesToCsv({});
+    return header + QByteArray(XmlDocument::MaxFileSize - header.size(), filler);
+}
+
+void readCsv(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("CSV file not read");
+    const Result<CsvVariables> read = variablesFromCsv(f.readAll());
+    benchmark::DoNotOptimize(read);
+}
+
+void BM_CsvLineBreaksAtLimit(benchmark::State &state)
+{
+    measure(state, csvAtLimit('\n'), readCsv);
+}
+
+void BM_CsvDelimitersAtLimit(benchmark::State &state)
+{
+    measure(state, csvAtLimit(','), readCsv);
+}
+
 } // namespace
 
 BENCHMARK(BM_ParGenAtLimit)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_VariablesAtLimit)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LanguageAtLimit)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CsvLineBreaksAtLimit)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CsvDelimitersAtLimit)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

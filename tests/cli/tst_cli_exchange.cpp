@@ -21,6 +21,7 @@ private slots:
     void certificates();
     void parallelImportsKeepBoth();
     void exportCertsAllOrNone();
+    void certificateNameWithMarkers();
 };
 
 namespace {
@@ -90,10 +91,23 @@ void TestCliExchange::importRefused_data()
     const QByteArray good = "Y,a,Int,2,N,0,,None,None,N,N,\r\n";
     QTest::newRow("the editor's rule, with the row")
         << csvWith(good + good + "Y,c,Int,9,N,0,,None,None,N,N,\r\n") << 1
-        << QByteArray("list.csv: Error row 3!! Length must be between 1 and 4\n");
+        << QByteArray("list.csv: Error row 3 (line 4)!! Length must be between 1 and 4\n");
+    QTest::newRow("the line after a quoted line break and a blank line")
+        << csvWith("Y,\"a\r\nb\",Int,2,N,0,,None,None,N,N,\r\n\r\nY,c,Int,9,N,0,,None,None,N,N,\r\n") << 1
+        << QByteArray("list.csv: Error row 2 (line 5)!! Length must be between 1 and 4\n");
     QTest::newRow("Position of the editor's rule")
         << csvWith("Y,c,Int,1,N,1438,,None,None,N,N,\r\n") << 1
-        << QByteArray("list.csv: Error row 1!! Position must be between 0 and 1437\n");
+        << QByteArray("list.csv: Error row 1 (line 2)!! Position must be between 0 and 1437\n");
+    QTest::newRow("a control character")
+        << csvWith(good + "Y,c,Int,2,N,0,,None,None,N,N,\x1b[2J\r\n") << 1
+        << QByteArray("list.csv: row 2 (line 3): Mnemonic holds the control character U+001B\n");
+    QByteArray utf16;
+    for (char c : csvWith(good).mid(3))
+        utf16.append(c).append('\0');
+    QTest::newRow("UTF-16 without a byte-order mark")
+        << utf16 << 1 << QByteArray("list.csv: the file looks like UTF-16 without a byte-order mark\n");
+    // Refused for its size like any other refused file, whatever the reader's text.
+    QTest::newRow("9 MiB") << csvWith(QByteArray(9 << 20, '\n')) << 1 << QByteArray();
     QTest::newRow("51 rows") << csvWith(good.repeated(51)) << 1
                              << QByteArray("list.csv: 51 rows; the list holds at most 50\n");
     QTest::newRow("no file") << QByteArray() << 2 << QByteArray();
@@ -226,6 +240,27 @@ void TestCliExchange::exportCertsAllOrNone()
     QCOMPARE(written.exitCode, 0);
     QVERIFY2(written.out.startsWith(QFile::encodeName(tmp.filePath("named/01-a.pem"))), written.out);
     QCOMPARE(tmp.read("out/03-c.pem"), QByteArray("three"));
+}
+
+// A common name is a value, not a template: "%1" in it stays as it is.
+void TestCliExchange::certificateNameWithMarkers()
+{
+    TestCertificates certs;
+    MAKE_TEST_CERTIFICATES(certs);
+    TempWorkspace tmp;
+    tmp.makeConfiguration(kName);
+    const QString pem = tmp.filePath("marked.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-nodes", "-days", "30", "-newkey", "ec", "-pkeyopt",
+                              "ec_paramgen_curve:P-256", "-subj", "/CN=%2 at %1", "-keyout",
+                              tmp.filePath("marked.key"), "-out", pem});
+    QVERIFY(openssl.waitForFinished(30000));
+    QCOMPARE(openssl.exitCode(), 0);
+    const CliResult added = runIn(tmp, {"import-cert", kName, pem});
+    QCOMPARE(added.out, QByteArray("TLS_Known_Cert.xml: row 1: %2 at %1\n"));
+    const CliResult again = runIn(tmp, {"import-cert", kName, pem});
+    QCOMPARE(again.exitCode, 1);
+    QCOMPARE(again.err, QByteArray("certificate \"%2 at %1\" is already in row 1\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCliExchange)

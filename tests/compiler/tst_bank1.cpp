@@ -127,6 +127,9 @@ private slots:
         QTest::newRow("device name cut at 31")
             << Fields{{"Eth_Conn_Device_Name", longName + longName}} << 1300
             << ((longName + longName).left(31).toLatin1() + '\0');
+        // U+FEFF inside a file is text, stored like any other character (its low 8 bits).
+        QTest::newRow("device name starting with U+FEFF") << Fields{{"Eth_Conn_Device_Name", u"\uFEFFDev"_qs}}
+                                                          << 1300 << hex("FF 44 65 76 00");
         QTest::newRow("baud index 3") << Fields{{"SERIAL_BAUDRATE", "3"}} << 400 << hex("80 25 00 00");
         QTest::newRow("baud index 0") << Fields{{"SERIAL_BAUDRATE", "0"}} << 400 << hex("B0 04 00 00");
         QTest::newRow("baud index 12") << Fields{{"SERIAL_BAUDRATE", "12"}} << 400 << hex("80 25 00 00");

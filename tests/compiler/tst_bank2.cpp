@@ -183,6 +183,13 @@ private slots:
         QTest::newRow("factor none") << Fields{{"MultiplicationFactor", "none"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
         QTest::newRow("factor exponent") << Fields{{"MultiplicationFactor", " 2e2 "}}
                                          << record(4, 0, 0, 0, 0, 200.0f, 0, 0);
+        // Below the range of a double: a number all the same, rounded to 0.
+        QTest::newRow("factor underflow") << Fields{{"MultiplicationFactor", "1E-330"}}
+                                          << record(4, 0, 0, 0, 0, 0.0f, 0, 0);
+        QTest::newRow("factor negative underflow") << Fields{{"MultiplicationFactor", "-0,5e-99999999999"}}
+                                                   << record(4, 0, 0, 0, 0, -0.0f, 0, 0);
+        QTest::newRow("factor overflow") << Fields{{"MultiplicationFactor", "1E400"}}
+                                         << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
         QTest::newRow("factor negative") << Fields{{"MultiplicationFactor", "-3"}}
                                          << record(4, 0, 0, 0, 0, -3.0f, 0, 0);
         QTest::newRow("swap both") << Fields{{"Swap", "Y"}, {"SwapWord", "Y"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 3);
@@ -226,7 +233,8 @@ private slots:
                                          {{"Enable", "y"}, {"Name", "B"}},
                                          {{"Enable", "N"}, {"Name", "C"}},
                                          {{"Name", "D"}},
-                                         {{"Enable", " Y"}, {"Name", "E"}}})
+                                         {{"Enable", " Y"}, {"Name", "E"}},
+                                         {{"Enable", u"\uFEFFY"_qs}, {"Name", "G"}}})
                                  .replace("</IEC61850_Variables>", "<item Enable=\"Y\" Name=\"F\"/></IEC61850_Variables>");
         const QByteArray bank2 = compileSources({{}, file, {}}).bank2;
         QCOMPARE(bank2.mid(1024 + 46, 4), le32(2));

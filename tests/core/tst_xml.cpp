@@ -26,6 +26,8 @@ private slots:
     void refusesNotWellFormed();
     void encodings_data();
     void encodings();
+    void keepsFeffInside_data();
+    void keepsFeffInside();
     void outputAlwaysReadsBack();
     void refusesOversizedFile();
     void refusesLinksAndSpecialFiles();
@@ -181,6 +183,55 @@ void TestXml::encodings()
     QString error;
     QVERIFY2(doc.loadBytes(bytes, &error), qPrintable(error));
     QCOMPARE(doc.root().text(), QStringLiteral("Ger\u00E4t"));
+}
+
+// Only the file's first bytes can be a byte-order mark; U+FEFF anywhere inside is
+// text. Expat hands text over in pieces, split where these rows put the U+FEFF.
+void TestXml::keepsFeffInside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("attribute");
+    const auto doc = [](const QString &text, const QString &attribute) {
+        return ("<r><t a=\"" + attribute + "\">" + text + "</t></r>").toUtf8();
+    };
+    QTest::newRow("start of a text and an attribute")
+        << doc(u"\uFEFFY"_qs, u"\uFEFFY"_qs) << u"\uFEFFY"_qs << u"\uFEFFY"_qs;
+    QTest::newRow("nothing else") << doc(u"\uFEFF"_qs, u"\uFEFF"_qs) << u"\uFEFF"_qs << u"\uFEFF"_qs;
+    QTest::newRow("two of them") << doc(u"\uFEFF\uFEFF"_qs, u"\uFEFF\uFEFF"_qs) << u"\uFEFF\uFEFF"_qs
+                                 << u"\uFEFF\uFEFF"_qs;
+    QTest::newRow("after a line break") << doc(u"a\n\uFEFFb"_qs, u"a\n\uFEFFb"_qs) << u"a\n\uFEFFb"_qs
+                                        << u"a \uFEFFb"_qs;
+    QTest::newRow("after CR LF") << doc(u"a\r\n\uFEFFb"_qs, u"a&#13;&#10;\uFEFFb"_qs) << u"a\n\uFEFFb"_qs
+                                 << u"a\r\n\uFEFFb"_qs;
+    QTest::newRow("after a character reference")
+        << doc(u"&#13;\uFEFFb"_qs, u"&#9;\uFEFFb"_qs) << u"\r\uFEFFb"_qs << u"\t\uFEFFb"_qs;
+    QTest::newRow("after an entity") << doc(u"&amp;\uFEFF"_qs, u"&quot;\uFEFF"_qs) << u"&\uFEFF"_qs
+                                     << u"\"\uFEFF"_qs;
+    QTest::newRow("behind the file's own mark")
+        << "\xEF\xBB\xBF" + doc(u"\uFEFFY"_qs, u"\uFEFFY"_qs) << u"\uFEFFY"_qs << u"\uFEFFY"_qs;
+    QByteArray le("\xFF\xFE");
+    for (QChar c : QString::fromUtf8(doc(u"a\n\uFEFFb"_qs, u"\uFEFFY"_qs)))
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    QTest::newRow("utf-16") << le << u"a\n\uFEFFb"_qs << u"\uFEFFY"_qs;
+}
+
+void TestXml::keepsFeffInside()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, attribute);
+    XmlDocument doc;
+    QString error;
+    QVERIFY2(doc.loadBytes(bytes, &error), qPrintable(error));
+    QCOMPARE(doc.root().childText("t").value(), text);
+    QCOMPARE(doc.root().child("t").attribute("a").value(), attribute);
+    // Saved again, the file reads back the same.
+    XmlDocument back;
+    QVERIFY2(back.loadBytes(doc.toBytes(), &error), qPrintable(error));
+    QCOMPARE(back.root().childText("t").value(), text);
+    QCOMPARE(back.root().child("t").attribute("a").value(), attribute);
+    QCOMPARE(back.toBytes(), doc.toBytes());
 }
 
 // Whatever the editors let through, the written file passes the strict reader;

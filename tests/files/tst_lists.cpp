@@ -247,6 +247,8 @@ void TestLists::variableRules_data()
     row("factor empty", 1, "MultiplicationFactor", "", 940, 1);
     row("factor word", 1, "MultiplicationFactor", "x", 940, 1);
     row("factor thousands", 1, "MultiplicationFactor", "1,000.5", 940, 1);
+    row("factor below a double's range", 1, "MultiplicationFactor", "1E-330", -1, 0);
+    row("factor above a float's range", 1, "MultiplicationFactor", "1E39", 940, 1);
     row("disabled row not checked", 2, "Enable", "N", -1, 0);
     row("empty enable skips", 2, "Enable", "", -1, 0);
     row("padded enable checked", 2, "Enable", " Y ", 941, 2);
@@ -449,6 +451,10 @@ void TestLists::strToFloat_data()
         row("1.000.000", false, 1.0f);
         row("1e", false, 1.0f);
         row("1e40", false, 1.0f);
+        row("1E400", false, 1.0f);
+        row("1E-330", true, 0.0f);
+        row("-2,5e-99999999999999999999", true, -0.0f);
+        row("1e-50", true, 0.0f);
         row("5.", true, 5.0f);
         row("-,5", true, -0.5f);
         row(" \t2,5\r\n", true, 2.5f);

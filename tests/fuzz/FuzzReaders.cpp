@@ -7,6 +7,7 @@
 #include "core/CertificatePem.h"
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
+#include "core/VariableCsv.h"
 #include "core/VariableList.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
@@ -156,6 +157,28 @@ void readKnownCerts(const QByteArray &bytes)
     checkCompile(Compile_Images(parGen, missing(), path, images), images);
 }
 
+// A spreadsheet file is taken only as it will be stored: what it read saves and
+// loads back the same, and exports and imports back the same.
+void readCsv(const QByteArray &bytes)
+{
+    const Result<CsvVariables> read = variablesFromCsv(bytes);
+    if (!read.ok) {
+        require(!read.error.isEmpty(), "a refused file says why");
+        return;
+    }
+    const QList<TIEC61850_Var_Row> &rows = read.value.rows;
+    require(rows.size() == kVariableRows, "fifty rows");
+    require(read.value.lines.size() <= kVariableRows, "a line per row read");
+    for (qsizetype n = 1; n < read.value.lines.size(); ++n)
+        require(read.value.lines[n - 1] < read.value.lines[n], "rows in the order of their lines");
+    const QString path = put(QStringLiteral("IEC61850_Variables.xml"), QByteArray());
+    require(saveVariableList(path, rows).ok, "the rows read are saved");
+    QList<TIEC61850_Var_Row> stored;
+    require(loadVariableList(path, stored).ok && stored == rows, "stored as read");
+    const Result<CsvVariables> again = variablesFromCsv(variablesToCsv(rows, u';'));
+    require(again.ok && again.value.rows == rows, "exported and imported back the same");
+}
+
 void readLanguage(const QByteArray &bytes)
 {
     put(QStringLiteral("LANGUAGE/Fuzz.lng"), bytes);
@@ -218,6 +241,7 @@ const Reader kReaders[] = {
     {"settings", readSettings},   {"pargen", readParGen},     {"variables", readVariables},
     {"knowncerts", readKnownCerts}, {"language", readLanguage}, {"dump", readImage},
     {"pem", readPem},               {"lint", lintTls},
+    {"csv", readCsv},
 };
 
 } // namespace

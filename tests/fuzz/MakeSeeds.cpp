@@ -4,6 +4,7 @@
 #include "base/FileWrite.h"
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
+#include "core/VariableCsv.h"
 #include "core/VariableList.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
@@ -96,6 +97,9 @@ int main(int argc, char **argv)
     };
     saveVariableList(ws.IEC61850VariablesFile, vars);
     put("variables", "three.xml", readAll(ws.IEC61850VariablesFile));
+    vars[1].Mnemonic = "=SUM(A1) \"q\"\r\nnext";
+    vars[2].Mnemonic = "'-x";
+    put("csv", "three.csv", variablesToCsv(vars));
 
     QList<TKnown_Cert_Row> certs = {{true, "CERT-A", "a"}, {false, "CERT-B", "b"}, {true, "C\r\nD", ""}};
     saveKnownCertList(ws.TLSKnownCertFile, certs);

@@ -11,6 +11,8 @@ private slots:
     void exportedBytes();
     void roundTrip_data();
     void roundTrip();
+    void formulaCells_data();
+    void formulaCells();
     void readsWhatSpreadsheetsWrite_data();
     void readsWhatSpreadsheetsWrite();
     void refused_data();
@@ -45,6 +47,12 @@ QList<TIEC61850_Var_Row> awkwardRows()
         row("  spaces at both ends  ", "\"\""),
         row("Grüße 温度 \U0001F600", "=1+2"),
         row("x", ""),
+        row("lone CR\r", "\r"),
+        // What a spreadsheet would run as a formula, and texts that start with ' anyway.
+        row("=HYPERLINK(\"http://127.0.0.1\")", "@SUM(A1)"),
+        row("-x", "+1+2"),
+        row("'=1", "''@x"),
+        row("'plain", "-3"),
     };
 }
 
@@ -77,42 +85,85 @@ void TestVariableCsv::roundTrip()
     QFETCH(QChar, delimiter);
     const QList<TIEC61850_Var_Row> rows = fifty(awkwardRows());
     const QByteArray csv = variablesToCsv(rows, delimiter);
-    QList<TIEC61850_Var_Row> back;
-    const FileResult r = variablesFromCsv(csv, back);
+    const Result<CsvVariables> r = variablesFromCsv(csv);
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(back, rows);
-    QCOMPARE(variablesToCsv(back, delimiter), csv);
+    QCOMPARE(r.value.rows, rows);
+    QCOMPARE(variablesToCsv(r.value.rows, delimiter), csv);
+}
+
+void TestVariableCsv::formulaCells_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("cell");
+    QTest::newRow("=") << "=HYPERLINK(\"http://127.0.0.1\")" << QByteArray("\"'=HYPERLINK(\"\"http://127.0.0.1\"\")\"");
+    QTest::newRow("@") << "@SUM(A1:A2)" << QByteArray("'@SUM(A1:A2)");
+    QTest::newRow("TAB") << "\tx" << QByteArray("'\tx");
+    QTest::newRow("CR") << "\rx" << QByteArray("\"'\rx\"");
+    QTest::newRow("+ before a formula") << "+1+2" << QByteArray("'+1+2");
+    QTest::newRow("- before text") << "-x" << QByteArray("'-x");
+    QTest::newRow("- alone") << "-" << QByteArray("'-");
+    QTest::newRow("negative number") << "-3" << QByteArray("-3");
+    QTest::newRow("signed decimals") << "+0.25e-1" << QByteArray("+0.25e-1");
+    QTest::newRow("decimal comma") << "-2,5" << QByteArray("\"-2,5\"");
+    QTest::newRow("= inside") << "a=b" << QByteArray("a=b");
+    QTest::newRow("' before a formula") << "'=1" << QByteArray("''=1");
+    QTest::newRow("'' before a formula") << "''@x" << QByteArray("'''@x");
+    QTest::newRow("' before text") << "'plain" << QByteArray("'plain");
+    QTest::newRow("' before a number") << "'-3" << QByteArray("'-3");
+    QTest::newRow("' alone") << "'" << QByteArray("'");
+}
+
+// Exported with a ' in front where a spreadsheet would run the cell; read back exactly.
+void TestVariableCsv::formulaCells()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, cell);
+    TIEC61850_Var_Row r = row("n", value);
+    r.Conversion = value;
+    const QList<TIEC61850_Var_Row> rows = fifty({r});
+    const QByteArray csv = variablesToCsv(rows);
+    const QByteArray line = csv.mid(csv.indexOf("\r\n") + 2).chopped(2);
+    QCOMPARE(line, "Y,n,Int,2,N,0,," + cell + ",\"1,5\",N,N," + cell);
+    const Result<CsvVariables> back = variablesFromCsv(csv);
+    QVERIFY2(back.ok, qPrintable(back.error));
+    QCOMPARE(back.value.rows, rows);
 }
 
 void TestVariableCsv::readsWhatSpreadsheetsWrite_data()
 {
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("lines");
 
     QTest::newRow("no BOM, LF line ends, empty rows at the end")
         << QByteArray(kHeader).replace("\r\n", "\n") + "Y,a,Int,2,N,0,,None,None,N,N,\n,,,,,,,,,,,\n,,,,,,,,,,,\n\n"
-        << QStringList{"a"};
+        << QStringList{"a"} << QList<int>{2};
     QTest::newRow("columns in another order, captions in other case")
         << QByteArray("mnemonic;NAME;Enable;Type;Length;Read Only;Position;Start Bit;Conversion;Molt. Factor;Swap;Swap Word\r\n"
                       "m;b;Y;Int;2;N;0;;None;None;N;N\r\n")
-        << QStringList{"b"};
+        << QStringList{"b"} << QList<int>{2};
     QTest::newRow("quoted line breaks")
         << kHeader + "Y,\"two\r\nlines\",Int,2,N,0,,None,None,N,N,\"x\ny\"\r\nY,c,Int,2,N,2,,None,None,N,N,\r\n"
-        << QStringList{"two\r\nlines", "c"};
+        << QStringList{"two\r\nlines", "c"} << QList<int>{2, 5};
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     QTest::newRow("UTF-16 with BOM, tabs")
         << QByteArray(utf16.encode(QString::fromUtf8(QByteArray(kHeader).replace(',', '\t')
                                                      + "Y\tÄ\tInt\t2\tN\t0\t\tNone\tNone\tN\tN\t\r\n")))
-        << QStringList{"Ä"};
+        << QStringList{"Ä"} << QList<int>{2};
+    QTest::newRow("characters XML cannot hold left out, blank lines between rows")
+        << kHeader + "\r\nY,\xEF\xBF\xBF" "a\xEF\xBF\xBE,Int,2,N,0,,None,None,N,N,\r\n\r\n,,,,,,,,,,,\r\nY,b,Int,2,N,0,,None,None,N,N,\r\n"
+        << QStringList{"a", "b"} << QList<int>{3, 6};
 }
 
 void TestVariableCsv::readsWhatSpreadsheetsWrite()
 {
     QFETCH(QByteArray, csv);
     QFETCH(QStringList, names);
-    QList<TIEC61850_Var_Row> rows;
-    const FileResult r = variablesFromCsv(csv, rows);
+    QFETCH(QList<int>, lines);
+    const Result<CsvVariables> r = variablesFromCsv(csv);
     QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.value.lines, lines);
+    const QList<TIEC61850_Var_Row> &rows = r.value.rows;
     QCOMPARE(rows.size(), kVariableRows);
     for (int n = 0; n < names.size(); ++n)
         QCOMPARE(rows[n].Name, names[n]);
@@ -145,18 +196,35 @@ void TestVariableCsv::refused_data()
     QTest::newRow("not UTF-8") << kHeader + "Y,Gr\xFC\xDF" "e,Int,2,N,0,,None,None,N,N,\r\n"
                                << "the file is not UTF-8 text";
     QTest::newRow("empty file") << QByteArray() << "the file has no header row";
+    QTest::newRow("too many fields") << kHeader + "Y,a,Int,2,N,0,,None,None,N,N,,,,,,,,,\r\n"
+                                     << "line 2: 20 fields, the header has 12";
+    QTest::newRow("a column too many") << kHeader.chopped(2) + ",Mnemonic,Extra\r\n" + good
+                                       << "line 1: column \"Mnemonic\" twice";
+    QByteArray le, be;
+    for (char c : kHeader + good) {
+        le.append(c).append('\0');
+        be.append('\0').append(c);
+    }
+    QTest::newRow("UTF-16 LE without BOM") << le << "the file looks like UTF-16 without a byte-order mark";
+    QTest::newRow("UTF-16 BE without BOM") << be << "the file looks like UTF-16 without a byte-order mark";
+    // Checked as it would be stored: without the characters XML cannot hold.
+    QTest::newRow("Name of U+FFFF") << kHeader + good + "Y,\xEF\xBF\xBF,Int,2,N,0,,None,None,N,N,\r\n" + good
+                                    << "row 2 (line 3) has no Name";
+    QTest::newRow("control character") << kHeader + "Y,a\x07" "b,Int,2,N,0,,None,None,N,N,\r\n"
+                                       << "row 1 (line 2): Name holds the control character U+0007";
+    QTest::newRow("NUL") << kHeader + good + "\r\nY,b,Int,2,N,0,,None,None,N,N," + QByteArray(1, '\0') + "\r\n"
+                         << "row 2 (line 4): Mnemonic holds the control character U+0000";
+    QTest::newRow("escape in a quoted field") << kHeader + "Y,\"a\r\n\x1b[2J\",Int,2,N,0,,None,None,N,N,\r\n"
+                                              << "row 1 (line 2): Name holds the control character U+001B";
 }
 
 void TestVariableCsv::refused()
 {
     QFETCH(QByteArray, csv);
     QFETCH(QString, error);
-    QList<TIEC61850_Var_Row> rows = fifty({row("kept")});
-    const QList<TIEC61850_Var_Row> before = rows;
-    const FileResult r = variablesFromCsv(csv, rows);
+    const Result<CsvVariables> r = variablesFromCsv(csv);
     QVERIFY(!r.ok);
     QCOMPARE(r.error, error);
-    QCOMPARE(rows, before);
 }
 
 QTEST_GUILESS_MAIN(TestVariableCsv)

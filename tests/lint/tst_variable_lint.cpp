@@ -24,6 +24,8 @@ private slots:
     void configurationNames();
     void svgCellsFollowTheVariables();
     void textMapMarksRowsAndOverlaps();
+    void mapKeepsNamesAsWritten_data();
+    void mapKeepsNamesAsWritten();
     void imageSize_data();
     void imageSize();
     void seriousFirstAndJson();
@@ -236,6 +238,31 @@ void TestVariableLint::textMapMarksRowsAndOverlaps()
     QVERIFY(map.contains(QStringLiteral("row 5: D1 (Position 40, Length 1)")));
     QVERIFY(map.contains(QStringLiteral("overlap at byte 3: rows 1 2")));
     QVERIFY(!map.join(u'\n').contains(QStringLiteral("overlap at byte 40")));
+}
+
+void TestVariableLint::mapKeepsNamesAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("%1") << "%1";
+    QTest::newRow("the later markers") << "%2 %3 %4";
+    QTest::newRow("per cent and a marker") << "50% of %9";
+    QTest::newRow("localised marker") << "%L1";
+}
+
+// Texts with markers in them are values, not templates: in the text map and the picture's legend.
+void TestVariableLint::mapKeepsNamesAsWritten()
+{
+    QFETCH(QString, name);
+    const QList<LintVariable> variables = read({var(name, "Int", "2", "10")});
+    const QString entry = "row 1: " + name + " (Position 10, Length 2)";
+    QVERIFY(dataArrayMapText(variables).split(u'\n').contains(entry));
+    QXmlStreamReader xml(dataArrayMapSvg(variables));
+    QStringList texts;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text")
+            texts.append(xml.readElementText());
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY2(texts.contains(entry), qPrintable(texts.join(u'|')));
 }
 
 void TestVariableLint::imageSize_data()
