@@ -52,7 +52,8 @@ foreach(pair cli:configurator-cli desktop:configurator)
     install(FILES ${docs} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endforeach()
 
-# Man pages from each executable's --help, so they list every command of the table.
+# Man pages from each executable's --help, so they list every command of the table
+# (help2man is written in Perl, so perl is there wherever it is).
 find_program(HELP2MAN help2man)
 if(HELP2MAN)
     set(man_pages)
@@ -67,8 +68,9 @@ if(HELP2MAN)
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
             COMMAND ${HELP2MAN} --no-info --section 1 --name ${what}
                 --include ${PKG_DIR}/man-extra.h2m --output ${page} $<TARGET_FILE:${exe}>
+            COMMAND perl -pi ${PKG_DIR}/man-commands.pl ${page}
             COMMAND gzip -9nf ${page}
-            DEPENDS ${exe} ${PKG_DIR}/man-extra.h2m
+            DEPENDS ${exe} ${PKG_DIR}/man-extra.h2m ${PKG_DIR}/man-commands.pl
             COMMENT "Man page of ${exe}" VERBATIM)
         list(APPEND man_pages ${page}.gz)
     endforeach()

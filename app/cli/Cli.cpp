@@ -8,50 +8,70 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 int cmdHelp(CliContext &ctx);
 
+QCommandLineOption option(const char *name, const char *valueName, const char *description,
+                          const char *defaultValue = nullptr)
+{
+    QCommandLineOption o(QString::fromLatin1(name), QString::fromUtf8(description),
+                         QString::fromLatin1(valueName));
+    if (defaultValue)
+        o.setDefaultValue(QString::fromLatin1(defaultValue));
+    return o;
+}
+
+QCommandLineOption flag(const char *name, const char *description)
+{
+    return QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(description));
+}
+
 // One row per command, in the order --help lists them.
 const CliCommand kCommands[] = {
-    {"texts", "print the text table as a language file (UTF-8 with a BOM)", "[--language NAME]",
-     "  --language NAME   print that language's texts instead of the remembered one's\n", cmdTexts},
-    {"list", "print the names of the configurations, one per line", "", "", cmdList},
+    {"texts", "print the text table as a language file (UTF-8 with a BOM)", "",
+     {option("language", "NAME", "print that language's texts instead of the remembered one's")}, {},
+     cmdTexts},
+    {"list", "print the names of the configurations, one per line", "", {}, {}, cmdList},
     {"check", "validate configuration NAME as the editors' OK does; exit 1 when a rule fails", "NAME",
-     "", cmdCheck},
-    {"show", "print what the editors would show for NAME, one field per line", "NAME", "", cmdShow},
-    {"compile", "write NAME's bin/bank1.bin and bin/bank2.bin and print their sizes", "NAME", "",
+     {}, {}, cmdCheck},
+    {"show", "print what the editors would show for NAME, one field per line", "NAME", {}, {}, cmdShow},
+    {"compile", "write NAME's bin/bank1.bin and bin/bank2.bin and print their sizes", "NAME", {}, {},
      cmdCompile},
-    {"update", "compile NAME, write the job file and run the updater for the device at ADDR",
-     "NAME --address ADDR [--option 0|1|2] [--no-read-back]",
-     "  --address ADDR    the device's numeric IPv4 address (required)\n"
-     "  --option 0|1|2    0 firmware and configuration (default), 1 firmware only,\n"
-     "                    2 configuration only\n"
-     "  --no-read-back    skip reading the configuration back\n",
-     cmdUpdate},
-    {"dump", "decode a bank1.bin or bank2.bin; exit 1 for a bad checksum or address", "FILE", "",
+    {"update", "compile NAME, write the job file and run the updater for the device at ADDR", "NAME",
+     {option("address", "ADDR", "the device's numeric IPv4 address (required)"),
+      option("option", "0|1|2",
+             "0 firmware and configuration (default), 1 firmware only, 2 configuration only", "0"),
+      flag("no-read-back", "skip reading the configuration back")},
+     {QStringLiteral("address")}, cmdUpdate},
+    {"dump", "decode a bank1.bin or bank2.bin; exit 1 for a bad checksum or address", "FILE", {}, {},
      cmdDump},
-    {"lint", "print what the device would fail on or warn about (certificates, keys, variables, "
-             "image size), most serious first; exit 1 when there is any",
-     "NAME [--at DATE] [--format text|json]",
-     "  --at DATE         judge certificate dates at DATE (2027-03-01) instead of now\n"
-     "  --format json     print the findings as a JSON array\n",
-     cmdLint},
-    {"map", "show which variable uses each byte of the 1438-byte data array, overlaps flagged",
-     "NAME [--svg FILE]", "  --svg FILE        draw the map as an SVG picture into FILE\n", cmdMap},
+    {"lint",
+     "print what the device would fail on or warn about (certificates, keys, variables, image "
+     "size), most serious first; exit 1 when there is any",
+     "NAME",
+     {option("at", "DATE", "judge certificate dates at DATE (2027-03-01, UTC) instead of now"),
+      option("format", "text|json", "text (the default), or json for a JSON array of the findings",
+             "text")},
+     {}, cmdLint},
+    {"map", "show which variable uses each byte of the 1438-byte data array, overlaps flagged", "NAME",
+     {option("svg", "FILE", "draw the map as an SVG picture into FILE")}, {}, cmdMap},
     {"export-variables", "write the variable list as CSV (to standard output without FILE)",
-     "NAME [FILE] [--delimiter ,|;|tab]",
-     "  --delimiter D     field delimiter: ',' (default), ';' for decimal-comma locales, or tab\n",
-     cmdExportVariables},
+     "NAME [FILE]",
+     {option("delimiter", ",|;|tab",
+             "field delimiter: ',' (default), ';' for decimal-comma locales, or tab", ",")},
+     {}, cmdExportVariables},
     {"import-variables", "replace the variable list with a CSV file, after the editor's checks pass",
-     "NAME FILE", "", cmdImportVariables},
+     "NAME FILE", {}, {}, cmdImportVariables},
     {"import-cert", "append every certificate of the PEM files to the known-certificate list",
-     "NAME FILE... [--mnemonic TEXT]",
-     "  --mnemonic TEXT   the mnemonic of the new rows (default: each certificate's common name)\n",
-     cmdImportCert},
-    {"export-certs", "write each known certificate as its own .pem file in DIR", "NAME DIR", "",
+     "NAME FILE...",
+     {option("mnemonic", "TEXT", "the mnemonic of the new rows (default: each certificate's common name)")},
+     {}, cmdImportCert},
+    {"export-certs", "write each known certificate as its own .pem file in DIR", "NAME DIR", {}, {},
      cmdExportCerts},
-    {"help", "show this help, or COMMAND's usage", "[COMMAND]", "", cmdHelp},
+    {"help", "show this help, or COMMAND's usage", "[COMMAND]", {}, {}, cmdHelp},
 };
 
 const CliCommand *findCommand(const QString &name)
@@ -77,20 +97,75 @@ QString usageLine(const QString &program)
         .arg(program, commandNames());
 }
 
+QString optionName(const QCommandLineOption &o)
+{
+    QString s = QStringLiteral("--") + o.names().constLast();
+    if (!o.valueName().isEmpty())
+        s += u' ' + o.valueName();
+    return s;
+}
+
+// The arguments after the command name: the positional ones, then each option.
+QString arguments(const CliCommand &c)
+{
+    QStringList parts;
+    if (*c.arguments)
+        parts << QLatin1String(c.arguments);
+    for (const QCommandLineOption &o : c.options)
+        parts << (c.required.contains(o.names().constLast()) ? optionName(o)
+                                                             : u'[' + optionName(o) + u']');
+    return parts.join(u' ');
+}
+
 QString synopsis(const QString &program, const CliCommand &c)
 {
-    QString s = program + QStringLiteral(" [--workspace DIR] ") + QLatin1String(c.name);
-    if (*c.synopsis)
-        s += u' ' + QLatin1String(c.synopsis);
+    const QString args = arguments(c);
+    return program + QStringLiteral(" [--workspace DIR] ") + QLatin1String(c.name)
+           + (args.isEmpty() ? QString() : u' ' + args);
+}
+
+// text as lines of at most 79 columns, the first after first (indent wide), the
+// others indented.
+QString wrapped(const QString &first, int indent, const QString &text)
+{
+    QString s = first;
+    int column = int(first.size());
+    bool lineStart = true;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!lineStart && column + 1 + word.size() > 79) {
+            s += u'\n' + QString(indent, u' ');
+            column = indent;
+            lineStart = true;
+        }
+        if (!lineStart) {
+            s += u' ';
+            ++column;
+        }
+        s += word;
+        column += int(word.size());
+        lineStart = false;
+    }
+    return s + u'\n';
+}
+
+// "  --option 0|1|2    what it does", the description in a column of its own.
+QString optionLines(const CliCommand &c, int indent)
+{
+    QString s;
+    for (const QCommandLineOption &o : c.options) {
+        QString first = QString(indent, u' ') + optionName(o);
+        first = first.leftJustified(std::max<qsizetype>(indent + 18, first.size() + 2));
+        s += wrapped(first, int(first.size()), o.description());
+    }
     return s;
 }
 
 QString commandHelp(const QString &program, const CliCommand &c)
 {
-    QString s = QStringLiteral("Usage: ") + synopsis(program, c) + u'\n' + QLatin1String(c.summary)
-                + QStringLiteral(".\n");
-    if (*c.options)
-        s += QStringLiteral("\nOptions:\n") + QLatin1String(c.options);
+    QString s = QStringLiteral("Usage: ") + synopsis(program, c) + u'\n'
+                + wrapped(QString(), 0, QLatin1String(c.summary) + u'.');
+    if (!c.options.isEmpty())
+        s += QStringLiteral("\nOptions:\n") + optionLines(c, 2);
     return s;
 }
 
@@ -103,10 +178,12 @@ QString versionText(const QString &program)
 QString helpText(const QString &program)
 {
     QString s = QStringLiteral("Usage: %1 [OPTIONS] [COMMAND [ARGUMENTS]]\n").arg(program);
-    s += QStringLiteral("Edits, checks and compiles the configurations of the %1 gateway (%2).\n"
-                        "With no command, configurator starts its windows. configurator-cli runs the\n"
-                        "same commands without the window libraries; no command needs a display.\n")
-             .arg(Build::SoftwareCode, Build::SoftwareDesc);
+    s += wrapped(QString(), 0,
+                 QStringLiteral("Edits, checks and compiles the configurations of the %1 gateway (%2). "
+                                "With no command, configurator starts its windows. configurator-cli "
+                                "runs the same commands without the window libraries; no command "
+                                "needs a display.")
+                     .arg(Build::SoftwareCode, Build::SoftwareDesc));
     s += QStringLiteral("\nOptions:\n"
                         "  -h, --help        show this help; COMMAND --help shows one command's\n"
                         "  -v, --version     print the name and version\n"
@@ -114,11 +191,11 @@ QString helpText(const QString &program)
                         "                    (created when missing)\n"
                         "\nCommands:\n");
     for (const CliCommand &c : kCommands) {
-        const QString name = QLatin1String(c.name) + u' ' + QLatin1String(c.synopsis);
-        s += QStringLiteral("  %1\n      %2\n").arg(name.trimmed(), QLatin1String(c.summary));
-        for (const QString &line : QString::fromLatin1(c.options).split(u'\n', Qt::SkipEmptyParts))
-            s += QStringLiteral("      ") + line + u'\n';
-        s += u'\n';
+        const QString args = arguments(c);
+        s += QStringLiteral("  ") + QLatin1String(c.name) + (args.isEmpty() ? QString() : u' ' + args)
+             + u'\n';
+        s += wrapped(QStringLiteral("      "), 6, QLatin1String(c.summary));
+        s += optionLines(c, 8) + u'\n';
     }
     s += QStringLiteral("Exit codes:\n"
                         "  0   success\n"
@@ -165,19 +242,43 @@ int usageError(CliContext &ctx, const QString &error)
     return ExitUsage;
 }
 
-int runCli(const QString &appDir, const QStringList &args, QTextStream &out, QTextStream &err,
-           const QString &program)
+namespace {
+
+// Finds the command of args.first() and parses the rest against its options
+// into ctx; nothing when it is to run, else the exit code of its help or usage error.
+std::optional<int> prepareCommand(CliContext &ctx, QCommandLineParser &parser, const QStringList &args)
 {
-    CliContext ctx{appDir, args.mid(1), out, err, nullptr, program};
     ctx.command = args.isEmpty() ? nullptr : findCommand(args.first());
     if (!ctx.command)
         return usageError(ctx, args.isEmpty() ? QStringLiteral("no command given")
                                               : QStringLiteral("unknown command \"%1\"").arg(args.first()));
-    if (asksForHelp(ctx.args)) {
-        out << commandHelp(program, *ctx.command);
+    if (asksForHelp(args.mid(1))) {
+        ctx.out << commandHelp(ctx.program, *ctx.command);
         return ExitOk;
     }
-    return ctx.command->run(ctx);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(ctx.command->options);
+    // The parser takes the first argument for the program's name.
+    if (!parser.parse(args))
+        return usageError(ctx, parser.errorText());
+    for (const QString &name : ctx.command->required)
+        if (!parser.isSet(name))
+            return usageError(ctx, QStringLiteral("--%1 is required").arg(name));
+    ctx.args = parser.positionalArguments();
+    ctx.options = &parser;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool CliContext::isSet(const QString &option) const
+{
+    return options && options->isSet(option);
+}
+
+QString CliContext::value(const QString &option) const
+{
+    return options ? options->value(option) : QString();
 }
 
 int runMain(int argc, char *argv[], DesktopStart desktop)
@@ -191,6 +292,7 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
         args.isEmpty() ? QStringLiteral("configurator") : QFileInfo(args.first()).fileName();
     QTextStream out(stdout);
     QTextStream err(stderr);
+    CliContext ctx{QString(), {}, out, err, nullptr, program};
     QCommandLineParser parser;
     // Everything after the command name is the command's own.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
@@ -198,10 +300,8 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
     const QCommandLineOption workspace(QStringLiteral("workspace"), QString(), QStringLiteral("DIR"));
     parser.addOptions({help, version, workspace});
-    if (!parser.parse(args)) {
-        CliContext ctx{QString(), args, out, err, nullptr, program};
+    if (!parser.parse(args))
         return usageError(ctx, parser.errorText());
-    }
     if (parser.isSet(help)) {
         out << helpText(program);
         return ExitOk;
@@ -210,22 +310,24 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
         out << versionText(program);
         return ExitOk;
     }
-    QString appDir = parser.isSet(workspace) ? parser.values(workspace).constLast() : QString();
-    // A folder given on the command line is the user's to have; create it.
-    if (!appDir.isEmpty())
-        QDir().mkpath(appDir);
+    ctx.appDir = parser.isSet(workspace) ? parser.values(workspace).constLast() : QString();
     const QStringList rest = parser.positionalArguments();
     if (rest.isEmpty() && desktop) {
+        // A folder given on the command line is the user's to have; create it.
+        if (!ctx.appDir.isEmpty())
+            QDir().mkpath(ctx.appDir);
         out.flush();
-        return desktop(argc, argv, appDir);
+        return desktop(argc, argv, ctx.appDir);
     }
-    // An unknown command ends with its usage error before anything starts.
-    if (rest.isEmpty() || !findCommand(rest.first()))
-        return runCli(appDir, rest, out, err, program);
+    // The commands create the workspace as they start up, once their arguments
+    // have proved sound: a refused command line leaves no folder behind.
+    QCommandLineParser commandParser;
+    if (const std::optional<int> done = prepareCommand(ctx, commandParser, rest))
+        return *done;
     QCoreApplication app(argc, argv);
-    if (appDir.isEmpty())
-        appDir = defaultAppDir(QCoreApplication::applicationDirPath());
-    const int code = runCli(appDir, rest, out, err, program);
+    if (ctx.appDir.isEmpty())
+        ctx.appDir = defaultAppDir(QCoreApplication::applicationDirPath());
+    const int code = ctx.command->run(ctx);
     out.flush();
     err.flush();
     return code;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QCommandLineOption>
 #include <QStringList>
 #include <QTextStream>
+
+class QCommandLineParser;
 
 struct Workspace;
 class TextTable;
@@ -12,22 +15,29 @@ struct CliCommand;
 struct CliContext
 {
     QString appDir;
-    QStringList args; // after the command name
+    QStringList args; // the positional ones after the command name
     QTextStream &out;
     QTextStream &err;
     const CliCommand *command = nullptr; // the running one, for its usage text
     QString program = QStringLiteral("configurator");
+    const QCommandLineParser *options = nullptr; // the command's parsed options
+
+    // An option of the running command by its long name ("at"), with its declared default.
+    bool isSet(const QString &option) const;
+    QString value(const QString &option) const;
 };
 
 enum CliExit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 
-// One row of the command table: --help and COMMAND --help are built from it.
+// One row of the command table: the parsing of its options, --help and
+// COMMAND --help are all built from it, so none can list what another lacks.
 struct CliCommand
 {
     const char *name;
-    const char *summary;  // one line
-    const char *synopsis; // the arguments after the name
-    const char *options;  // "  --option VALUE  what it does" lines, may be empty
+    const char *summary;   // one sentence
+    const char *arguments; // the positional arguments after the name
+    QList<QCommandLineOption> options;
+    QStringList required; // the options that must be given
     int (*run)(CliContext &);
 };
 
@@ -37,9 +47,6 @@ using DesktopStart = int (*)(int argc, char *argv[], QString appDir);
 // Entry point of both executables: parses the global options, then runs a
 // command, or starts the windows when none is given and desktop is set.
 int runMain(int argc, char *argv[], DesktopStart desktop);
-// Runs the command named by args.first() in appDir.
-int runCli(const QString &appDir, const QStringList &args, QTextStream &out, QTextStream &err,
-           const QString &program = QStringLiteral("configurator"));
 // Prints "PROGRAM COMMAND: error" and the command's usage to ctx.err; returns ExitUsage.
 int usageError(CliContext &ctx, const QString &error);
 // Runs the start-up steps and opens configuration name; on failure the reason

@@ -7,27 +7,6 @@
 
 #include <QFile>
 
-bool splitArgs(const QStringList &args, const QStringList &options, CliArgs &out, QString &error)
-{
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (!a.startsWith(QLatin1String("--")) || a.size() == 2) {
-            out.positional.append(a);
-            continue;
-        }
-        if (!options.contains(a)) {
-            error = QStringLiteral("unknown option ") + a;
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = a + QStringLiteral(" needs a value");
-            return false;
-        }
-        out.options.insert(a, args[++i]);
-    }
-    return true;
-}
-
 int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
 {
     QFile file(path);
@@ -48,7 +27,7 @@ int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
 int loadNamedConfiguration(CliContext &ctx, const char *command, const QString &name,
                            ConfigurationFiles &files)
 {
-    CliContext named{ctx.appDir, {name}, ctx.out, ctx.err, ctx.command, ctx.program};
+    CliContext named{ctx.appDir, {name}, ctx.out, ctx.err, ctx.command, ctx.program, ctx.options};
     return loadConfigurationFiles(named, command, files);
 }
 

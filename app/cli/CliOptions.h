@@ -2,19 +2,6 @@
 
 #include "app/cli/Cli.h"
 
-#include <QHash>
-
-// A command's arguments: the positional ones in order and the "--name VALUE" options.
-struct CliArgs
-{
-    QStringList positional;
-    QHash<QString, QString> options;
-};
-
-// Splits args; options lists the names the command knows ("--at"). False with
-// the reason for an unknown option or one without its value.
-bool splitArgs(const QStringList &args, const QStringList &options, CliArgs &out, QString &error);
-
 // Reads a file the user named (a link is followed: opening it is the job), up to
 // the size of the largest configuration file; the reason goes to ctx.err. The exit
 // code: ExitUsage when it cannot be opened, ExitFailed when it is refused.

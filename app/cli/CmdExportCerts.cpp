@@ -12,22 +12,18 @@
 
 int cmdExportCerts(CliContext &ctx)
 {
-    CliArgs args;
-    QString error;
-    if (!splitArgs(ctx.args, {}, args, error))
-        return usageError(ctx, error);
-    if (args.positional.size() != 2)
+    if (ctx.args.size() != 2)
         return usageError(ctx, QStringLiteral("expected NAME and DIR"));
     ConfigurationFiles files;
-    if (const int code = loadNamedConfiguration(ctx, "export-certs", args.positional.first(), files);
+    if (const int code = loadNamedConfiguration(ctx, "export-certs", ctx.args.first(), files);
         code != ExitOk)
         return code;
-    if (!QDir().mkpath(args.positional.at(1))) {
-        ctx.err << QDir::toNativeSeparators(args.positional.at(1)) << ": cannot create the folder\n";
+    if (!QDir().mkpath(ctx.args.at(1))) {
+        ctx.err << QDir::toNativeSeparators(ctx.args.at(1)) << ": cannot create the folder\n";
         return ExitFailed;
     }
     // The folder the user named, its links resolved once; one placed later is refused.
-    const QDir dir(QFileInfo(args.positional.at(1)).canonicalFilePath());
+    const QDir dir(QFileInfo(ctx.args.at(1)).canonicalFilePath());
     // The stored rows, enabled or not; each text exactly as the list holds it. All
     // are written in full before any is put in place: all files or none.
     std::vector<PreparedFile> prepared;
@@ -48,7 +44,7 @@ int cmdExportCerts(CliContext &ctx)
             ctx.err << r.error << "\n";
             return ExitFailed;
         }
-        ctx.out << QDir::toNativeSeparators(QDir(args.positional.at(1)).filePath(QFileInfo(file.path()).fileName()))
+        ctx.out << QDir::toNativeSeparators(QDir(ctx.args.at(1)).filePath(QFileInfo(file.path()).fileName()))
                 << "\n";
     }
     return ExitOk;

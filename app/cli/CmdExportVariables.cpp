@@ -6,27 +6,23 @@
 
 int cmdExportVariables(CliContext &ctx)
 {
-    CliArgs args;
-    QString error;
-    if (!splitArgs(ctx.args, {QStringLiteral("--delimiter")}, args, error))
-        return usageError(ctx, error);
     // Only the delimiters that import-variables recognises.
-    const QString d = args.options.value(QStringLiteral("--delimiter"), QStringLiteral(","));
+    const QString d = ctx.value(QStringLiteral("delimiter"));
     const QChar delimiter = d == u"tab" ? QChar(u'\t') : d.size() == 1 ? d[0] : QChar();
-    if (args.positional.isEmpty() || args.positional.size() > 2
+    if (ctx.args.isEmpty() || ctx.args.size() > 2
         || !QStringLiteral(",;\t").contains(delimiter))
         return usageError(ctx, QStringLiteral("expected NAME and at most one FILE; the delimiter is ',', ';' or tab"));
     ConfigurationFiles files;
-    if (const int code = loadNamedConfiguration(ctx, "export-variables", args.positional.first(), files);
+    if (const int code = loadNamedConfiguration(ctx, "export-variables", ctx.args.first(), files);
         code != ExitOk)
         return code;
     const QByteArray csv = variablesToCsv(files.variables, delimiter);
-    if (args.positional.size() == 1) {
+    if (ctx.args.size() == 1) {
         // Decoding would drop the BOM; the stream encodes it back as UTF-8.
         ctx.out << QChar(0xFEFF) << QString::fromUtf8(csv.mid(3));
         return ExitOk;
     }
-    if (const FileResult w = writeFileAtomic(userNamedPath(args.positional.at(1)), csv); !w.ok) {
+    if (const FileResult w = writeFileAtomic(userNamedPath(ctx.args.at(1)), csv); !w.ok) {
         ctx.err << w.error << "\n";
         return ExitFailed;
     }

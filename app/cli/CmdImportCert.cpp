@@ -6,19 +6,15 @@
 
 int cmdImportCert(CliContext &ctx)
 {
-    CliArgs args;
-    QString error;
-    if (!splitArgs(ctx.args, {QStringLiteral("--mnemonic")}, args, error))
-        return usageError(ctx, error);
-    if (args.positional.size() < 2)
+    if (ctx.args.size() < 2)
         return usageError(ctx, QStringLiteral("expected NAME and at least one FILE"));
     ConfigurationFiles files;
     files.forChange = true;
-    if (const int code = loadNamedConfiguration(ctx, "import-cert", args.positional.first(), files);
+    if (const int code = loadNamedConfiguration(ctx, "import-cert", ctx.args.first(), files);
         code != ExitOk)
         return code;
     QList<TKnown_Cert_Row> added;
-    for (const QString &path : args.positional.mid(1)) {
+    for (const QString &path : ctx.args.mid(1)) {
         QByteArray bytes;
         if (const int code = readInputFile(ctx, path, bytes); code != ExitOk)
             return code;
@@ -29,7 +25,7 @@ int cmdImportCert(CliContext &ctx)
         }
         // Without --mnemonic, the subject's common name tells the rows apart.
         for (const QString &pem : certificates)
-            added.append({true, pem, args.options.value(QStringLiteral("--mnemonic"), certificateCommonName(pem))});
+            added.append({true, pem, ctx.isSet(QStringLiteral("mnemonic")) ? ctx.value(QStringLiteral("mnemonic")) : certificateCommonName(pem)});
     }
     QList<TKnown_Cert_Row> rows = files.knownCerts;
     if (const FileResult r = appendKnownCertificates(rows, added); !r.ok) {

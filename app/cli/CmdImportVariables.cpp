@@ -7,18 +7,14 @@
 
 int cmdImportVariables(CliContext &ctx)
 {
-    CliArgs args;
-    QString error;
-    if (!splitArgs(ctx.args, {}, args, error))
-        return usageError(ctx, error);
-    if (args.positional.size() != 2)
+    if (ctx.args.size() != 2)
         return usageError(ctx, QStringLiteral("expected NAME and FILE"));
     ConfigurationFiles files;
     files.forChange = true;
-    if (const int code = loadNamedConfiguration(ctx, "import-variables", args.positional.first(), files);
+    if (const int code = loadNamedConfiguration(ctx, "import-variables", ctx.args.first(), files);
         code != ExitOk)
         return code;
-    const QString path = args.positional.at(1);
+    const QString path = ctx.args.at(1);
     QByteArray bytes;
     if (const int code = readInputFile(ctx, path, bytes); code != ExitOk)
         return code;

@@ -24,22 +24,18 @@ QDateTime parseAt(const QString &text)
 
 int cmdLint(CliContext &ctx)
 {
-    CliArgs args;
-    QString error;
-    if (!splitArgs(ctx.args, {QStringLiteral("--at"), QStringLiteral("--format")}, args, error))
-        return usageError(ctx, error);
-    const QString format = args.options.value(QStringLiteral("--format"), QStringLiteral("text"));
-    if (args.positional.size() != 1 || (format != u"text" && format != u"json"))
+    const QString format = ctx.value(QStringLiteral("format"));
+    if (ctx.args.size() != 1 || (format != u"text" && format != u"json"))
         return usageError(ctx, QStringLiteral("expected one NAME; --format is text or json"));
     QDateTime at = QDateTime::currentDateTimeUtc();
-    if (args.options.contains(QStringLiteral("--at"))) {
-        at = parseAt(args.options.value(QStringLiteral("--at")));
+    if (ctx.isSet(QStringLiteral("at"))) {
+        at = parseAt(ctx.value(QStringLiteral("at")));
         if (!at.isValid())
             return usageError(ctx, QStringLiteral("--at needs a date such as 2027-03-01"));
     }
     ConfigurationFiles files;
     QList<LintVariable> variables;
-    if (const int code = loadConfigurationVariables(ctx, "lint", args.positional.first(), files, variables);
+    if (const int code = loadConfigurationVariables(ctx, "lint", ctx.args.first(), files, variables);
         code != ExitOk)
         return code;
     QList<LintFinding> variableFindings = lintVariables(variables);

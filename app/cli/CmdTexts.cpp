@@ -7,16 +7,14 @@
 
 int cmdTexts(CliContext &ctx)
 {
+    // Every argument is checked before start-up creates the workspace's folders.
+    if (!ctx.args.isEmpty())
+        return usageError(ctx, QStringLiteral("unexpected argument \"%1\"").arg(ctx.args.first()));
     Workspace ws;
     TextTable texts;
     startUp(ws, texts, ctx.appDir);
-    QStringList args = ctx.args;
-    if (!args.isEmpty()) {
-        if (args.first() != QLatin1String("--language"))
-            return usageError(ctx, QStringLiteral("unexpected argument \"%1\"").arg(args.first()));
-        if (args.size() != 2)
-            return usageError(ctx, QStringLiteral("--language needs one NAME"));
-        QString name = args.at(1);
+    if (ctx.isSet(QStringLiteral("language"))) {
+        QString name = ctx.value(QStringLiteral("language"));
         Load_Language(texts, languageDirs(ws), name);
     }
     ctx.out.flush();

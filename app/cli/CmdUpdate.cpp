@@ -20,35 +20,19 @@ struct UpdateArgs
     bool readBack = true;
 };
 
-bool parseUpdateArgs(const QStringList &args, UpdateArgs &u, QString &error)
+bool parseUpdateArgs(const CliContext &ctx, UpdateArgs &u, QString &error)
 {
-    bool haveAddress = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--address") && hasValue) {
-            u.address = args[++i];
-            haveAddress = true;
-        } else if (a == QLatin1String("--option") && hasValue) {
-            const QString v = args[++i];
-            if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2")) {
-                error = QStringLiteral("--option must be 0, 1 or 2, not \"%1\"").arg(v);
-                return false;
-            }
-            u.option = v.toInt();
-        } else if (a == QLatin1String("--no-read-back")) {
-            u.readBack = false;
-        } else if (a.startsWith(QLatin1String("--")) || !u.name.isEmpty()) {
-            error = QStringLiteral("unexpected argument \"%1\"").arg(a);
-            return false;
-        } else {
-            u.name = a;
-        }
-    }
-    if (u.name.isEmpty())
+    u.address = ctx.value(QStringLiteral("address"));
+    u.readBack = !ctx.isSet(QStringLiteral("no-read-back"));
+    const QString v = ctx.value(QStringLiteral("option"));
+    if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2"))
+        error = QStringLiteral("--option must be 0, 1 or 2, not \"%1\"").arg(v);
+    else if (ctx.args.isEmpty())
         error = QStringLiteral("no configuration named");
-    else if (!haveAddress)
-        error = QStringLiteral("--address is required");
+    else if (ctx.args.size() > 1)
+        error = QStringLiteral("unexpected argument \"%1\"").arg(ctx.args.at(1));
+    u.option = v.toInt();
+    u.name = ctx.args.value(0);
     return error.isEmpty();
 }
 
@@ -160,7 +144,7 @@ int cmdUpdate(CliContext &ctx)
 {
     UpdateArgs u;
     QString error;
-    if (!parseUpdateArgs(ctx.args, u, error))
+    if (!parseUpdateArgs(ctx, u, error))
         return usageError(ctx, error);
     Workspace ws;
     TextTable texts;

@@ -80,7 +80,7 @@ void TestCliUpdate::usage_data()
     QTest::newRow("no name") << QStringList{"update", "--address", "127.0.0.1"}
                              << QByteArray("no configuration named");
     QTest::newRow("address without value") << QStringList{"update", kName, "--address"}
-                                           << QByteArray("unexpected argument \"--address\"");
+                                           << QByteArray("Missing value after '--address'.");
     QTest::newRow("option 3") << QStringList{"update", kName, "--address", "127.0.0.1", "--option", "3"}
                               << QByteArray("--option must be 0, 1 or 2, not \"3\"");
     QTest::newRow("two names") << QStringList{"update", kName, "Other", "--address", "127.0.0.1"}

@@ -2,6 +2,7 @@
 
 #include "base/BuildConstants.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -15,6 +16,9 @@ private slots:
     void commandLine();
     void helpListsEveryCommand_data();
     void helpListsEveryCommand();
+    void usageErrorCreatesNothing_data();
+    void usageErrorCreatesNothing();
+    void helpLinesFitTheTerminal();
 };
 
 namespace {
@@ -68,6 +72,11 @@ void TestCliUsage::commandLine_data()
         QTest::addRow("%s unknown option", exe)
             << e << QStringList{"--bogus"} << 2 << QByteArray()
             << QByteArray(exe) + ": Unknown option 'bogus'.\n";
+        for (const QStringList &args : {QStringList{"compile", "--bogus"}, QStringList{"compile", "X", "--bogus"},
+                                        QStringList{"lint", "X", "-bogus"}})
+            QTest::addRow("%s %s", exe, qPrintable(args.join(u' ')))
+                << e << args << 2 << QByteArray()
+                << QByteArray(exe) + " " + args.first().toLatin1() + ": Unknown option 'bogus'.\nusage: ";
         QTest::addRow("%s workspace without folder", exe)
             << e << QStringList{"--workspace"} << 2 << QByteArray() << QByteArray("Missing value after");
         QTest::addRow("%s help of no command", exe)
@@ -117,6 +126,37 @@ void TestCliUsage::helpListsEveryCommand()
     QFETCH(QByteArray, part);
     const CliResult r = runExe(QStringLiteral("configurator-cli"), {QStringLiteral("--help")});
     QVERIFY2(r.out.contains(part), r.out.constData());
+}
+
+// A command line that is refused leaves the workspace folder as it was: not even made.
+void TestCliUsage::usageErrorCreatesNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("texts unknown option") << QStringList{"texts", "--bogus"};
+    QTest::newRow("texts language without name") << QStringList{"texts", "--language"};
+    QTest::newRow("texts extra argument") << QStringList{"texts", "English"};
+    QTest::newRow("compile unknown option") << QStringList{"compile", "X", "--bogus"};
+    QTest::newRow("update without address") << QStringList{"update", "X"};
+}
+
+void TestCliUsage::usageErrorCreatesNothing()
+{
+    QFETCH(QStringList, args);
+    TempWorkspace tmp;
+    const QString folder = tmp.filePath(QStringLiteral("new"));
+    const CliResult r = runExe(QStringLiteral("configurator-cli"), QStringList{"--workspace", folder} + args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("usage: configurator-cli [--workspace DIR] " + args.first().toLatin1()),
+             r.err.constData());
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+// The man pages are made from --help: no line may run past 80 columns there.
+void TestCliUsage::helpLinesFitTheTerminal()
+{
+    const CliResult r = runExe(QStringLiteral("configurator-cli"), {QStringLiteral("--help")});
+    for (const QByteArray &line : r.out.split('\n'))
+        QVERIFY2(line.size() <= 80, line.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliUsage)
