@@ -12,21 +12,11 @@ namespace {
 
 using Text = std::optional<QString>;
 
-constexpr int kIpAddress = 40;
-constexpr int kSubnetMask = 44;
-constexpr int kGateway = 48;
-constexpr int kPollTime = 64;
-constexpr int kBaudRate = 400;
-constexpr int kParity = 424;
-constexpr int kStopBits = 430;
-constexpr int kDataBits = 436;
-constexpr int kNetworkFlags = 1256;
-constexpr int kDeviceName = 1300;
-constexpr int kSecondaryDns = 1340;
-constexpr int kServerName = 1396;
-constexpr int kPrimaryDns = 1420;
-constexpr int kSerialIsRs232 = 1520;
-constexpr int kVersionText = 1644;
+// A text field keeps a terminating zero, but for the version, which fills its field.
+void putText(QByteArray &b, const Bank1::Field &f, const QString &text, bool terminated = true)
+{
+    putLow8(b, f.offset, text, terminated ? f.width - 1 : f.width);
+}
 
 struct Octets
 {
@@ -87,25 +77,25 @@ quint32 baudRate(qint32 index)
 
 void readNetwork(const ParGenReader &r, QByteArray &b)
 {
-    putOctets(b, kIpAddress, r.octets("IEC61850_Server_IP", "Ethernet_IP", {{192, 168, 0, 10}}));
-    putOctets(b, kSubnetMask, r.octets("IEC61850_Server_SM", "Ethernet_SM", {{255, 255, 255, 0}}));
+    putOctets(b, Bank1::IpAddress.offset, r.octets("IEC61850_Server_IP", "Ethernet_IP", {{192, 168, 0, 10}}));
+    putOctets(b, Bank1::SubnetMask.offset, r.octets("IEC61850_Server_SM", "Ethernet_SM", {{255, 255, 255, 0}}));
     const Octets gateway = r.octets("IEC61850_Server_GAT", "Ethernet_GAT", {{192, 168, 0, 1}});
     const bool gatewayOn =
         ParGenReader::isOne(r.text(QStringLiteral("IEC61850_Server_EN_GAT"), QStringLiteral("Ethernet_EN_GAT")));
-    putOctets(b, kGateway, gatewayOn ? gateway : Octets{{255, 255, 255, 255}});
+    putOctets(b, Bank1::Gateway.offset, gatewayOn ? gateway : Octets{{255, 255, 255, 255}});
     if (ParGenReader::isOne(r.text(QStringLiteral("Eth_Conn_DHCP_Cable"))))
-        putLe16(b, kNetworkFlags, 1);
+        putLe16(b, Bank1::NetworkFlags.offset, 1);
     if (ParGenReader::isOne(r.text(QStringLiteral("Eth_Conn_Enable_DNS")))) {
-        putOctets(b, kPrimaryDns, r.octets("Eth_Conn_Primary_DNS", nullptr, {{8, 8, 8, 8}}));
-        putOctets(b, kSecondaryDns, r.octets("Eth_Conn_Secondary_DNS", nullptr, {{8, 8, 4, 4}}));
+        putOctets(b, Bank1::PrimaryDns.offset, r.octets("Eth_Conn_Primary_DNS", nullptr, {{8, 8, 8, 8}}));
+        putOctets(b, Bank1::SecondaryDns.offset, r.octets("Eth_Conn_Secondary_DNS", nullptr, {{8, 8, 4, 4}}));
     }
 }
 
 void readNames(const ParGenReader &r, QByteArray &b)
 {
-    putLow8(b, kServerName,
-            r.text(QStringLiteral("IEC61850_Server_Name_Of_Server")).value_or(QStringLiteral("Gateway")), 15);
-    putLow8(b, kDeviceName, r.text(QStringLiteral("Eth_Conn_Device_Name")).value_or(QString()), 31);
+    putText(b, Bank1::ServerName,
+            r.text(QStringLiteral("IEC61850_Server_Name_Of_Server")).value_or(QStringLiteral("Gateway")));
+    putText(b, Bank1::DeviceName, r.text(QStringLiteral("Eth_Conn_Device_Name")).value_or(QString()));
 }
 
 TTLS_Certificate certificate(const Text &t)
@@ -133,13 +123,13 @@ void readServer(const ParGenReader &r, TIEC61850 &m)
 void readSerialAndNtp(const ParGenReader &r, QByteArray &b, QString &ntpServerText)
 {
     ntpServerText = r.text(QStringLiteral("NTP_Server_URL")).value_or(QString());
-    putLe32(b, kPollTime, quint32(ParGenReader::integer(r.text(QStringLiteral("NTP_Poll_Time")), 1000)));
-    putLe32(b, kSerialIsRs232, r.text(QStringLiteral("SERIAL_SERIAL")) == QStringLiteral("0") ? 1 : 0);
-    putLe32(b, kBaudRate, baudRate(ParGenReader::integer(r.text(QStringLiteral("SERIAL_BAUDRATE")), 7)));
-    b[kParity] = char(ParGenReader::integer(r.text(QStringLiteral("SERIAL_PARITY")), 0) & 0xFF);
+    putLe32(b, Bank1::PollTime.offset, quint32(ParGenReader::integer(r.text(QStringLiteral("NTP_Poll_Time")), 1000)));
+    putLe32(b, Bank1::SerialLine.offset, r.text(QStringLiteral("SERIAL_SERIAL")) == QStringLiteral("0") ? 1 : 0);
+    putLe32(b, Bank1::BaudRate.offset, baudRate(ParGenReader::integer(r.text(QStringLiteral("SERIAL_BAUDRATE")), 7)));
+    b[Bank1::Parity.offset] = char(ParGenReader::integer(r.text(QStringLiteral("SERIAL_PARITY")), 0) & 0xFF);
     const qint32 stopBits = ParGenReader::integer(r.text(QStringLiteral("SERIAL_STOPBITS")), 0);
-    b[kStopBits] = char(stopBits == 1 ? 2 : stopBits & 0xFF);
-    b[kDataBits] = 8;
+    b[Bank1::StopBits.offset] = char(stopBits == 1 ? 2 : stopBits & 0xFF);
+    b[Bank1::DataBits.offset] = 8;
 }
 
 } // namespace
@@ -151,13 +141,13 @@ void Reset_Bank1(Bank1Block &block)
     putLe32(b, 0, 250000);
     putLe32(b, 4, 250000);
     putLe32(b, 12, 9600);
-    putOctets(b, kIpAddress, {{192, 168, 2, 205}});
-    putOctets(b, kSubnetMask, {{255, 255, 255, 0}});
-    putOctets(b, kGateway, {{255, 255, 255, 255}});
+    putOctets(b, Bank1::IpAddress.offset, {{192, 168, 2, 205}});
+    putOctets(b, Bank1::SubnetMask.offset, {{255, 255, 255, 0}});
+    putOctets(b, Bank1::Gateway.offset, {{255, 255, 255, 255}});
     putLe16(b, 52, 10000);
     putLe16(b, 54, 10001);
     putLe16(b, 56, 10001);
-    for (int i = kDataBits; i < kDataBits + 8; ++i)
+    for (int i = Bank1::DataBits.offset; i < Bank1::DataBits.offset + 8; ++i)
         b[i] = 8;
 }
 
@@ -171,7 +161,7 @@ FileResult Read_Communication_Parameters(const QString &path, Bank1Block &block,
         return loaded;
     const ParGenReader reader(doc.root());
     QByteArray &b = block.bytes;
-    putLow8(b, kVersionText, Build::SoftwareVersion, 8);
+    putText(b, Bank1::VersionText, Build::SoftwareVersion, false);
     readNetwork(reader, b);
     readNames(reader, b);
     readServer(reader, model);

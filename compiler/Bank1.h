@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "compiler/Bank1Layout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,8 +18,8 @@ struct Bank1Block
 
 namespace Bank1 {
 constexpr int Size = 2048;
-constexpr int NtpTextAddress = 60;
-constexpr int Bank2HeaderAddress = 1512;
+constexpr int NtpTextAddress = NtpText.offset;
+constexpr int Bank2HeaderAddress = Bank2Header.offset;
 constexpr int Checksum = 2044;
 } // namespace Bank1
 

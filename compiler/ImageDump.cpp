@@ -81,37 +81,9 @@ QString named(quint32 value, std::initializer_list<std::pair<quint32, const char
 
 // ---- bank 1
 
-enum class Format { Dotted, Number, Hex, Parity, StopBits, NetworkFlags, SerialLine, Text };
+using Bank1::Format;
 
-struct Bank1Field
-{
-    int offset;
-    int width;
-    const char *label;
-    Format format;
-};
-
-const Bank1Field kBank1Fields[] = {
-    {0x028, 4, "device IP address", Format::Dotted},
-    {0x02C, 4, "subnet mask", Format::Dotted},
-    {0x030, 4, "default gateway", Format::Dotted},
-    {0x03C, 4, "NTP server text address", Format::Hex},
-    {0x040, 4, "NTP poll time", Format::Number},
-    {0x190, 4, "serial baud rate (bit/s)", Format::Number},
-    {0x1A8, 1, "serial parity", Format::Parity},
-    {0x1AE, 1, "serial stop bits", Format::StopBits},
-    {0x1B4, 1, "serial data bits", Format::Number},
-    {0x4E8, 2, "network flags", Format::NetworkFlags},
-    {0x514, 32, "device host name", Format::Text},
-    {0x53C, 4, "secondary DNS server", Format::Dotted},
-    {0x574, 16, "IEC 61850 name of server", Format::Text},
-    {0x58C, 4, "primary DNS server", Format::Dotted},
-    {0x5E8, 4, "bank 2 header address", Format::Hex},
-    {0x5F0, 4, "serial line", Format::SerialLine},
-    {0x66C, 8, "compiler version", Format::Text},
-};
-
-QString bank1Value(const QByteArray &b, const Bank1Field &f)
+QString bank1Value(const QByteArray &b, const Bank1::Field &f)
 {
     const quint32 v = le(b, f.offset, f.width);
     switch (f.format) {
@@ -140,7 +112,7 @@ bool isFilledByProduct(int offset)
 {
     if (offset >= Bank1::Checksum)
         return true;
-    for (const Bank1Field &f : kBank1Fields)
+    for (const Bank1::Field &f : Bank1::Fields)
         if (offset >= f.offset && offset < f.offset + f.width)
             return true;
     return false;
@@ -165,7 +137,7 @@ ImageDumpResult dumpBank1(const QByteArray &b)
     r.ok = true;
     r.kind = ImageKind::Bank1;
     r.lines << QStringLiteral("bank 1 parameter block, %1 bytes").arg(b.size());
-    for (const Bank1Field &f : kBank1Fields)
+    for (const Bank1::Field &f : Bank1::Fields)
         r.lines << QStringLiteral("%1  %2: %3").arg(offsetLabel(f.offset), QLatin1String(f.label),
                                                    bank1Value(b, f));
 
