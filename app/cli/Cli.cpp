@@ -35,6 +35,8 @@ const CliCommand kCommands[] = {
      {option("language", "NAME", "print that language's texts instead of the remembered one's")}, {},
      cmdTexts},
     {"list", "print the names of the configurations, one per line", "", {}, {}, cmdList},
+    {"create", "create configuration NAME as the New dialog does: its folder and bin/, no files yet",
+     "NAME", {}, {}, cmdCreate},
     {"check", "validate configuration NAME as the editors' OK does; exit 1 when a rule fails", "NAME",
      {}, {}, cmdCheck},
     {"show", "print what the editors would show for NAME, one field per line", "NAME", {}, {}, cmdShow},
@@ -199,8 +201,8 @@ QString helpText(const QString &program)
     }
     s += QStringLiteral("Exit codes:\n"
                         "  0   success\n"
-                        "  1   the check, the compile, the dump, an import or the update failed;\n"
-                        "      lint found something\n"
+                        "  1   the check, the create, the compile, the dump, an import or the update\n"
+                        "      failed; lint found something\n"
                         "  2   usage error, configuration not found, unreadable input, or no display\n"
                         "      for the windows\n"
                         "  3   update: \"Device Not Found!\"\n"

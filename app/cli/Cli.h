@@ -54,6 +54,7 @@ int usageError(CliContext &ctx, const QString &error);
 bool startAndOpen(CliContext &ctx, Workspace &ws, TextTable &texts, const QString &name);
 
 int cmdTexts(CliContext &ctx);
+int cmdCreate(CliContext &ctx);
 int cmdCheck(CliContext &ctx);
 int cmdShow(CliContext &ctx);
 int cmdCompile(CliContext &ctx);

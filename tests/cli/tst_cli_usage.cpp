@@ -114,7 +114,7 @@ void TestCliUsage::helpListsEveryCommand_data()
 {
     QTest::addColumn<QByteArray>("part");
     for (const char *part : {"\n  texts [--language NAME]\n", "\n  list\n", "\n  check NAME\n",
-                             "\n  show NAME\n", "\n  compile NAME\n", "\n  dump FILE\n",
+                             "\n  show NAME\n", "\n  create NAME\n", "\n  compile NAME\n", "\n  dump FILE\n",
                              "\n  help [COMMAND]\n", "--address ADDR",
                              "--option 0|1|2", "--no-read-back", "--workspace DIR", "\nExit codes:\n",
                              "\n  5   update:"})
