@@ -6,6 +6,27 @@
 #include "lint/VariableLint.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+QDateTime parseUtcDateTime(const QString &text)
+{
+    // The local time zone must not move a verdict: a time without an offset is UTC.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral(
+        "([0-9]{4})-([0-9]{2})-([0-9]{2})"
+        "(?:T([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:\\.([0-9]{1,3}))?)?(Z|([+-])([0-9]{2}):([0-9]{2}))?)?")));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return {};
+    const auto number = [&m](int group) { return m.captured(group).toInt(); };
+    const QDate date(number(1), number(2), number(3));
+    const QTime time(number(4), number(5), number(6), m.captured(7).leftJustified(3, u'0').toInt());
+    const int offsetHours = number(10);
+    const int offsetMinutes = number(11);
+    if (!date.isValid() || !time.isValid() || offsetHours > 14 || offsetMinutes > 59)
+        return {};
+    const int offset = (m.captured(9) == u"-" ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
+    return QDateTime(date, time, Qt::UTC).addSecs(-offset);
+}
 
 int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
 {

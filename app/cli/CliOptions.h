@@ -2,10 +2,16 @@
 
 #include "app/cli/Cli.h"
 
+#include <QDateTime>
+
 // Reads a file the user named (a link is followed: opening it is the job), up to
 // the size of the largest configuration file; the reason goes to ctx.err. The exit
 // code: ExitUsage when it cannot be opened, ExitFailed when it is refused.
 int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes);
+
+// An ISO 8601 date (midnight) or date and time, in UTC unless it names its
+// offset ("Z", "+01:00"); invalid for anything else, trailing text included.
+QDateTime parseUtcDateTime(const QString &text);
 
 struct ConfigurationFiles;
 // Opens configuration name and loads its files, as every command that reads them.

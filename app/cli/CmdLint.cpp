@@ -9,19 +9,6 @@
 #include <QDateTime>
 
 
-namespace {
-
-// An ISO date ("2027-03-01", midnight UTC) or date and time.
-QDateTime parseAt(const QString &text)
-{
-    QDateTime at = QDateTime::fromString(text, Qt::ISODate);
-    if (!at.isValid())
-        at = QDate::fromString(text, Qt::ISODate).startOfDay(Qt::UTC);
-    return at;
-}
-
-} // namespace
-
 int cmdLint(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));
@@ -29,9 +16,10 @@ int cmdLint(CliContext &ctx)
         return usageError(ctx, QStringLiteral("expected one NAME; --format is text or json"));
     QDateTime at = QDateTime::currentDateTimeUtc();
     if (ctx.isSet(QStringLiteral("at"))) {
-        at = parseAt(ctx.value(QStringLiteral("at")));
+        at = parseUtcDateTime(ctx.value(QStringLiteral("at")));
         if (!at.isValid())
-            return usageError(ctx, QStringLiteral("--at needs a date such as 2027-03-01"));
+            return usageError(ctx, QStringLiteral("--at needs a date such as 2027-03-01 or "
+                                                  "2027-03-01T12:00, in UTC unless it ends in Z or +01:00"));
     }
     ConfigurationFiles files;
     QList<LintVariable> variables;

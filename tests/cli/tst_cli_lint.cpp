@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+#include <QProcess>
+#include <QTimeZone>
 #include <QtTest>
 
 class TestCliLint : public QObject
@@ -18,6 +21,8 @@ private slots:
     void exitCodes();
     void jsonIsTheSameList();
     void certificatesAtADate();
+    void atIsUtc_data();
+    void atIsUtc();
     void mapAsTextAndPicture();
 };
 
@@ -60,6 +65,10 @@ void TestCliLint::exitCodes_data()
     QTest::newRow("unknown configuration") << QStringList{"lint", "Nope"} << 2 << QByteArray();
     QTest::newRow("no name") << QStringList{"lint"} << 2 << QByteArray();
     QTest::newRow("bad date") << QStringList{"lint", kName, "--at", "soon"} << 2 << QByteArray();
+    for (const char *at : {"2027-03-01T25:00", "2027-03-01T10:00+99:00", "2027-03-01 tomorrow",
+                           "2027-03-01\n", "2027-02-30", "2027-3-1", "٢٠٢٧-03-01"})
+        QTest::addRow("bad date %s", qPrintable(QString::fromUtf8(at).replace(u'\n', QStringLiteral("\\n"))))
+            << QStringList{"lint", kName, "--at", at} << 2 << QByteArray();
     QTest::newRow("bad format") << QStringList{"lint", kName, "--format", "xml"} << 2 << QByteArray();
 }
 
@@ -128,6 +137,69 @@ void TestCliLint::certificatesAtADate()
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].startsWith("ParGen.xml: TLS_Server_Server_Certificate: expired on "), lines[0]);
     QVERIFY(lines[1].contains("does not belong"));
+}
+
+// The server certificate's end, to the second, as openssl reads it.
+QDateTime notAfter(const TestCertificates &certs)
+{
+    QProcess p;
+    p.start(QStringLiteral("openssl"), {"x509", "-noout", "-enddate", "-in", certs.path("server.pem")});
+    p.waitForFinished();
+    const QByteArray line = p.readAllStandardOutput().trimmed(); // notAfter=Dec 21 02:55:00 2027 GMT
+    const QString text = QString::fromLatin1(line.mid(line.indexOf('=') + 1)).simplified();
+    QDateTime t = QLocale::c().toDateTime(text, QStringLiteral("MMM d HH:mm:ss yyyy 'GMT'"));
+    t.setTimeZone(QTimeZone::utc());
+    return t;
+}
+
+// A time that names no offset is UTC wherever the user sits: a zone 12 hours
+// either side of UTC would otherwise turn the verdict round.
+void TestCliLint::atIsUtc_data()
+{
+    QTest::addColumn<QByteArray>("tz"); // POSIX form: "AAA+12" is 12 hours behind UTC
+    QTest::addColumn<int>("secondsFromEnd");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("expired");
+    QTest::newRow("before the end, zone behind") << QByteArray("AAA+12") << -3600 << QString() << false;
+    QTest::newRow("after the end, zone ahead") << QByteArray("BBB-12") << 3600 << QString() << true;
+    QTest::newRow("before the end, Z") << QByteArray("BBB-12") << -3600 << QStringLiteral("Z") << false;
+    QTest::newRow("after the end, named offset")
+        << QByteArray("AAA+12") << 3600 << QStringLiteral("+02:00") << true;
+}
+
+void TestCliLint::atIsUtc()
+{
+    QFETCH(QByteArray, tz);
+    QFETCH(int, secondsFromEnd);
+    QFETCH(QString, suffix);
+    QFETCH(bool, expired);
+    TestCertificates certs;
+    MAKE_TEST_CERTIFICATES(certs);
+    const QDateTime end = notAfter(certs);
+    QVERIFY(end.isValid());
+    TempWorkspace tmp;
+    const QString dir = configuration(tmp, {});
+    ParGenData p = defaultParGen();
+    p.TLS_Server_Enable = true;
+    p.TLS_Server_Server_Certificate = certs.text("server.pem");
+    p.TLS_Server_Root_Certificate = certs.text("root.pem");
+    p.TLS_Server_Key = certs.text("server.key");
+    QVERIFY(Save_ParGen(dir + "/ParGen.xml", p).ok);
+    // The offset names the zone the written time is in; the instant stays the same.
+    const int offset = suffix == u"+02:00" ? 7200 : 0;
+    const QString at = end.addSecs(secondsFromEnd + offset).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + suffix;
+
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", tz);
+    const CliResult r = runIn(tmp, {"lint", kName, "--at", at});
+    if (hadTz)
+        qputenv("TZ", oldTz);
+    else
+        qunsetenv("TZ");
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out.contains("TLS_Server_Server_Certificate: expired on "), expired);
+    QCOMPARE(r.out.contains("TLS_Server_Server_Certificate: expires on "), !expired);
 }
 
 void TestCliLint::mapAsTextAndPicture()
