@@ -1,5 +1,6 @@
 #include "compiler/ImageDump.h"
 
+#include "base/TerminalText.h"
 #include "compiler/Bank1.h"
 #include "compiler/Bank2.h"
 #include "compiler/Compiler.h"
@@ -36,19 +37,7 @@ QString hex(quint32 v, int digits = 5)
 // Texts come from an untrusted file: nothing in them may steer the terminal.
 QString quoted(const QString &text, int maxChars)
 {
-    QString out = QStringLiteral("\"");
-    for (qsizetype i = 0; i < text.size() && i < maxChars; ++i) {
-        const QChar c = text[i];
-        if (c == u'"' || c == u'\\')
-            out += u'\\' + QString(c);
-        else if (c.isPrint())
-            out += c;
-        else if (c.unicode() < 0x100)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-    }
-    out += u'"';
+    QString out = u'"' + terminalText(text.left(maxChars)).replace(u'"', QStringLiteral("\\\"")) + u'"';
     if (text.size() > maxChars)
         out += QStringLiteral("...");
     return out;

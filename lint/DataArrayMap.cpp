@@ -1,5 +1,6 @@
 #include "lint/DataArrayMap.h"
 
+#include "base/TerminalText.h"
 #include "core/VariableList.h"
 
 #include <QHash>
@@ -87,7 +88,7 @@ QString dataArrayMapText(const QList<LintVariable> &variables)
     }
     out += u'\n';
     for (const LintVariable &v : variables)
-        out += legendEntry(v) + u'\n';
+        out += terminalText(legendEntry(v)) + u'\n';
     for (int b = 0; b < NByte_IN; ++b)
         if (bytes[b].overlap)
             out += QStringLiteral("overlap at byte %1: rows %2\n").arg(b).arg(rowList(bytes[b].rows));

@@ -1,6 +1,7 @@
 #include "app/cli/Cli.h"
 
 #include "base/BuildConstants.h"
+#include "base/TerminalText.h"
 #include "core/Workspace.h"
 
 #include <QCommandLineParser>
@@ -340,7 +341,7 @@ bool startAndOpen(CliContext &ctx, Workspace &ws, TextTable &texts, const QStrin
     startUp(ws, texts, ctx.appDir);
     if (openConfiguration(ws, name))
         return true;
-    ctx.err << "configuration not found: " << name << " (in "
+    ctx.err << "configuration not found: " << terminalText(name) << " (in "
             << QDir::toNativeSeparators(ws.ProjectsDir) << ")\n";
     return false;
 }

@@ -1,4 +1,5 @@
 #include "app/cli/ConfigurationFiles.h"
+#include "base/TerminalText.h"
 
 #include <QFileInfo>
 
@@ -20,7 +21,7 @@ int cmdCheck(CliContext &ctx)
     for (const auto &c : checks) {
         if (c.result.ok)
             continue;
-        ctx.out << QFileInfo(c.file).fileName() << ": " << validationMessage(files.texts, c.result)
+        ctx.out << QFileInfo(c.file).fileName() << ": " << terminalText(validationMessage(files.texts, c.result))
                 << "\n";
         code = ExitFailed;
     }

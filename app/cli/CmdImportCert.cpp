@@ -1,5 +1,6 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConfigurationFiles.h"
+#include "base/TerminalText.h"
 #include "core/CertificatePem.h"
 
 
@@ -39,6 +40,6 @@ int cmdImportCert(CliContext &ctx)
     for (int n = 0; n < rows.size(); ++n)
         for (const TKnown_Cert_Row &a : added)
             if (rows[n].Certificate == a.Certificate)
-                ctx.out << "TLS_Known_Cert.xml: row " << n + 1 << ": " << a.Mnemonic << "\n";
+                ctx.out << "TLS_Known_Cert.xml: row " << n + 1 << ": " << terminalText(a.Mnemonic) << "\n";
     return ExitOk;
 }

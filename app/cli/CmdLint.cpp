@@ -1,5 +1,6 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConfigurationFiles.h"
+#include "base/TerminalText.h"
 #include "compiler/Compiler.h"
 #include "lint/CertificateLint.h"
 #include "lint/ImageLint.h"
@@ -42,6 +43,6 @@ int cmdLint(CliContext &ctx)
         ctx.out << QString::fromUtf8(findingsJson(findings));
     else
         for (const LintFinding &f : findings)
-            ctx.out << findingLine(f) << "\n";
+            ctx.out << terminalText(findingLine(f)) << "\n";
     return findings.isEmpty() ? ExitOk : ExitFailed;
 }

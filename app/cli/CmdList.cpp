@@ -1,6 +1,10 @@
 #include "app/cli/Cli.h"
 
+#include "base/TerminalText.h"
 #include "core/Workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -10,9 +14,15 @@ int cmdList(CliContext &ctx)
         return usageError(ctx, QStringLiteral("unexpected argument \"%1\"").arg(ctx.args.first()));
     Workspace ws;
     Init_Workspace(ws, ctx.appDir);
+    // An empty list must mean no configurations, never a folder that could not be read.
+    const QFileInfo projects(ws.ProjectsDir);
+    if (!projects.isDir() || !projects.isReadable()) {
+        ctx.err << QDir::toNativeSeparators(ws.ProjectsDir) << ": cannot read the folder\n";
+        return ExitUsage;
+    }
     QStringList names = Load_Existing_Configuration(ws);
     std::sort(names.begin(), names.end());
     for (const QString &name : names)
-        ctx.out << name << "\n";
+        ctx.out << terminalText(name) << "\n";
     return ExitOk;
 }

@@ -1,28 +1,10 @@
 #include "app/cli/ConfigurationFiles.h"
+#include "base/TerminalText.h"
 #include "base/TextRules.h"
 
 #include <QFileInfo>
 
 namespace {
-
-// One field per line: line breaks, tabs and backslashes are written as escapes.
-QString oneLine(const QString &text)
-{
-    QString s;
-    for (QChar c : text) {
-        if (c == u'\\')
-            s += QStringLiteral("\\\\");
-        else if (c == u'\n')
-            s += QStringLiteral("\\n");
-        else if (c == u'\r')
-            s += QStringLiteral("\\r");
-        else if (c == u'\t')
-            s += QStringLiteral("\\t");
-        else
-            s += c;
-    }
-    return s;
-}
 
 // What the form's controls show for an element: list choices by their text,
 // secrets masked as its edits mask them.
@@ -40,7 +22,7 @@ QString shownValue(const QString &element, const QString &written)
                                                                 : QStringList();
     if (!choices.isEmpty())
         return choices.value(written.toInt());
-    return oneLine(written);
+    return terminalText(written);
 }
 
 void heading(CliContext &ctx, const QString &path)
@@ -50,7 +32,7 @@ void heading(CliContext &ctx, const QString &path)
 
 void field(CliContext &ctx, int row, const QString &name, const QString &value)
 {
-    ctx.out << "row " << row << " " << name << "=" << oneLine(value) << "\n";
+    ctx.out << "row " << row << " " << name << "=" << terminalText(value) << "\n";
 }
 
 } // namespace

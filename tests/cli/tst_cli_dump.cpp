@@ -172,7 +172,7 @@ void TestCliDump::bank2Values()
                         "factor 1, operation 0 (none), options 0x0003 (swap bytes: yes, swap "
                         "words: yes)",
                         // Control characters from the file never reach the terminal raw.
-                        "name \"Alarm\\x0d[2J\"",
+                        "name \"Alarm\\r[2J\"",
                         "addresses: all inside the image"});
     for (const char *secret : {"hunter2", "SECRET-KEY-TEXT", "keypass"})
         QVERIFY2(!r.out.contains(secret), secret);
