@@ -1,5 +1,7 @@
 #include "core/ParGen.h"
 
+#include "core/Validation.h"
+
 #include "core/ConfigFile.h"
 #include "base/TextRules.h"
 #include "base/Xml.h"
@@ -153,16 +155,6 @@ bool integerInRange(const QString &t, qlonglong low, qlonglong high)
     return ok && v >= low && v <= high;
 }
 
-// The first of four octets that is not a number from 0 to 255 (0..3), or -1.
-int badOctet(const QString &a, const QString &b, const QString &c, const QString &d)
-{
-    const QString octets[] = {a, b, c, d};
-    for (int i = 0; i < 4; ++i)
-        if (!integerInRange(octets[i], 0, 255))
-            return i;
-    return -1;
-}
-
 } // namespace
 
 ParGenData defaultParGen()
@@ -225,41 +217,47 @@ FileResult Save_ParGen(const QString &path, const ParGenData &data)
     return saveConfigFile(doc, path);
 }
 
+QList<ValidationFinding> parGenFindings(const ParGenData &d)
+{
+    QList<ValidationFinding> found;
+    const auto fail = [&found](const QString &element, int index) {
+        found.append({QStringLiteral("ParGen.xml"), 0, element, index});
+    };
+    // Each bad octet of an address is a rule of its own.
+    const auto octets = [&fail](const char *element, int firstIndex, const QString (&o)[4]) {
+        for (int i = 0; i < 4; ++i)
+            if (!integerInRange(o[i], 0, 255))
+                fail(QLatin1String(element) + QString::number(i + 1), firstIndex + i);
+    };
+    if (d.Eth_Conn_Enable_DNS) {
+        octets("Eth_Conn_Primary_DNS", 1951,
+               {d.Eth_Conn_Primary_DNS1, d.Eth_Conn_Primary_DNS2, d.Eth_Conn_Primary_DNS3, d.Eth_Conn_Primary_DNS4});
+        octets("Eth_Conn_Secondary_DNS", 1955,
+               {d.Eth_Conn_Secondary_DNS1, d.Eth_Conn_Secondary_DNS2, d.Eth_Conn_Secondary_DNS3,
+                d.Eth_Conn_Secondary_DNS4});
+    }
+    octets("IEC61850_Server_IP", 607,
+           {d.IEC61850_Server_IP1, d.IEC61850_Server_IP2, d.IEC61850_Server_IP3, d.IEC61850_Server_IP4});
+    octets("IEC61850_Server_SM", 611,
+           {d.IEC61850_Server_SM1, d.IEC61850_Server_SM2, d.IEC61850_Server_SM3, d.IEC61850_Server_SM4});
+    if (d.IEC61850_Server_EN_GAT)
+        octets("IEC61850_Server_GAT", 615,
+               {d.IEC61850_Server_GAT1, d.IEC61850_Server_GAT2, d.IEC61850_Server_GAT3, d.IEC61850_Server_GAT4});
+    if (!integerInRange(d.IEC61850_Server_Port, 0, 65535) || d.IEC61850_Server_Port.toInt() == 10000)
+        fail(QStringLiteral("IEC61850_Server_Port"), 437);
+    if (isBlankLow(d.IEC61850_Server_Name_Of_Server))
+        fail(QStringLiteral("IEC61850_Server_Name_Of_Server"), 1961);
+    if (!integerInRange(d.NTP_Poll_Time, 0, 10000000))
+        fail(QStringLiteral("NTP_Poll_Time"), 1921);
+    if (d.SERIAL_STOPBITS >= 1 && d.SERIAL_PARITY != 0)
+        fail(QStringLiteral("SERIAL_STOPBITS"), 531);
+    return found;
+}
+
 ValidationResult Controllo_Dati(const ParGenData &d)
 {
-    if (d.Eth_Conn_Enable_DNS) {
-        if (int i = badOctet(d.Eth_Conn_Primary_DNS1, d.Eth_Conn_Primary_DNS2, d.Eth_Conn_Primary_DNS3,
-                             d.Eth_Conn_Primary_DNS4);
-            i >= 0)
-            return ValidationResult::fail(1951 + i);
-        if (int i = badOctet(d.Eth_Conn_Secondary_DNS1, d.Eth_Conn_Secondary_DNS2,
-                             d.Eth_Conn_Secondary_DNS3, d.Eth_Conn_Secondary_DNS4);
-            i >= 0)
-            return ValidationResult::fail(1955 + i);
-    }
-    if (int i = badOctet(d.IEC61850_Server_IP1, d.IEC61850_Server_IP2, d.IEC61850_Server_IP3,
-                         d.IEC61850_Server_IP4);
-        i >= 0)
-        return ValidationResult::fail(607 + i);
-    if (int i = badOctet(d.IEC61850_Server_SM1, d.IEC61850_Server_SM2, d.IEC61850_Server_SM3,
-                         d.IEC61850_Server_SM4);
-        i >= 0)
-        return ValidationResult::fail(611 + i);
-    if (d.IEC61850_Server_EN_GAT) {
-        if (int i = badOctet(d.IEC61850_Server_GAT1, d.IEC61850_Server_GAT2, d.IEC61850_Server_GAT3,
-                             d.IEC61850_Server_GAT4);
-            i >= 0)
-            return ValidationResult::fail(615 + i);
-    }
-    if (!integerInRange(d.IEC61850_Server_Port, 0, 65535) || d.IEC61850_Server_Port.toInt() == 10000)
-        return ValidationResult::fail(437);
-    if (isBlankLow(d.IEC61850_Server_Name_Of_Server))
-        return ValidationResult::fail(1961);
-    if (!integerInRange(d.NTP_Poll_Time, 0, 10000000))
-        return ValidationResult::fail(1921);
-    if (d.SERIAL_STOPBITS >= 1 && d.SERIAL_PARITY != 0)
-        return ValidationResult::fail(531);
-    return ValidationResult::pass();
+    const QList<ValidationFinding> found = parGenFindings(d);
+    return found.isEmpty() ? ValidationResult::pass() : found.first().result();
 }
 
 QStringList serialLineChoices()

@@ -50,6 +50,9 @@ FileResult Load_ParGen(const QString &path, ParGenData &data);
 FileResult Save_ParGen(const QString &path, const ParGenData &data);
 // The form's rules in order; the first failing rule's message.
 ValidationResult Controllo_Dati(const ParGenData &data);
+// Every failing rule, in the same order.
+struct ValidationFinding;
+QList<ValidationFinding> parGenFindings(const ParGenData &data);
 
 // The forty elements in file order with their texts as written.
 QList<QPair<QString, QString>> parGenElements(const ParGenData &data);

@@ -1,6 +1,7 @@
 #include "core/VariableList.h"
 
 #include "core/ConfigFile.h"
+#include "core/Validation.h"
 #include "base/TextRules.h"
 #include "base/Xml.h"
 #include "text/TextTable.h"
@@ -46,24 +47,27 @@ int integerOrMinusOne(const QString &text)
     return ok ? v : -1;
 }
 
-ValidationResult checkRow(const TIEC61850_Var_Row &r, int row)
+// Every rule a row fails, in the editor's order.
+void checkRow(const TIEC61850_Var_Row &r, int row, QList<ValidationFinding> &found)
 {
+    const auto fail = [&](const char *attribute, int index) {
+        found.append({QStringLiteral("IEC61850_Variables.xml"), row, QLatin1String(attribute), index});
+    };
     const int length = integerOrMinusOne(r.Length);
     if (length < 1 || length > 4)
-        return ValidationResult::fail(941, row);
+        fail("Length", 941);
     const int position = integerOrMinusOne(r.Position);
     if (position < 0 || position >= NByte_IN)
-        return ValidationResult::fail(930, row);
+        fail("Position", 930);
     if (r.Type == u"Digital (Bit)" && isBlankLow(r.StartBit))
-        return ValidationResult::fail(938, row);
+        fail("StartBit", 938);
     if (isBlankLow(r.Conversion))
-        return ValidationResult::fail(939, row);
+        fail("Conversion", 939);
     if (trimLow(r.MultiplicationFactor.toUpper()) != u"NONE") {
         float factor = 1.0f;
         if (!Str_To_Float_Sep(r.MultiplicationFactor, Get_Decimal_Separator(), factor))
-            return ValidationResult::fail(940, row);
+            fail("MultiplicationFactor", 940);
     }
-    return ValidationResult::pass();
 }
 
 } // namespace
@@ -106,18 +110,23 @@ FileResult saveVariableList(const QString &path, const QList<TIEC61850_Var_Row> 
     return saveConfigFile(doc, path);
 }
 
-ValidationResult Controllo_dati(const QList<TIEC61850_Var_Row> &rows)
+QList<ValidationFinding> variableFindings(const QList<TIEC61850_Var_Row> &rows)
 {
+    QList<ValidationFinding> found;
     for (int n = 0; n < rows.size(); ++n) {
         const TIEC61850_Var_Row &r = rows[n];
         if (isBlankLow(r.Name))
             break;
-        if (trimLow(r.Enable) != u"Y")
-            continue;
-        if (const ValidationResult result = checkRow(r, n + 1); !result.ok)
-            return result;
+        if (trimLow(r.Enable) == u"Y")
+            checkRow(r, n + 1, found);
     }
-    return ValidationResult::pass();
+    return found;
+}
+
+ValidationResult Controllo_dati(const QList<TIEC61850_Var_Row> &rows)
+{
+    const QList<ValidationFinding> found = variableFindings(rows);
+    return found.isEmpty() ? ValidationResult::pass() : found.first().result();
 }
 
 QString validationMessage(const TextTable &texts, const ValidationResult &result, const QString &where)

@@ -27,6 +27,9 @@ QList<QPair<QString, QString>> variableRowAttributes(const TIEC61850_Var_Row &ro
 FileResult saveVariableList(const QString &path, const QList<TIEC61850_Var_Row> &rows);
 // The editor's rules; the message of the first failure with its row number.
 ValidationResult Controllo_dati(const QList<TIEC61850_Var_Row> &rows);
+// Every failing rule of every enabled row, in the same order.
+struct ValidationFinding;
+QList<ValidationFinding> variableFindings(const QList<TIEC61850_Var_Row> &rows);
 // "Error row " + number + rule text, as the editor shows a failure; where, when
 // given, follows the row number (" (line 7)").
 class TextTable;

@@ -1,5 +1,7 @@
 #include "lint/Finding.h"
 
+#include "core/Validation.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,4 +31,12 @@ QByteArray findingsJson(const QList<LintFinding> &findings)
             {QStringLiteral("where"), f.where},
             {QStringLiteral("text"), f.text}});
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+QList<LintFinding> validationLintFindings(const TextTable &texts, const QList<ValidationFinding> &found)
+{
+    QList<LintFinding> findings;
+    for (const ValidationFinding &f : found)
+        findings.append({LintSeverity::Serious, f.file, validationFindingPlace(f), validationFindingText(texts, f)});
+    return findings;
 }

@@ -24,3 +24,9 @@ QList<LintFinding> sortedFindings(QList<LintFinding> findings);
 QString findingLine(const LintFinding &finding);
 // A JSON array of {"severity", "file", "where", "text"} objects.
 QByteArray findingsJson(const QList<LintFinding> &findings);
+
+// The validation rules' failures as serious findings (the editors refuse them),
+// so one list and one JSON can hold both.
+struct ValidationFinding;
+class TextTable;
+QList<LintFinding> validationLintFindings(const TextTable &texts, const QList<ValidationFinding> &found);

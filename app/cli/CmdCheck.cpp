@@ -1,31 +1,41 @@
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
+#include "core/Validation.h"
+#include "lint/Finding.h"
 
-#include <QFileInfo>
+namespace {
 
+// What OK shows: the first failure of each file.
+QList<ValidationFinding> firstOfEachFile(const QList<ValidationFinding> &found)
+{
+    QList<ValidationFinding> first;
+    for (const ValidationFinding &f : found)
+        if (first.isEmpty() || first.constLast().file != f.file)
+            first.append(f);
+    return first;
+}
+
+} // namespace
+
+// The known-certificate list has no rules: whatever its editor holds is stored.
 int cmdCheck(CliContext &ctx)
 {
+    const QString format = ctx.value(QStringLiteral("format"));
+    if (format != u"text" && format != u"json")
+        return usageError(ctx, QStringLiteral("--format is text or json"));
     ConfigurationFiles files;
     if (const int code = loadConfigurationFiles(ctx, "check", files); code != ExitOk)
         return code;
-    // The known-certificate list has no rules: whatever its editor holds is stored.
-    const struct
-    {
-        QString file;
-        ValidationResult result;
-    } checks[] = {
-        {files.ws.ParGenFile, Controllo_Dati(files.parGen)},
-        {files.ws.IEC61850VariablesFile, Controllo_dati(files.variables)},
-    };
-    int code = ExitOk;
-    for (const auto &c : checks) {
-        if (c.result.ok)
-            continue;
-        ctx.out << QFileInfo(c.file).fileName() << ": " << terminalText(validationMessage(files.texts, c.result))
-                << "\n";
-        code = ExitFailed;
+    QList<ValidationFinding> found = validationFindings(files.parGen, files.variables);
+    if (!ctx.isSet(QStringLiteral("all")))
+        found = firstOfEachFile(found);
+    if (format == u"json") {
+        ctx.out << QString::fromUtf8(findingsJson(validationLintFindings(files.texts, found)));
+    } else {
+        for (const ValidationFinding &f : found)
+            ctx.out << f.file << ": " << terminalText(validationFindingText(files.texts, f)) << "\n";
+        if (found.isEmpty())
+            ctx.out << "ok\n";
     }
-    if (code == ExitOk)
-        ctx.out << "ok\n";
-    return code;
+    return found.isEmpty() ? ExitOk : ExitFailed;
 }

@@ -4,6 +4,9 @@
 #include "core/Workspace.h"
 #include "TestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -53,6 +56,7 @@ class TestCheckShow : public QObject
 private slots:
     void checkPasses();
     void checkReportsFirstFailurePerFile();
+    void checkAllListsEveryFailure();
     void checkSpeaksCurrentLanguage();
     void checkNeverSavedConfiguration();
     void usageErrors_data();
@@ -80,6 +84,51 @@ void TestCheckShow::checkReportsFirstFailurePerFile()
     QCOMPARE(r.out, QByteArray("ParGen.xml: Error IEC61850 Server!! Port must be between 0 and 65535, and "
                                "different from 10000\n"
                                "IEC61850_Variables.xml: Error row 2!! Position must be between 0 and 1437\n"));
+}
+
+// --all: every failing rule in the editors' order, the first of each file the one
+// OK shows; the JSON holds the same list with the place of each.
+void TestCheckShow::checkAllListsEveryFailure()
+{
+    TempWorkspace tmp;
+    writeConfiguration(tmp, QStringLiteral("Plant"), QStringLiteral("10000"), QStringLiteral("1438"));
+    const QString dir = tmp.filePath(QStringLiteral("PROJECTS/Plant"));
+    ParGenData d;
+    QVERIFY(Load_ParGen(dir + QStringLiteral("/ParGen.xml"), d).ok);
+    d.IEC61850_Server_IP2 = QStringLiteral("300");
+    d.IEC61850_Server_IP4 = QStringLiteral("-1");
+    d.NTP_Poll_Time = QStringLiteral("soon");
+    QVERIFY(Save_ParGen(dir + QStringLiteral("/ParGen.xml"), d).ok);
+    QList<TIEC61850_Var_Row> rows;
+    QVERIFY(loadVariableList(dir + QStringLiteral("/IEC61850_Variables.xml"), rows).ok);
+    rows[1].Length = QStringLiteral("9");
+    rows[2] = variable(QStringLiteral("off"), QStringLiteral("5000"));
+    rows[2].Enable = QStringLiteral("N"); // not checked, as the editor does not
+    QVERIFY(saveVariableList(dir + QStringLiteral("/IEC61850_Variables.xml"), rows).ok);
+
+    const CliResult first = run(tmp, {QStringLiteral("check"), QStringLiteral("Plant")});
+    const CliResult all = run(tmp, {QStringLiteral("check"), QStringLiteral("Plant"), QStringLiteral("--all")});
+    QCOMPARE(all.exitCode, 1);
+    const QList<QByteArray> lines = all.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(first.out, lines[0] + '\n' + lines[4] + '\n');
+    QVERIFY2(lines[5].startsWith("IEC61850_Variables.xml: Error row 2!! Position"), lines[5]);
+
+    const CliResult json = run(tmp, {QStringLiteral("check"), QStringLiteral("Plant"), QStringLiteral("--all"),
+                                     QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(json.exitCode, 1);
+    QStringList places;
+    QList<QByteArray> texts;
+    for (const QJsonValue &v : QJsonDocument::fromJson(json.out).array()) {
+        const QJsonObject o = v.toObject();
+        QCOMPARE(o.value(QStringLiteral("severity")).toString(), QStringLiteral("serious"));
+        places << o.value(QStringLiteral("where")).toString();
+        texts << (o.value(QStringLiteral("file")).toString() + QStringLiteral(": ")
+                  + o.value(QStringLiteral("text")).toString()).toUtf8();
+    }
+    QCOMPARE(places, QStringList({"IEC61850_Server_IP2", "IEC61850_Server_IP4", "IEC61850_Server_Port",
+                                  "NTP_Poll_Time", "row 2: Length", "row 2: Position"}));
+    QCOMPARE(texts, lines);
 }
 
 void TestCheckShow::checkSpeaksCurrentLanguage()
