@@ -38,6 +38,10 @@ const CliCommand kCommands[] = {
     {"list", "print the names of the configurations, one per line", "", {}, {}, cmdList},
     {"create", "create configuration NAME as the New dialog does: its folder and bin/, no files yet",
      "NAME", {}, {}, cmdCreate},
+    {"duplicate",
+     "copy SOURCE's three files into a new configuration NEW, with the New dialog's name rules; the "
+     "images are not copied",
+     "SOURCE NEW", {}, {}, cmdDuplicate},
     {"check", "validate configuration NAME as the editors' OK does; exit 1 when a rule fails", "NAME",
      {flag("all", "list every failing rule, not only the first of each file"),
       option("format", "text|json", "text (the default), or json for a JSON array as lint prints",
@@ -205,8 +209,8 @@ QString helpText(const QString &program)
     }
     s += QStringLiteral("Exit codes:\n"
                         "  0   success\n"
-                        "  1   the check, the create, the compile, the dump, an import or the update\n"
-                        "      failed; lint found something\n"
+                        "  1   the check, the create, the duplicate, the compile, the dump, an import\n"
+                        "      or the update failed; lint found something\n"
                         "  2   usage error, configuration not found, unreadable input, or no display\n"
                         "      for the windows\n"
                         "  3   update: \"Device Not Found!\"\n"

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QtTest>
 
-// Making configurations from the command line: the New dialog's rules and messages.
+// Making configurations from the command line, new or as copies: the New dialog's rules and messages.
 class TestCliConfigurations : public QObject
 {
     Q_OBJECT
@@ -12,6 +12,9 @@ class TestCliConfigurations : public QObject
 private slots:
     void create_data();
     void create();
+    void duplicate_data();
+    void duplicate();
+    void duplicateLeavesNothingOnFailure();
 };
 
 namespace {
@@ -71,6 +74,76 @@ void TestCliConfigurations::create()
         QCOMPARE(r.out, QDir::toNativeSeparators(tmp.filePath("PROJECTS/" + name)).toUtf8() + "\n");
     QCOMPARE(projectEntries(tmp), entries);
     QCOMPARE(tmp.read(QStringLiteral("Kestron.xml")), settings);
+}
+
+void TestCliConfigurations::duplicate_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QStringList>("entries"); // under PROJECTS afterwards
+    const QStringList source{"Plant", "Plant/IEC61850_Variables.xml", "Plant/ParGen.xml", "Plant/bin",
+                             "Plant/bin/bank1.bin", "Plant/bin/bank2.bin"};
+    QTest::newRow("copied") << QStringList{"Plant", "Line 8"} << 0 << QByteArray()
+                            << QStringList{"Line 8", "Line 8/IEC61850_Variables.xml", "Line 8/ParGen.xml",
+                                           "Line 8/bin"} + source;
+    QTest::newRow("new exists in another case")
+        << QStringList{"Plant", "plant"} << 1
+        << QByteArray("Error! Name project is not valid because directory already exists\n") << source;
+    QTest::newRow("new is a path") << QStringList{"Plant", "../x"} << 1
+                                   << QByteArray("Error! Name project is not valid\n") << source;
+    QTest::newRow("new is empty") << QStringList{"Plant", ""} << 1
+                                  << QByteArray("Error! Name Project is not valid\n") << source;
+    QTest::newRow("no source") << QStringList{"Nowhere", "Line 8"} << 2
+                               << QByteArray("configuration not found: Nowhere") << source;
+    QTest::newRow("one name") << QStringList{"Plant"} << 2 << QByteArray("expected SOURCE and NEW") << source;
+}
+
+void TestCliConfigurations::duplicate()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    QFETCH(QStringList, entries);
+    TempWorkspace tmp;
+    tmp.makeConfiguration(QStringLiteral("Plant"));
+    // Bytes no editor would write: the copy is exact, not a re-save.
+    const QByteArray parGen = "<?xml version=\"1.0\"?>\r\n<!-- kept -->\r\n<Par_Gen><NTP_Poll_Time>60</NTP_Poll_Time></Par_Gen>";
+    const QByteArray variables = "<IEC61850_Variables><row Name=\" a\tb \" Enable=\"Y\"/></IEC61850_Variables>";
+    tmp.write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), parGen);
+    tmp.write(QStringLiteral("PROJECTS/Plant/IEC61850_Variables.xml"), variables);
+    tmp.write(QStringLiteral("PROJECTS/Plant/bin/bank1.bin"), "image 1");
+    tmp.write(QStringLiteral("PROJECTS/Plant/bin/bank2.bin"), "image 2");
+    const QByteArray settings = tmp.read(QStringLiteral("Kestron.xml"));
+    const CliResult r = runIn(tmp, QStringList{QStringLiteral("duplicate")} + args);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(exitCode == 0 ? r.err.isEmpty() : r.err.contains(err), r.err.constData());
+    QCOMPARE(projectEntries(tmp), entries);
+    QCOMPARE(tmp.read(QStringLiteral("Kestron.xml")), settings);
+    if (exitCode != 0)
+        return;
+    QCOMPARE(r.out, QDir::toNativeSeparators(tmp.filePath("PROJECTS/" + args.at(1))).toUtf8() + "\n");
+    QCOMPARE(tmp.read("PROJECTS/" + args.at(1) + "/ParGen.xml"), parGen);
+    QCOMPARE(tmp.read("PROJECTS/" + args.at(1) + "/IEC61850_Variables.xml"), variables);
+    // The secrets stay the owner's.
+    QCOMPARE(QFile::permissions(tmp.filePath("PROJECTS/" + args.at(1) + "/ParGen.xml"))
+                 & (QFile::ReadGroup | QFile::ReadOther),
+             QFile::Permissions());
+}
+
+// A source file that cannot be read ends the copy with its reason and takes back what it made.
+void TestCliConfigurations::duplicateLeavesNothingOnFailure()
+{
+    TempWorkspace tmp;
+    tmp.makeConfiguration(QStringLiteral("Plant"));
+    tmp.write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), "<Par_Gen/>");
+    tmp.write(QStringLiteral("elsewhere.xml"), "<IEC61850_Variables/>");
+    QVERIFY(QFile::link(tmp.filePath(QStringLiteral("elsewhere.xml")),
+                        tmp.filePath(QStringLiteral("PROJECTS/Plant/IEC61850_Variables.xml"))));
+    const CliResult r = runIn(tmp, {QStringLiteral("duplicate"), QStringLiteral("Plant"), QStringLiteral("Copy")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("IEC61850_Variables.xml"), r.err.constData());
+    QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("PROJECTS/Copy"))));
 }
 
 QTEST_GUILESS_MAIN(TestCliConfigurations)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/Workspace.h"
+
+// A copy of a configuration's three files under a new name.
+struct CopyOutcome
+{
+    CreateOutcome outcome = CreateOutcome::Created; // the New dialog's outcome for the name
+    QString error;                                  // a file that could not be copied, or empty
+    QString dir;                                    // the new configuration's folder
+};
+
+// Creates configuration name as the New dialog does and copies into it the
+// files that sourceDir holds, each byte for byte; the images are not copied,
+// they come from compiling. When a file cannot be copied nothing is left
+// behind. ws's open configuration stays as it was.
+CopyOutcome duplicateConfiguration(const Workspace &ws, const QString &sourceDir, const QString &name);
