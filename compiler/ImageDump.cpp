@@ -4,6 +4,7 @@
 #include "compiler/Bank1.h"
 #include "compiler/Bank2.h"
 #include "compiler/Compiler.h"
+#include "core/ConfigurationDiff.h"
 
 #include <QFile>
 
@@ -456,4 +457,150 @@ ImageDumpResult dumpImageFile(const QString &path)
         return r;
     }
     return dumpImage(bytes);
+}
+
+namespace {
+
+// A stretch of an image the decoder can name.
+struct Region
+{
+    qint64 offset;
+    qint64 size;
+    QString label;
+    const Bank1::Field *field = nullptr; // bank 1: how to decode it
+};
+
+QList<Region> bank1Regions()
+{
+    QList<Region> regions;
+    for (const Bank1::Field &f : Bank1::Fields)
+        regions.append({f.offset, f.width, QLatin1String(f.label), &f});
+    regions.append({Bank1::Checksum, 4, QStringLiteral("checksum")});
+    return regions;
+}
+
+QList<Region> bank2Regions(const QByteArray &b)
+{
+    const qint64 h = kHeader;
+    QList<Region> regions{{0, kLeadInSize, QStringLiteral("NTP server text")}};
+    const struct
+    {
+        int offset;
+        int size;
+        const char *label;
+    } header[] = {{0, 2, "IEC 61850 port"},
+                  {2, 4, "TLS enable"},
+                  {6, 4, "server key address"},
+                  {10, 4, "server key length"},
+                  {14, 4, "server key password address"},
+                  {18, 4, "server certificate address"},
+                  {22, 4, "server certificate length"},
+                  {26, 4, "root certificate address"},
+                  {30, 4, "root certificate length"},
+                  {34, 4, "known certificate count"},
+                  {38, 4, "known certificate table address"},
+                  {42, 4, "IEC 61850 password address"},
+                  {46, 4, "variable count"},
+                  {50, 4, "variable table address"}};
+    for (const auto &f : header)
+        regions.append({h + f.offset, f.size, QLatin1String(f.label)});
+    const auto text = [&](quint32 address, qint64 size, const QString &label) {
+        if (address >= kBank2LoadAddress)
+            regions.append({qint64(address) - kBank2LoadAddress, size, label});
+    };
+    // A zero-terminated text: to its zero, the zero included.
+    const auto terminated = [&](quint32 address, const QString &label) {
+        const qint64 start = qint64(address) - kBank2LoadAddress;
+        const qsizetype zero = start >= 0 && start < b.size() ? b.indexOf('\0', start) : -1;
+        text(address, zero < 0 ? 1 : zero - start + 1, label);
+    };
+    text(le32(b, h + 6), le32(b, h + 10), QStringLiteral("server key"));
+    terminated(le32(b, h + 14), QStringLiteral("server key password"));
+    text(le32(b, h + 18), le32(b, h + 22), QStringLiteral("server certificate"));
+    text(le32(b, h + 26), le32(b, h + 30), QStringLiteral("root certificate"));
+    terminated(le32(b, h + 42), QStringLiteral("IEC 61850 password"));
+    // The counts come from the file: no more entries than the image could hold.
+    const qint64 certTable = h + kBank2HeaderSize;
+    const quint32 k = qMin<quint32>(le32(b, h + 34), quint32(b.size() / 8));
+    for (quint32 i = 0; i < k; ++i) {
+        const QString n = QString::number(i + 1);
+        regions.append({certTable + 8 * i, 4, QStringLiteral("known certificate %1 address").arg(n)});
+        regions.append({certTable + 8 * i + 4, 4, QStringLiteral("known certificate %1 length").arg(n)});
+        text(le32(b, certTable + 8 * i), le32(b, certTable + 8 * i + 4), QStringLiteral("known certificate %1").arg(n));
+    }
+    const qint64 varTable = certTable + 8 * qint64(k);
+    const quint32 v = qMin<quint32>(le32(b, h + 46), quint32(b.size() / 32));
+    const struct
+    {
+        int offset;
+        int size;
+        const char *label;
+    } variable[] = {{0, 4, "name address"}, {4, 4, "type"},      {8, 4, "position"},
+                    {12, 4, "start bit"},   {16, 4, "length"},   {20, 4, "read-only"},
+                    {24, 4, "factor"},      {28, 2, "operation"}, {30, 2, "options"}};
+    for (quint32 i = 0; i < v; ++i) {
+        const QString prefix = QStringLiteral("variable %1 ").arg(i + 1);
+        for (const auto &f : variable)
+            regions.append({varTable + 32 * i + f.offset, f.size, prefix + QLatin1String(f.label)});
+        terminated(le32(b, varTable + 32 * i), prefix + QStringLiteral("name"));
+    }
+    return regions;
+}
+
+// The first region holding offset, or null for bytes no field names.
+const Region *regionAt(const QList<Region> &regions, qint64 offset)
+{
+    for (const Region &r : regions)
+        if (offset >= r.offset && offset < r.offset + r.size)
+            return &r;
+    return nullptr;
+}
+
+QString labelOf(const Region *r)
+{
+    return r ? r->label : QStringLiteral("unused bytes");
+}
+
+} // namespace
+
+QList<Difference> compareImages(const QString &file, const QByteArray &a, const QByteArray &b)
+{
+    QList<Difference> out;
+    if (a.size() != b.size())
+        out.append({file, QStringLiteral("size"), Difference::Kind::Changed,
+                    QStringLiteral("%1 bytes").arg(a.size()), QStringLiteral("%1 bytes").arg(b.size())});
+    const bool bank1 = imageKind(a) == ImageKind::Bank1;
+    const QList<Region> regionsA = bank1 ? bank1Regions() : bank2Regions(a);
+    const QList<Region> regionsB = bank1 ? bank1Regions() : bank2Regions(b);
+    const qint64 common = qMin(a.size(), b.size());
+    qint64 i = 0;
+    while (i < common) {
+        if (a[i] == b[i]) {
+            ++i;
+            continue;
+        }
+        // One line per field: the run of differing bytes within it.
+        const Region *region = regionAt(regionsA, i);
+        qint64 last = i;
+        for (qint64 j = i + 1; j < common && regionAt(regionsA, j) == region; ++j)
+            if (a[j] != b[j])
+                last = j;
+        const qint64 count = last - i + 1;
+        const QString place = QStringLiteral("%1 (%2, %3 %4)")
+                                  .arg(labelOf(region), offsetLabel(i), QString::number(count),
+                                       count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
+        Difference d{file, place, Difference::Kind::Changed, {}, {}, true};
+        if (region && region->field) {
+            // Texts bare: the line quotes every value.
+            const Bank1::Field &f = *region->field;
+            d.before = f.format == Format::Text ? byteText(a, f.offset, f.width) : bank1Value(a, f);
+            d.after = f.format == Format::Text ? byteText(b, f.offset, f.width) : bank1Value(b, f);
+            d.withoutValues = false;
+        } else if (const QString now = labelOf(regionAt(regionsB, i)); now != labelOf(region)) {
+            d.where += QStringLiteral(", now ") + now;
+        }
+        out.append(d);
+        i = last + 1;
+    }
+    return out;
 }

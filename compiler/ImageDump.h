@@ -25,3 +25,9 @@ ImageDumpResult dumpImage(const QByteArray &bytes);
 ImageDumpResult dumpImageFile(const QString &path);
 
 ImageKind imageKind(const QByteArray &bytes);
+
+// The fields at the offsets where two images of one kind differ, each run of
+// differing bytes in one field once ("device IP address", "variable 3 name");
+// bank 1's values decoded, bank 2's only placed. file names the image.
+struct Difference;
+QList<Difference> compareImages(const QString &file, const QByteArray &a, const QByteArray &b);

@@ -281,3 +281,19 @@ QStringList stopBitsChoices()
 {
     return {QStringLiteral("1 Stop Bits"), QStringLiteral("2 Stop Bits")};
 }
+
+bool isSecretElement(const QString &element)
+{
+    return element == u"IEC61850_Server_Password" || element == u"TLS_Server_Key"
+           || element == u"TLS_Server_Key_Password";
+}
+
+QString elementShownText(const QString &element, const QString &written)
+{
+    const QStringList choices = element == u"SERIAL_SERIAL"     ? serialLineChoices()
+                                : element == u"SERIAL_BAUDRATE" ? baudRateChoices()
+                                : element == u"SERIAL_PARITY"   ? parityChoices()
+                                : element == u"SERIAL_STOPBITS" ? stopBitsChoices()
+                                                                : QStringList();
+    return choices.isEmpty() ? written : choices.value(written.toInt());
+}

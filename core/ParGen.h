@@ -61,3 +61,7 @@ QStringList serialLineChoices();
 QStringList baudRateChoices();
 QStringList parityChoices();
 QStringList stopBitsChoices();
+// The three elements holding a password or the key: never printed.
+bool isSecretElement(const QString &element);
+// A serial list's value by its choice's text ("115200"), any other element's as written.
+QString elementShownText(const QString &element, const QString &written);

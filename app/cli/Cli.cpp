@@ -56,6 +56,14 @@ const CliCommand kCommands[] = {
              "0 firmware and configuration (default), 1 firmware only, 2 configuration only", "0"),
       flag("no-read-back", "skip reading the configuration back")},
      {QStringLiteral("address")}, cmdUpdate},
+    {"diff",
+     "print how configuration B differs from A, field by field (variables matched by Name, "
+     "certificates by fingerprint, secrets only as changed); exit 1 when they differ",
+     "A B",
+     {flag("images", "compare the images the two would compile to, by field"),
+      option("format", "text|json", "text (the default), or json for a JSON array of the differences",
+             "text")},
+     {}, cmdDiff},
     {"dump", "decode a bank1.bin or bank2.bin; exit 1 for a bad checksum or address", "FILE", {}, {},
      cmdDump},
     {"lint",
@@ -210,7 +218,7 @@ QString helpText(const QString &program)
     s += QStringLiteral("Exit codes:\n"
                         "  0   success\n"
                         "  1   the check, the create, the duplicate, the compile, the dump, an import\n"
-                        "      or the update failed; lint found something\n"
+                        "      or the update failed; lint found something; diff found a difference\n"
                         "  2   usage error, configuration not found, unreadable input, or no display\n"
                         "      for the windows\n"
                         "  3   update: \"Device Not Found!\"\n"

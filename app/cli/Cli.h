@@ -56,6 +56,7 @@ bool startAndOpen(CliContext &ctx, Workspace &ws, TextTable &texts, const QStrin
 int cmdTexts(CliContext &ctx);
 int cmdCreate(CliContext &ctx);
 int cmdDuplicate(CliContext &ctx);
+int cmdDiff(CliContext &ctx);
 int cmdCheck(CliContext &ctx);
 int cmdShow(CliContext &ctx);
 int cmdCompile(CliContext &ctx);

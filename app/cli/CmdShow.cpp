@@ -10,19 +10,9 @@ namespace {
 // secrets masked as its edits mask them.
 QString shownValue(const QString &element, const QString &written)
 {
-    static const QStringList secrets = {QStringLiteral("IEC61850_Server_Password"),
-                                        QStringLiteral("TLS_Server_Key"),
-                                        QStringLiteral("TLS_Server_Key_Password")};
-    if (secrets.contains(element))
+    if (isSecretElement(element))
         return written.isEmpty() ? QString() : QStringLiteral("********");
-    const QStringList choices = element == u"SERIAL_SERIAL"     ? serialLineChoices()
-                                : element == u"SERIAL_BAUDRATE" ? baudRateChoices()
-                                : element == u"SERIAL_PARITY"   ? parityChoices()
-                                : element == u"SERIAL_STOPBITS" ? stopBitsChoices()
-                                                                : QStringList();
-    if (!choices.isEmpty())
-        return choices.value(written.toInt());
-    return terminalText(written);
+    return terminalText(elementShownText(element, written));
 }
 
 void heading(CliContext &ctx, const QString &path)
