@@ -479,29 +479,32 @@ QList<Region> bank1Regions()
     return regions;
 }
 
+// A fixed field of bank 2's header or of a table entry.
+struct Slot
+{
+    int offset;
+    int size;
+    const char *label;
+};
+
 QList<Region> bank2Regions(const QByteArray &b)
 {
     const qint64 h = kHeader;
     QList<Region> regions{{0, kLeadInSize, QStringLiteral("NTP server text")}};
-    const struct
-    {
-        int offset;
-        int size;
-        const char *label;
-    } header[] = {{0, 2, "IEC 61850 port"},
-                  {2, 4, "TLS enable"},
-                  {6, 4, "server key address"},
-                  {10, 4, "server key length"},
-                  {14, 4, "server key password address"},
-                  {18, 4, "server certificate address"},
-                  {22, 4, "server certificate length"},
-                  {26, 4, "root certificate address"},
-                  {30, 4, "root certificate length"},
-                  {34, 4, "known certificate count"},
-                  {38, 4, "known certificate table address"},
-                  {42, 4, "IEC 61850 password address"},
-                  {46, 4, "variable count"},
-                  {50, 4, "variable table address"}};
+    const Slot header[] = {{0, 2, "IEC 61850 port"},
+                           {2, 4, "TLS enable"},
+                           {6, 4, "server key address"},
+                           {10, 4, "server key length"},
+                           {14, 4, "server key password address"},
+                           {18, 4, "server certificate address"},
+                           {22, 4, "server certificate length"},
+                           {26, 4, "root certificate address"},
+                           {30, 4, "root certificate length"},
+                           {34, 4, "known certificate count"},
+                           {38, 4, "known certificate table address"},
+                           {42, 4, "IEC 61850 password address"},
+                           {46, 4, "variable count"},
+                           {50, 4, "variable table address"}};
     for (const auto &f : header)
         regions.append({h + f.offset, f.size, QLatin1String(f.label)});
     const auto text = [&](quint32 address, qint64 size, const QString &label) {
@@ -530,14 +533,9 @@ QList<Region> bank2Regions(const QByteArray &b)
     }
     const qint64 varTable = certTable + 8 * qint64(k);
     const quint32 v = qMin<quint32>(le32(b, h + 46), quint32(b.size() / 32));
-    const struct
-    {
-        int offset;
-        int size;
-        const char *label;
-    } variable[] = {{0, 4, "name address"}, {4, 4, "type"},      {8, 4, "position"},
-                    {12, 4, "start bit"},   {16, 4, "length"},   {20, 4, "read-only"},
-                    {24, 4, "factor"},      {28, 2, "operation"}, {30, 2, "options"}};
+    const Slot variable[] = {{0, 4, "name address"}, {4, 4, "type"},       {8, 4, "position"},
+                             {12, 4, "start bit"},   {16, 4, "length"},     {20, 4, "read-only"},
+                             {24, 4, "factor"},      {28, 2, "operation"}, {30, 2, "options"}};
     for (quint32 i = 0; i < v; ++i) {
         const QString prefix = QStringLiteral("variable %1 ").arg(i + 1);
         for (const auto &f : variable)

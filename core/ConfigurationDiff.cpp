@@ -110,22 +110,13 @@ void compareRows(const QString &file, const QList<Row> &a, const QList<Row> &b, 
             out.append({file, name(b[j]), Kind::Added, {}, QString::number(j + 1)});
 }
 
-QList<TIEC61850_Var_Row> storedVariables(const QList<TIEC61850_Var_Row> &rows)
+// The rows a list stores: those before the first blank key.
+template<typename Row>
+QList<Row> storedRows(const QList<Row> &rows, QString Row::*key)
 {
-    QList<TIEC61850_Var_Row> stored;
-    for (const TIEC61850_Var_Row &r : rows) {
-        if (isBlankLow(r.Name))
-            break;
-        stored.append(r);
-    }
-    return stored;
-}
-
-QList<TKnown_Cert_Row> storedCertificates(const QList<TKnown_Cert_Row> &rows)
-{
-    QList<TKnown_Cert_Row> stored;
-    for (const TKnown_Cert_Row &r : rows) {
-        if (isBlankLow(r.Certificate))
+    QList<Row> stored;
+    for (const Row &r : rows) {
+        if (isBlankLow(r.*key))
             break;
         stored.append(r);
     }
@@ -159,7 +150,8 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
     QList<Difference> out;
     compareParGen(a.parGen, b.parGen, out);
 
-    const QList<TIEC61850_Var_Row> va = storedVariables(a.variables), vb = storedVariables(b.variables);
+    const QList<TIEC61850_Var_Row> va = storedRows(a.variables, &TIEC61850_Var_Row::Name),
+                                   vb = storedRows(b.variables, &TIEC61850_Var_Row::Name);
     QList<QString> na, nb;
     for (const auto &r : va)
         na.append(r.Name);
@@ -174,7 +166,8 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
         },
         out);
 
-    const QList<TKnown_Cert_Row> ka = storedCertificates(a.knownCerts), kb = storedCertificates(b.knownCerts);
+    const QList<TKnown_Cert_Row> ka = storedRows(a.knownCerts, &TKnown_Cert_Row::Certificate),
+                                 kb = storedRows(b.knownCerts, &TKnown_Cert_Row::Certificate);
     QList<QByteArray> ca, cb;
     for (const auto &r : ka)
         ca.append(certificateKey(r.Certificate));

@@ -46,6 +46,18 @@ QString configuration(const TempWorkspace &tmp, const QList<TIEC61850_Var_Row> &
     return dir;
 }
 
+// TLS on with the test server certificate, its root and the key named.
+bool tlsConfiguration(const TempWorkspace &tmp, const TestCertificates &certs, const QString &key)
+{
+    const QString dir = configuration(tmp, {});
+    ParGenData p = defaultParGen();
+    p.TLS_Server_Enable = true;
+    p.TLS_Server_Server_Certificate = certs.text("server.pem");
+    p.TLS_Server_Root_Certificate = certs.text("root.pem");
+    p.TLS_Server_Key = certs.text(key);
+    return Save_ParGen(dir + "/ParGen.xml", p).ok;
+}
+
 } // namespace
 
 void TestCliLint::exitCodes_data()
@@ -119,13 +131,7 @@ void TestCliLint::certificatesAtADate()
     TestCertificates certs;
     MAKE_TEST_CERTIFICATES(certs);
     TempWorkspace tmp;
-    const QString dir = configuration(tmp, {});
-    ParGenData p = defaultParGen();
-    p.TLS_Server_Enable = true;
-    p.TLS_Server_Server_Certificate = certs.text("server.pem");
-    p.TLS_Server_Root_Certificate = certs.text("root.pem");
-    p.TLS_Server_Key = certs.text("root.key");
-    QVERIFY(Save_ParGen(dir + "/ParGen.xml", p).ok);
+    QVERIFY(tlsConfiguration(tmp, certs, "root.key"));
 
     const CliResult now = runIn(tmp, {"lint", kName});
     QCOMPARE(now.out, QByteArray("ParGen.xml: TLS_Server_Key: the private key does not belong to the server certificate\n"));
@@ -178,13 +184,7 @@ void TestCliLint::atIsUtc()
     const QDateTime end = notAfter(certs);
     QVERIFY(end.isValid());
     TempWorkspace tmp;
-    const QString dir = configuration(tmp, {});
-    ParGenData p = defaultParGen();
-    p.TLS_Server_Enable = true;
-    p.TLS_Server_Server_Certificate = certs.text("server.pem");
-    p.TLS_Server_Root_Certificate = certs.text("root.pem");
-    p.TLS_Server_Key = certs.text("server.key");
-    QVERIFY(Save_ParGen(dir + "/ParGen.xml", p).ok);
+    QVERIFY(tlsConfiguration(tmp, certs, "server.key"));
     // The offset names the zone the written time is in; the instant stays the same.
     const int offset = suffix == u"+02:00" ? 7200 : 0;
     const QString at = end.addSecs(secondsFromEnd + offset).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + suffix;
