@@ -30,6 +30,25 @@ QCommandLineOption flag(const char *name, const char *description)
     return QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(description));
 }
 
+QCommandLineOption formatOption(const char *what)
+{
+    QCommandLineOption o(QStringLiteral("format"),
+                         QStringLiteral("text (the default), or json for a JSON array of ") + QLatin1String(what),
+                         QStringLiteral("text|json"));
+    o.setDefaultValue(QStringLiteral("text"));
+    return o;
+}
+
+// The options before the command; the windows know only --workspace.
+const QList<QCommandLineOption> kGlobalOptions = {
+    QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                       QStringLiteral("show this help; COMMAND --help shows one command's")),
+    QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                       QStringLiteral("print the name and version")),
+    option("workspace", "DIR",
+           "keep the settings, MASTER, PROJECTS and LANGUAGE in DIR (created when missing)"),
+};
+
 // One row per command, in the order --help lists them.
 const CliCommand kCommands[] = {
     {"texts", "print the text table as a language file (UTF-8 with a BOM)", "",
@@ -44,8 +63,7 @@ const CliCommand kCommands[] = {
      "SOURCE NEW", {}, {}, cmdDuplicate},
     {"check", "validate configuration NAME as the editors' OK does; exit 1 when a rule fails", "NAME",
      {flag("all", "list every failing rule, not only the first of each file"),
-      option("format", "text|json", "text (the default), or json for a JSON array as lint prints",
-             "text")},
+      formatOption("the failures, as lint prints its findings")},
      {}, cmdCheck},
     {"show", "print what the editors would show for NAME, one field per line", "NAME", {}, {}, cmdShow},
     {"compile", "write NAME's bin/bank1.bin and bin/bank2.bin and print their sizes", "NAME", {}, {},
@@ -61,8 +79,7 @@ const CliCommand kCommands[] = {
      "certificates by fingerprint, secrets only as changed); exit 1 when they differ",
      "A B",
      {flag("images", "compare the images the two would compile to, by field"),
-      option("format", "text|json", "text (the default), or json for a JSON array of the differences",
-             "text")},
+      formatOption("the differences")},
      {}, cmdDiff},
     {"dump", "decode a bank1.bin or bank2.bin; exit 1 for a bad checksum or address", "FILE", {}, {},
      cmdDump},
@@ -71,8 +88,7 @@ const CliCommand kCommands[] = {
      "size), most serious first; exit 1 when there is any",
      "NAME",
      {option("at", "DATE", "judge certificate dates at DATE (2027-03-01, UTC) instead of now"),
-      option("format", "text|json", "text (the default), or json for a JSON array of the findings",
-             "text")},
+      formatOption("the findings")},
      {}, cmdLint},
     {"map", "show which variable uses each byte of the 1438-byte data array, overlaps flagged", "NAME",
      {option("svg", "FILE", "draw the map as an SVG picture into FILE")}, {}, cmdMap},
@@ -117,7 +133,10 @@ QString usageLine(const QString &program)
 
 QString optionName(const QCommandLineOption &o)
 {
-    QString s = QStringLiteral("--") + o.names().constLast();
+    QStringList names;
+    for (const QString &n : o.names())
+        names << (n.size() == 1 ? u'-' + n : QStringLiteral("--") + n);
+    QString s = names.join(QStringLiteral(", "));
     if (!o.valueName().isEmpty())
         s += u' ' + o.valueName();
     return s;
@@ -167,10 +186,10 @@ QString wrapped(const QString &first, int indent, const QString &text)
 }
 
 // "  --option 0|1|2    what it does", the description in a column of its own.
-QString optionLines(const CliCommand &c, int indent)
+QString optionLines(const QList<QCommandLineOption> &options, int indent)
 {
     QString s;
-    for (const QCommandLineOption &o : c.options) {
+    for (const QCommandLineOption &o : options) {
         QString first = QString(indent, u' ') + optionName(o);
         first = first.leftJustified(std::max<qsizetype>(indent + 18, first.size() + 2));
         s += wrapped(first, int(first.size()), o.description());
@@ -183,7 +202,7 @@ QString commandHelp(const QString &program, const CliCommand &c)
     QString s = QStringLiteral("Usage: ") + synopsis(program, c) + u'\n'
                 + wrapped(QString(), 0, QLatin1String(c.summary) + u'.');
     if (!c.options.isEmpty())
-        s += QStringLiteral("\nOptions:\n") + optionLines(c, 2);
+        s += QStringLiteral("\nOptions:\n") + optionLines(c.options, 2);
     return s;
 }
 
@@ -202,18 +221,13 @@ QString helpText(const QString &program)
                                 "runs the same commands without the window libraries; no command "
                                 "needs a display.")
                      .arg(Build::SoftwareCode, Build::SoftwareDesc));
-    s += QStringLiteral("\nOptions:\n"
-                        "  -h, --help        show this help; COMMAND --help shows one command's\n"
-                        "  -v, --version     print the name and version\n"
-                        "  --workspace DIR   keep the settings, MASTER, PROJECTS and LANGUAGE in DIR\n"
-                        "                    (created when missing)\n"
-                        "\nCommands:\n");
+    s += QStringLiteral("\nOptions:\n") + optionLines(kGlobalOptions, 2) + QStringLiteral("\nCommands:\n");
     for (const CliCommand &c : kCommands) {
         const QString args = arguments(c);
         s += QStringLiteral("  ") + QLatin1String(c.name) + (args.isEmpty() ? QString() : u' ' + args)
              + u'\n';
         s += wrapped(QStringLiteral("      "), 6, QLatin1String(c.summary));
-        s += optionLines(c, 8) + u'\n';
+        s += optionLines(c.options, 8) + u'\n';
     }
     s += QStringLiteral("Exit codes:\n"
                         "  0   success\n"
@@ -314,21 +328,19 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     QCommandLineParser parser;
     // Everything after the command name is the command's own.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    const QCommandLineOption workspace(QStringLiteral("workspace"), QString(), QStringLiteral("DIR"));
-    parser.addOptions({help, version, workspace});
+    parser.addOptions(kGlobalOptions);
     if (!parser.parse(args))
         return usageError(ctx, parser.errorText());
-    if (parser.isSet(help)) {
+    if (parser.isSet(QStringLiteral("help"))) {
         out << helpText(program);
         return ExitOk;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(QStringLiteral("version"))) {
         out << versionText(program);
         return ExitOk;
     }
-    ctx.appDir = parser.isSet(workspace) ? parser.values(workspace).constLast() : QString();
+    const QStringList workspace = parser.values(QStringLiteral("workspace"));
+    ctx.appDir = workspace.isEmpty() ? QString() : workspace.constLast();
     const QStringList rest = parser.positionalArguments();
     if (rest.isEmpty() && desktop) {
         // A folder given on the command line is the user's to have; create it.
