@@ -26,11 +26,13 @@ int cmdImportCert(CliContext &ctx)
         }
         // Without --mnemonic, the subject's common name tells the rows apart.
         for (const QString &pem : certificates)
-            added.append({true, pem, ctx.isSet(QStringLiteral("mnemonic")) ? ctx.value(QStringLiteral("mnemonic")) : certificateCommonName(pem)});
+            added.append({true, pem,
+                          ctx.isSet(QStringLiteral("mnemonic")) ? ctx.value(QStringLiteral("mnemonic"))
+                                                                : certificateCommonName(pem)});
     }
     QList<TKnown_Cert_Row> rows = files.knownCerts;
     if (const FileResult r = appendKnownCertificates(rows, added); !r.ok) {
-        ctx.err << r.error << "\n";
+        ctx.err << terminalText(r.error) << "\n"; // it may quote a common name
         return ExitFailed;
     }
     if (const FileResult r = saveKnownCertList(files.ws.TLSKnownCertFile, rows); !r.ok) {
