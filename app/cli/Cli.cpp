@@ -124,8 +124,33 @@ QString commandNames()
     return names.join(QStringLiteral(", "));
 }
 
+// text as lines of at most 79 columns, the first after first (indent wide), the
+// others indented.
+QString wrapped(const QString &first, int indent, const QString &text)
+{
+    QString s = first;
+    int column = int(first.size());
+    bool lineStart = true;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!lineStart && column + 1 + word.size() > 79) {
+            s += u'\n' + QString(indent, u' ');
+            column = indent;
+            lineStart = true;
+        }
+        if (!lineStart) {
+            s += u' ';
+            ++column;
+        }
+        s += word;
+        column += int(word.size());
+        lineStart = false;
+    }
+    return s + u'\n';
+}
+
 QString usageLine(const QString &program)
 {
+    // Two lines at most, whatever the number of commands: a usage error stays short.
     return QStringLiteral("usage: %1 [-h] [-v] [--workspace DIR] COMMAND [ARGUMENTS]\n"
                           "Commands: %2. Run '%1 --help' for their options.\n")
         .arg(program, commandNames());
@@ -161,39 +186,16 @@ QString synopsis(const QString &program, const CliCommand &c)
            + (args.isEmpty() ? QString() : u' ' + args);
 }
 
-// text as lines of at most 79 columns, the first after first (indent wide), the
-// others indented.
-QString wrapped(const QString &first, int indent, const QString &text)
-{
-    QString s = first;
-    int column = int(first.size());
-    bool lineStart = true;
-    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
-        if (!lineStart && column + 1 + word.size() > 79) {
-            s += u'\n' + QString(indent, u' ');
-            column = indent;
-            lineStart = true;
-        }
-        if (!lineStart) {
-            s += u' ';
-            ++column;
-        }
-        s += word;
-        column += int(word.size());
-        lineStart = false;
-    }
-    return s + u'\n';
-}
-
-// "  --option 0|1|2    what it does", the description in a column of its own.
+// "  --option 0|1|2    what it does", the descriptions in a column of their own.
 QString optionLines(const QList<QCommandLineOption> &options, int indent)
 {
+    qsizetype column = 18;
+    for (const QCommandLineOption &o : options)
+        column = std::max(column, optionName(o).size() + 2);
     QString s;
-    for (const QCommandLineOption &o : options) {
-        QString first = QString(indent, u' ') + optionName(o);
-        first = first.leftJustified(std::max<qsizetype>(indent + 18, first.size() + 2));
-        s += wrapped(first, int(first.size()), o.description());
-    }
+    for (const QCommandLineOption &o : options)
+        s += wrapped((QString(indent, u' ') + optionName(o)).leftJustified(indent + column), int(indent + column),
+                     o.description());
     return s;
 }
 
@@ -327,6 +329,7 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     CliContext ctx{QString(), {}, out, err, nullptr, program};
     QCommandLineParser parser;
     // Everything after the command name is the command's own.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     parser.addOptions(kGlobalOptions);
     if (!parser.parse(args))

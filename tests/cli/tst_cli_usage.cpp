@@ -114,7 +114,8 @@ void TestCliUsage::helpListsEveryCommand_data()
 {
     QTest::addColumn<QByteArray>("part");
     for (const char *part : {"\n  texts [--language NAME]\n", "\n  list\n", "\n  check NAME [--all] [--format text|json]\n",
-                             "\n  show NAME\n", "\n  create NAME\n", "\n  compile NAME\n", "\n  dump FILE\n",
+                             "\n  show NAME\n", "\n  create NAME\n", "\n  duplicate SOURCE NEW\n",
+                             "\n  diff A B [--images] [--format text|json]\n", "\n  compile NAME\n", "\n  dump FILE\n",
                              "\n  help [COMMAND]\n", "--address ADDR",
                              "--option 0|1|2", "--no-read-back", "--workspace DIR", "\nExit codes:\n",
                              "\n  5   update:"})
