@@ -78,9 +78,7 @@ using Change = void (*)(Configuration &, const TestCertificates &);
 
 void TestCliDiff::initTestCase()
 {
-    m_certsMissing = certificateBackendMissing();
-    if (m_certsMissing.isEmpty())
-        m_certsMissing = m_certs.make();
+    m_certsMissing = m_certs.make();
 }
 
 void TestCliDiff::pairs_data()
@@ -143,8 +141,9 @@ void TestCliDiff::pairs()
     QFETCH(bool, images);
     QFETCH(bool, needsCertificates);
     QFETCH(QStringList, lines);
-    if (needsCertificates && !m_certsMissing.isEmpty())
+    if (needsCertificates && m_certsMissing.contains(QLatin1String("not installed")))
         QSKIP(qPrintable(m_certsMissing));
+    QVERIFY2(!needsCertificates || m_certsMissing.isEmpty(), qPrintable(m_certsMissing));
     TempWorkspace tmp;
     Configuration a = base();
     if (needsCertificates) {
