@@ -5,6 +5,8 @@
 #include "compiler/Bank2.h"
 #include "compiler/Compiler.h"
 #include "core/ConfigurationDiff.h"
+#include "core/KnownCertList.h"
+#include "core/VariableList.h"
 
 #include <QFile>
 
@@ -522,9 +524,10 @@ QList<Region> bank2Regions(const QByteArray &b)
     text(le32(b, h + 18), le32(b, h + 22), QStringLiteral("server certificate"));
     text(le32(b, h + 26), le32(b, h + 30), QStringLiteral("root certificate"));
     terminated(le32(b, h + 42), QStringLiteral("IEC 61850 password"));
-    // The counts come from the file: no more entries than the image could hold.
+    // The counts come from the image: no more entries than the lists can hold, so a
+    // hostile count cannot make the lookup slow.
     const qint64 certTable = h + kBank2HeaderSize;
-    const quint32 k = qMin<quint32>(le32(b, h + 34), quint32(b.size() / 8));
+    const quint32 k = qMin<quint32>(le32(b, h + 34), kKnownCertRows);
     for (quint32 i = 0; i < k; ++i) {
         const QString n = QString::number(i + 1);
         regions.append({certTable + 8 * i, 4, QStringLiteral("known certificate %1 address").arg(n)});
@@ -532,7 +535,7 @@ QList<Region> bank2Regions(const QByteArray &b)
         text(le32(b, certTable + 8 * i), le32(b, certTable + 8 * i + 4), QStringLiteral("known certificate %1").arg(n));
     }
     const qint64 varTable = certTable + 8 * qint64(k);
-    const quint32 v = qMin<quint32>(le32(b, h + 46), quint32(b.size() / 32));
+    const quint32 v = qMin<quint32>(le32(b, h + 46), kVariableRows);
     const Slot variable[] = {{0, 4, "name address"}, {4, 4, "type"},       {8, 4, "position"},
                              {12, 4, "start bit"},   {16, 4, "length"},     {20, 4, "read-only"},
                              {24, 4, "factor"},      {28, 2, "operation"}, {30, 2, "options"}};
