@@ -2,6 +2,7 @@
 
 #include "base/FileWrite.h"
 #include "base/Xml.h"
+#include "core/ConfigurationLock.h"
 
 #include <QDir>
 
@@ -14,29 +15,31 @@ CopyOutcome duplicateConfiguration(const Workspace &ws, const QString &sourceDir
         return result;
     result.dir = target.ProjectDir;
     const QDir source(sourceDir);
-    // ParGen.xml holds the passwords and the key: owner-only, as its form saves it.
-    const struct
-    {
-        const char *name;
-        bool ownerOnly;
-    } files[] = {{"ParGen.xml", true}, {"IEC61850_Variables.xml", false}, {"TLS_Known_Cert.xml", false}};
     QStringList written;
-    for (const auto &f : files) {
-        const QString from = source.filePath(QLatin1String(f.name));
-        if (!pathPresent(from))
-            continue;
-        const QString to = QDir(result.dir).filePath(QLatin1String(f.name));
-        QByteArray bytes;
-        if (!readFileBounded(from, XmlDocument::MaxFileSize, bytes, &result.error)
-            || !writeFileAtomic(to, bytes, &result.error, f.ownerOnly)) {
-            // Only what this copy made goes again.
-            for (const QString &path : written)
-                QFile::remove(path);
-            QDir(result.dir).rmdir(QStringLiteral("bin"));
-            QDir(ws.ProjectsDir).rmdir(name);
-            return result;
+    // Held while reading, so that a writer of the source is not copied half-way.
+    const FileResult copied = withConfigurationLock(sourceDir, [&]() -> FileResult {
+        for (const char *file : {"ParGen.xml", "IEC61850_Variables.xml", "TLS_Known_Cert.xml"}) {
+            const QString from = source.filePath(QLatin1String(file));
+            if (!pathPresent(from))
+                continue;
+            const Result<QByteArray> bytes = readFileBounded(from, XmlDocument::MaxFileSize);
+            if (!bytes.ok)
+                return FileResult::failure(bytes.error);
+            // Owner-only, as every configuration file is saved.
+            const QString to = QDir(result.dir).filePath(QLatin1String(file));
+            if (const FileResult w = writeFileAtomic(to, bytes.value, true); !w.ok)
+                return w;
+            written << to;
         }
-        written << to;
+        return FileResult::success();
+    });
+    if (!copied.ok) {
+        result.error = copied.error;
+        // Only what this copy made goes again.
+        for (const QString &path : written)
+            (void)removePlainFile(path);
+        QDir(result.dir).rmdir(QStringLiteral("bin"));
+        QDir(ws.ProjectsDir).rmdir(name);
     }
     return result;
 }
