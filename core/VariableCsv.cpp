@@ -24,13 +24,7 @@ const Column kColumns[] = {
 };
 constexpr int kColumnCount = int(std::size(kColumns));
 
-struct Record
-{
-    int line = 0;       // where the record starts, from 1
-    QStringList fields; // the first ones only, see CsvCursor::next
-    int count = 0;      // all fields
-    bool empty = true;  // every field empty
-};
+using Record = CsvRecord;
 
 // Cells a spreadsheet program would run as a formula get a leading ' on export.
 // A leading + or - before a number is a plain number and stays as it is.
@@ -334,4 +328,26 @@ Result<CsvVariables> variablesFromCsv(const QByteArray &bytes)
         read.lines.append(record.line);
     }
     return Read::success(read);
+}
+
+FileResult csvRecords(const QByteArray &bytes, QList<CsvRecord> &records, int maxFields)
+{
+    QString text;
+    if (const FileResult r = decodeText(bytes, text); !r.ok)
+        return r;
+    CsvCursor cursor(text, detectDelimiter(text));
+    for (cursor.skipEmptyLines(); !cursor.atEnd(); cursor.skipEmptyLines()) {
+        CsvRecord record;
+        if (const FileResult r = cursor.next(record, maxFields); !r.ok)
+            return r;
+        for (QString &field : record.fields)
+            field = unmarked(field);
+        records.append(record);
+    }
+    return FileResult::success();
+}
+
+QString csvField(const QString &field, QChar delimiter)
+{
+    return quoted(marked(field), delimiter);
 }

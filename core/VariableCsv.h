@@ -28,3 +28,19 @@ struct CsvVariables
 // Reads such a file: BOM, delimiter and column order are taken from the file.
 // Fails, naming the line or row, for a file that would not store as it reads.
 Result<CsvVariables> variablesFromCsv(const QByteArray &bytes);
+
+// One record of a file that follows these exchange rules.
+struct CsvRecord
+{
+    int line = 0;       // where the record starts, from 1
+    QStringList fields; // the first ones only, up to the reader's limit
+    int count = 0;      // all fields
+    bool empty = true;  // every field empty
+};
+
+// Decodes the bytes as the reader above does, takes the delimiter from the first
+// line and splits the records (empty lines left out), formula marks taken away;
+// fails naming the line. Past maxFields a record's fields are only counted.
+FileResult csvRecords(const QByteArray &bytes, QList<CsvRecord> &records, int maxFields = 64);
+// A field as the writer above writes it: marked and quoted when it must be.
+QString csvField(const QString &field, QChar delimiter);

@@ -29,6 +29,10 @@ ProgramRun Start_Program(const QString &NomeSW, const QString &Parameter, int ti
         process->setWorkingDirectory(env.workingDir);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
+#if defined(Q_OS_UNIX)
+    if (env.inChild)
+        process->setChildProcessModifier(env.inChild);
+#endif
     process->start();
     if (!process->waitForStarted(30000)) {
         run.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(NomeSW),

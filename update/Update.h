@@ -58,6 +58,9 @@ struct UpdateEnvironment
     UpdateClock *clock = nullptr; // null: the system's
 
     UpdateClock &time() const { return clock ? *clock : systemUpdateClock(); }
+    // Where processes fork (POSIX), run in the updater's process before it starts:
+    // async-signal-safe calls only. Empty: nothing.
+    std::function<void()> inChild;
 };
 
 // Path of the updater program in appDir ("Ethernet_Update.exe" on Windows).

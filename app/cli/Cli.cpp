@@ -74,6 +74,15 @@ const CliCommand kCommands[] = {
              "0 firmware and configuration (default), 1 firmware only, 2 configuration only", "0"),
       flag("no-read-back", "skip reading the configuration back")},
      {QStringLiteral("address")}, cmdUpdate},
+    {"update-fleet",
+     "check every device of fleet FILE, then update them one after another; exit 1 when any did not "
+     "end ok",
+     "FILE",
+     {flag("dry-run", "run only the checks and print their table"),
+      flag("strict", "lint warnings refuse a row too"),
+      option("report", "OUT", "write one row per device as CSV, or JSON for a .json name"),
+      option("retry-failed", "REPORT", "update only the devices that REPORT lists as not ended ok")},
+     {}, cmdUpdateFleet},
     {"diff",
      "print how configuration B differs from A, field by field (variables matched by Name, "
      "certificates by fingerprint, secrets only as changed); exit 1 when they differ",

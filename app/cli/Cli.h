@@ -61,6 +61,7 @@ int cmdCheck(CliContext &ctx);
 int cmdShow(CliContext &ctx);
 int cmdCompile(CliContext &ctx);
 int cmdUpdate(CliContext &ctx);
+int cmdUpdateFleet(CliContext &ctx);
 int cmdDump(CliContext &ctx);
 int cmdList(CliContext &ctx);
 int cmdLint(CliContext &ctx);

@@ -1,0 +1,204 @@
+#include "app/cli/Cli.h"
+#include "app/cli/CliOptions.h"
+
+#include "base/FileWrite.h"
+#include "core/Workspace.h"
+#include "fleet/Console.h"
+#include "fleet/FleetReport.h"
+#include "fleet/Preflight.h"
+#include "text/TextTable.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <optional>
+
+namespace {
+
+struct FleetArgs
+{
+    QString file;
+    QString report;
+    QString retryFrom;
+    bool dryRun = false;
+    bool strict = false;
+};
+
+bool parseFleetArgs(const QStringList &all, FleetArgs &a, QString &error)
+{
+    QStringList rest;
+    for (const QString &arg : all) {
+        if (arg == QLatin1String("--dry-run"))
+            a.dryRun = true;
+        else if (arg == QLatin1String("--strict"))
+            a.strict = true;
+        else
+            rest.append(arg);
+    }
+    CliArgs args;
+    if (!splitArgs(rest, {QStringLiteral("--report"), QStringLiteral("--retry-failed")}, args, error))
+        return false;
+    if (args.positional.size() != 1) {
+        error = QStringLiteral("one fleet FILE expected");
+        return false;
+    }
+    a.file = args.positional.first();
+    a.report = args.options.value(QStringLiteral("--report"));
+    a.retryFrom = args.options.value(QStringLiteral("--retry-failed"));
+    return true;
+}
+
+// Unset or unusable: the update dialog's limit. Kept out of the help; tests shorten it.
+int waitLimitMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("CONFIGURATOR_UPDATE_WAIT_MS", &ok);
+    return ok && ms >= 0 ? ms : 150000;
+}
+
+// The fleet file's rows, only those an earlier report lists as not ok with --retry-failed.
+std::optional<QList<FleetRow>> readRows(CliContext &ctx, const FleetArgs &a)
+{
+    QByteArray bytes;
+    if (!readInputFile(ctx, a.file, bytes))
+        return std::nullopt;
+    const Result<QList<FleetRow>> rows = readFleetFile(bytes);
+    if (!rows.ok) {
+        ctx.err << a.file << ": " << rows.error << "\n";
+        return std::nullopt;
+    }
+    if (a.retryFrom.isEmpty())
+        return rows.value;
+    if (!readInputFile(ctx, a.retryFrom, bytes))
+        return std::nullopt;
+    const Result<QList<RetryKey>> failed = failedInReport(bytes);
+    if (!failed.ok) {
+        ctx.err << a.retryFrom << ": " << failed.error << "\n";
+        return std::nullopt;
+    }
+    return rowsToRetry(rows.value, failed.value);
+}
+
+bool writeReport(CliContext &ctx, const QString &path, const QList<DeviceReport> &reports)
+{
+    if (path.isEmpty())
+        return true;
+    QString error;
+    if (writeFileAtomic(path, reportBytes(path, reports), &error))
+        return true;
+    ctx.err << "report not written: " << error << "\n";
+    return false;
+}
+
+// The per-device lines, and on a terminal one overall line redrawn below them.
+class FleetProgress
+{
+public:
+    FleetProgress(QTextStream &out, qsizetype total) : m_out(out), m_total(total), m_tty(stdoutIsTerminal())
+    {
+        m_timer.start();
+    }
+    void ended(const DeviceReport &r)
+    {
+        ++m_done;
+        m_failed += r.outcome != DeviceOutcome::Ok;
+        clear();
+        m_out << deviceLine(r) << "\n";
+        draw();
+    }
+    void waiting()
+    {
+        if (m_stopping || !interruptRequested())
+            return;
+        m_stopping = true;
+        draw();
+    }
+    void clear()
+    {
+        if (m_tty)
+            m_out << "\r\033[K";
+    }
+    void draw()
+    {
+        if (m_tty && m_done < m_total) {
+            m_out << overallLine(m_done, m_total, m_failed, double(m_timer.elapsed()) / 1000.0);
+            if (m_stopping)
+                m_out << " - stopping after this device";
+        }
+        m_out.flush();
+    }
+
+private:
+    QTextStream &m_out;
+    qsizetype m_total;
+    bool m_tty;
+    QElapsedTimer m_timer;
+    qsizetype m_done = 0;
+    qsizetype m_failed = 0;
+    bool m_stopping = false;
+};
+
+int summarise(CliContext &ctx, const QList<DeviceReport> &reports)
+{
+    qsizetype ok = 0;
+    QStringList notReached;
+    for (const DeviceReport &r : reports) {
+        ok += r.outcome == DeviceOutcome::Ok;
+        if (r.outcome == DeviceOutcome::NotRun)
+            notReached.append(r.row.address);
+    }
+    ctx.out << QStringLiteral("%1 of %2 devices ok").arg(ok).arg(reports.size()) << "\n";
+    if (!notReached.isEmpty())
+        ctx.out << "not reached: " << notReached.join(QStringLiteral(", ")) << "\n";
+    return ok == reports.size() ? int(ExitOk) : int(ExitFailed);
+}
+
+} // namespace
+
+int cmdUpdateFleet(CliContext &ctx)
+{
+    FleetArgs a;
+    QString error;
+    if (!parseFleetArgs(ctx.args, a, error))
+        return usageError(ctx, error);
+    const std::optional<QList<FleetRow>> rows = readRows(ctx, a);
+    if (!rows)
+        return ExitUsage;
+    if (rows->isEmpty()) {
+        ctx.out << "every device of the report ended ok: nothing to retry\n";
+        return ExitOk;
+    }
+    Workspace ws;
+    TextTable texts;
+    startUp(ws, texts, ctx.appDir);
+
+    PreflightOptions options;
+    options.strict = a.strict;
+    const QList<RowCheck> checks = preflight(ws, texts, *rows, options);
+    ctx.out << preflightTable(*rows, checks);
+    if (a.dryRun)
+        return anyRefused(checks) ? ExitFailed : ExitOk;
+    if (anyRefused(checks)) {
+        ctx.err << "the checks refused a row: no device was touched\n";
+        writeReport(ctx, a.report, refusalReports(*rows, checks));
+        return ExitFailed;
+    }
+
+    FleetProgress progress(ctx.out, rows->size());
+    const std::unique_ptr<EchoClient> echo = createSystemEchoClient();
+    FleetEnvironment env;
+    env.update.echo = echo.get();
+    env.update.waitLimitMs = waitLimitMs();
+    env.update.whilePinging = [&progress] { progress.waiting(); };
+    env.update.whileWaiting = [&progress] { progress.waiting(); };
+    env.update.inChild = updaterIgnoresInterrupt();
+    env.cancelled = [] { return interruptRequested(); };
+    env.deviceEnded = [&progress](qsizetype, const DeviceReport &r) { progress.ended(r); };
+    clearInterrupt();
+    catchInterrupt();
+    ctx.out << "\n";
+    const QList<DeviceReport> reports = runFleet(ws, *rows, env);
+    progress.clear();
+    const int code = summarise(ctx, reports);
+    return writeReport(ctx, a.report, reports) ? code : int(ExitFailed);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+// Ctrl+C in the terminal asks a fleet run to stop after the current device.
+void catchInterrupt();
+bool interruptRequested();
+void clearInterrupt();
+
+// Run in the updater's process before it starts, so that the terminal's Ctrl+C,
+// which reaches every program of the terminal's group, does not cut a device's
+// update off in its middle. Empty where there is no such step.
+std::function<void()> updaterIgnoresInterrupt();
+
+// Standard output is a terminal: the overall progress line is drawn there.
+bool stdoutIsTerminal();

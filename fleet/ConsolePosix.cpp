@@ -1,0 +1,45 @@
+#include "fleet/Console.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int)
+{
+    interrupted = 1;
+}
+
+} // namespace
+
+void catchInterrupt()
+{
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool interruptRequested()
+{
+    return interrupted != 0;
+}
+
+void clearInterrupt()
+{
+    interrupted = 0;
+}
+
+// An ignored signal stays ignored across exec.
+std::function<void()> updaterIgnoresInterrupt()
+{
+    return [] { ::signal(SIGINT, SIG_IGN); };
+}
+
+bool stdoutIsTerminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}

@@ -1,0 +1,150 @@
+#include "fleet/FleetFile.h"
+
+#include "base/TextRules.h"
+#include "core/VariableCsv.h"
+
+namespace {
+
+enum Column { Configuration, Address, Option, ReadBack, ColumnCount };
+
+bool allEmpty(const QStringList &fields)
+{
+    for (const QString &f : fields)
+        if (!trimLow(f).isEmpty())
+            return false;
+    return true;
+}
+
+FileResult headerColumns(const CsvRecord &header, int (&fieldOf)[ColumnCount])
+{
+    const QStringList names = fleetColumns();
+    std::fill(std::begin(fieldOf), std::end(fieldOf), -1);
+    for (int f = 0; f < header.fields.size(); ++f) {
+        int match = -1;
+        for (int c = 0; c < ColumnCount; ++c)
+            if (names[c].compare(trimLow(header.fields[f]), Qt::CaseInsensitive) == 0)
+                match = c;
+        if (match < 0)
+            return FileResult::failure(
+                QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(header.fields[f]));
+        if (fieldOf[match] >= 0)
+            return FileResult::failure(
+                QStringLiteral("line %1: column \"%2\" twice").arg(header.line).arg(names[match]));
+        fieldOf[match] = f;
+    }
+    for (int c : {Configuration, Address})
+        if (fieldOf[c] < 0)
+            return FileResult::failure(
+                QStringLiteral("line %1: no column \"%2\"").arg(header.line).arg(names[c]));
+    return FileResult::success();
+}
+
+QString field(const CsvRecord &record, int index)
+{
+    return index < 0 ? QString() : record.fields[index];
+}
+
+Result<FleetRow> readRow(const CsvRecord &record, const int (&fieldOf)[ColumnCount])
+{
+    FleetRow row;
+    row.line = record.line;
+    // The name is a folder's: kept as typed. The other cells come from spreadsheets,
+    // which pad them; their blanks mean nothing.
+    row.configuration = field(record, fieldOf[Configuration]);
+    row.address = trimLow(field(record, fieldOf[Address]));
+    const QString option = trimLow(field(record, fieldOf[Option]));
+    const QString readBack = trimLow(field(record, fieldOf[ReadBack])).toUpper();
+    const auto fail = [&](const QString &why) {
+        return Result<FleetRow>::failure(QStringLiteral("line %1: %2").arg(record.line).arg(why));
+    };
+    if (isBlankLow(row.configuration))
+        return fail(QStringLiteral("no configuration"));
+    if (!parseIpv4(row.address))
+        return fail(QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(row.address));
+    if (option.isEmpty())
+        row.option = 0;
+    else if (option == u"0" || option == u"1" || option == u"2")
+        row.option = option.toInt();
+    else
+        return fail(QStringLiteral("Option must be 0, 1 or 2, not \"%1\"").arg(option));
+    if (readBack.isEmpty() || readBack == u"Y")
+        row.readBack = true;
+    else if (readBack == u"N")
+        row.readBack = false;
+    else
+        return fail(QStringLiteral("ReadBack must be Y or N, not \"%1\"").arg(readBack));
+    return Result<FleetRow>::success(row);
+}
+
+} // namespace
+
+QStringList fleetColumns()
+{
+    return {QStringLiteral("Configuration"), QStringLiteral("Address"), QStringLiteral("Option"),
+            QStringLiteral("ReadBack")};
+}
+
+bool parseIpv4(const QString &text, quint32 *value)
+{
+    const QStringList parts = text.split(u'.');
+    if (parts.size() != 4)
+        return false;
+    quint32 v = 0;
+    for (const QString &p : parts) {
+        if (p.isEmpty() || p.size() > 3)
+            return false;
+        for (QChar c : p)
+            if (c < u'0' || c > u'9')
+                return false;
+        const int octet = p.toInt();
+        if (octet > 255)
+            return false;
+        v = (v << 8) | quint32(octet);
+    }
+    if (value)
+        *value = v;
+    return true;
+}
+
+Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes)
+{
+    using R = Result<QList<FleetRow>>;
+    QList<CsvRecord> records;
+    if (const FileResult r = csvRecords(bytes, records); !r.ok)
+        return R::failure(r.error);
+    if (records.isEmpty())
+        return R::failure(QStringLiteral("the file has no header row"));
+    int fieldOf[ColumnCount];
+    if (const FileResult r = headerColumns(records.first(), fieldOf); !r.ok)
+        return R::failure(r.error);
+    const qsizetype width = records.first().fields.size();
+    QList<FleetRow> rows;
+    for (qsizetype k = 1; k < records.size(); ++k) {
+        const CsvRecord &record = records[k];
+        // Blank lines and rows of empty cells, which spreadsheet programs leave at the end.
+        if (allEmpty(record.fields))
+            continue;
+        if (record.fields.size() != width)
+            return R::failure(QStringLiteral("line %1: %2 fields, the header has %3")
+                                  .arg(record.line)
+                                  .arg(record.fields.size())
+                                  .arg(width));
+        const Result<FleetRow> row = readRow(record, fieldOf);
+        if (!row.ok)
+            return R::failure(row.error);
+        rows.append(row.value);
+    }
+    if (rows.isEmpty())
+        return R::failure(QStringLiteral("the file lists no device"));
+    return R::success(rows);
+}
+
+QByteArray fleetFileBytes(const QList<FleetRow> &rows)
+{
+    QStringList lines{fleetColumns().join(u',')};
+    for (const FleetRow &r : rows)
+        lines.append(QStringList{csvField(r.configuration, u','), r.address, QString::number(r.option),
+                                 r.readBack ? QStringLiteral("Y") : QStringLiteral("N")}
+                         .join(u','));
+    return QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One device of a fleet file: which configuration goes to which address, and how.
+struct FleetRow
+{
+    int line = 0; // in the file, from 1; 0 for a row built in the window
+    QString configuration;
+    QString address;
+    int option = 0; // as the update dialog's list: 0 firmware + configuration, 1 firmware, 2 configuration
+    bool readBack = true;
+
+    bool operator==(const FleetRow &) const = default;
+};
+
+// The header's column names, in the order the file is written.
+QStringList fleetColumns();
+
+// Reads a fleet file (the exchange rules of the variable list's CSV: UTF-8 with or
+// without BOM, , ; or TAB, quoted fields). Columns by name in any order, Option and
+// ReadBack may be left out; a bad row fails naming its line, and nothing is read.
+Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes);
+// The rows as such a file, UTF-8 with a BOM and CRLF line ends.
+QByteArray fleetFileBytes(const QList<FleetRow> &rows);
+
+// A numeric dotted IPv4 address, four decimal parts 0..255 without blanks.
+bool parseIpv4(const QString &text, quint32 *value = nullptr);

@@ -1,0 +1,216 @@
+#include "fleet/FleetReport.h"
+
+#include "base/TextRules.h"
+#include "core/VariableCsv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString seconds(double s)
+{
+    return QString::number(s, 'f', 3);
+}
+
+QString started(const DeviceReport &r)
+{
+    return r.startedUtc.isValid() ? r.startedUtc.toUTC().toString(Qt::ISODate) : QString();
+}
+
+QStringList csvFields(const DeviceReport &r)
+{
+    return {r.row.address,
+            r.row.configuration,
+            QString::number(r.row.option),
+            r.reachable ? (*r.reachable ? QStringLiteral("Y") : QStringLiteral("N")) : QString(),
+            r.bank1Sha256,
+            r.bank2Sha256,
+            r.exitCode ? QString::number(*r.exitCode) : QString(),
+            started(r),
+            r.startedUtc.isValid() ? seconds(r.seconds) : QString(),
+            outcomeText(r.outcome)};
+}
+
+QJsonValue orNull(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+}
+
+QJsonObject jsonObject(const DeviceReport &r)
+{
+    const QStringList keys = reportColumns();
+    QJsonObject o;
+    o.insert(keys[0], r.row.address);
+    o.insert(keys[1], r.row.configuration);
+    o.insert(keys[2], r.row.option);
+    o.insert(keys[3], r.reachable ? QJsonValue(*r.reachable) : QJsonValue());
+    o.insert(keys[4], orNull(r.bank1Sha256));
+    o.insert(keys[5], orNull(r.bank2Sha256));
+    o.insert(keys[6], r.exitCode ? QJsonValue(*r.exitCode) : QJsonValue());
+    o.insert(keys[7], orNull(started(r)));
+    o.insert(keys[8], r.startedUtc.isValid() ? QJsonValue(r.seconds) : QJsonValue());
+    o.insert(keys[9], outcomeText(r.outcome));
+    return o;
+}
+
+// One value as JSON text, escaped as the JSON writer escapes it.
+QByteArray jsonText(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+Result<RetryKey> keyOf(const QString &address, const QString &configuration, const QString &option)
+{
+    const QString o = trimLow(option);
+    if (o != u"0" && o != u"1" && o != u"2")
+        return Result<RetryKey>::failure(QStringLiteral("Option must be 0, 1 or 2, not \"%1\"").arg(option));
+    return Result<RetryKey>::success({trimLow(address), configuration, o.toInt()});
+}
+
+Result<QList<RetryKey>> failedInJson(const QByteArray &bytes)
+{
+    using R = Result<QList<RetryKey>>;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (!doc.isArray())
+        return R::failure(error.error != QJsonParseError::NoError ? error.errorString()
+                                                                  : QStringLiteral("not a JSON array"));
+    const QStringList keys = reportColumns();
+    QList<RetryKey> failed;
+    int n = 0;
+    for (const QJsonValue &v : doc.array()) {
+        ++n;
+        const QJsonObject o = v.toObject();
+        if (!o.value(keys[0]).isString() || !o.value(keys[1]).isString() || !o.value(keys[9]).isString())
+            return R::failure(QStringLiteral("row %1: no Address, Configuration or Outcome").arg(n));
+        const QJsonValue option = o.value(keys[2]);
+        const Result<RetryKey> key = keyOf(o.value(keys[0]).toString(), o.value(keys[1]).toString(),
+                                           option.isDouble() ? QString::number(option.toInt())
+                                                             : option.toString());
+        if (!key.ok)
+            return R::failure(QStringLiteral("row %1: %2").arg(n).arg(key.error));
+        if (o.value(keys[9]).toString() != outcomeText(DeviceOutcome::Ok))
+            failed.append(key.value);
+    }
+    return R::success(failed);
+}
+
+Result<QList<RetryKey>> failedInCsv(const QByteArray &bytes)
+{
+    using R = Result<QList<RetryKey>>;
+    QList<CsvRecord> records;
+    if (const FileResult r = csvRecords(bytes, records); !r.ok)
+        return R::failure(r.error);
+    if (records.isEmpty())
+        return R::failure(QStringLiteral("the report has no header row"));
+    const QStringList keys = reportColumns();
+    QList<int> at;
+    for (const int k : {0, 1, 2, 9}) {
+        qsizetype f = -1;
+        for (qsizetype i = 0; i < records.first().fields.size(); ++i)
+            if (trimLow(records.first().fields[i]).compare(keys[k], Qt::CaseInsensitive) == 0)
+                f = i;
+        if (f < 0)
+            return R::failure(QStringLiteral("line 1: no column \"%1\"").arg(keys[k]));
+        at.append(int(f));
+    }
+    QList<RetryKey> failed;
+    for (qsizetype i = 1; i < records.size(); ++i) {
+        const CsvRecord &rec = records[i];
+        if (rec.fields.size() == 1 && rec.fields.first().isEmpty())
+            continue;
+        if (rec.fields.size() != records.first().fields.size())
+            return R::failure(QStringLiteral("line %1: %2 fields, the header has %3")
+                                  .arg(rec.line)
+                                  .arg(rec.fields.size())
+                                  .arg(records.first().fields.size()));
+        const Result<RetryKey> key = keyOf(rec.fields[at[0]], rec.fields[at[1]], rec.fields[at[2]]);
+        if (!key.ok)
+            return R::failure(QStringLiteral("line %1: %2").arg(rec.line).arg(key.error));
+        if (trimLow(rec.fields[at[3]]) != outcomeText(DeviceOutcome::Ok))
+            failed.append(key.value);
+    }
+    return R::success(failed);
+}
+
+} // namespace
+
+QStringList reportColumns()
+{
+    return {QStringLiteral("Address"),      QStringLiteral("Configuration"), QStringLiteral("Option"),
+            QStringLiteral("Reachable"),    QStringLiteral("Bank1_SHA256"),  QStringLiteral("Bank2_SHA256"),
+            QStringLiteral("Exit_Code"),    QStringLiteral("Started_UTC"),   QStringLiteral("Seconds"),
+            QStringLiteral("Outcome")};
+}
+
+QByteArray reportCsv(const QList<DeviceReport> &reports)
+{
+    QStringList lines{reportColumns().join(u',')};
+    for (const DeviceReport &r : reports) {
+        QStringList fields;
+        for (const QString &f : csvFields(r))
+            fields.append(csvField(f, u','));
+        lines.append(fields.join(u','));
+    }
+    return QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+QByteArray reportJson(const QList<DeviceReport> &reports)
+{
+    // Written by hand so that each object keeps the columns' order, one device per line.
+    const QStringList keys = reportColumns();
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        const QJsonObject o = jsonObject(reports[i]);
+        out += i == 0 ? "\n  {" : ",\n  {";
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            out += (k == 0 ? "" : ", ") + jsonText(keys[k]) + ": " + jsonText(o.value(keys[k]));
+        }
+        out += "}";
+    }
+    return out + (reports.isEmpty() ? "]\n" : "\n]\n");
+}
+
+QByteArray reportBytes(const QString &path, const QList<DeviceReport> &reports)
+{
+    return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? reportJson(reports)
+                                                                      : reportCsv(reports);
+}
+
+Result<QList<RetryKey>> failedInReport(const QByteArray &bytes)
+{
+    QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    return body.trimmed().startsWith('[') ? failedInJson(body) : failedInCsv(bytes);
+}
+
+QList<FleetRow> rowsToRetry(const QList<FleetRow> &rows, const QList<RetryKey> &failed)
+{
+    QList<FleetRow> again;
+    for (const FleetRow &row : rows)
+        if (failed.contains(RetryKey{row.address, row.configuration, row.option}))
+            again.append(row);
+    return again;
+}
+
+QString deviceLine(const DeviceReport &r)
+{
+    QString s = QStringLiteral("%1  %2  %3  %4 s")
+                    .arg(r.row.address, r.row.configuration, outcomeText(r.outcome), seconds(r.seconds));
+    if (!r.detail.isEmpty())
+        s += QStringLiteral("  (") + r.detail + u')';
+    return s;
+}
+
+QString overallLine(qsizetype done, qsizetype total, qsizetype failed, double secondsSoFar)
+{
+    QString s = QStringLiteral("%1/%2 done, %3 failed").arg(done).arg(total).arg(failed);
+    if (done > 0 && done < total) {
+        const qint64 left = qRound64(secondsSoFar / double(done) * double(total - done));
+        s += left >= 120 ? QStringLiteral(", about %1 min left").arg((left + 30) / 60)
+                         : QStringLiteral(", about %1 s left").arg(left);
+    }
+    return s;
+}

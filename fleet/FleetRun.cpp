@@ -1,0 +1,139 @@
+#include "fleet/FleetRun.h"
+
+#include "compiler/Compiler.h"
+#include "core/Workspace.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+
+namespace {
+
+QString sha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+void settleUpdate(DeviceReport &report, const UpdateResult &result)
+{
+    switch (result.outcome) {
+    case UpdateOutcome::NotFound:
+    case UpdateOutcome::AddressError:
+        report.reachable = false;
+        report.outcome = DeviceOutcome::Unreachable;
+        report.detail = result.messageIndex == 1036 ? QStringLiteral("no answer")
+                                                    : QStringLiteral("the echo could not be sent");
+        return;
+    case UpdateOutcome::Failed:
+        report.outcome = DeviceOutcome::UpdaterFailed;
+        report.detail = result.error;
+        return;
+    case UpdateOutcome::Started:
+        break;
+    }
+    report.reachable = true;
+    if (!result.updaterFinished) {
+        report.outcome = DeviceOutcome::UpdaterFailed;
+        report.detail = QStringLiteral("the updater still ran at the wait limit; left running");
+    } else if (result.updaterExitCode < 0) {
+        report.outcome = DeviceOutcome::UpdaterFailed;
+        report.detail = QStringLiteral("the updater crashed");
+    } else {
+        report.exitCode = result.updaterExitCode;
+        report.outcome = result.updaterExitCode == 0 ? DeviceOutcome::Ok : DeviceOutcome::UpdaterFailed;
+        if (result.updaterExitCode != 0)
+            report.detail = QStringLiteral("the updater ended with exit code %1").arg(result.updaterExitCode);
+    }
+}
+
+void updateDevice(const Workspace &base, DeviceReport &report, const UpdateEnvironment &env)
+{
+    Workspace ws = base;
+    if (!openConfiguration(ws, report.row.configuration)) {
+        report.outcome = DeviceOutcome::Refused;
+        report.detail = QStringLiteral("configuration not found: %1").arg(report.row.configuration);
+        return;
+    }
+    CompiledImages images;
+    if (const FileResult built = compileAndWriteImages(ws, images); !built.ok) {
+        // Changed since the checks: this device gets nothing.
+        report.outcome = DeviceOutcome::Refused;
+        report.detail = built.error;
+        return;
+    }
+    report.bank1Sha256 = sha256(images.bank1);
+    report.bank2Sha256 = sha256(images.bank2);
+    settleUpdate(report, runUpdateSequence(ws, report.row.address, report.row.option,
+                                           report.row.readBack, env));
+}
+
+} // namespace
+
+QList<DeviceReport> unstartedReports(const QList<FleetRow> &rows, DeviceOutcome outcome)
+{
+    QList<DeviceReport> reports;
+    for (const FleetRow &row : rows) {
+        DeviceReport r;
+        r.row = row;
+        r.outcome = outcome;
+        reports.append(r);
+    }
+    return reports;
+}
+
+QList<DeviceReport> runFleet(const Workspace &base, const QList<FleetRow> &rows,
+                             const FleetEnvironment &env)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::function<QDateTime()> nowUtc = env.nowUtc;
+    if (!nowUtc)
+        nowUtc = [] { return QDateTime::currentDateTimeUtc(); };
+    std::function<qint64()> elapsedMs = env.elapsedMs;
+    if (!elapsedMs)
+        elapsedMs = [&timer] { return timer.elapsed(); };
+
+    QList<DeviceReport> reports = unstartedReports(rows, DeviceOutcome::NotRun);
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        if (env.cancelled && env.cancelled()) {
+            for (qsizetype k = i; k < reports.size(); ++k)
+                reports[k].detail = QStringLiteral("stopped before this device");
+            break;
+        }
+        if (env.deviceStarting)
+            env.deviceStarting(i);
+        DeviceReport &report = reports[i];
+        report.startedUtc = nowUtc();
+        const qint64 start = elapsedMs();
+        updateDevice(base, report, env.update);
+        report.seconds = double(elapsedMs() - start) / 1000.0;
+        if (env.deviceEnded)
+            env.deviceEnded(i, report);
+    }
+    return reports;
+}
+
+QString outcomeText(DeviceOutcome outcome)
+{
+    switch (outcome) {
+    case DeviceOutcome::Ok:
+        return QStringLiteral("ok");
+    case DeviceOutcome::Unreachable:
+        return QStringLiteral("unreachable");
+    case DeviceOutcome::UpdaterFailed:
+        return QStringLiteral("updater failed");
+    case DeviceOutcome::NotRun:
+        return QStringLiteral("not run");
+    case DeviceOutcome::Refused:
+        break;
+    }
+    return QStringLiteral("refused");
+}
+
+std::optional<DeviceOutcome> outcomeFromText(const QString &text)
+{
+    for (DeviceOutcome o : {DeviceOutcome::Ok, DeviceOutcome::Unreachable, DeviceOutcome::UpdaterFailed,
+                            DeviceOutcome::NotRun, DeviceOutcome::Refused})
+        if (outcomeText(o) == text)
+            return o;
+    return std::nullopt;
+}

@@ -1,0 +1,222 @@
+#include "fleet/Preflight.h"
+
+#include "base/TextRules.h"
+#include "compiler/Compiler.h"
+#include "core/KnownCertList.h"
+#include "core/ParGen.h"
+#include "core/VariableList.h"
+#include "core/Workspace.h"
+#include "lint/CertificateLint.h"
+#include "lint/ImageLint.h"
+#include "lint/VariableLint.h"
+#include "text/TextTable.h"
+#include "update/Update.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <optional>
+
+namespace {
+
+// What one configuration gives every row that names it.
+struct ConfigurationCheck
+{
+    bool found = false;
+    QStringList errors;
+    QStringList warnings;
+    std::optional<quint32> serverAddress; // the IEC 61850 server's, when numeric
+    Workspace ws;
+};
+
+QString serverAddressText(const ParGenData &p)
+{
+    return QStringList{trimLow(p.IEC61850_Server_IP1), trimLow(p.IEC61850_Server_IP2),
+                       trimLow(p.IEC61850_Server_IP3), trimLow(p.IEC61850_Server_IP4)}
+        .join(u'.');
+}
+
+void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &at)
+{
+    ParGenData parGen;
+    QList<TIEC61850_Var_Row> variables;
+    QList<TKnown_Cert_Row> knownCerts;
+    QList<LintVariable> lintVars;
+    const FileResult loads[] = {
+        Load_ParGen(c.ws.ParGenFile, parGen),
+        loadVariableList(c.ws.IEC61850VariablesFile, variables),
+        loadKnownCertList(c.ws.TLSKnownCertFile, knownCerts),
+        readLintVariables(c.ws.IEC61850VariablesFile, lintVars),
+    };
+    for (const FileResult &r : loads)
+        if (!r.ok)
+            c.errors.append(r.error);
+    if (!c.errors.isEmpty())
+        return;
+    const struct
+    {
+        QString file;
+        ValidationResult result;
+    } rules[] = {
+        {c.ws.ParGenFile, Controllo_Dati(parGen)},
+        {c.ws.IEC61850VariablesFile, Controllo_dati(variables)},
+    };
+    for (const auto &rule : rules)
+        if (!rule.result.ok)
+            c.errors.append(QFileInfo(rule.file).fileName() + QStringLiteral(": ")
+                            + validationMessage(texts, rule.result));
+    CompiledImages images;
+    const FileResult compiled = Compile_Images(c.ws, images);
+    if (!compiled.ok)
+        c.errors.append(QStringLiteral("does not compile: ") + compiled.error);
+    const QList<LintFinding> findings =
+        sortedFindings(lintCertificates(parGen, knownCerts, at) + lintVariables(lintVars)
+                       + lintImage(compiled, images.bank2.size()));
+    for (const LintFinding &f : findings) {
+        // The compile's own failure is already listed above.
+        if (!compiled.ok && f.text == compiled.error)
+            continue;
+        (f.severity == LintSeverity::Serious ? c.errors : c.warnings).append(findingLine(f));
+    }
+    quint32 server = 0;
+    if (parseIpv4(serverAddressText(parGen), &server))
+        c.serverAddress = server;
+}
+
+ConfigurationCheck checkConfiguration(const Workspace &base, const TextTable &texts,
+                                      const QString &name, const QDateTime &at)
+{
+    ConfigurationCheck c;
+    c.ws = base;
+    c.found = openConfiguration(c.ws, name);
+    if (!c.found)
+        c.errors.append(QStringLiteral("configuration not found: %1").arg(name));
+    else
+        checkFiles(c, texts, at);
+    return c;
+}
+
+QString addressText(quint32 v)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 255).arg((v >> 8) & 255).arg(v & 255);
+}
+
+} // namespace
+
+QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const QList<FleetRow> &rows,
+                          const PreflightOptions &options)
+{
+    const QDateTime at = options.at.isValid() ? options.at : QDateTime::currentDateTimeUtc();
+    const QString updater =
+        options.updaterPath.isEmpty() ? updaterProgramPath(base.AppDir) : options.updaterPath;
+    const QFileInfo updaterInfo(updater);
+    const bool updaterThere = updaterInfo.isFile() && updaterInfo.isExecutable();
+    const bool firmwareThere = QFileInfo(base.MasterDir + QStringLiteral("/Sim40918.sim")).isFile();
+
+    // Each configuration is checked once, however many devices it goes to.
+    QHash<QString, ConfigurationCheck> configurations;
+    QHash<quint32, int> firstLineOf;
+    QList<RowCheck> checks;
+    for (const FleetRow &row : rows) {
+        auto found = configurations.find(row.configuration);
+        if (found == configurations.end())
+            found = configurations.insert(row.configuration,
+                                          checkConfiguration(base, texts, row.configuration, at));
+        const ConfigurationCheck &c = *found;
+        RowCheck check;
+        check.errors = c.errors;
+        if (options.strict)
+            check.errors += c.warnings;
+        else
+            check.notes += c.warnings;
+        quint32 address = 0;
+        if (!parseIpv4(row.address, &address)) {
+            check.errors.append(QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(row.address));
+        } else {
+            const int where = row.line > 0 ? row.line : int(checks.size()) + 1;
+            if (firstLineOf.contains(address))
+                check.errors.append(QStringLiteral("the address is also on line %1").arg(firstLineOf[address]));
+            else
+                firstLineOf.insert(address, where);
+            if (c.found && c.errors.isEmpty() && c.serverAddress != address)
+                check.notes.append(QStringLiteral("after the update the device answers at %1")
+                                       .arg(c.serverAddress ? addressText(*c.serverAddress)
+                                                            : QStringLiteral("its configured address")));
+        }
+        if (const QString invalid = updateInputError(c.ws, row.option); c.found && !invalid.isEmpty())
+            check.errors.append(invalid);
+        if (row.option != 2 && !firmwareThere)
+            check.errors.append(QStringLiteral("no firmware image %1")
+                                    .arg(QDir::toNativeSeparators(base.MasterDir + QStringLiteral("/Sim40918.sim"))));
+        if (!updaterThere)
+            check.errors.append(QStringLiteral("no updater program %1").arg(QDir::toNativeSeparators(updater)));
+        check.verdict = !check.errors.isEmpty()  ? RowVerdict::Refused
+                        : !check.notes.isEmpty() ? RowVerdict::Flagged
+                                                 : RowVerdict::Ready;
+        checks.append(check);
+    }
+    return checks;
+}
+
+bool anyRefused(const QList<RowCheck> &checks)
+{
+    for (const RowCheck &c : checks)
+        if (c.verdict == RowVerdict::Refused)
+            return true;
+    return false;
+}
+
+QString verdictText(RowVerdict verdict)
+{
+    switch (verdict) {
+    case RowVerdict::Ready:
+        return QStringLiteral("ready");
+    case RowVerdict::Flagged:
+        return QStringLiteral("flagged");
+    case RowVerdict::Refused:
+        break;
+    }
+    return QStringLiteral("refused");
+}
+
+QString preflightTable(const QList<FleetRow> &rows, const QList<RowCheck> &checks)
+{
+    qsizetype nameWidth = 13;
+    for (const FleetRow &r : rows)
+        nameWidth = qMax(nameWidth, r.configuration.size());
+    QString s = QStringLiteral("%1  %2  %3  %4  %5\n")
+                    .arg(QStringLiteral("Line"), 4)
+                    .arg(QStringLiteral("Address"), -15)
+                    .arg(QStringLiteral("Configuration"), -int(nameWidth))
+                    .arg(QStringLiteral("Option"))
+                    .arg(QStringLiteral("Check"));
+    for (qsizetype i = 0; i < rows.size() && i < checks.size(); ++i) {
+        const FleetRow &r = rows[i];
+        s += QStringLiteral("%1  %2  %3  %4  %5\n")
+                 .arg(r.line, 4)
+                 .arg(r.address, -15)
+                 .arg(r.configuration, -int(nameWidth))
+                 .arg(r.option, -6)
+                 .arg(verdictText(checks[i].verdict));
+        for (const QString &e : checks[i].errors)
+            s += QStringLiteral("      error: ") + e + u'\n';
+        for (const QString &n : checks[i].notes)
+            s += QStringLiteral("      note: ") + n + u'\n';
+    }
+    return s;
+}
+
+QList<DeviceReport> refusalReports(const QList<FleetRow> &rows, const QList<RowCheck> &checks)
+{
+    QList<DeviceReport> reports = unstartedReports(rows, DeviceOutcome::NotRun);
+    for (qsizetype i = 0; i < reports.size() && i < checks.size(); ++i) {
+        if (checks[i].verdict != RowVerdict::Refused) {
+            reports[i].detail = QStringLiteral("another row was refused");
+            continue;
+        }
+        reports[i].outcome = DeviceOutcome::Refused;
+        reports[i].detail = checks[i].errors.join(QStringLiteral("; "));
+    }
+    return reports;
+}
