@@ -183,7 +183,8 @@ QByteArray reportBytes(const QString &path, const QList<DeviceReport> &reports)
 Result<QList<RetryKey>> failedInReport(const QByteArray &bytes)
 {
     QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    return body.trimmed().startsWith('[') ? failedInJson(body) : failedInCsv(bytes);
+    const QByteArray start = body.trimmed().left(1);
+    return start == "[" || start == "{" ? failedInJson(body) : failedInCsv(bytes);
 }
 
 QList<FleetRow> rowsToRetry(const QList<FleetRow> &rows, const QList<RetryKey> &failed)

@@ -22,7 +22,7 @@ struct RetryKey
     int option = 0;
     bool operator==(const RetryKey &) const = default;
 };
-// Reads a report of either form (JSON when it starts with "["); fails naming the line or row.
+// Reads a report of either form (JSON when it starts with "[" or "{"); fails naming the line or row.
 Result<QList<RetryKey>> failedInReport(const QByteArray &bytes);
 // The rows a report names as not ended ok, in the fleet file's order.
 QList<FleetRow> rowsToRetry(const QList<FleetRow> &rows, const QList<RetryKey> &failed);

@@ -31,3 +31,22 @@ QStringList fakeUpdaterRuns(const QString &appDir)
         return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
+
+QByteArray keepingJobFile(const QString &appDir, const QByteArray &then)
+{
+    const QByteArray dir = appDir.toUtf8();
+    return "mkdir -p '" + dir + "/jobs'\n"
+           "cp '" + jobFilePath(appDir).toUtf8() + "' '" + dir + "/jobs/'$(wc -l < '"
+           + fakeUpdaterLog(appDir).toUtf8() + "' | tr -d ' ').xml\n" + then;
+}
+
+QList<QByteArray> fakeUpdaterJobs(const QString &appDir)
+{
+    QList<QByteArray> jobs;
+    for (int run = 1;; ++run) {
+        QFile f(appDir + QStringLiteral("/jobs/%1.xml").arg(run));
+        if (!f.open(QIODevice::ReadOnly))
+            return jobs;
+        jobs.append(f.readAll());
+    }
+}

@@ -13,3 +13,9 @@ QString installFakeUpdater(const QString &appDir, const QByteArray &body = "exit
 QString fakeUpdaterLog(const QString &appDir);
 // The log's lines; empty when the updater never ran.
 QStringList fakeUpdaterRuns(const QString &appDir);
+
+// A body that first keeps a copy of the run's job file as jobs/<run>.xml in appDir
+// (runs counted from 1), then runs then.
+QByteArray keepingJobFile(const QString &appDir, const QByteArray &then = "exit 0");
+// The kept job files, in run order.
+QList<QByteArray> fakeUpdaterJobs(const QString &appDir);

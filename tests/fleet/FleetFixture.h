@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CliFixture.h"
+#include "FakeUpdater.h"
+
+#include "update/Update.h"
+
+#include <QSet>
+
+// A tool folder with a fake updater, the firmware image and these configurations:
+// "Plant" passes every check and its server listens at 127.0.0.1; "Warn" has a lint
+// warning; "Broken" fails validation.
+void writeFleetWorkspace(const TempWorkspace &tmp, const QByteArray &updaterBody = "exit 0");
+
+// Answers every host at once, but those it holds, whose echo cannot be sent.
+class HostEcho : public EchoClient
+{
+public:
+    QSet<QString> unreachable;
+    QStringList hosts;
+    EchoReply echo(const QString &host, const QByteArray &payload, int timeoutMs) override;
+};

@@ -1,0 +1,178 @@
+#include "FleetFixture.h"
+
+#include "fleet/FleetReport.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
+class TestFleetCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void usage_data();
+    void usage();
+    void dryRun();
+    void refusedTouchesNothing();
+    void runAndRetry();
+    void interrupt();
+};
+
+namespace {
+
+const QByteArray kFleet = "Configuration,Address,Option,ReadBack\n"
+                          "Plant,127.0.0.1,2,N\n"
+                          "Plant,127.0.0.2,2,Y\n";
+
+void requireEcho()
+{
+    QString why;
+    if (!systemEchoAvailable(&why))
+        QSKIP(qPrintable("no ICMP echo here: " + why));
+}
+
+QStringList outcomes(const QByteArray &csv)
+{
+    QStringList out;
+    const QList<QByteArray> lines = csv.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].trimmed().isEmpty())
+            out << QString::fromUtf8(lines[i].trimmed()).section(u',', 0, 0) + ' '
+                       + QString::fromUtf8(lines[i].trimmed()).section(u',', -1);
+    return out;
+}
+
+} // namespace
+
+void TestFleetCli::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("fleet");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("no file") << QStringList{} << kFleet << QByteArray("one fleet FILE expected");
+    QTest::newRow("two files") << QStringList{"fleet.csv", "other.csv"} << kFleet
+                               << QByteArray("one fleet FILE expected");
+    QTest::newRow("unknown option") << QStringList{"fleet.csv", "--parallel", "4"} << kFleet
+                                    << QByteArray("unknown option --parallel");
+    QTest::newRow("report without name") << QStringList{"fleet.csv", "--report"} << kFleet
+                                         << QByteArray("--report needs a value");
+    QTest::newRow("missing file") << QStringList{"nowhere.csv"} << kFleet << QByteArray("nowhere.csv");
+    QTest::newRow("bad row") << QStringList{"fleet.csv"}
+                             << QByteArray("Configuration,Address\nPlant,127.0.0.1\nPlant,localhost\n")
+                             << QByteArray("fleet.csv: line 3: \"localhost\" is not a numeric IPv4 address");
+    QTest::newRow("retry from a bad report") << QStringList{"fleet.csv", "--retry-failed", "fleet.csv"}
+                                             << kFleet << QByteArray("line 1: no column \"Outcome\"");
+}
+
+void TestFleetCli::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, fleet);
+    QFETCH(QByteArray, reason);
+    TempWorkspace tmp;
+    writeFleetWorkspace(tmp);
+    tmp.write("fleet.csv", fleet);
+    for (QString &a : args)
+        if (a.endsWith(".csv"))
+            a = tmp.filePath(a);
+    const CliResult r = runIn(tmp, QStringList{"update-fleet"} + args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(reason), r.err.constData());
+    QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
+}
+
+void TestFleetCli::dryRun()
+{
+    TempWorkspace tmp;
+    writeFleetWorkspace(tmp);
+    tmp.write("fleet.csv", kFleet);
+    CliResult r = runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--dry-run"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains("   2  127.0.0.1        Plant          2       ready\n"), r.out.constData());
+    QVERIFY(r.out.contains("   3  127.0.0.2        Plant          2       flagged\n"
+                           "      note: after the update the device answers at 127.0.0.1\n"));
+    tmp.write("fleet.csv", kFleet + "Warn,127.0.0.3,2,Y\n");
+    r = runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--dry-run", "--strict"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.contains("Warn           2       refused\n"));
+    QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
+    QVERIFY(!QFileInfo::exists(tmp.filePath("PROJECTS/Plant/bin/bank1.bin")));
+}
+
+// One refused row stops the fleet before the first device.
+void TestFleetCli::refusedTouchesNothing()
+{
+    TempWorkspace tmp;
+    writeFleetWorkspace(tmp);
+    tmp.write("fleet.csv", kFleet + "Broken,127.0.0.3,2,Y\n");
+    const CliResult r = runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--report", tmp.filePath("r.csv")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains("no device was touched"));
+    QCOMPARE(outcomes(tmp.read("r.csv")),
+             (QStringList{"127.0.0.1 not run", "127.0.0.2 not run", "127.0.0.3 refused"}));
+    QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
+}
+
+void TestFleetCli::runAndRetry()
+{
+    requireEcho();
+    TempWorkspace tmp;
+    // The second device's updater fails the first time only.
+    writeFleetWorkspace(tmp, "case \"$(cat \"$(dirname \"$0\")/Ethernet_Update.xml\")\" in "
+                             "*127.0.0.2\\<*) [ -e \"$0.once\" ] || { touch \"$0.once\"; exit 3; };; esac");
+    tmp.write("fleet.csv", kFleet);
+    CliResult r = runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--report", tmp.filePath("r.json")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains("127.0.0.1  Plant  ok  "), r.out.constData());
+    QVERIFY(r.out.contains("127.0.0.2  Plant  updater failed  "));
+    QVERIFY(r.out.contains("(the updater ended with exit code 3)"));
+    QVERIFY(r.out.contains("1 of 2 devices ok\n"));
+    const Result<QList<RetryKey>> failed = failedInReport(tmp.read("r.json"));
+    QVERIFY(failed.ok);
+    QCOMPARE(failed.value, (QList<RetryKey>{{"127.0.0.2", "Plant", 2}}));
+
+    r = runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--retry-failed", tmp.filePath("r.json"),
+                    "--report", tmp.filePath("again.csv")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(outcomes(tmp.read("again.csv")), QStringList{"127.0.0.2 ok"});
+    QCOMPARE(fakeUpdaterRuns(tmp.path()).size(), 3);
+
+    r = runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--retry-failed", tmp.filePath("again.csv")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains("nothing to retry"));
+}
+
+// Ctrl+C during a device: that device ends (its updater too), the rest are not reached.
+void TestFleetCli::interrupt()
+{
+#if !defined(Q_OS_UNIX)
+    QSKIP("POSIX signals");
+#else
+    requireEcho();
+    TempWorkspace tmp;
+    writeFleetWorkspace(tmp, "sleep 1; touch \"$0.done\"");
+    tmp.write("fleet.csv", kFleet);
+    QProcess p;
+    // A group of its own, as a terminal gives the program it runs.
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.start(QStringLiteral(CONFIGURATOR_EXE),
+            {"--workspace", tmp.path(), "update-fleet", tmp.filePath("fleet.csv"), "--report", tmp.filePath("r.csv")});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(fakeUpdaterRuns(tmp.path()).size() == 1, 20000);
+    // The terminal sends it to the whole group: the tool and its updater.
+    ::kill(-pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QFileInfo::exists(updaterProgramPath(tmp.path()) + ".done"));
+    QCOMPARE(outcomes(tmp.read("r.csv")), (QStringList{"127.0.0.1 ok", "127.0.0.2 not run"}));
+    QVERIFY(p.readAllStandardOutput().contains("not reached: 127.0.0.2\n"));
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestFleetCli)
+#include "tst_fleet_cli.moc"
