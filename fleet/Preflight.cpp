@@ -116,7 +116,7 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
 
     // Each configuration is checked once, however many devices it goes to.
     QHash<QString, ConfigurationCheck> configurations;
-    QHash<quint32, int> firstLineOf;
+    QHash<quint32, QString> firstLineOf;
     QList<RowCheck> checks;
     for (const FleetRow &row : rows) {
         auto found = configurations.find(row.configuration);
@@ -134,9 +134,11 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
         if (!parseIpv4(row.address, &address)) {
             check.errors.append(QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(row.address));
         } else {
-            const int where = row.line > 0 ? row.line : int(checks.size()) + 1;
+            // Rows built in the window have no line: their row number stands in.
+            const QString where = row.line > 0 ? QStringLiteral("line %1").arg(row.line)
+                                               : QStringLiteral("row %1").arg(checks.size() + 1);
             if (firstLineOf.contains(address))
-                check.errors.append(QStringLiteral("the address is also on line %1").arg(firstLineOf[address]));
+                check.errors.append(QStringLiteral("the address is also on %1").arg(firstLineOf[address]));
             else
                 firstLineOf.insert(address, where);
             if (c.found && c.errors.isEmpty() && c.serverAddress != address)

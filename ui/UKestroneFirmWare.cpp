@@ -10,6 +10,7 @@
 #include "ui/RowClipboard.h"
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
+#include "ui/UFleetUpdate.h"
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UNew_Project.h"
 #include "ui/UOpenConf.h"
@@ -146,6 +147,12 @@ void TFKestroneFirmWare::createControls()
     for (QAbstractButton *b : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen,
                                Btn_IEC61850_Access, Btn_TLS_List_Certificates, Btn_CreateBin})
         connect(b, &QAbstractButton::clicked, this, [this, b] { Btn_Click(b); });
+    // The fleet window keeps its list between showings; built at its first use.
+    Btn_Fleet = stepButton(this, "Btn_Fleet", QStyle::SP_DriveNetIcon, 258, kCreateBinTop);
+    connect(Btn_Fleet, &QAbstractButton::clicked, this, [this] {
+        auto *fleet = findChild<TFFleetUpdate *>();
+        (fleet ? fleet : new TFFleetUpdate(m_ctx, this))->exec();
+    });
 
     L_Norvane = new LinkLabel(this);
     L_Norvane->setObjectName(QStringLiteral("L_Norvane"));
@@ -192,7 +199,7 @@ void TFKestroneFirmWare::Set_Lang()
     const std::pair<QAbstractButton *, std::pair<int, int>> steps[] = {
         {Btn_New, {15, 22}},     {Btn_Open, {16, 23}},
         {Btn_Prm_Gen, {20, 24}}, {Btn_IEC61850_Access, {21, 25}},
-        {Btn_TLS_List_Certificates, {27, 28}}, {Btn_CreateBin, {17, 26}}};
+        {Btn_TLS_List_Certificates, {27, 28}}, {Btn_CreateBin, {17, 26}}, {Btn_Fleet, {29, 30}}};
     for (const auto &[button, texts] : steps) {
         button->setText(t.text(texts.first));
         button->setToolTip(t.text(texts.second));

@@ -88,6 +88,7 @@ private:
     QAbstractButton *Btn_IEC61850_Access = nullptr;
     QAbstractButton *Btn_TLS_List_Certificates = nullptr;
     QAbstractButton *Btn_CreateBin = nullptr;
+    QAbstractButton *Btn_Fleet = nullptr;
 
     TFNew_Project *FNew_Project = nullptr;
     TFOpenConf *FOpenConf = nullptr;
