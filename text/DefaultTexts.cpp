@@ -241,7 +241,7 @@ const DefaultText kDefaultTexts[] = {
     {1203, "Add"},
     {1204, "Remove"},
     {1205, "Warnings stop the run"},
-    {1206, "Check"},
+    {1206, "State"},
     {1207, "Configuration"},
     {1208, "Address"},
     {1209, "Option"},

@@ -18,10 +18,11 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace {
-constexpr int kWidth = 720;
+constexpr int kWidth = 900;
 constexpr int kGridTop = kTitleBandHeight + 44;
 constexpr int kGridHeight = 250;
 constexpr int kBandTop = kGridTop + kGridHeight + 58;
@@ -79,13 +80,16 @@ void TFFleetUpdate::createControls()
     ASG_Fleet->setSelectionBehavior(QAbstractItemView::SelectRows);
     ASG_Fleet->horizontalHeader()->setStretchLastSection(true);
     ASG_Fleet->verticalHeader()->setDefaultSectionSize(24);
-    const int widths[] = {92, 150, 120, 180, 78};
+    const int widths[] = {124, 120, 100, 190, 76};
     for (int c = 0; c < ColResult; ++c)
         ASG_Fleet->setColumnWidth(c, widths[c]);
 
     PB_Fleet = new QProgressBar(this);
     PB_Fleet->setObjectName(QStringLiteral("PB_Fleet"));
     PB_Fleet->setGeometry(16, kGridTop + kGridHeight + 8, kWidth - 32, 20);
+    PB_Fleet->setFormat(QStringLiteral("%v / %m"));
+    PB_Fleet->setTextVisible(false);
+    PB_Fleet->setRange(0, 1);
     PB_Fleet->setValue(0);
     L_Status = createLabel(this, QStringLiteral("L_Status"), 16, kGridTop + kGridHeight + 34);
 
@@ -102,6 +106,11 @@ void TFFleetUpdate::createControls()
     Btn_Cancel->setEnabled(false);
     Btn_Save_Report->setEnabled(false);
 
+    // An edited list is no longer the one the marks and the report are about.
+    connect(ASG_Fleet, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (item->column() != ColStatus && item->column() != ColResult)
+            forgetResults();
+    });
     connect(Btn_Load, &QPushButton::clicked, this, &TFFleetUpdate::Btn_LoadClick);
     connect(Btn_Add, &QPushButton::clicked, this, &TFFleetUpdate::Btn_AddClick);
     connect(Btn_Remove, &QPushButton::clicked, this, &TFFleetUpdate::Btn_RemoveClick);
@@ -165,6 +174,7 @@ void TFFleetUpdate::reject()
 
 void TFFleetUpdate::appendRow(const FleetRow &row)
 {
+    const QSignalBlocker quiet(ASG_Fleet); // a row half built is no edit
     const int r = ASG_Fleet->rowCount();
     ASG_Fleet->insertRow(r);
     auto *status = new QTableWidgetItem;
@@ -177,6 +187,7 @@ void TFFleetUpdate::appendRow(const FleetRow &row)
     const TextTable &t = m_ctx.texts;
     options->addItems({t.text(1015), t.text(1016), t.text(1017)});
     options->setCurrentIndex(row.option);
+    connect(options, &QComboBox::activated, this, &TFFleetUpdate::forgetResults);
     ASG_Fleet->setCellWidget(r, ColOption, options);
     auto *readBack = new QTableWidgetItem;
     readBack->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -206,8 +217,20 @@ void TFFleetUpdate::setRows(const QList<FleetRow> &rows)
     ASG_Fleet->setRowCount(0);
     for (const FleetRow &row : rows)
         appendRow(row);
+    forgetResults();
+}
+
+void TFFleetUpdate::forgetResults()
+{
+    if (m_running)
+        return;
+    const QSignalBlocker quiet(ASG_Fleet);
+    for (int r = 0; r < ASG_Fleet->rowCount(); ++r)
+        markRow(r, QIcon(), QString(), QString(), QString());
     m_reports.clear();
     Btn_Save_Report->setEnabled(false);
+    PB_Fleet->setTextVisible(false);
+    PB_Fleet->setRange(0, 1);
     PB_Fleet->setValue(0);
     setLabelText(L_Status, QString());
 }
@@ -215,13 +238,16 @@ void TFFleetUpdate::setRows(const QList<FleetRow> &rows)
 void TFFleetUpdate::markRow(int row, const QIcon &icon, const QString &status, const QString &result,
                             const QString &hint)
 {
+    const QSignalBlocker quiet(ASG_Fleet);
     QTableWidgetItem *s = ASG_Fleet->item(row, ColStatus);
+    QTableWidgetItem *r = ASG_Fleet->item(row, ColResult);
+    if (!s || !r)
+        return;
     s->setIcon(icon);
     s->setText(status);
-    QTableWidgetItem *r = ASG_Fleet->item(row, ColResult);
+    s->setToolTip(hint);
     r->setText(result);
     r->setToolTip(hint);
-    s->setToolTip(hint);
 }
 
 void TFFleetUpdate::Btn_LoadClick()
@@ -248,6 +274,7 @@ void TFFleetUpdate::Btn_AddClick()
     FleetRow row;
     row.configuration = m_ctx.ws.ProjectName;
     appendRow(row);
+    forgetResults();
     const int r = ASG_Fleet->rowCount() - 1;
     ASG_Fleet->setCurrentCell(r, row.configuration.isEmpty() ? ColConfiguration : ColAddress);
     ASG_Fleet->setFocus();
@@ -264,6 +291,7 @@ void TFFleetUpdate::Btn_RemoveClick()
     std::sort(chosen.begin(), chosen.end(), std::greater<int>());
     for (int r : chosen)
         ASG_Fleet->removeRow(r);
+    forgetResults();
 }
 
 // Marks every row; true when none was refused.
@@ -356,6 +384,7 @@ void TFFleetUpdate::Btn_StartClick()
     m_cancelled = false;
     m_reports.clear();
     PB_Fleet->setRange(0, int(list.size()));
+    PB_Fleet->setTextVisible(true);
     PB_Fleet->setValue(0);
     setRunning(true);
     m_reports = runFleet(m_ctx.ws, list, env);

@@ -60,6 +60,7 @@ private:
     void markRow(int row, const QIcon &icon, const QString &status, const QString &result,
                  const QString &hint);
     void setRunning(bool running);
+    void forgetResults();
     EchoClient *echoClient();
 
     UiContext &m_ctx;
