@@ -1,7 +1,6 @@
 #include "fleet/FleetFile.h"
 
 #include "base/TextRules.h"
-#include "core/VariableCsv.h"
 
 namespace {
 
@@ -15,36 +14,14 @@ bool allEmpty(const QStringList &fields)
     return true;
 }
 
-FileResult headerColumns(const CsvRecord &header, int (&fieldOf)[ColumnCount])
-{
-    const QStringList names = fleetColumns();
-    std::fill(std::begin(fieldOf), std::end(fieldOf), -1);
-    for (int f = 0; f < header.fields.size(); ++f) {
-        int match = -1;
-        for (int c = 0; c < ColumnCount; ++c)
-            if (names[c].compare(trimLow(header.fields[f]), Qt::CaseInsensitive) == 0)
-                match = c;
-        if (match < 0)
-            return FileResult::failure(
-                QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(header.fields[f]));
-        if (fieldOf[match] >= 0)
-            return FileResult::failure(
-                QStringLiteral("line %1: column \"%2\" twice").arg(header.line).arg(names[match]));
-        fieldOf[match] = f;
-    }
-    for (int c : {Configuration, Address})
-        if (fieldOf[c] < 0)
-            return FileResult::failure(
-                QStringLiteral("line %1: no column \"%2\"").arg(header.line).arg(names[c]));
-    return FileResult::success();
-}
+using Fields = QList<int>;
 
 QString field(const CsvRecord &record, int index)
 {
     return index < 0 ? QString() : record.fields[index];
 }
 
-Result<FleetRow> readRow(const CsvRecord &record, const int (&fieldOf)[ColumnCount])
+Result<FleetRow> readRow(const CsvRecord &record, const Fields &fieldOf)
 {
     FleetRow row;
     row.line = record.line;
@@ -109,14 +86,14 @@ bool parseIpv4(const QString &text, quint32 *value)
 Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes)
 {
     using R = Result<QList<FleetRow>>;
-    QList<CsvRecord> records;
-    if (const FileResult r = csvRecords(bytes, records); !r.ok)
-        return R::failure(r.error);
-    if (records.isEmpty())
-        return R::failure(QStringLiteral("the file has no header row"));
-    int fieldOf[ColumnCount];
-    if (const FileResult r = headerColumns(records.first(), fieldOf); !r.ok)
-        return R::failure(r.error);
+    const Result<QList<CsvRecord>> table = csvTable(bytes);
+    if (!table.ok)
+        return R::failure(table.error);
+    const QList<CsvRecord> &records = table.value;
+    const QStringList names = fleetColumns();
+    const Result<Fields> fieldOf = headerFields(records.first(), names, names.mid(0, 2), false);
+    if (!fieldOf.ok)
+        return R::failure(fieldOf.error);
     const qsizetype width = records.first().fields.size();
     QList<FleetRow> rows;
     for (qsizetype k = 1; k < records.size(); ++k) {
@@ -129,7 +106,7 @@ Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes)
                                   .arg(record.line)
                                   .arg(record.fields.size())
                                   .arg(width));
-        const Result<FleetRow> row = readRow(record, fieldOf);
+        const Result<FleetRow> row = readRow(record, fieldOf.value);
         if (!row.ok)
             return R::failure(row.error);
         rows.append(row.value);
@@ -147,4 +124,40 @@ QByteArray fleetFileBytes(const QList<FleetRow> &rows)
                                  r.readBack ? QStringLiteral("Y") : QStringLiteral("N")}
                          .join(u','));
     return QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+Result<QList<CsvRecord>> csvTable(const QByteArray &bytes)
+{
+    using R = Result<QList<CsvRecord>>;
+    QList<CsvRecord> records;
+    if (const FileResult r = csvRecords(bytes, records); !r.ok)
+        return R::failure(r.error);
+    if (records.isEmpty())
+        return R::failure(QStringLiteral("the file has no header row"));
+    return R::success(records);
+}
+
+Result<QList<int>> headerFields(const CsvRecord &header, const QStringList &names,
+                                const QStringList &required, bool othersAllowed)
+{
+    using R = Result<QList<int>>;
+    QList<int> fieldOf(names.size(), -1);
+    for (int f = 0; f < header.fields.size(); ++f) {
+        const QString name = trimLow(header.fields[f]);
+        qsizetype match = -1;
+        for (qsizetype k = 0; k < names.size(); ++k)
+            if (names[k].compare(name, Qt::CaseInsensitive) == 0)
+                match = k;
+        if (match < 0 && othersAllowed)
+            continue;
+        if (match < 0)
+            return R::failure(QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(header.fields[f]));
+        if (fieldOf[match] >= 0)
+            return R::failure(QStringLiteral("line %1: column \"%2\" twice").arg(header.line).arg(names[match]));
+        fieldOf[match] = f;
+    }
+    for (const QString &name : required)
+        if (fieldOf[names.indexOf(name)] < 0)
+            return R::failure(QStringLiteral("line %1: no column \"%2\"").arg(header.line).arg(name));
+    return R::success(fieldOf);
 }

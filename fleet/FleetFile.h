@@ -2,6 +2,8 @@
 
 #include "base/Result.h"
 
+#include "core/VariableCsv.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -30,3 +32,12 @@ QByteArray fleetFileBytes(const QList<FleetRow> &rows);
 
 // A numeric dotted IPv4 address, four decimal parts 0..255 without blanks.
 bool parseIpv4(const QString &text, quint32 *value = nullptr);
+
+// The records of a CSV file of the exchange rules, the header first; fails naming
+// the line, or when there is not even a header.
+Result<QList<CsvRecord>> csvTable(const QByteArray &bytes);
+// The field of each of names in the header (case and surrounding blanks ignored),
+// -1 where absent. Fails for a required column missing, a column twice, or one
+// not in names unless others are allowed.
+Result<QList<int>> headerFields(const CsvRecord &header, const QStringList &names,
+                                const QStringList &required, bool othersAllowed);

@@ -1,7 +1,6 @@
 #include "fleet/FleetReport.h"
 
 #include "base/TextRules.h"
-#include "core/VariableCsv.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,22 +100,16 @@ Result<QList<RetryKey>> failedInJson(const QByteArray &bytes)
 Result<QList<RetryKey>> failedInCsv(const QByteArray &bytes)
 {
     using R = Result<QList<RetryKey>>;
-    QList<CsvRecord> records;
-    if (const FileResult r = csvRecords(bytes, records); !r.ok)
-        return R::failure(r.error);
-    if (records.isEmpty())
-        return R::failure(QStringLiteral("the report has no header row"));
+    const Result<QList<CsvRecord>> table = csvTable(bytes);
+    if (!table.ok)
+        return R::failure(table.error);
+    const QList<CsvRecord> &records = table.value;
     const QStringList keys = reportColumns();
-    QList<int> at;
-    for (const int k : {0, 1, 2, 9}) {
-        qsizetype f = -1;
-        for (qsizetype i = 0; i < records.first().fields.size(); ++i)
-            if (trimLow(records.first().fields[i]).compare(keys[k], Qt::CaseInsensitive) == 0)
-                f = i;
-        if (f < 0)
-            return R::failure(QStringLiteral("line 1: no column \"%1\"").arg(keys[k]));
-        at.append(int(f));
-    }
+    const QStringList used{keys[0], keys[1], keys[2], keys[9]};
+    const Result<QList<int>> fields = headerFields(records.first(), used, used, true);
+    if (!fields.ok)
+        return R::failure(fields.error);
+    const QList<int> &at = fields.value;
     QList<RetryKey> failed;
     for (qsizetype i = 1; i < records.size(); ++i) {
         const CsvRecord &rec = records[i];

@@ -62,6 +62,8 @@ int cmdShow(CliContext &ctx);
 int cmdCompile(CliContext &ctx);
 int cmdUpdate(CliContext &ctx);
 int cmdUpdateFleet(CliContext &ctx);
+// How long update and update-fleet wait for the updater, in ms.
+int updateWaitLimitMs();
 int cmdDump(CliContext &ctx);
 int cmdList(CliContext &ctx);
 int cmdLint(CliContext &ctx);

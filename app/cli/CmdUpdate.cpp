@@ -36,14 +36,6 @@ bool parseUpdateArgs(const CliContext &ctx, UpdateArgs &u, QString &error)
     return error.isEmpty();
 }
 
-// Unset or unusable: the window's limit. Kept out of the help; tests shorten it.
-int waitLimitMs()
-{
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("CONFIGURATOR_UPDATE_WAIT_MS", &ok);
-    return ok && ms >= 0 ? ms : 150000;
-}
-
 // Dots while something takes time; the lines of each step are written as they happen.
 class Progress
 {
@@ -140,6 +132,14 @@ int reportOutcome(CliContext &ctx, const UpdateResult &r, const TextTable &texts
 
 } // namespace
 
+// Unset or unusable: the window's limit. Kept out of the help; tests shorten it.
+int updateWaitLimitMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("CONFIGURATOR_UPDATE_WAIT_MS", &ok);
+    return ok && ms >= 0 ? ms : 150000;
+}
+
 int cmdUpdate(CliContext &ctx)
 {
     UpdateArgs u;
@@ -166,7 +166,7 @@ int cmdUpdate(CliContext &ctx)
     progress.line(QStringLiteral("testing whether %1 answers").arg(u.address));
 
     UpdateEnvironment env;
-    env.waitLimitMs = waitLimitMs();
+    env.waitLimitMs = updateWaitLimitMs();
     env.updaterPath = findUpdater(ws);
     StartedLines started(progress, ws, env.updaterPath);
     env.whilePinging = [&progress] { progress.tick(); };

@@ -48,14 +48,6 @@ bool parseFleetArgs(const QStringList &all, FleetArgs &a, QString &error)
     return true;
 }
 
-// Unset or unusable: the update dialog's limit. Kept out of the help; tests shorten it.
-int waitLimitMs()
-{
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("CONFIGURATOR_UPDATE_WAIT_MS", &ok);
-    return ok && ms >= 0 ? ms : 150000;
-}
-
 // The fleet file's rows, only those an earlier report lists as not ok with --retry-failed.
 std::optional<QList<FleetRow>> readRows(CliContext &ctx, const FleetArgs &a)
 {
@@ -188,7 +180,7 @@ int cmdUpdateFleet(CliContext &ctx)
     const std::unique_ptr<EchoClient> echo = createSystemEchoClient();
     FleetEnvironment env;
     env.update.echo = echo.get();
-    env.update.waitLimitMs = waitLimitMs();
+    env.update.waitLimitMs = updateWaitLimitMs();
     env.update.whilePinging = [&progress] { progress.waiting(); };
     env.update.whileWaiting = [&progress] { progress.waiting(); };
     env.update.inChild = updaterIgnoresInterrupt();
