@@ -116,16 +116,6 @@ Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes)
     return R::success(rows);
 }
 
-QByteArray fleetFileBytes(const QList<FleetRow> &rows)
-{
-    QStringList lines{fleetColumns().join(u',')};
-    for (const FleetRow &r : rows)
-        lines.append(QStringList{csvField(r.configuration, u','), r.address, QString::number(r.option),
-                                 r.readBack ? QStringLiteral("Y") : QStringLiteral("N")}
-                         .join(u','));
-    return QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-}
-
 Result<QList<CsvRecord>> csvTable(const QByteArray &bytes)
 {
     using R = Result<QList<CsvRecord>>;

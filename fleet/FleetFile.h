@@ -27,8 +27,6 @@ QStringList fleetColumns();
 // without BOM, , ; or TAB, quoted fields). Columns by name in any order, Option and
 // ReadBack may be left out; a bad row fails naming its line, and nothing is read.
 Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes);
-// The rows as such a file, UTF-8 with a BOM and CRLF line ends.
-QByteArray fleetFileBytes(const QList<FleetRow> &rows);
 
 // A numeric dotted IPv4 address, four decimal parts 0..255 without blanks.
 bool parseIpv4(const QString &text, quint32 *value = nullptr);

@@ -29,6 +29,8 @@ private slots:
     void report();
     void retry_data();
     void retry();
+    void overall_data();
+    void overall();
 };
 
 namespace {
@@ -99,7 +101,6 @@ void TestFleet::readFile()
     const Result<Rows> read = readFleetFile(bytes);
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(read.value, rows);
-    QCOMPARE(readFleetFile(fleetFileBytes(rows)).value.size(), rows.size());
 }
 
 void TestFleet::refuseFile_data()
@@ -326,6 +327,27 @@ void TestFleet::retry()
     const Rows file{row(2, "Plant", "127.0.0.1", 2), row(3, "Plant", "127.0.0.2"),
                     row(4, "Warn", "127.0.0.3", 1), row(5, "Warn", "127.0.0.3", 2)};
     QCOMPARE(rowsToRetry(file, failed.value), (Rows{file[1], file[2]}));
+}
+
+void TestFleet::overall_data()
+{
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("failed");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("nothing done yet") << 0 << 0 << 0.0 << "0/10 done, 0 failed";
+    QTest::newRow("seconds left") << 4 << 1 << 20.0 << "4/10 done, 1 failed, about 30 s left";
+    QTest::newRow("minutes left") << 1 << 0 << 90.0 << "1/10 done, 0 failed, about 14 min left";
+    QTest::newRow("all done") << 10 << 2 << 50.0 << "10/10 done, 2 failed";
+}
+
+void TestFleet::overall()
+{
+    QFETCH(int, done);
+    QFETCH(int, failed);
+    QFETCH(double, seconds);
+    QFETCH(QString, line);
+    QCOMPARE(overallLine(done, 10, failed, seconds), line);
 }
 
 QTEST_GUILESS_MAIN(TestFleet)
