@@ -4,7 +4,6 @@
 #include "core/Workspace.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -83,14 +82,10 @@ QList<DeviceReport> unstartedReports(const QList<FleetRow> &rows, DeviceOutcome 
 QList<DeviceReport> runFleet(const Workspace &base, const QList<FleetRow> &rows,
                              const FleetEnvironment &env)
 {
-    QElapsedTimer timer;
-    timer.start();
     std::function<QDateTime()> nowUtc = env.nowUtc;
     if (!nowUtc)
         nowUtc = [] { return QDateTime::currentDateTimeUtc(); };
-    std::function<qint64()> elapsedMs = env.elapsedMs;
-    if (!elapsedMs)
-        elapsedMs = [&timer] { return timer.elapsed(); };
+    UpdateClock &clock = env.update.time();
 
     QList<DeviceReport> reports = unstartedReports(rows, DeviceOutcome::NotRun);
     for (qsizetype i = 0; i < reports.size(); ++i) {
@@ -103,9 +98,9 @@ QList<DeviceReport> runFleet(const Workspace &base, const QList<FleetRow> &rows,
             env.deviceStarting(i);
         DeviceReport &report = reports[i];
         report.startedUtc = nowUtc();
-        const qint64 start = elapsedMs();
+        const quint32 start = clock.now();
         updateDevice(base, report, env.update);
-        report.seconds = double(elapsedMs() - start) / 1000.0;
+        report.seconds = double(clock.since(start)) / 1000.0;
         if (env.deviceEnded)
             env.deviceEnded(i, report);
     }

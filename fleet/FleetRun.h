@@ -33,9 +33,8 @@ struct FleetEnvironment
     std::function<bool()> cancelled;
     std::function<void(qsizetype index)> deviceStarting;
     std::function<void(qsizetype index, const DeviceReport &report)> deviceEnded;
-    // The wall clock of Started_UTC and the milliseconds of Seconds; tests fix them.
+    // The wall clock of Started_UTC; tests fix it. Seconds are on update.time().
     std::function<QDateTime()> nowUtc;
-    std::function<qint64()> elapsedMs;
 };
 
 // The report of rows the checks refused, or that were never reached.

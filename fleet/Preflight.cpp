@@ -108,11 +108,11 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
                           const PreflightOptions &options)
 {
     const QDateTime at = options.at.isValid() ? options.at : QDateTime::currentDateTimeUtc();
-    const QString updater =
-        options.updaterPath.isEmpty() ? updaterProgramPath(base.AppDir) : options.updaterPath;
+    const QString updater = options.updaterPath.isEmpty() ? findUpdater(base) : options.updaterPath;
     const QFileInfo updaterInfo(updater);
     const bool updaterThere = updaterInfo.isFile() && updaterInfo.isExecutable();
-    const bool firmwareThere = QFileInfo(base.MasterDir + QStringLiteral("/Sim40918.sim")).isFile();
+    const QString firmware = findFirmware(base);
+    const bool firmwareThere = QFileInfo(firmware).isFile();
 
     // Each configuration is checked once, however many devices it goes to.
     QHash<QString, ConfigurationCheck> configurations;
@@ -149,8 +149,7 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
         if (const QString invalid = updateInputError(c.ws, row.option); c.found && !invalid.isEmpty())
             check.errors.append(invalid);
         if (row.option != 2 && !firmwareThere)
-            check.errors.append(QStringLiteral("no firmware image %1")
-                                    .arg(QDir::toNativeSeparators(base.MasterDir + QStringLiteral("/Sim40918.sim"))));
+            check.errors.append(QStringLiteral("no firmware image %1").arg(QDir::toNativeSeparators(firmware)));
         if (!updaterThere)
             check.errors.append(QStringLiteral("no updater program %1").arg(QDir::toNativeSeparators(updater)));
         check.verdict = !check.errors.isEmpty()  ? RowVerdict::Refused

@@ -11,7 +11,7 @@ class TextTable;
 struct PreflightOptions
 {
     bool strict = false;   // lint warnings refuse the row too
-    QString updaterPath;   // empty: the one in the tool's folder
+    QString updaterPath;   // empty: the one the update sequence finds
     QDateTime at;          // certificate dates are judged at this time; invalid: now
 };
 

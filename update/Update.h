@@ -55,12 +55,12 @@ struct UpdateEnvironment
     std::function<void()> whileWaiting;
     // Called between the reachability attempts' pauses: let the event loop run.
     std::function<void()> whilePinging;
-    UpdateClock *clock = nullptr; // null: the system's
-
-    UpdateClock &time() const { return clock ? *clock : systemUpdateClock(); }
     // Where processes fork (POSIX), run in the updater's process before it starts:
     // async-signal-safe calls only. Empty: nothing.
     std::function<void()> inChild;
+    UpdateClock *clock = nullptr; // null: the system's
+
+    UpdateClock &time() const { return clock ? *clock : systemUpdateClock(); }
 };
 
 // Path of the updater program in appDir ("Ethernet_Update.exe" on Windows).

@@ -34,9 +34,14 @@ void writeFleetWorkspace(const TempWorkspace &tmp, const QByteArray &updaterBody
     installFakeUpdater(tmp.path(), keepingJobFile(tmp.path(), updaterBody));
 }
 
-EchoReply HostEcho::echo(const QString &host, const QByteArray &payload, int)
+EchoReply HostEcho::echo(const QString &host, const QByteArray &payload, int timeoutMs)
 {
     hosts.append(host);
+    if (silent.contains(host)) {
+        if (clock)
+            clock->sleep(timeoutMs);
+        return ScriptedEcho::timeout();
+    }
     return unreachable.contains(host) ? ScriptedEcho::failure(QStringLiteral("unreachable"))
                                       : ScriptedEcho::reply(payload);
 }

@@ -12,11 +12,14 @@
 // warning; "Broken" fails validation.
 void writeFleetWorkspace(const TempWorkspace &tmp, const QByteArray &updaterBody = "exit 0");
 
-// Answers every host at once, but those it holds, whose echo cannot be sent.
+// Answers every host at once, but those that cannot be reached: the echo of an
+// unreachable one cannot be sent, a silent one's times out (on clock, when set).
 class HostEcho : public EchoClient
 {
 public:
     QSet<QString> unreachable;
+    QSet<QString> silent;
+    UpdateClock *clock = nullptr;
     QStringList hosts;
     EchoReply echo(const QString &host, const QByteArray &payload, int timeoutMs) override;
 };

@@ -1,4 +1,5 @@
 #include "FleetFixture.h"
+#include "ManualClock.h"
 
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
@@ -55,16 +56,15 @@ struct Started
     }
 };
 
-// Started_UTC and Seconds as a fixed clock says: each device starts a minute after
-// the last and lasts 1.5 s.
-void fixClock(FleetEnvironment &env)
+// Started_UTC from a fixed wall clock, each device a minute after the last; Seconds
+// on a clock that moves only with the sequence's own pauses.
+void fixClock(FleetEnvironment &env, ManualClock &clock)
 {
     auto minutes = std::make_shared<int>(0);
-    auto ms = std::make_shared<qint64>(0);
     env.nowUtc = [minutes] {
         return QDateTime(QDate(2027, 3, 1), QTime(8, (*minutes)++), Qt::UTC);
     };
-    env.elapsedMs = [ms] { return std::exchange(*ms, *ms + 750); };
+    env.update.clock = &clock;
 }
 
 QString hex(const QString &path)
@@ -203,28 +203,36 @@ void TestFleet::preflightMissingPrograms()
 void TestFleet::run()
 {
     Started s("case \"$(cat \"$(dirname \"$0\")/Ethernet_Update.xml\")\" in *127.0.0.3\\<*) exit 7;; esac");
+    ManualClock clock;
     HostEcho echo;
     echo.unreachable.insert("127.0.0.2");
+    echo.silent.insert("127.0.0.5");
+    echo.clock = &clock;
     FleetEnvironment env;
     env.update.echo = &echo;
     env.update.waitLimitMs = 30000;
-    fixClock(env);
+    fixClock(env, clock);
     QStringList ended;
     env.deviceEnded = [&ended](qsizetype i, const DeviceReport &r) {
         ended << QString::number(i) + ' ' + outcomeText(r.outcome);
     };
     const Rows rows{row(2, "Plant", "127.0.0.1", 2, false), row(3, "Plant", "127.0.0.2"),
-                    row(4, "Warn", "127.0.0.3", 2), row(5, "Plant", "127.0.0.4", 2)};
+                    row(4, "Warn", "127.0.0.3", 2), row(5, "Plant", "127.0.0.4", 2),
+                    row(6, "Plant", "127.0.0.5", 2)};
     const QList<DeviceReport> reports = runFleet(s.ws, rows, env);
 
-    QCOMPARE(ended, (QStringList{"0 ok", "1 unreachable", "2 updater failed", "3 ok"}));
+    QCOMPARE(ended, (QStringList{"0 ok", "1 unreachable", "2 updater failed", "3 ok", "4 unreachable"}));
+    QCOMPARE(reports[1].detail, "the echo could not be sent");
+    QCOMPARE(reports[4].detail, "no answer");
+    // About 5 s of attempts that time out, on the test's clock: no real wait.
+    QVERIFY2(reports[4].seconds > 5.0 && reports[4].seconds < 5.5, qPrintable(QString::number(reports[4].seconds)));
     QCOMPARE(echo.hosts.count("127.0.0.2"), 1);
     QCOMPARE(reports[0].exitCode, std::optional<int>(0));
     QCOMPARE(reports[1].reachable, std::optional<bool>(false));
     QCOMPARE(reports[1].exitCode, std::nullopt);
     QCOMPARE(reports[2].exitCode, std::optional<int>(7));
     QCOMPARE(reports[3].startedUtc, QDateTime(QDate(2027, 3, 1), QTime(8, 3), Qt::UTC));
-    QCOMPARE(reports[3].seconds, 0.75);
+    QCOMPARE(reports[3].seconds, 0.02); // two replies, one 10 ms pause after each
 
     // Each updater run saw its own device's job; the unreachable one got none.
     const QList<QByteArray> jobs = fakeUpdaterJobs(s.tmp.path());
