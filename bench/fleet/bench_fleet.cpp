@@ -55,15 +55,26 @@ struct Fleet
     }
 };
 
-double seconds(const QElapsedTimer &t)
+// A clock that moves only when the sequence pauses: the reachability test's
+// waits cost no real time.
+class PauseClock : public UpdateClock
 {
-    return double(t.nsecsElapsed()) / 1e9;
+public:
+    quint32 now() override { return ms; }
+    void sleep(int pause) override { ms += quint32(qMax(0, pause)); }
+    quint32 ms = 0;
+};
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The checks and the run of a whole fleet, against the yardstick of the same
-// number of reachability tests and updater runs alone: the difference is the
-// tool's own cost per device (compile, images and job file written, hashes,
-// report), which is the iteration's time.
+// The checks and the run of a whole fleet. The reachability test's waits are on a
+// clock that costs nothing; each device's run is paired with one run of the same
+// updater alone, right after it, so that the difference is the tool's own cost per
+// device (checks, compile, images and job file written, hashes, report), which is
+// the iteration's time.
 void BM_FleetPerDevice(benchmark::State &state)
 {
     const int devices = int(state.range(0));
@@ -73,43 +84,50 @@ void BM_FleetPerDevice(benchmark::State &state)
         return;
     }
     InstantEcho echo;
+    PauseClock clock;
     FleetEnvironment env;
     env.update.echo = &echo;
-    double fullMs = 0, waitsMs = 0;
+    env.update.clock = &clock;
+    const QString updater = updaterProgramPath(fleet.ws.AppDir);
+    double checksMs = 0, runMs = 0, updaterMs = 0;
     for (auto _ : state) {
+        checksMs = runMs = updaterMs = 0;
         QElapsedTimer t;
         t.start();
-        // The largest configuration's certificates are stand-ins the checks refuse; the
-        // checks cost the same either way and the run is timed after them.
-        const QList<RowCheck> checks = preflight(fleet.ws, fleet.texts, fleet.rows, {});
-        benchmark::DoNotOptimize(checks.size());
-        const QList<DeviceReport> reports = runFleet(fleet.ws, fleet.rows, env);
-        const double full = seconds(t);
-        for (const DeviceReport &r : reports)
-            if (r.outcome != DeviceOutcome::Ok) {
+        // The largest configuration's certificates are stand-ins the checks refuse;
+        // the checks cost the same either way.
+        benchmark::DoNotOptimize(preflight(fleet.ws, fleet.texts, fleet.rows, {}).size());
+        checksMs = ms(t);
+        for (const FleetRow &row : fleet.rows) {
+            t.restart();
+            const QList<DeviceReport> reports = runFleet(fleet.ws, {row}, env);
+            runMs += ms(t);
+            if (reports.value(0).outcome != DeviceOutcome::Ok) {
                 state.SkipWithError("a device did not end ok");
                 return;
             }
-        t.restart();
-        for (const FleetRow &row : fleet.rows) {
-            PingState ping;
-            benchmark::DoNotOptimize(Send_Ping(row.address, ping, env.update));
-            benchmark::DoNotOptimize(
-                Start_Program(updaterProgramPath(fleet.ws.AppDir), QString(), 0, env.update).exitCode);
+            t.restart();
+            benchmark::DoNotOptimize(Start_Program(updater, QString(), 0, env.update).exitCode);
+            updaterMs += ms(t);
         }
-        const double waits = seconds(t);
-        state.SetIterationTime(qMax(0.0, full - waits) / devices);
-        fullMs = full * 1000 / devices;
-        waitsMs = waits * 1000 / devices;
+        state.SetIterationTime(qMax(0.0, checksMs + runMs - updaterMs) / 1000.0 / devices);
     }
-    state.counters["full_ms_per_device"] = fullMs;
-    state.counters["waits_ms_per_device"] = waitsMs;
-    state.counters["own_ms_per_device"] = fullMs - waitsMs;
+    state.counters["checks_ms_per_device"] = checksMs / devices;
+    state.counters["run_ms_per_device"] = runMs / devices;
+    state.counters["updater_ms_per_device"] = updaterMs / devices;
+    state.counters["own_ms_per_device"] = (checksMs + runMs - updaterMs) / devices;
 }
 
 } // namespace
 
-BENCHMARK(BM_FleetPerDevice)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Other work on the machine shows in single runs: the median of five is the figure.
+BENCHMARK(BM_FleetPerDevice)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
