@@ -9,6 +9,7 @@
 #include "text/TextTable.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 
 #include <optional>
@@ -45,6 +46,11 @@ bool parseFleetArgs(const QStringList &all, FleetArgs &a, QString &error)
     a.file = args.positional.first();
     a.report = args.options.value(QStringLiteral("--report"));
     a.retryFrom = args.options.value(QStringLiteral("--retry-failed"));
+    // The report replaces its file whole: never the list it reports on.
+    if (!a.report.isEmpty() && QFileInfo(a.report).absoluteFilePath() == QFileInfo(a.file).absoluteFilePath()) {
+        error = QStringLiteral("--report would replace the fleet file");
+        return false;
+    }
     return true;
 }
 

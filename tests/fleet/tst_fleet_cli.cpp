@@ -61,6 +61,8 @@ void TestFleetCli::usage_data()
                                     << QByteArray("unknown option --parallel");
     QTest::newRow("report without name") << QStringList{"fleet.csv", "--report"} << kFleet
                                          << QByteArray("--report needs a value");
+    QTest::newRow("report over the fleet file") << QStringList{"fleet.csv", "--report", "fleet.csv"} << kFleet
+                                                << QByteArray("--report would replace the fleet file");
     QTest::newRow("missing file") << QStringList{"nowhere.csv"} << kFleet << QByteArray("nowhere.csv");
     QTest::newRow("bad row") << QStringList{"fleet.csv"}
                              << QByteArray("Configuration,Address\nPlant,127.0.0.1\nPlant,localhost\n")
@@ -84,6 +86,7 @@ void TestFleetCli::usage()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(reason), r.err.constData());
     QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
+    QCOMPARE(tmp.read("fleet.csv"), fleet);
 }
 
 void TestFleetCli::dryRun()
