@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtMath>
 
 namespace {
 
@@ -202,7 +203,7 @@ QString overallLine(qsizetype done, qsizetype total, qsizetype failed, double se
 {
     QString s = QStringLiteral("%1/%2 done, %3 failed").arg(done).arg(total).arg(failed);
     if (done > 0 && done < total) {
-        const qint64 left = qRound64(secondsSoFar / double(done) * double(total - done));
+        const qint64 left = qCeil(secondsSoFar / double(done) * double(total - done));
         s += left >= 120 ? QStringLiteral(", about %1 min left").arg((left + 30) / 60)
                          : QStringLiteral(", about %1 s left").arg(left);
     }

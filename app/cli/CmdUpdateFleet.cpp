@@ -109,6 +109,7 @@ public:
         if (m_stopping || !interruptRequested())
             return;
         m_stopping = true;
+        clear();
         draw();
     }
     void clear()
@@ -195,6 +196,7 @@ int cmdUpdateFleet(CliContext &ctx)
     clearInterrupt();
     catchInterrupt();
     ctx.out << "\n";
+    progress.draw();
     const QList<DeviceReport> reports = runFleet(ws, *rows, env);
     progress.clear();
     const int code = summarise(ctx, reports);
