@@ -6,8 +6,7 @@
 #include "core/ParGen.h"
 #include "core/VariableList.h"
 #include "core/Workspace.h"
-#include "lint/CertificateLint.h"
-#include "lint/ImageLint.h"
+#include "lint/ConfigurationLint.h"
 #include "lint/VariableLint.h"
 #include "text/TextTable.h"
 #include "update/Update.h"
@@ -70,9 +69,8 @@ void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &
     const FileResult compiled = Compile_Images(c.ws, images);
     if (!compiled.ok)
         c.errors.append(QStringLiteral("does not compile: ") + compiled.error);
-    const QList<LintFinding> findings =
-        sortedFindings(lintCertificates(parGen, knownCerts, at) + lintVariables(lintVars)
-                       + lintImage(compiled, images.bank2.size()));
+    const QList<LintFinding> findings = sortedFindings(
+        lintVariables(lintVars) + lintCompiledConfiguration(c.ws, at, compiled, images.bank2.size()));
     for (const LintFinding &f : findings) {
         // The compile's own failure is already listed above.
         if (!compiled.ok && f.text == compiled.error)

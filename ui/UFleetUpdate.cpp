@@ -255,13 +255,12 @@ void TFFleetUpdate::Btn_LoadClick()
     const QString path = m_chooseOpen ? m_chooseOpen() : QString();
     if (path.isEmpty())
         return;
-    QByteArray bytes;
-    QString error;
-    if (!readFileBounded(path, XmlDocument::MaxFileSize, bytes, &error)) {
-        Messages::showError(this, error);
+    const Result<QByteArray> bytes = readFileBounded(path, XmlDocument::MaxFileSize);
+    if (!bytes.ok) {
+        Messages::showError(this, bytes.error);
         return;
     }
-    const Result<QList<FleetRow>> read = readFleetFile(bytes);
+    const Result<QList<FleetRow>> read = readFleetFile(bytes.value);
     if (!read.ok) {
         Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
         return;
@@ -408,7 +407,6 @@ void TFFleetUpdate::Btn_Save_ReportClick()
     const QString path = m_chooseSave ? m_chooseSave() : QString();
     if (path.isEmpty())
         return;
-    QString error;
-    if (!writeFileAtomic(path, reportBytes(path, m_reports), &error))
-        Messages::showError(this, error);
+    if (const FileResult written = writeFileAtomic(path, reportBytes(path, m_reports)); !written.ok)
+        Messages::showError(this, written.error);
 }

@@ -2,9 +2,7 @@
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "compiler/Compiler.h"
-#include "lint/CertificateLint.h"
-#include "lint/ImageLint.h"
-#include "lint/NameLint.h"
+#include "lint/ConfigurationLint.h"
 #include "lint/VariableLint.h"
 
 #include <QDateTime>
@@ -32,13 +30,8 @@ int cmdLint(CliContext &ctx)
     variables = {};
     CompiledImages images;
     const FileResult compiled = Compile_Images(files.ws, images);
-    // Certificates as the compiler reads them; a file it cannot read is the image check's finding.
-    CompiledTls tls;
-    (void)readCompiledTls(files.ws.ParGenFile, files.ws.TLSKnownCertFile, tls);
-
-    const QList<LintFinding> findings = sortedFindings(lintCertificates(tls, at) + variableFindings
-                                                       + lintImage(compiled, images.bank2.size())
-                                                       + lintConfigurationName(files.ws.ProjectName));
+    const QList<LintFinding> findings = sortedFindings(
+        variableFindings + lintCompiledConfiguration(files.ws, at, compiled, images.bank2.size()));
     if (format == u"json")
         ctx.out << QString::fromUtf8(findingsJson(findings));
     else

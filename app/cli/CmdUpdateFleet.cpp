@@ -81,11 +81,10 @@ bool writeReport(CliContext &ctx, const QString &path, const QList<DeviceReport>
 {
     if (path.isEmpty())
         return true;
-    QString error;
-    if (writeFileAtomic(path, reportBytes(path, reports), &error))
-        return true;
-    ctx.err << "report not written: " << error << "\n";
-    return false;
+    const FileResult written = writeFileAtomic(path, reportBytes(path, reports));
+    if (!written.ok)
+        ctx.err << "report not written: " << written.error << "\n";
+    return written.ok;
 }
 
 // The per-device lines, and on a terminal one overall line redrawn below them.
