@@ -214,10 +214,12 @@ QList<FleetRow> TFFleetUpdate::rows() const
 
 void TFFleetUpdate::setRows(const QList<FleetRow> &rows)
 {
+    ASG_Fleet->setUpdatesEnabled(false); // one layout for a long list, not one per row
     ASG_Fleet->setRowCount(0);
     for (const FleetRow &row : rows)
         appendRow(row);
     forgetResults();
+    ASG_Fleet->setUpdatesEnabled(true);
 }
 
 void TFFleetUpdate::forgetResults()
