@@ -94,17 +94,17 @@ Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes)
     const Result<Fields> fieldOf = headerFields(records.first(), names, names.mid(0, 2), false);
     if (!fieldOf.ok)
         return R::failure(fieldOf.error);
-    const qsizetype width = records.first().fields.size();
+    const int width = records.first().count;
     QList<FleetRow> rows;
     for (qsizetype k = 1; k < records.size(); ++k) {
         const CsvRecord &record = records[k];
         // Blank lines and rows of empty cells, which spreadsheet programs leave at the end.
         if (allEmpty(record.fields))
             continue;
-        if (record.fields.size() != width)
+        if (record.count != width)
             return R::failure(QStringLiteral("line %1: %2 fields, the header has %3")
                                   .arg(record.line)
-                                  .arg(record.fields.size())
+                                  .arg(record.count)
                                   .arg(width));
         const Result<FleetRow> row = readRow(record, fieldOf.value);
         if (!row.ok)

@@ -114,13 +114,13 @@ Result<QList<RetryKey>> failedInCsv(const QByteArray &bytes)
     QList<RetryKey> failed;
     for (qsizetype i = 1; i < records.size(); ++i) {
         const CsvRecord &rec = records[i];
-        if (rec.fields.size() == 1 && rec.fields.first().isEmpty())
+        if (rec.empty)
             continue;
-        if (rec.fields.size() != records.first().fields.size())
+        if (rec.count != records.first().count)
             return R::failure(QStringLiteral("line %1: %2 fields, the header has %3")
                                   .arg(rec.line)
-                                  .arg(rec.fields.size())
-                                  .arg(records.first().fields.size()));
+                                  .arg(rec.count)
+                                  .arg(records.first().count));
         const Result<RetryKey> key = keyOf(rec.fields[at[0]], rec.fields[at[1]], rec.fields[at[2]]);
         if (!key.ok)
             return R::failure(QStringLiteral("line %1: %2").arg(rec.line).arg(key.error));

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 
-#include <optional>
 
 namespace {
 
@@ -54,27 +53,30 @@ bool parseFleetArgs(const QStringList &all, FleetArgs &a, QString &error)
     return true;
 }
 
-// The fleet file's rows, only those an earlier report lists as not ok with --retry-failed.
-std::optional<QList<FleetRow>> readRows(CliContext &ctx, const FleetArgs &a)
+// The fleet file's rows, only those an earlier report lists as not ok with
+// --retry-failed; ExitOk, or the exit code once the reason went to ctx.err.
+int readRows(CliContext &ctx, const FleetArgs &a, QList<FleetRow> &rows)
 {
     QByteArray bytes;
-    if (!readInputFile(ctx, a.file, bytes))
-        return std::nullopt;
-    const Result<QList<FleetRow>> rows = readFleetFile(bytes);
-    if (!rows.ok) {
-        ctx.err << a.file << ": " << rows.error << "\n";
-        return std::nullopt;
+    if (const int code = readInputFile(ctx, a.file, bytes); code != ExitOk)
+        return code;
+    const Result<QList<FleetRow>> read = readFleetFile(bytes);
+    if (!read.ok) {
+        ctx.err << a.file << ": " << read.error << "\n";
+        return ExitUsage;
     }
+    rows = read.value;
     if (a.retryFrom.isEmpty())
-        return rows.value;
-    if (!readInputFile(ctx, a.retryFrom, bytes))
-        return std::nullopt;
+        return ExitOk;
+    if (const int code = readInputFile(ctx, a.retryFrom, bytes); code != ExitOk)
+        return code;
     const Result<QList<RetryKey>> failed = failedInReport(bytes);
     if (!failed.ok) {
         ctx.err << a.retryFrom << ": " << failed.error << "\n";
-        return std::nullopt;
+        return ExitUsage;
     }
-    return rowsToRetry(rows.value, failed.value);
+    rows = rowsToRetry(rows, failed.value);
+    return ExitOk;
 }
 
 bool writeReport(CliContext &ctx, const QString &path, const QList<DeviceReport> &reports)
@@ -159,10 +161,10 @@ int cmdUpdateFleet(CliContext &ctx)
     QString error;
     if (!parseFleetArgs(ctx.args, a, error))
         return usageError(ctx, error);
-    const std::optional<QList<FleetRow>> rows = readRows(ctx, a);
-    if (!rows)
-        return ExitUsage;
-    if (rows->isEmpty()) {
+    QList<FleetRow> rows;
+    if (const int code = readRows(ctx, a, rows); code != ExitOk)
+        return code;
+    if (rows.isEmpty()) {
         ctx.out << "every device of the report ended ok: nothing to retry\n";
         return ExitOk;
     }
@@ -172,17 +174,17 @@ int cmdUpdateFleet(CliContext &ctx)
 
     PreflightOptions options;
     options.strict = a.strict;
-    const QList<RowCheck> checks = preflight(ws, texts, *rows, options);
-    ctx.out << preflightTable(*rows, checks);
+    const QList<RowCheck> checks = preflight(ws, texts, rows, options);
+    ctx.out << preflightTable(rows, checks);
     if (a.dryRun)
         return anyRefused(checks) ? ExitFailed : ExitOk;
     if (anyRefused(checks)) {
         ctx.err << "the checks refused a row: no device was touched\n";
-        writeReport(ctx, a.report, refusalReports(*rows, checks));
+        writeReport(ctx, a.report, refusalReports(rows, checks));
         return ExitFailed;
     }
 
-    FleetProgress progress(ctx.out, rows->size());
+    FleetProgress progress(ctx.out, rows.size());
     const std::unique_ptr<EchoClient> echo = createSystemEchoClient();
     FleetEnvironment env;
     env.update.echo = echo.get();
@@ -196,7 +198,7 @@ int cmdUpdateFleet(CliContext &ctx)
     catchInterrupt();
     ctx.out << "\n";
     progress.draw();
-    const QList<DeviceReport> reports = runFleet(ws, *rows, env);
+    const QList<DeviceReport> reports = runFleet(ws, rows, env);
     progress.clear();
     const int code = summarise(ctx, reports);
     return writeReport(ctx, a.report, reports) ? code : int(ExitFailed);

@@ -299,6 +299,11 @@ void TestFleet::report()
     QVERIFY(json[1].toObject()["Exit_Code"].isNull());
     QCOMPARE(json[1].toObject()["Outcome"].toString(), "not run");
     QVERIFY(reportBytes("out.JSON", reports).startsWith("["));
+
+    // A name a spreadsheet would run as a formula is written marked, and read back as it is.
+    const QList<DeviceReport> formula = unstartedReports({row(2, "=1+2", "127.0.0.3")}, DeviceOutcome::NotRun);
+    QVERIFY(reportCsv(formula).contains("\r\n127.0.0.3,'=1+2,0,"));
+    QCOMPARE(failedInReport(reportCsv(formula)).value, (QList<RetryKey>{{"127.0.0.3", "=1+2", 0}}));
 }
 
 void TestFleet::retry_data()
