@@ -81,7 +81,8 @@ const CliCommand kCommands[] = {
      {flag("dry-run", "run only the checks and print their table"),
       flag("strict", "lint warnings refuse a row too"),
       option("report", "OUT", "write one row per device as CSV, or JSON for a .json name"),
-      option("retry-failed", "REPORT", "update only the devices that REPORT lists as not ended ok")},
+      option("retry-failed", "PREV", "update only the devices that the earlier report PREV lists as "
+                                     "not ended ok")},
      {}, cmdUpdateFleet},
     {"diff",
      "print how configuration B differs from A, field by field (variables matched by Name, "

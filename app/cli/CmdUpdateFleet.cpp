@@ -24,27 +24,17 @@ struct FleetArgs
     bool strict = false;
 };
 
-bool parseFleetArgs(const QStringList &all, FleetArgs &a, QString &error)
+bool parseFleetArgs(const CliContext &ctx, FleetArgs &a, QString &error)
 {
-    QStringList rest;
-    for (const QString &arg : all) {
-        if (arg == QLatin1String("--dry-run"))
-            a.dryRun = true;
-        else if (arg == QLatin1String("--strict"))
-            a.strict = true;
-        else
-            rest.append(arg);
-    }
-    CliArgs args;
-    if (!splitArgs(rest, {QStringLiteral("--report"), QStringLiteral("--retry-failed")}, args, error))
-        return false;
-    if (args.positional.size() != 1) {
+    if (ctx.args.size() != 1) {
         error = QStringLiteral("one fleet FILE expected");
         return false;
     }
-    a.file = args.positional.first();
-    a.report = args.options.value(QStringLiteral("--report"));
-    a.retryFrom = args.options.value(QStringLiteral("--retry-failed"));
+    a.file = ctx.args.first();
+    a.dryRun = ctx.isSet(QStringLiteral("dry-run"));
+    a.strict = ctx.isSet(QStringLiteral("strict"));
+    a.report = ctx.value(QStringLiteral("report"));
+    a.retryFrom = ctx.value(QStringLiteral("retry-failed"));
     // The report replaces its file whole: never the list it reports on.
     if (!a.report.isEmpty() && QFileInfo(a.report).absoluteFilePath() == QFileInfo(a.file).absoluteFilePath()) {
         error = QStringLiteral("--report would replace the fleet file");
@@ -159,7 +149,7 @@ int cmdUpdateFleet(CliContext &ctx)
 {
     FleetArgs a;
     QString error;
-    if (!parseFleetArgs(ctx.args, a, error))
+    if (!parseFleetArgs(ctx, a, error))
         return usageError(ctx, error);
     QList<FleetRow> rows;
     if (const int code = readRows(ctx, a, rows); code != ExitOk)

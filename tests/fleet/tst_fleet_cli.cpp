@@ -58,9 +58,9 @@ void TestFleetCli::usage_data()
     QTest::newRow("two files") << QStringList{"fleet.csv", "other.csv"} << kFleet
                                << QByteArray("one fleet FILE expected");
     QTest::newRow("unknown option") << QStringList{"fleet.csv", "--parallel", "4"} << kFleet
-                                    << QByteArray("unknown option --parallel");
+                                    << QByteArray("Unknown option 'parallel'");
     QTest::newRow("report without name") << QStringList{"fleet.csv", "--report"} << kFleet
-                                         << QByteArray("--report needs a value");
+                                         << QByteArray("Missing value after '--report'");
     QTest::newRow("report over the fleet file") << QStringList{"fleet.csv", "--report", "fleet.csv"} << kFleet
                                                 << QByteArray("--report would replace the fleet file");
     QTest::newRow("missing file") << QStringList{"nowhere.csv"} << kFleet << QByteArray("nowhere.csv");
