@@ -1,12 +1,8 @@
 #include "ui/UIEC61850_Variables.h"
 
-#include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/Messages.h"
-#include "ui/Widgets.h"
-
-#include <QShowEvent>
 
 namespace {
 
@@ -52,7 +48,8 @@ QList<TIEC61850_Var_Row> resetRows()
 
 } // namespace
 
-TFIEC61850_Variables::TFIEC61850_Variables(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFIEC61850_Variables::TFIEC61850_Variables(UiContext &ctx, QWidget *parent)
+    : TableEditor(ctx, {900, QSize(1155, 337), 931, 946, false}, parent)
 {
     setObjectName(QStringLiteral("TFIEC61850_Variables"));
     FormCreate();
@@ -73,22 +70,14 @@ void TFIEC61850_Variables::FormCreate()
         if (column.editor == Cell::CheckText)
             ACG->setColumnAlignment(c, Qt::AlignCenter);
     }
-    wireEditorGrid(*ACG, m_ctx.ws.Settings, Hint_List);
-
-    EditorActions actions;
-    actions.ok = [this] { Btn_OKClick(); };
-    actions.deleteRow = [this] { Btn_DelRowClick(); };
-    actions.insertRow = [this] { Btn_InsRowClick(); };
-    actions.copyRow = [this] { Btn_CopyRowClick(); };
-    actions.pasteRow = [this] { Btn_PasteRowClick(); };
-    m_frame = buildEditorFrame(*this, *ACG, actions, QSize(1155, 337));
+    buildFrame(ACG);
     Set_Lang();
 }
 
 void TFIEC61850_Variables::Set_Lang()
 {
     const TextTable &t = m_ctx.texts;
-    setEditorFrameTexts(*this, m_frame, t, 900);
+    setFrameTexts();
     ACG->setCells(0, 0, t.text(914));
     for (int c = 1; c <= columns().size(); ++c)
         ACG->setCells(c, 0, t.text(columns()[c - 1].header));
@@ -97,33 +86,23 @@ void TFIEC61850_Variables::Set_Lang()
         Hint_List.append(t.text(column.hint));
 }
 
-void TFIEC61850_Variables::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        centreOnScreen(this);
-}
-
-void TFIEC61850_Variables::FormShow()
+void TFIEC61850_Variables::clearRows()
 {
     showRows(resetRows());
-    Do_Copy = false;
+}
+
+FileResult TFIEC61850_Variables::loadRows()
+{
     QList<TIEC61850_Var_Row> rows;
     const FileResult loaded = loadVariableList(m_ctx.ws.IEC61850VariablesFile, rows);
     if (loaded.ok)
         showRows(rows);
-    m_shownRows = tableRows();
-    ACG->showFromTop();
-    if (!loaded.ok)
-        Messages::showError(this, loaded.error);
+    return loaded;
 }
 
-void TFIEC61850_Variables::reject()
+FileResult TFIEC61850_Variables::saveRows()
 {
-    if (confirmDiscardEdits(this, m_ctx.texts, Is_Change()))
-        QDialog::reject();
+    return saveVariableList(m_ctx.ws.IEC61850VariablesFile, tableRows());
 }
 
 QList<TIEC61850_Var_Row> TFIEC61850_Variables::tableRows() const
@@ -153,45 +132,4 @@ bool TFIEC61850_Variables::Controllo_dati()
     if (!result.ok)
         Messages::showError(this, validationMessage(m_ctx.texts, result));
     return result.ok;
-}
-
-void TFIEC61850_Variables::Btn_OKClick()
-{
-    if (!confirmUnsavedRows(this, m_ctx.texts, 946, unsavedRowsStart(*ACG, 2, false)))
-        return;
-    if (!Controllo_dati())
-        return;
-    const FileResult saved = withConfigurationLock(
-        m_ctx.ws.ProjectDir, [&] { return saveVariableList(m_ctx.ws.IEC61850VariablesFile, tableRows()); });
-    if (!saved.ok) {
-        Messages::showError(this, saved.error);
-        return;
-    }
-    accept();
-}
-
-void TFIEC61850_Variables::Btn_DelRowClick()
-{
-    const int row = ACG->currentRow();
-    if (row >= 1 && confirmDeleteRow(this, m_ctx.texts, 931, row))
-        Grid_Delete_Row(row, *ACG);
-}
-
-void TFIEC61850_Variables::Btn_InsRowClick()
-{
-    Grid_Insert_Row(ACG->currentRow(), *ACG, true);
-}
-
-void TFIEC61850_Variables::Btn_CopyRowClick()
-{
-    const int row = ACG->currentRow();
-    if (row < 1)
-        return;
-    Grid_Copy_Row(*ACG, row, m_ctx.clipboard);
-    Do_Copy = true;
-}
-
-void TFIEC61850_Variables::Btn_PasteRowClick()
-{
-    Grid_Paste_Row(*ACG, ACG->currentRow(), Do_Copy, m_ctx.clipboard, m_ctx.texts);
 }

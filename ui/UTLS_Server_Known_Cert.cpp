@@ -1,31 +1,14 @@
 #include "ui/UTLS_Server_Known_Cert.h"
 
-#include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/Messages.h"
-#include "ui/Widgets.h"
 
-#include <QShowEvent>
-
-TFTLS_Server_Known_Cert::TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TFTLS_Server_Known_Cert::TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent)
+    : TableEditor(ctx, {800, QSize(800, 337), 821, 822, true}, parent)
 {
     setObjectName(QStringLiteral("TFTLS_Server_Known_Cert"));
-    FormCreate();
-}
-
-void TFTLS_Server_Known_Cert::FormCreate()
-{
     Init_Table();
-    wireEditorGrid(*ASG, m_ctx.ws.Settings, Hint_List);
-
-    EditorActions actions;
-    actions.ok = [this] { Btn_OKClick(); };
-    actions.deleteRow = [this] { Btn_DelRowClick(); };
-    actions.insertRow = [this] { Btn_InsRowClick(); };
-    actions.copyRow = [this] { Btn_CopyRowClick(); };
-    actions.pasteRow = [this] { Btn_PasteRowClick(); };
-    m_frame = buildEditorFrame(*this, *ASG, actions, QSize(800, 337));
+    buildFrame(ASG);
     Set_Lang();
 }
 
@@ -53,7 +36,7 @@ void TFTLS_Server_Known_Cert::Init_Table()
 void TFTLS_Server_Known_Cert::Set_Lang()
 {
     const TextTable &t = m_ctx.texts;
-    setEditorFrameTexts(*this, m_frame, t, 800);
+    setFrameTexts();
     for (int c = 0; c < 4; ++c)
         ASG->setCells(c, 0, t.text(814 + c));
     Hint_List.clear();
@@ -61,33 +44,23 @@ void TFTLS_Server_Known_Cert::Set_Lang()
         Hint_List.append(t.text(i));
 }
 
-void TFTLS_Server_Known_Cert::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        centreOnScreen(this);
-}
-
-void TFTLS_Server_Known_Cert::FormShow()
+void TFTLS_Server_Known_Cert::clearRows()
 {
     showRows(QList<TKnown_Cert_Row>(kKnownCertRows));
-    Do_Copy = false;
+}
+
+FileResult TFTLS_Server_Known_Cert::loadRows()
+{
     QList<TKnown_Cert_Row> rows;
     const FileResult loaded = loadKnownCertList(m_ctx.ws.TLSKnownCertFile, rows);
     if (loaded.ok)
         showRows(rows);
-    m_shownRows = tableRows();
-    ASG->showFromTop();
-    if (!loaded.ok)
-        Messages::showError(this, loaded.error);
+    return loaded;
 }
 
-void TFTLS_Server_Known_Cert::reject()
+FileResult TFTLS_Server_Known_Cert::saveRows()
 {
-    if (confirmDiscardEdits(this, m_ctx.texts, Is_Change()))
-        QDialog::reject();
+    return saveKnownCertList(m_ctx.ws.TLSKnownCertFile, tableRows());
 }
 
 QList<TKnown_Cert_Row> TFTLS_Server_Known_Cert::tableRows() const
@@ -106,45 +79,4 @@ void TFTLS_Server_Known_Cert::showRows(const QList<TKnown_Cert_Row> &rows)
         ASG->setCells(2, r, row.Certificate);
         ASG->setCells(3, r, row.Mnemonic);
     }
-}
-
-void TFTLS_Server_Known_Cert::Btn_OKClick()
-{
-    if (!confirmUnsavedRows(this, m_ctx.texts, 822, unsavedRowsStart(*ASG, 2, true)))
-        return;
-    if (!Controllo_dati())
-        return;
-    const FileResult saved = withConfigurationLock(
-        m_ctx.ws.ProjectDir, [&] { return saveKnownCertList(m_ctx.ws.TLSKnownCertFile, tableRows()); });
-    if (!saved.ok) {
-        Messages::showError(this, saved.error);
-        return;
-    }
-    accept();
-}
-
-void TFTLS_Server_Known_Cert::Btn_DelRowClick()
-{
-    const int row = ASG->currentRow();
-    if (row >= 1 && confirmDeleteRow(this, m_ctx.texts, 821, row))
-        Grid_Delete_Row_Check(row, *ASG, true);
-}
-
-void TFTLS_Server_Known_Cert::Btn_InsRowClick()
-{
-    Grid_Insert_Row_Check(ASG->currentRow(), *ASG, true);
-}
-
-void TFTLS_Server_Known_Cert::Btn_CopyRowClick()
-{
-    const int row = ASG->currentRow();
-    if (row < 1)
-        return;
-    Grid_Copy_Row_Check(*ASG, row, m_ctx.clipboard);
-    Do_Copy = true;
-}
-
-void TFTLS_Server_Known_Cert::Btn_PasteRowClick()
-{
-    Grid_Paste_Row_Check(*ASG, ASG->currentRow(), Do_Copy, m_ctx.clipboard, m_ctx.texts);
 }

@@ -1,6 +1,9 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "ui/EditorFrame.h"
 #include "ui/EditorGrid.h"
+#include "ui/GridDelegate.h"
+#include "ui/GridRows.h"
 #include "ui/Messages.h"
 #include "ui/RowClipboard.h"
 

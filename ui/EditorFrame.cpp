@@ -1,0 +1,115 @@
+#include "ui/EditorFrame.h"
+
+#include "base/BuildConstants.h"
+#include "text/TextTable.h"
+#include "ui/EditorGrid.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
+
+bool confirmDeleteRow(QWidget *parent, const TextTable &texts, int questionIndex, int row)
+{
+    return Messages::askYesNo(parent, texts.text(questionIndex) + QString::number(row));
+}
+
+bool confirmUnsavedRows(QWidget *parent, const TextTable &texts, int questionIndex, int emptyRow)
+{
+    if (emptyRow == 0)
+        return true;
+    const QString n = QString::number(emptyRow);
+    return Messages::askYesNo(parent, texts.text(questionIndex) + n + texts.text(questionIndex + 1) + n
+                                          + texts.text(questionIndex + 2));
+}
+
+bool confirmDiscardEdits(QWidget *parent, const TextTable &texts, bool changed)
+{
+    return !changed || Messages::askYesNo(parent, texts.text(441));
+}
+
+namespace {
+
+const QColor kFormColour(0xF8, 0xF7, 0xED);
+
+QWidget *panel(QWidget *parent, const QString &name, int height)
+{
+    auto *p = new QWidget(parent);
+    p->setObjectName(name);
+    p->setFixedHeight(height);
+    p->setAutoFillBackground(true);
+    return p;
+}
+
+QLabel *titleLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActions &actions, QSize clientSize)
+{
+    EditorFrame f;
+    QPalette palette = dialog.palette();
+    palette.setColor(QPalette::Window, kFormColour);
+    dialog.setPalette(palette);
+    dialog.setAutoFillBackground(true);
+
+    f.P_Title = panel(&dialog, QStringLiteral("P_Title"), 69);
+    auto *title = new QVBoxLayout(f.P_Title);
+    title->setContentsMargins(16, 4, 16, 4);
+    title->setSpacing(0);
+    f.L_SW_Code = titleLabel(f.P_Title, QStringLiteral("L_SW_Code"));
+    styleCodeLabel(f.L_SW_Code);
+    f.L_SW_Code->setText(Build::SoftwareCode);
+    f.L_SW_Desc = titleLabel(f.P_Title, QStringLiteral("L_SW_Desc"));
+    styleDescLabel(f.L_SW_Desc);
+    title->addWidget(f.L_SW_Code);
+    title->addWidget(f.L_SW_Desc);
+
+    f.P_Button = panel(&dialog, QStringLiteral("P_Button"), 40);
+    // No button is a default one: Enter belongs to the grid.
+    f.Btn_OK = createBandButton(f.P_Button, QStringLiteral("Btn_OK"), QStyle::SP_DialogOkButton, 16);
+    f.Btn_Cancel = createBandButton(f.P_Button, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton, 134);
+    f.Btn_DelRow = createBandButton(f.P_Button, QStringLiteral("Btn_DelRow"), QStyle::SP_TrashIcon, 252);
+    f.Btn_InsRow = createBandButton(f.P_Button, QStringLiteral("Btn_InsRow"), QStyle::SP_FileIcon, 370);
+    f.Btn_CopyRow =
+        createBandButton(f.P_Button, QStringLiteral("Btn_CopyRow"), QStyle::SP_FileDialogDetailedView, 488);
+    f.Btn_PasteRow =
+        createBandButton(f.P_Button, QStringLiteral("Btn_PasteRow"), QStyle::SP_DialogApplyButton, 606);
+    // Cancel closes at once; reject() (Escape, close box) is the editor's to guard.
+    QObject::connect(f.Btn_Cancel, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(QDialog::Rejected); });
+    QObject::connect(f.Btn_OK, &QPushButton::clicked, &dialog, actions.ok);
+    QObject::connect(f.Btn_DelRow, &QPushButton::clicked, &dialog, actions.deleteRow);
+    QObject::connect(f.Btn_InsRow, &QPushButton::clicked, &dialog, actions.insertRow);
+    QObject::connect(f.Btn_CopyRow, &QPushButton::clicked, &dialog, actions.copyRow);
+    QObject::connect(f.Btn_PasteRow, &QPushButton::clicked, &dialog, actions.pasteRow);
+
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(f.P_Title);
+    layout->addWidget(&grid, 1);
+    layout->addWidget(f.P_Button);
+
+    dialog.resize(clientSize);
+    centreOnScreen(&dialog);
+    return f;
+}
+
+void setEditorFrameTexts(QDialog &dialog, EditorFrame &f, const TextTable &texts, int block)
+{
+    dialog.setWindowTitle(texts.text(block));
+    f.L_SW_Desc->setText(texts.text(block + 1));
+    PictureButton *buttons[] = {f.Btn_OK, f.Btn_Cancel, f.Btn_DelRow, f.Btn_InsRow, f.Btn_CopyRow, f.Btn_PasteRow};
+    for (int i = 0; i < 6; ++i) {
+        buttons[i]->setText(texts.text(block + 2 + i));
+        buttons[i]->setToolTip(texts.text(block + 8 + i));
+    }
+}
+

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSize>
+
+#include <functional>
+
+class EditorGrid;
+class PictureButton;
+class QDialog;
+class QLabel;
+class QWidget;
+class TextTable;
+
+// The delete question (its text index, then the row number); true on Yes.
+bool confirmDeleteRow(QWidget *parent, const TextTable &texts, int questionIndex, int row);
+// True when nothing would be lost or the user says Yes; the question's three
+// parts start at questionIndex, the empty row number between them.
+bool confirmUnsavedRows(QWidget *parent, const TextTable &texts, int questionIndex, int emptyRow);
+// True when nothing changed or the user agrees to lose the changes.
+bool confirmDiscardEdits(QWidget *parent, const TextTable &texts, bool changed);
+
+// Title panel, grid and button panel, laid out alike in both editors.
+struct EditorFrame
+{
+    QWidget *P_Title = nullptr;
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QWidget *P_Button = nullptr;
+    PictureButton *Btn_OK = nullptr;
+    PictureButton *Btn_Cancel = nullptr;
+    PictureButton *Btn_DelRow = nullptr;
+    PictureButton *Btn_InsRow = nullptr;
+    PictureButton *Btn_CopyRow = nullptr;
+    PictureButton *Btn_PasteRow = nullptr;
+};
+
+// What the five buttons besides Cancel do; Cancel closes with the Cancel result.
+struct EditorActions
+{
+    std::function<void()> ok, deleteRow, insertRow, copyRow, pasteRow;
+};
+
+// Lays out the frame around the grid, sizes the client area and centres it on the screen.
+EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActions &actions, QSize clientSize);
+// Caption, subtitle, button captions and hints; both editors' blocks place
+// them at the same offsets from the block's first index.
+void setEditorFrameTexts(QDialog &dialog, EditorFrame &frame, const TextTable &texts, int block);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/Result.h"
+#include "ui/EditorFrame.h"
+#include "ui/EditorGrid.h"
+#include "ui/UiContext.h"
+
+#include <QDialog>
+
+// What sets one table editor apart from the other.
+struct TableEditorSpec
+{
+    // Caption, subtitle, then the button captions and hints.
+    int textBlock = 0;
+    QSize clientSize;
+    int deleteQuestion = 0;
+    int unsavedQuestion = 0;
+    // Column 1 holds check-box cells, not "Y"/"N" texts.
+    bool checkCells = false;
+};
+
+// A grid of rows between a title and the OK, Cancel and four row buttons:
+// loaded on every showing, checked and stored on OK, guarded on Escape and the close box.
+class TableEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    QStringList Hint_List;
+    bool Do_Copy = false;
+
+    // The table differs from what the showing loaded.
+    bool Is_Change() const { return gridTexts() != m_shownTexts; }
+
+protected:
+    TableEditor(UiContext &ctx, const TableEditorSpec &spec, QWidget *parent);
+    // Lays the frame around the grid; the subclass has built and set up the grid.
+    void buildFrame(EditorGrid *grid);
+    void setFrameTexts();
+
+    // Every row to its empty state, then the stored rows when the file loads.
+    virtual void clearRows() = 0;
+    virtual FileResult loadRows() = 0;
+    virtual FileResult saveRows() = 0;
+    virtual bool Controllo_dati() { return true; }
+
+    void showEvent(QShowEvent *event) override;
+    // Escape and the close box; Cancel closes without asking.
+    void reject() override;
+
+    UiContext &m_ctx;
+    EditorFrame m_frame;
+
+private:
+    void FormShow();
+    void Btn_OKClick();
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+    // Every data cell, a check box as "Y" or "N".
+    QStringList gridTexts() const;
+
+    TableEditorSpec m_spec;
+    EditorGrid *m_grid = nullptr;
+    QStringList m_shownTexts;
+};
