@@ -8,6 +8,7 @@
 #include "ui/Widgets.h"
 
 #include <QShowEvent>
+#include <QTableWidget>
 
 TableEditor::TableEditor(UiContext &ctx, const TableEditorSpec &spec, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_spec(spec)
@@ -37,8 +38,12 @@ void TableEditor::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        centreOnScreen(this);
+    if (event->spontaneous())
+        return;
+    fitToScreen(this, size());
+    centreOnScreen(this);
+    // The window gives the focus back to what had it when it closed (often a button).
+    m_grid->table()->setFocus(Qt::OtherFocusReason);
 }
 
 void TableEditor::FormShow()

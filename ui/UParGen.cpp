@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -469,8 +468,8 @@ void TFParGen::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return; // restored from minimised: keep the edits
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    fitToScreen(this, size());
+    centreOnScreen(this);
     FormShow();
 }
 
@@ -538,15 +537,6 @@ void TFParGen::resizeEvent(QResizeEvent *event)
     FormResize();
 }
 
-void TFParGen::keyPressEvent(QKeyEvent *event)
-{
-    // Escape must not drop edits without the question that Cancel asks.
-    if (event->key() == Qt::Key_Escape) {
-        Btn_CancelClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 void TFParGen::Btn_OKClick()
 {
@@ -567,7 +557,13 @@ void TFParGen::Btn_OKClick()
 
 void TFParGen::Btn_CancelClick()
 {
+    reject();
+}
+
+void TFParGen::reject()
+{
+    // Escape, the close box and Alt+F4 come here as Cancel does: none drops edits unasked.
     if (m_isChange && !Messages::askYesNo(this, m_ctx.texts.text(441)))
         return;
-    reject();
+    QDialog::reject();
 }

@@ -149,8 +149,25 @@ void centreOnScreen(QWidget *window)
     if (!screen)
         return;
     const QRect frame = window->frameGeometry();
-    window->move(screen->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2)
-                 + (window->pos() - frame.topLeft()));
+    const QRect room = screen->availableGeometry();
+    // A window larger than the room keeps its title bar on the screen.
+    const QPoint at(room.x() + qMax(0, (room.width() - frame.width()) / 2),
+                    room.y() + qMax(0, (room.height() - frame.height()) / 2));
+    window->move(at + (window->pos() - frame.topLeft()));
+}
+
+void fitToScreen(QWidget *window, QSize clientSize)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame is known once the window manager has decorated the window; until then
+    // the margins of a common title bar keep the window inside.
+    QSize frame = window->frameGeometry().size() - window->geometry().size();
+    if (frame.isEmpty())
+        frame = QSize(8, 32);
+    const QSize room = screen->availableGeometry().size() - frame;
+    window->resize(clientSize.boundedTo(room).expandedTo(window->minimumSize()));
 }
 
 LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)

@@ -51,6 +51,8 @@ private:
 
 // Every dialog opens in the middle of its screen, not of its owner.
 void centreOnScreen(QWidget *window);
+// Resizes the window to its client size, or less where its screen's free area is smaller.
+void fitToScreen(QWidget *window, QSize clientSize);
 
 // A label that looks and acts as a link; its text is plain, never markup.
 class LinkLabel : public QLabel

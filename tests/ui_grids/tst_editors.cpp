@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
@@ -89,6 +90,7 @@ QStringList rowCells(const EditorGrid &grid, int row)
 void clickCell(EditorGrid &grid, int col, int row)
 {
     QTableWidget *table = grid.table();
+    table->scrollToItem(table->item(row - 1, col - 1));
     const QRect cell = table->visualItemRect(table->item(row - 1, col - 1));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
 }
@@ -598,6 +600,36 @@ private slots:
         QCOMPARE(grid->currentColumn(), 1);
         QCOMPARE(grid->table()->verticalScrollBar()->value(), 0);
         QCOMPARE(grid->table()->horizontalScrollBar()->value(), 0);
+    }
+
+    // The window gives the focus back to the button that closed it; the keys belong in the grid.
+    void keysReachTheGridOnEveryShowing_data() { cancelWritesNothing_data(); }
+    void keysReachTheGridOnEveryShowing()
+    {
+        QFETCH(bool, tls);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
+        QVERIFY(!dlg->isVisible());
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        press(*dlg, Qt::Key_Right);
+        type(*dlg, QStringLiteral("z"));
+        press(*dlg, Qt::Key_Tab);
+        QCOMPARE(gridOf(*dlg, tls)->cells(2, 1), QStringLiteral("z"));
+    }
+
+    // A screen smaller than the editor (the test screen is 800 wide) holds it whole.
+    void editorFitsTheScreen_data() { cancelWritesNothing_data(); }
+    void editorFitsTheScreen()
+    {
+        QFETCH(bool, tls);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        const QRect room = dlg->screen()->availableGeometry();
+        QVERIFY(room.width() < 1000);
+        QVERIFY2(room.contains(dlg->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 x %2").arg(dlg->width()).arg(dlg->height())));
     }
 
     void certificateWheelNotchScrollsOneRow()

@@ -54,6 +54,7 @@ private slots:
     void fullStopChains();
     void fullStopElsewhereIsTyped();
     void cancelAsksOnlyAfterChange();
+    void closeBoxAsksAfterChange();
     void exactTextsSurvive();
     void pastedKeyKeepsLineBreaks();
     void keyBoxShowsItsFirstLine();
@@ -317,6 +318,26 @@ void TestParGenForm::cancelAsksOnlyAfterChange()
     m_answers << true;
     QTest::keyClick(m_form.get(), Qt::Key_Escape);
     QCOMPARE(m_messages.size(), 2);
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!QFile::exists(m_ws.ParGenFile));
+}
+
+// The close box and Alt+F4 close through the same question as Escape and Cancel.
+void TestParGenForm::closeBoxAsksAfterChange()
+{
+    openForm();
+    m_form->close();
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(!m_form->isVisible());
+
+    openForm();
+    setText("E_IEC61850_Server_Port", "2404");
+    m_form->close();
+    QCOMPARE(m_messages, QStringList{m_texts.text(441)});
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(find<QLineEdit>("E_IEC61850_Server_Port")->text(), QString("2404"));
+    m_answers << true;
+    m_form->close();
     QVERIFY(!m_form->isVisible());
     QVERIFY(!QFile::exists(m_ws.ParGenFile));
 }
