@@ -9,6 +9,9 @@
 #include "ui/Widgets.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +40,18 @@ void startMessageHandler(QtMsgType type, const QMessageLogContext &, const QStri
 
 } // namespace
 
+QTranslator *installQtTranslations(const QLocale &locale)
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
+
 int runDesktop(int argc, char *argv[], QString appDir)
 {
     QStringList messages;
@@ -47,7 +62,9 @@ int runDesktop(int argc, char *argv[], QString appDir)
     startMessages = nullptr;
     for (const QString &m : messages)
         std::fprintf(stderr, "%s\n", qPrintable(m));
-    QGuiApplication::setDesktopFileName(QStringLiteral("configurator"));
+    // The desktop entry's name, so that docks find its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.kestron.configurator"));
+    installQtTranslations(QLocale::system());
     LiteralToolTips literalToolTips;
     app.installEventFilter(&literalToolTips);
     if (appDir.isEmpty())

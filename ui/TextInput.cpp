@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -25,6 +27,7 @@ void dropXmlForbiddenInput(QLineEdit *edit)
 ExactTextBox::ExactTextBox(QWidget *parent) : QPlainTextEdit(parent)
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        m_typed = true;
         if (!m_setting)
             m_exactValid = false;
     });
@@ -70,14 +73,43 @@ void ExactTextBox::keyPressEvent(QKeyEvent *event)
 {
     // Shortcuts carry control characters as their text; only typed text is cleaned.
     const QString typed = event->text();
+    m_typed = false;
     if (typed.isEmpty() || !typed.at(0).isPrint() || !hasXmlForbidden(typed)) {
         QPlainTextEdit::keyPressEvent(event);
-        return;
+    } else {
+        QKeyEvent clean(event->type(), event->key(), event->modifiers(), withoutXmlForbidden(typed),
+                        event->isAutoRepeat(), ushort(event->count()));
+        QPlainTextEdit::keyPressEvent(&clean);
+        event->setAccepted(clean.isAccepted());
     }
-    QKeyEvent clean(event->type(), event->key(), event->modifiers(), withoutXmlForbidden(typed),
-                    event->isAutoRepeat(), ushort(event->count()));
-    QPlainTextEdit::keyPressEvent(&clean);
-    event->setAccepted(clean.isAccepted());
+    // Moving the cursor (Ctrl+End, arrows) would show an empty last line: the first one stays.
+    if (!m_typed)
+        showFirstLine();
+}
+
+QString ExactTextBox::moreLinesNote() const
+{
+    if (!m_showsFirstLine)
+        return QString();
+    int lines = document()->blockCount();
+    // A text that ends in a line break has no further line to hide.
+    if (lines > 1 && document()->lastBlock().text().isEmpty())
+        --lines;
+    return lines > 1 ? QStringLiteral("(+%1 lines)").arg(lines - 1) : QString();
+}
+
+void ExactTextBox::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    const QString note = moreLinesNote();
+    if (note.isEmpty())
+        return;
+    QPainter p(viewport());
+    const QRect area = viewport()->rect().adjusted(0, 0, -2, 0);
+    const QRect box = p.fontMetrics().boundingRect(area, Qt::AlignRight | Qt::AlignVCenter, note).adjusted(-4, 0, 0, 0);
+    p.fillRect(box, palette().color(QPalette::Base));
+    p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    p.drawText(area, Qt::AlignRight | Qt::AlignVCenter, note);
 }
 
 void ExactTextBox::inputMethodEvent(QInputMethodEvent *event)

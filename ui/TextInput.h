@@ -19,8 +19,11 @@ public:
 
     QString text() const;
     void setText(const QString &text);
-    // A one-line box shows the first line of its text whole, not the line of the cursor.
+    // A one-line box shows the first line of its text whole, not the line of the cursor,
+    // except while it is typed in; a grey note after it counts the lines it hides.
     void setShowsFirstLine(bool on);
+    // "(+N lines)", or empty when the box shows all of its text.
+    QString moreLinesNote() const;
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;
@@ -28,6 +31,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void remember(const QString &text);
@@ -39,5 +43,6 @@ private:
     bool m_exactValid = true;
     bool m_setting = false;
     bool m_showsFirstLine = false;
+    bool m_typed = false;
     QString m_lineBreak = QStringLiteral("\n");
 };

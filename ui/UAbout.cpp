@@ -54,6 +54,12 @@ TFAbout::TFAbout(QWidget *parent) : QDialog(parent)
     web->setObjectName(QStringLiteral("Label4"));
     web->move(316, 131);
     setFittedLabelText(web, Build::MakerWebAddress, kWidth - 4);
+    // An address too long for its place moves left rather than being cut.
+    if (web->text() != Build::MakerWebAddress) {
+        const int needed = QFontMetrics(web->font()).horizontalAdvance(Build::MakerWebAddress);
+        web->move(qMax(128, kWidth - 4 - needed - 1), 131);
+        setFittedLabelText(web, Build::MakerWebAddress, kWidth - 4);
+    }
     connect(web, &LinkLabel::clicked, this, &TFAbout::Label4Click);
 
     auto *ok = new PictureButton(QStyle::SP_DialogOkButton, this);

@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QUrl>
+#include <QtMath>
 
 namespace {
 
@@ -30,7 +31,8 @@ QIcon stylePicture(QStyle *style, QStyle::StandardPixmap picture)
     return *it;
 }
 
-constexpr int kSmallestCaptionPixels = 6;
+// Below 7 points a caption is no longer read; past that it is cut with an ellipsis.
+constexpr qreal kSmallestCaptionPoints = 7;
 const QColor kHotTrack(0xdd, 0xe8, 0xf5);
 const QColor kTitleGrey(0x80, 0x80, 0x80);
 
@@ -65,9 +67,26 @@ QRect PictureButton::captionRect() const
     return content.adjusted(iconSize().width() + 4, 0, 0, 0);
 }
 
+QString PictureButton::plainCaption() const
+{
+    return withoutMnemonic(text());
+}
+
 QFont PictureButton::captionFont() const
 {
-    return fittedFont(font(), text(), captionRect().width());
+    return fittedFont(font(), plainCaption(), captionRect().width());
+}
+
+QString PictureButton::shownCaption() const
+{
+    return QFontMetrics(captionFont()).elidedText(plainCaption(), Qt::ElideRight, captionRect().width());
+}
+
+QString PictureButton::hint() const
+{
+    if (shownCaption() == plainCaption())
+        return toolTip();
+    return toolTip().isEmpty() ? plainCaption() : plainCaption() + u'\n' + toolTip();
 }
 
 void PictureButton::paintEvent(QPaintEvent *)
@@ -88,8 +107,11 @@ void PictureButton::paintEvent(QPaintEvent *)
 
     if (!text().isEmpty()) {
         p.setFont(captionFont());
-        p.drawItemText(captionRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
-                       isEnabled(), text(), QPalette::ButtonText);
+        const QString shown = shownCaption();
+        // A cut caption loses its mnemonic mark; the shortcut itself stays.
+        const bool whole = shown == plainCaption();
+        p.drawItemText(captionRect(), Qt::AlignLeft | Qt::AlignVCenter | (whole ? Qt::TextShowMnemonic : 0),
+                       palette(), isEnabled(), whole ? text() : shown, QPalette::ButtonText);
     }
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
@@ -99,11 +121,30 @@ void PictureButton::paintEvent(QPaintEvent *)
     }
 }
 
+QString withoutMnemonic(const QString &text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        plain.append(text[i]);
+    }
+    return plain;
+}
+
+int smallestCaptionPixels()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96;
+    return qCeil(kSmallestCaptionPoints * dpi / 72);
+}
+
 QFont fittedFont(const QFont &font, const QString &text, int width)
 {
     QFont f = font;
     int pixels = QFontInfo(f).pixelSize();
-    while (pixels > kSmallestCaptionPixels && QFontMetrics(f).horizontalAdvance(text) > width) {
+    const int smallest = smallestCaptionPixels();
+    while (pixels > smallest && QFontMetrics(f).horizontalAdvance(text) > width) {
         --pixels;
         f.setPixelSize(pixels);
     }
@@ -112,9 +153,15 @@ QFont fittedFont(const QFont &font, const QString &text, int width)
 
 void setFittedLabelText(QLabel *label, const QString &text, int maxRight)
 {
-    label->setFont(fittedFont(label->parentWidget() ? label->parentWidget()->font() : label->font(), text,
-                              maxRight - label->x()));
-    setLabelText(label, text);
+    QFont base = label->parentWidget() ? label->parentWidget()->font() : label->font();
+    // A link keeps its underline.
+    base.setUnderline(label->font().underline());
+    const QFont fitted = fittedFont(base, text, maxRight - label->x());
+    label->setFont(fitted);
+    const int width = maxRight - label->x();
+    const QString shown = QFontMetrics(fitted).elidedText(text, Qt::ElideRight, width);
+    setLabelText(label, shown);
+    label->setToolTip(shown == text ? QString() : text);
 }
 
 void setElidedLabelText(QLabel *label, const QString &text, int width)
@@ -316,9 +363,10 @@ bool LiteralToolTips::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
-    if (widget->toolTip().isEmpty())
+    const auto *button = qobject_cast<PictureButton *>(widget);
+    const QString hint = button ? button->hint() : widget->toolTip();
+    if (hint.isEmpty())
         return false;
-    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), literalToolTip(widget->toolTip()),
-                       widget);
+    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), literalToolTip(hint), widget);
     return true;
 }

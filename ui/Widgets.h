@@ -6,7 +6,8 @@
 
 // A button with a picture, an optional left-aligned caption, a hint and a
 // hot-track colour, as used on every window. A caption too wide for the button
-// is drawn in a smaller font, never cut.
+// is drawn in a smaller font down to a readable size, then cut with an ellipsis;
+// the hint then begins with the whole caption.
 class PictureButton : public QPushButton
 {
     Q_OBJECT
@@ -17,19 +18,29 @@ public:
     // Where the caption is drawn, and in which font.
     QRect captionRect() const;
     QFont captionFont() const;
+    // The caption as drawn (no mnemonic mark, cut when too long) and the hint as shown.
+    QString shownCaption() const;
+    QString hint() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QRect contentRect() const;
+    QString plainCaption() const;
 
     QStyle::StandardPixmap m_picture;
 };
 
-// The font, made smaller in whole pixels, in which the text fits the width.
+// The text without its mnemonic marks ("&&" stays one "&").
+QString withoutMnemonic(const QString &text);
+// The smallest caption size that still reads (7 points), in pixels.
+int smallestCaptionPixels();
+// The font, made smaller in whole pixels, in which the text fits the width,
+// but never smaller than smallestCaptionPixels().
 QFont fittedFont(const QFont &font, const QString &text, int width);
-// Sets a label's text and shrinks its font until the label ends at maxRight.
+// Sets a label's text and shrinks its font until the label ends at maxRight;
+// a text still too long is cut with an ellipsis and shown whole as the hint.
 void setFittedLabelText(QLabel *label, const QString &text, int maxRight);
 // Shows the text cut with an ellipsis to the width, the whole text as hint when cut.
 void setElidedLabelText(QLabel *label, const QString &text, int width);

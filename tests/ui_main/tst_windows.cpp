@@ -38,6 +38,7 @@ private slots:
     void messageBoxesCarryTheProductCaption();
     void openDialogKeepsListAndButtons();
     void newNameDropsForbiddenCharacters();
+    void aboutAddressIsUnderlined();
 };
 
 namespace {
@@ -97,7 +98,7 @@ void TestWindows::captionsFitTheirButtons_data()
     QTest::newRow("translations half as long again") << true;
 }
 
-// A caption too wide for its button is drawn smaller, never cut.
+// A caption too wide for its button is drawn smaller, and cut only past a readable size.
 void TestWindows::captionsFitTheirButtons()
 {
     QFETCH(bool, longer);
@@ -112,8 +113,11 @@ void TestWindows::captionsFitTheirButtons()
         if (longer)
             b->setText(b->text() + b->text().left(b->text().size() / 2));
         const QFontMetrics metrics(b->captionFont());
-        QVERIFY2(metrics.horizontalAdvance(b->text()) <= b->captionRect().width(),
+        QVERIFY2(metrics.horizontalAdvance(b->shownCaption()) <= b->captionRect().width(),
                  qPrintable(b->objectName() + u' ' + b->text()));
+        // As built, every caption is read whole.
+        if (!longer)
+            QCOMPARE(b->shownCaption(), withoutMnemonic(b->text()));
         QVERIFY(b->captionRect().right() < b->width());
     }
     if (!longer)
@@ -228,6 +232,15 @@ void TestWindows::newNameDropsForbiddenCharacters()
     QCOMPARE(name->text(), QStringLiteral("Plant"));
     QCOMPARE(name->cursorPosition(), 5);
     dialog->hide();
+}
+
+void TestWindows::aboutAddressIsUnderlined()
+{
+    TFAbout about;
+    auto *address = about.findChild<QLabel *>(QStringLiteral("Label4"));
+    QVERIFY(address);
+    QVERIFY(address->font().underline());
+    QVERIFY(!address->text().isEmpty());
 }
 
 QTEST_MAIN(TestWindows)

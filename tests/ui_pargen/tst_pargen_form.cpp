@@ -6,6 +6,7 @@
 #include "ui/CategoryPanel.h"
 #include "ui/Messages.h"
 #include "ui/RowClipboard.h"
+#include "ui/TextInput.h"
 #include "ui/UParGen.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ private slots:
     void exactTextsSurvive();
     void pastedKeyKeepsLineBreaks();
     void keyBoxShowsItsFirstLine();
+    void keyBoxKeepsItsFirstLineWhenNotTyping();
     void boxesDropForbiddenCharacters_data();
     void boxesDropForbiddenCharacters();
     void showingStartsAtTheFirstField();
@@ -401,6 +403,25 @@ void TestParGenForm::keyBoxShowsItsFirstLine()
     const QRect first = box->cursorRect(QTextCursor(box->document()));
     QVERIFY(first.top() >= 0);
     QVERIFY2(first.bottom() < box->viewport()->height(), qPrintable(QString::number(first.bottom())));
+}
+
+// Moving to the end shows the empty last line no longer; a note says more lines follow.
+void TestParGenForm::keyBoxKeepsItsFirstLineWhenNotTyping()
+{
+    openForm();
+    find<QCheckBox>("CB_TLS_Server_Enable")->click();
+    auto *box = find<ExactTextBox>("E_TLS_Server_Key");
+    box->setText("-----BEGIN KEY-----\r\nMIIE\r\nAAAA\r\n-----END KEY-----\r\n");
+    QCOMPARE(box->moreLinesNote(), QString("(+3 lines)"));
+    box->setFocus();
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+    QTRY_COMPARE(box->verticalScrollBar()->value(), 0);
+    const QRect first = box->cursorRect(QTextCursor(box->document()));
+    QVERIFY(first.top() >= 0 && first.bottom() < box->viewport()->height());
+    QVERIFY(box->hasFocus());
+
+    box->setText("one line");
+    QCOMPARE(box->moreLinesNote(), QString());
 }
 
 void TestParGenForm::boxesDropForbiddenCharacters_data()

@@ -1,6 +1,12 @@
+#include "ui/Desktop.h"
 #include "ui/Widgets.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QHelpEvent>
 #include <QTest>
 #include <QTextDocument>
@@ -30,6 +36,9 @@ private slots:
     void toolTipsShowMarkupLiterally();
     void hintsWrapOnlyPastTheirWidth_data();
     void hintsWrapOnlyPastTheirWidth();
+    void captionsShrinkThenElide_data();
+    void captionsShrinkThenElide();
+    void questionButtonsFollowTheSystemLanguage();
 };
 
 void TestWidgets::toolTipsShowMarkupLiterally_data()
@@ -93,6 +102,51 @@ void TestWidgets::hintsWrapOnlyPastTheirWidth()
     }
     QToolTip::hideText();
     qApp->removeEventFilter(&filter);
+}
+
+void TestWidgets::captionsShrinkThenElide_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("fits") << "Copy Row" << "Copy Row" << "Copy the row";
+    QTest::newRow("mnemonic") << "Cop&y Row" << "Copy Row" << "Copy the row";
+    QTest::newRow("too long") << QString::fromUtf8("Zeile einfügen (Zwischenablage)") << QString()
+                              << QString::fromUtf8("Zeile einfügen (Zwischenablage)\nCopy the row");
+}
+
+// A caption shrinks to a readable size, no further; what still does not fit is
+// cut with an ellipsis and read whole in the hint.
+void TestWidgets::captionsShrinkThenElide()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
+    QFETCH(QString, hint);
+    PictureButton b(QStyle::SP_DialogOkButton);
+    b.resize(110, 28);
+    b.setText(caption);
+    b.setToolTip(QStringLiteral("Copy the row"));
+    QVERIFY(QFontInfo(b.captionFont()).pixelSize() >= smallestCaptionPixels());
+    QVERIFY(smallestCaptionPixels() >= 9); // 7 points at 96 dots per inch
+    QVERIFY(QFontMetrics(b.captionFont()).horizontalAdvance(b.shownCaption()) <= b.captionRect().width());
+    if (shown.isEmpty())
+        QVERIFY2(b.shownCaption().endsWith(QChar(0x2026)), qPrintable(b.shownCaption()));
+    else
+        QCOMPARE(b.shownCaption(), shown);
+    QCOMPARE(b.hint(), hint);
+}
+
+// Yes and No are Qt's own texts: they follow the desktop's language.
+void TestWidgets::questionButtonsFollowTheSystemLanguage()
+{
+    QTranslator *german = installQtTranslations(QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(german);
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
+    QCoreApplication::removeTranslator(german);
+    delete german;
 }
 
 QTEST_MAIN(TestWidgets)
