@@ -16,6 +16,49 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+namespace {
+
+// Captions shrink to a readable size and are then cut with an ellipsis, never
+// clipped at both ends as a centred text wider than its section would be.
+class FittingHeader : public QHeaderView
+{
+public:
+    explicit FittingHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    QString caption(int logical) const
+    {
+        return model() ? model()->headerData(logical, orientation()).toString() : QString();
+    }
+    QString shownCaption(int logical, QFont *shownFont = nullptr) const
+    {
+        const QString text = caption(logical);
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        const int width = sectionSize(logical) - 2 * margin;
+        const QFont fitted = fittedFont(font(), text, width);
+        if (shownFont)
+            *shownFont = fitted;
+        return QFontMetrics(fitted).elidedText(text, Qt::ElideRight, width);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
+    {
+        QStyleOptionHeaderV2 option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logical);
+        option.rect = rect;
+        QFont shownFont;
+        option.text = shownCaption(logical, &shownFont);
+        option.fontMetrics = QFontMetrics(shownFont);
+        painter->save();
+        painter->setFont(shownFont);
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->restore();
+    }
+};
+
+} // namespace
+
 EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
     : QWidget(parent), m_editors(columns, CellEditor::Text), m_choices(columns)
 {
@@ -25,6 +68,9 @@ EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_table);
 
+    auto *fitting = new FittingHeader(m_table);
+    fitting->setSectionsClickable(true);
+    m_table->setHorizontalHeader(fitting);
     m_table->setItemDelegate(createGridDelegate(this));
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -288,12 +334,21 @@ void EditorGrid::setHeaderHeight(int height)
 bool EditorGrid::showHint(QEvent *event, int row, int col)
 {
     auto *help = static_cast<QHelpEvent *>(event);
-    const QString hint = onGetHint && row >= 0 && col >= 0 ? onGetHint(row, col) : QString();
+    QString hint = onGetHint && row >= 0 && col >= 0 ? onGetHint(row, col) : QString();
+    if (row == 0 && col >= 1 && shownHeader(col) != cells(col, 0))
+        hint = hint.isEmpty() ? cells(col, 0) : cells(col, 0) + u'\n' + hint;
     if (hint.isEmpty())
         QToolTip::hideText();
     else
         QToolTip::showText(help->globalPos(), literalToolTip(hint), m_table);
     return true;
+}
+
+QString EditorGrid::shownHeader(int col) const
+{
+    if (col < 1 || col > m_table->columnCount())
+        return QString();
+    return static_cast<FittingHeader *>(m_table->horizontalHeader())->shownCaption(col - 1);
 }
 
 void EditorGrid::setRowsPerWheelNotch(int rows)

@@ -56,6 +56,8 @@ public:
     void setColumnAlignment(int col, Qt::Alignment alignment);
     void setDataRowHeight(int height);
     void setHeaderHeight(int height);
+    // A data column's caption as drawn: smaller, or cut with an ellipsis when too long.
+    QString shownHeader(int col) const;
     // 0 keeps the system's wheel step.
     void setRowsPerWheelNotch(int rows);
     // Row 1, first shown data column current, scrolled to the top left.

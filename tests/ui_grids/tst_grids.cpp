@@ -8,9 +8,12 @@
 #include "ui/RowClipboard.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -440,6 +443,33 @@ private slots:
         QTest::keyClicks(edit, QStringLiteral("X"));
         grid->setCurrent(3, 1);
         QCOMPARE(grid->cells(2, 1), QStringLiteral("-----BEGIN-----\r\nAAA\r\n-----END-----\r\nX"));
+    }
+
+    // A caption too long for its column is cut at its end, not at both, and read whole in the hint.
+    void longHeaderIsCutWithAnEllipsis()
+    {
+        auto grid = checkGrid();
+        const QString caption = QStringLiteral("Multiplikationsfaktor der Variablen");
+        grid->setCells(3, 0, caption);
+        grid->setColumnWidth(3, 60);
+        grid->setCells(2, 0, QStringLiteral("Key"));
+        grid->onGetHint = [](int row, int col) { return row == 0 && col == 3 ? QStringLiteral("the factor") : QString(); };
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        QCOMPARE(grid->shownHeader(2), QStringLiteral("Key"));
+        const QString shown = grid->shownHeader(3);
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && caption.startsWith(shown.chopped(1)), qPrintable(shown));
+        QCOMPARE(grid->cells(3, 0), caption);
+
+        QHeaderView *header = grid->table()->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(2) + 5, 5);
+        QHelpEvent help(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QTextDocument hint;
+        hint.setHtml(QToolTip::text());
+        QCOMPARE(hint.toPlainText(), caption + QStringLiteral("\nthe factor"));
+        QToolTip::hideText();
     }
 };
 
