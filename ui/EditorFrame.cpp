@@ -104,7 +104,8 @@ EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActi
 
 void setEditorFrameTexts(QDialog &dialog, EditorFrame &f, const TextTable &texts, int block)
 {
-    dialog.setWindowTitle(texts.text(block));
+    // "[*]" shows the modified marker once the table differs from what was loaded.
+    dialog.setWindowTitle(texts.text(block) + QStringLiteral("[*]"));
     f.L_SW_Desc->setText(texts.text(block + 1));
     PictureButton *buttons[] = {f.Btn_OK, f.Btn_Cancel, f.Btn_DelRow, f.Btn_InsRow, f.Btn_CopyRow, f.Btn_PasteRow};
     for (int i = 0; i < 6; ++i) {

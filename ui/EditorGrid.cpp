@@ -4,14 +4,21 @@
 #include "ui/Widgets.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -97,8 +104,17 @@ EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
     m_table->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
     connect(m_table, &QTableWidget::cellClicked, this, [this](int r, int c) {
+        // Opened once the view has finished with the click.
+        if (editorKind(c + 1) == CellEditor::List)
+            QTimer::singleShot(0, this, [this] { openCurrentList(); });
         if (onClickCell)
             onClickCell(r + 1, c + 1);
+    });
+    connect(m_table, &QTableWidget::itemChanged, this, [this] {
+        if (m_editDepth > 0)
+            m_editsChanged = true;
+        else
+            emit edited();
     });
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
         if (onDblClickCell)
@@ -344,6 +360,80 @@ bool EditorGrid::showHint(QEvent *event, int row, int col)
     return true;
 }
 
+void EditorGrid::beginEdits()
+{
+    if (m_editDepth++ == 0)
+        m_editsChanged = false;
+}
+
+void EditorGrid::endEdits()
+{
+    if (--m_editDepth == 0 && m_editsChanged) {
+        m_editsChanged = false;
+        emit edited();
+    }
+}
+
+namespace {
+
+// The cell editor the view has just opened, if it has the focus.
+QWidget *openEditor(QTableWidget *table)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && table->viewport()->isAncestorOf(focus) ? focus : nullptr;
+}
+
+} // namespace
+
+bool EditorGrid::pasteIntoCurrent()
+{
+    const QModelIndex index = m_table->currentIndex();
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsEditable))
+        return false;
+    m_table->edit(index);
+    QWidget *editor = openEditor(m_table);
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        if (combo->lineEdit()) {
+            editor = combo->lineEdit();
+        } else {
+            // A list takes only one of its choices.
+            const int choice = combo->findText(QGuiApplication::clipboard()->text());
+            if (choice >= 0)
+                combo->setCurrentIndex(choice);
+        }
+    }
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->selectAll();
+        line->paste();
+    } else if (auto *box = qobject_cast<QPlainTextEdit *>(editor)) {
+        box->selectAll();
+        box->paste();
+    }
+    // Leaving the editor commits it, as Tab or a click elsewhere would.
+    m_table->setFocus(Qt::OtherFocusReason);
+    return editor != nullptr;
+}
+
+void EditorGrid::clearSelected()
+{
+    GridEdits edits(*this);
+    for (QTableWidgetItem *cell : m_table->selectedItems()) {
+        if (cell->flags() & Qt::ItemIsEditable)
+            cell->setText(QString());
+    }
+}
+
+bool EditorGrid::openCurrentList()
+{
+    const QModelIndex index = m_table->currentIndex();
+    if (!index.isValid() || editorKind(index.column() + 1) != CellEditor::List)
+        return false;
+    m_table->edit(index);
+    if (auto *combo = qobject_cast<QComboBox *>(openEditor(m_table)))
+        combo->showPopup();
+    return true;
+}
+
 QString EditorGrid::shownHeader(int col) const
 {
     if (col < 1 || col > m_table->columnCount())
@@ -381,7 +471,22 @@ bool EditorGrid::eventFilter(QObject *watched, QEvent *event)
         return scrollByWheel(static_cast<QWheelEvent *>(event));
     }
     if (watched == m_table && event->type() == QEvent::KeyPress) {
-        if (onKeyPress && onKeyPress(static_cast<QKeyEvent *>(event)->key()))
+        // Keys reach the table itself only while no cell is being edited.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            pasteIntoCurrent();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            clearSelected();
+            return true;
+        }
+        if ((key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier)
+            || (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier)) {
+            if (openCurrentList())
+                return true;
+        }
+        if (onKeyPress && onKeyPress(key->key()))
             return true;
     } else if (event->type() == QEvent::ToolTip) {
         const QPoint pos = static_cast<QHelpEvent *>(event)->pos();

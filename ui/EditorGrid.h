@@ -65,6 +65,22 @@ public:
 
     QTableWidget *table() const { return m_table; }
 
+    // Cell changes between the two calls (they nest) count as one edit.
+    void beginEdits();
+    void endEdits();
+    // The clipboard's text into the current cell, as its editor would take it; false when it takes none.
+    bool pasteIntoCurrent();
+    // Empties every selected cell that can be typed into.
+    void clearSelected();
+    // Opens the current list cell with its drop-down list shown.
+    bool openCurrentList();
+
+signals:
+    // Cell texts or check boxes changed, by the user or by code (once per edit).
+    void edited();
+
+public:
+
     // Notifications with (row, real column); onKeyPress returns true to swallow the key.
     std::function<void(int row, int col)> onClickCell;
     std::function<void(int row, int col)> onDblClickCell;
@@ -87,4 +103,19 @@ private:
     QList<QStringList> m_choices;
     int m_rowsPerNotch = 0;
     int m_wheelRest = 0;
+    int m_editDepth = 0;
+    bool m_editsChanged = false;
+};
+
+// The cell changes of one user action as one edit.
+class GridEdits
+{
+public:
+    explicit GridEdits(EditorGrid &grid) : m_grid(grid) { m_grid.beginEdits(); }
+    ~GridEdits() { m_grid.endEdits(); }
+    GridEdits(const GridEdits &) = delete;
+    GridEdits &operator=(const GridEdits &) = delete;
+
+private:
+    EditorGrid &m_grid;
 };

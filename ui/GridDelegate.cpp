@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <functional>
 
 QString cellPreview(const QString &text, int maxLines, int maxChars)
 {
@@ -50,6 +53,37 @@ QRect centredCheckRect(const QStyleOptionViewItem &option)
 
 // Paints check boxes centred, gives list columns their combo boxes and keeps a
 // multi-line text exactly, line breaks included.
+// A list cell's editor: a choice made in its drop-down list is the cell's new
+// text at once, as nothing else is left to type.
+class ListEditor : public QComboBox
+{
+public:
+    explicit ListEditor(QWidget *parent) : QComboBox(parent)
+    {
+        // Arrow keys on the closed list change the choice too, but leave it open for more.
+        connect(this, &QComboBox::activated, this, [this] {
+            if (m_fromList && onChosen)
+                onChosen();
+        });
+    }
+    std::function<void()> onChosen;
+
+    void showPopup() override
+    {
+        m_fromList = true;
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        // The choice that closed the list arrives just after this.
+        QTimer::singleShot(0, this, [this] { m_fromList = false; });
+    }
+
+private:
+    bool m_fromList = false;
+};
+
 class GridDelegate : public QStyledItemDelegate
 {
 public:
@@ -121,11 +155,18 @@ public:
         switch (m_grid->editorKind(col)) {
         case EditorGrid::CellEditor::List:
         case EditorGrid::CellEditor::EditableList: {
-            auto *combo = new QComboBox(parent);
+            auto *combo = new ListEditor(parent);
             combo->setEditable(m_grid->editorKind(col) == EditorGrid::CellEditor::EditableList);
             combo->addItems(m_grid->choices(col));
-            if (combo->lineEdit())
+            if (combo->lineEdit()) {
                 dropXmlForbiddenInput(combo->lineEdit());
+            } else {
+                auto *self = const_cast<GridDelegate *>(this);
+                combo->onChosen = [self, combo] {
+                    emit self->commitData(combo);
+                    emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+                };
+            }
             return combo;
         }
         case EditorGrid::CellEditor::MultiLineText: {

@@ -5,14 +5,72 @@
 #include "text/TextTable.h"
 #include "ui/GridRows.h"
 #include "ui/Messages.h"
+#include "ui/SnapshotUndo.h"
 #include "ui/Widgets.h"
 
+#include <QAction>
 #include <QShowEvent>
 #include <QTableWidget>
+#include <QUndoStack>
 
 TableEditor::TableEditor(UiContext &ctx, const TableEditorSpec &spec, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_spec(spec)
+    : QDialog(parent), m_ctx(ctx), m_spec(spec), m_undo(new QUndoStack(this))
 {
+}
+
+TableEditor::~TableEditor()
+{
+    // The stack empties itself as it goes and must not look at a grid being torn down.
+    m_undo->disconnect(this);
+}
+
+void TableEditor::addShortcuts()
+{
+    auto *undo = m_undo->createUndoAction(this);
+    undo->setShortcuts(QKeySequence::Undo);
+    auto *redo = m_undo->createRedoAction(this);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    addAction(undo);
+    addAction(redo);
+    auto *ok = new QAction(this);
+    ok->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                      QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(ok, &QAction::triggered, this, [this] {
+        // Leaving an open cell editor commits what it holds, as a click on OK would.
+        m_frame.Btn_OK->setFocus(Qt::ShortcutFocusReason);
+        m_frame.Btn_OK->click();
+    });
+    addAction(ok);
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] { setWindowModified(Is_Change()); });
+}
+
+void TableEditor::recordEdit()
+{
+    if (m_quiet)
+        return;
+    QStringList now = gridTexts();
+    if (now == m_lastTexts)
+        return;
+    auto apply = [this](const QStringList &texts) { showGridTexts(texts); };
+    m_undo->push(new SnapshotCommand<QStringList>(m_lastTexts, now, apply));
+    m_lastTexts = std::move(now);
+    setWindowModified(Is_Change());
+}
+
+void TableEditor::showGridTexts(const QStringList &texts)
+{
+    m_quiet = true;
+    qsizetype i = 0;
+    for (int r = 1; r < m_grid->rowCount(); ++r) {
+        for (int c = 1; c < m_grid->realColumnCount(); ++c, ++i) {
+            if (m_grid->hasCheckBox(c, r))
+                m_grid->setChecked(c, r, texts[i] == QLatin1String("Y"));
+            else
+                m_grid->setCells(c, r, texts[i]);
+        }
+    }
+    m_quiet = false;
+    m_lastTexts = texts;
 }
 
 void TableEditor::buildFrame(EditorGrid *grid)
@@ -26,6 +84,8 @@ void TableEditor::buildFrame(EditorGrid *grid)
     actions.copyRow = [this] { Btn_CopyRowClick(); };
     actions.pasteRow = [this] { Btn_PasteRowClick(); };
     m_frame = buildEditorFrame(*this, *m_grid, actions, m_spec.clientSize);
+    addShortcuts();
+    connect(m_grid, &EditorGrid::edited, this, &TableEditor::recordEdit);
 }
 
 void TableEditor::setFrameTexts()
@@ -46,12 +106,25 @@ void TableEditor::showEvent(QShowEvent *event)
     m_grid->table()->setFocus(Qt::OtherFocusReason);
 }
 
+void TableEditor::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // A cell left open must not carry its text into the next showing.
+    if (QWidget *focus = focusWidget(); focus && m_grid->table()->viewport()->isAncestorOf(focus))
+        m_grid->table()->setFocus(Qt::OtherFocusReason);
+}
+
 void TableEditor::FormShow()
 {
+    m_quiet = true;
     clearRows();
     Do_Copy = false;
     const FileResult loaded = loadRows();
+    m_quiet = false;
     m_shownTexts = gridTexts();
+    m_lastTexts = m_shownTexts;
+    m_undo->clear();
+    setWindowModified(false);
     m_grid->showFromTop();
     if (!loaded.ok)
         Messages::showError(this, loaded.error);
@@ -94,6 +167,7 @@ void TableEditor::Btn_OKClick()
 
 void TableEditor::Btn_DelRowClick()
 {
+    GridEdits edits(*m_grid);
     const int row = m_grid->currentRow();
     if (row < 1 || !confirmDeleteRow(this, m_ctx.texts, m_spec.deleteQuestion, row))
         return;
@@ -105,6 +179,7 @@ void TableEditor::Btn_DelRowClick()
 
 void TableEditor::Btn_InsRowClick()
 {
+    GridEdits edits(*m_grid);
     if (m_spec.checkCells)
         Grid_Insert_Row_Check(m_grid->currentRow(), *m_grid, true);
     else
@@ -125,6 +200,7 @@ void TableEditor::Btn_CopyRowClick()
 
 void TableEditor::Btn_PasteRowClick()
 {
+    GridEdits edits(*m_grid);
     const int row = m_grid->currentRow();
     if (m_spec.checkCells)
         Grid_Paste_Row_Check(*m_grid, row, Do_Copy, m_ctx.clipboard, m_ctx.texts);

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+class QUndoStack;
+
 // What sets one table editor apart from the other.
 struct TableEditorSpec
 {
@@ -25,11 +27,15 @@ class TableEditor : public QDialog
 {
     Q_OBJECT
 public:
+    ~TableEditor() override;
+
     QStringList Hint_List;
     bool Do_Copy = false;
 
     // The table differs from what the showing loaded.
     bool Is_Change() const { return gridTexts() != m_shownTexts; }
+    // Typing, list choices and the row buttons of this showing; empty at every showing.
+    QUndoStack *undoStack() const { return m_undo; }
 
 protected:
     TableEditor(UiContext &ctx, const TableEditorSpec &spec, QWidget *parent);
@@ -44,6 +50,7 @@ protected:
     virtual bool Controllo_dati() { return true; }
 
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     // Escape and the close box; Cancel closes without asking.
     void reject() override;
 
@@ -57,10 +64,17 @@ private:
     void Btn_InsRowClick();
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
+    void addShortcuts();
     // Every data cell, a check box as "Y" or "N".
     QStringList gridTexts() const;
+    void showGridTexts(const QStringList &texts);
+    // Makes the grid's last edit one undo step.
+    void recordEdit();
 
     TableEditorSpec m_spec;
     EditorGrid *m_grid = nullptr;
     QStringList m_shownTexts;
+    QStringList m_lastTexts;
+    QUndoStack *m_undo = nullptr;
+    bool m_quiet = false;
 };

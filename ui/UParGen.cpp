@@ -6,9 +6,11 @@
 #include "text/TextTable.h"
 #include "ui/CategoryPanel.h"
 #include "ui/Messages.h"
+#include "ui/SnapshotUndo.h"
 #include "ui/TextInput.h"
 #include "ui/Widgets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -125,6 +128,7 @@ void TFParGen::FormCreate()
     column->addWidget(buttonBand);
     m_tabOrder << Btn_OK << Btn_Cancel;
 
+    addShortcuts();
     // The wheel over any control of the panels scrolls the group instead.
     CPG->viewport()->installEventFilter(this);
     for (QWidget *w : stack->findChildren<QWidget *>())
@@ -394,7 +398,8 @@ void TFParGen::Move_GroupBoxs()
 void TFParGen::Set_Lang()
 {
     const TextTable &t = m_ctx.texts;
-    setWindowTitle(t.text(400));
+    // "[*]" shows the modified marker once the form differs from what was loaded.
+    setWindowTitle(t.text(400) + QStringLiteral("[*]"));
     L_SW_Desc->setText(t.text(401));
     Btn_OK->setText(t.text(402));
     Btn_OK->setToolTip(t.text(404));
@@ -456,6 +461,10 @@ void TFParGen::FormShow()
     showData(loaded.ok ? data : defaultParGen());
     m_loading = false;
     m_isChange = false;
+    m_shown = formData();
+    m_last = m_shown;
+    m_undo->clear();
+    setWindowModified(false);
     Move_GroupBoxs();
     CPG->verticalScrollBar()->setValue(0);
     m_tabOrder.first()->setFocus(Qt::OtherFocusReason);
@@ -475,15 +484,67 @@ void TFParGen::showEvent(QShowEvent *event)
 
 void TFParGen::On_Change()
 {
-    if (!m_loading)
-        m_isChange = true;
+    recordChange(sender());
 }
 
 void TFParGen::On_Click(QCheckBox *box)
 {
-    m_isChange = true;
+    recordChange(nullptr);
     if (box == CB_TLS_Server_Enable || box == CB_EthConn_En_DHCP_Cable || box == CB_EthConn_En_DHCP_WiFi)
         Move_GroupBoxs();
+}
+
+void TFParGen::recordChange(const QObject *field)
+{
+    if (m_loading)
+        return;
+    ParGenData now = formData();
+    if (now == m_last)
+        return;
+    // Letters typed into one field undo together; a click is a step of its own.
+    auto apply = [this](const ParGenData &data) { showUndoStep(data); };
+    m_undo->push(new SnapshotCommand<ParGenData>(m_last, now, apply, quintptr(field)));
+    m_last = std::move(now);
+    m_isChange = m_last != m_shown;
+    setWindowModified(m_isChange);
+}
+
+void TFParGen::showUndoStep(const ParGenData &data)
+{
+    m_loading = true;
+    showData(data);
+    m_loading = false;
+    Move_GroupBoxs();
+    m_last = data;
+    m_isChange = m_last != m_shown;
+    setWindowModified(m_isChange);
+}
+
+void TFParGen::addShortcuts()
+{
+    m_undo = new QUndoStack(this);
+    QAction *undo = m_undo->createUndoAction(this);
+    undo->setShortcuts(QKeySequence::Undo);
+    QAction *redo = m_undo->createRedoAction(this);
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    auto *ok = new QAction(this);
+    ok->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                      QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(ok, &QAction::triggered, Btn_OK, &QPushButton::click);
+    addActions({undo, redo, ok});
+}
+
+bool TFParGen::isUndoKey(QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (const QAction *action : actions()) {
+        if (action->shortcuts().contains(pressed))
+            return true;
+    }
+    return false;
 }
 
 bool TFParGen::KeyPress(QLineEdit *edit, QKeyEvent *event)
@@ -512,6 +573,9 @@ bool TFParGen::FormMouseWheel(const QPoint &globalPos, int delta)
 
 bool TFParGen::eventFilter(QObject *watched, QEvent *event)
 {
+    // A field's own undo would bypass the form's history: the form's shortcuts win.
+    if (isUndoKey(event))
+        return true;
     if (event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         // A sideways tilt is not a turn of the wheel.

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QUndoStack;
 
 // Step 2 of the wizard: the communication parameters of the open
 // configuration, in five collapsible panels. Loads ParGen.xml on every show,
@@ -41,6 +42,8 @@ public:
     void Btn_CancelClick();
 
     bool Is_Change() const { return m_isChange; }
+    // Typing, list choices and clicks of this showing; empty at every showing.
+    QUndoStack *undoStack() const { return m_undo; }
     // The controls' values as the file would hold them.
     ParGenData formData() const;
 
@@ -82,11 +85,18 @@ private:
     void FormResize();
     void On_Change();
     void On_Click(QCheckBox *box);
+    void recordChange(const QObject *field);
+    void showUndoStep(const ParGenData &data);
+    void addShortcuts();
+    bool isUndoKey(QEvent *event);
     bool KeyPress(QLineEdit *edit, QKeyEvent *event);
 
     UiContext &m_ctx;
     bool m_isChange = false;
     bool m_loading = false;
+    ParGenData m_shown;
+    ParGenData m_last;
+    QUndoStack *m_undo = nullptr;
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/EditorGrid.h"
 #include "ui/Messages.h"
 #include "ui/RowClipboard.h"
+#include "ui/TableEditor.h"
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UTLS_Server_Known_Cert.h"
 
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <memory>
@@ -156,7 +158,7 @@ private slots:
     {
         Fixture f;
         TFIEC61850_Variables dlg(f.ctx);
-        QCOMPARE(dlg.windowTitle(), QStringLiteral("Set Variables Access for IEC61850"));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Set Variables Access for IEC61850[*]"));
         QCOMPARE(dlg.size(), QSize(1155, 337));
         dlg.show();
         EditorGrid &grid = *dlg.ACG;
@@ -201,7 +203,7 @@ private slots:
     {
         Fixture f;
         TFTLS_Server_Known_Cert dlg(f.ctx);
-        QCOMPARE(dlg.windowTitle(), QStringLiteral("Definition the list of Known Certificates"));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Definition the list of Known Certificates[*]"));
         QCOMPARE(dlg.size(), QSize(800, 337));
         dlg.show();
         EditorGrid &grid = *dlg.ASG;
@@ -600,6 +602,150 @@ private slots:
         QCOMPARE(grid->currentColumn(), 1);
         QCOMPARE(grid->table()->verticalScrollBar()->value(), 0);
         QCOMPARE(grid->table()->horizontalScrollBar()->value(), 0);
+    }
+
+    // Typing and the row buttons undo and redo step by step; each showing starts afresh.
+    void undoAndRedo_data() { cancelWritesNothing_data(); }
+    void undoAndRedo()
+    {
+        QFETCH(bool, tls);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        auto *editor = static_cast<TableEditor *>(dlg.get());
+        EditorGrid *grid = gridOf(*dlg, tls);
+        const int col = tls ? 3 : 2;
+        QVERIFY(!dlg->isWindowModified());
+        clickCell(*grid, col, 1);
+        type(*dlg, QStringLiteral("ab"));
+        press(*dlg, Qt::Key_Return);
+        QCOMPARE(grid->cells(col, 1), QStringLiteral("ab"));
+        QVERIFY(dlg->isWindowModified());
+        click(*dlg, "Btn_InsRow");
+        QCOMPARE(grid->cells(col, 2), QStringLiteral("ab"));
+
+        press(*dlg, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(grid->cells(col, 1), QStringLiteral("ab"));
+        QCOMPARE(grid->cells(col, 2), QString());
+        press(*dlg, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(grid->cells(col, 1), QString());
+        QVERIFY(!dlg->isWindowModified());
+        QVERIFY(!editor->Is_Change());
+        press(*dlg, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(grid->cells(col, 1), QStringLiteral("ab"));
+        press(*dlg, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(grid->cells(col, 2), QStringLiteral("ab"));
+        QVERIFY(dlg->isWindowModified());
+
+        click(*dlg, "Btn_Cancel");
+        dlg->show();
+        QCOMPARE(editor->undoStack()->count(), 0);
+        QVERIFY(!dlg->isWindowModified());
+        QCOMPARE(grid->cells(col, 1), QString());
+    }
+
+    // Ctrl+V fills the current cell without F2; Delete empties the selected cells in one step.
+    void pasteAndDeleteWithoutEditing_data() { cancelWritesNothing_data(); }
+    void pasteAndDeleteWithoutEditing()
+    {
+        QFETCH(bool, tls);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        EditorGrid *grid = gridOf(*dlg, tls);
+        const int col = tls ? 3 : 2;
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        clickCell(*grid, col, 1);
+        press(*dlg, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(grid->cells(col, 1), QStringLiteral("pasted"));
+        grid->setCells(col, 2, QStringLiteral("second"));
+        press(*dlg, Qt::Key_Down, Qt::ShiftModifier);
+        press(*dlg, Qt::Key_Delete);
+        QCOMPARE(grid->cells(col, 1), QString());
+        QCOMPARE(grid->cells(col, 2), QString());
+        press(*dlg, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(grid->cells(col, 1), QStringLiteral("pasted"));
+        QCOMPARE(grid->cells(col, 2), QStringLiteral("second"));
+    }
+
+    // A list cell opens its list on a click, on F4 and on Alt+Down; a choice is undone as one step.
+    void listCellsOpenAtOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("F4") << "F4";
+        QTest::newRow("Alt+Down") << "Alt+Down";
+    }
+    void listCellsOpenAtOnce()
+    {
+        QFETCH(QString, how);
+        Fixture f;
+        auto dlg = shownEditor(f, false);
+        EditorGrid *grid = gridOf(*dlg, false);
+        grid->setCells(3, 1, QStringLiteral("Int"));
+        if (how == u"click") {
+            clickCell(*grid, 3, 1);
+        } else {
+            grid->setCurrent(3, 1);
+            if (how == u"F4")
+                press(*dlg, Qt::Key_F4);
+            else
+                press(*dlg, Qt::Key_Down, Qt::AltModifier);
+        }
+        QComboBox *list = nullptr;
+        QTRY_VERIFY((list = grid->table()->findChild<QComboBox *>()));
+        QTRY_VERIFY(list->view()->isVisible());
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_COMPARE(grid->cells(3, 1), QStringLiteral("Float"));
+        press(*dlg, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(grid->cells(3, 1), QStringLiteral("Int"));
+    }
+
+    // Ctrl+S and Ctrl+Enter press OK, with the cell still being typed into saved too.
+    void keysPressOk_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<int>("key");
+        for (bool tls : {false, true}) {
+            const char *editor = tls ? "certificates" : "variables";
+            QTest::addRow("%s, Ctrl+S", editor) << tls << int(Qt::Key_S);
+            QTest::addRow("%s, Ctrl+Return", editor) << tls << int(Qt::Key_Return);
+            QTest::addRow("%s, Ctrl+Enter", editor) << tls << int(Qt::Key_Enter);
+        }
+    }
+    void keysPressOk()
+    {
+        QFETCH(bool, tls);
+        QFETCH(int, key);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        EditorGrid *grid = gridOf(*dlg, tls);
+        if (tls)
+            grid->setCells(2, 1, QStringLiteral("cert"));
+        else
+            setCells(*grid, 1, kTemp);
+        clickCell(*grid, tls ? 3 : 12, 1);
+        type(*dlg, QStringLiteral("typed"));
+        press(*dlg, Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(f.shown.isEmpty());
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QVERIFY(f.bytes(fileOf(f, tls)).contains("typed"));
+    }
+
+    // The buttons answer to Alt and their underlined letter.
+    void mnemonicsPressTheButtons_data() { cancelWritesNothing_data(); }
+    void mnemonicsPressTheButtons()
+    {
+        QFETCH(bool, tls);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        EditorGrid *grid = gridOf(*dlg, tls);
+        grid->setCells(3, 1, QStringLiteral("moved"));
+        grid->setCurrent(2, 1);
+        press(*dlg, Qt::Key_I, Qt::AltModifier);
+        QTRY_COMPARE(grid->cells(3, 2), QStringLiteral("moved")); // the button shows itself pressed first
+        press(*dlg, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!dlg->isVisible());
     }
 
     // The window gives the focus back to the button that closed it; the keys belong in the grid.

@@ -545,7 +545,7 @@ void TestParGenForm::languageSwitch()
     m_form->Set_Lang();
     QCOMPARE(find<QCheckBox>("CB_TLS_Server_Enable")->text(), QString("Abilita TLS"));
     QCOMPARE(find<CategoryPanel>("CP_TLS_Server")->title(), QString("3. Server TLS"));
-    QCOMPARE(m_form->windowTitle(), QString("Comunicazione"));
+    QCOMPARE(m_form->windowTitle(), QString("Comunicazione[*]"));
     QCOMPARE(find<QLineEdit>("E_IEC61850_Server_Port")->toolTip(), m_texts.text(408));
 }
 
