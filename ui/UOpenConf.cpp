@@ -29,6 +29,11 @@ TFOpenConf::TFOpenConf(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setSortingEnabled(false);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+    // Enter and a double-click on a name open it, as OK does.
+    connect(ListBox1, &QListWidget::activated, this, [this] {
+        if (Btn_OK->isEnabled())
+            Btn_OK->click();
+    });
 
     m_buttons = createButtonBand(this, kWidth, kHeight);
     Btn_OK = createBandButton(m_buttons, QStringLiteral("Btn_OK"), QStyle::SP_DialogOpenButton, 123);

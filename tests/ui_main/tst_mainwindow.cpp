@@ -47,6 +47,8 @@ private slots:
     void openPreselects();
     void openCancelChangesNothing();
     void openOnEmptyListOpensNothing();
+    void enterAndDoubleClickOpen_data();
+    void enterAndDoubleClickOpen();
     void optionsOkSavesAndArms_data();
     void optionsOkSavesAndArms();
     void languageSwitch();
@@ -268,6 +270,39 @@ void TestMainWindow::openOnEmptyListOpensNothing()
     });
     f.click("Btn_Open");
     QCOMPARE(f.ws.ProjectName, QStringLiteral("old"));
+}
+
+void TestMainWindow::enterAndDoubleClickOpen_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("Enter") << false;
+    QTest::newRow("double-click") << true;
+}
+
+// The list's own gestures open the chosen name, as OK does.
+void TestMainWindow::enterAndDoubleClickOpen()
+{
+    QFETCH(bool, doubleClick);
+    MainFixture f;
+    f.dir.makeConfiguration(QStringLiteral("alpha"));
+    f.dir.makeConfiguration(QStringLiteral("beta"));
+    f.start();
+    onNextModal([&](QWidget *w) {
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto *list = w->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+        QListWidgetItem *beta = list->findItems(QStringLiteral("beta"), Qt::MatchExactly).first();
+        if (doubleClick) {
+            const QPoint at = list->visualItemRect(beta).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            list->setCurrentItem(beta);
+            QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        }
+        QVERIFY(!w->isVisible());
+    });
+    f.click("Btn_Open");
+    QCOMPARE(f.ws.ProjectName, QStringLiteral("beta"));
 }
 
 void TestMainWindow::optionsOkSavesAndArms_data()

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QUndoStack>
 
 #include <memory>
 
@@ -56,6 +57,9 @@ private slots:
     void fullStopElsewhereIsTyped();
     void cancelAsksOnlyAfterChange();
     void closeBoxAsksAfterChange();
+    void undoAndRedo();
+    void keysPressOk_data();
+    void keysPressOk();
     void exactTextsSurvive();
     void pastedKeyKeepsLineBreaks();
     void keyBoxShowsItsFirstLine();
@@ -342,6 +346,71 @@ void TestParGenForm::closeBoxAsksAfterChange()
     m_form->close();
     QVERIFY(!m_form->isVisible());
     QVERIFY(!QFile::exists(m_ws.ParGenFile));
+}
+
+// Typing, list choices and clicks undo step by step, the field's letters as one.
+void TestParGenForm::undoAndRedo()
+{
+    openForm();
+    QVERIFY(!m_form->isWindowModified());
+    auto *port = find<QLineEdit>("E_IEC61850_Server_Port");
+    const QString before = port->text();
+    port->setFocus();
+    port->selectAll();
+    for (char c : {'2', '4', '0', '4'})
+        QTest::keyClick(m_form->windowHandle(), c);
+    QCOMPARE(port->text(), QString("2404"));
+    auto *parity = find<QComboBox>("Cb_Serial_Parity");
+    const int parityBefore = parity->currentIndex();
+    parity->setFocus();
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Down);
+    QVERIFY(parity->currentIndex() != parityBefore);
+    QVERIFY(m_form->isWindowModified());
+
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(parity->currentIndex(), parityBefore);
+    port->setFocus();
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(port->text(), before);
+    QVERIFY(!m_form->isWindowModified());
+    QVERIFY(!m_form->Is_Change());
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(port->text(), QString("2404"));
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(parity->currentIndex() != parityBefore);
+
+    find<QCheckBox>("CB_TLS_Server_Enable")->click();
+    QVERIFY(find<QWidget>("E_TLS_Server_Key")->isVisibleTo(m_form.get()));
+    QTest::keyClick(m_form->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!find<QCheckBox>("CB_TLS_Server_Enable")->isChecked());
+    QVERIFY(!find<QWidget>("E_TLS_Server_Key")->isVisibleTo(m_form.get()));
+
+    find<QPushButton>("Btn_Cancel")->click();
+    m_answers << true;
+    openForm();
+    QCOMPARE(m_form->undoStack()->count(), 0);
+}
+
+void TestParGenForm::keysPressOk_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S);
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return);
+}
+
+void TestParGenForm::keysPressOk()
+{
+    QFETCH(int, key);
+    openForm();
+    auto *poll = find<QLineEdit>("E_NTP_Poll_Time");
+    poll->setFocus();
+    QTest::keyClick(m_form->windowHandle(), '5');
+    QTest::keyClick(m_form->windowHandle(), Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(m_messages, QStringList());
+    QVERIFY(!m_form->isVisible());
+    ParGenData saved;
+    QVERIFY(Load_ParGen(m_ws.ParGenFile, saved).ok);
+    QCOMPARE(saved.NTP_Poll_Time, QString("5"));
 }
 
 void TestParGenForm::exactTextsSurvive()
