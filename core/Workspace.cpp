@@ -58,6 +58,38 @@ QString readValue(const XmlElement &root, const char *group, const char *leaf,
     return g.childText(QLatin1String(leaf)).value_or(fallback);
 }
 
+const char *const kWindowGroup = "lastwindows";
+const char *const kWindowLeaves[] = {"left", "top", "width", "height"};
+
+QHash<QString, QRect> readWindows(const XmlElement &root)
+{
+    QHash<QString, QRect> windows;
+    for (const XmlElement &window : root.child(QLatin1String(kWindowGroup)).children()) {
+        int v[4] = {};
+        bool ok = true;
+        for (int i = 0; i < 4 && ok; ++i)
+            v[i] = window.childText(QLatin1String(kWindowLeaves[i])).value_or(QString()).toInt(&ok);
+        // A value that is missing or not a whole number drops the window, not the file.
+        if (ok && v[2] > 0 && v[3] > 0)
+            windows.insert(window.name(), QRect(v[0], v[1], v[2], v[3]));
+    }
+    return windows;
+}
+
+void writeWindows(XmlElement &root, const QHash<QString, QRect> &windows)
+{
+    XmlElement group = root.addChild(QLatin1String(kWindowGroup));
+    QStringList names = windows.keys();
+    names.sort(); // the same settings always make the same file
+    for (const QString &name : std::as_const(names)) {
+        const QRect r = windows.value(name);
+        XmlElement window = group.addChild(name);
+        const int v[4] = {r.x(), r.y(), r.width(), r.height()};
+        for (int i = 0; i < 4; ++i)
+            window.addTextChild(QLatin1String(kWindowLeaves[i]), QString::number(v[i]));
+    }
+}
+
 bool *flagField(AppSettings &s, int i)
 {
     bool *fields[] = {&s.EnableInternet, &s.EnableUpdate, &s.EnableJumpFieldTables,
@@ -151,6 +183,7 @@ void Load_Setting(Workspace &ws)
     s.LanguageName = readValue(root, kLanguage.group, kLanguage.leaf, s.LanguageName);
     for (int i = 0; i < 4; ++i)
         *flagField(s, i) = readValue(root, kFlagGroup, kFlagLeaves[i], QString()) == QLatin1String("1");
+    s.WindowGeometry = readWindows(root);
 }
 
 bool Save_Setting(const Workspace &ws, QString *error)
@@ -167,6 +200,8 @@ bool Save_Setting(const Workspace &ws, QString *error)
     for (int i = 0; i < 4; ++i)
         flags.addTextChild(QLatin1String(kFlagLeaves[i]),
                            *flagField(s, i) ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!s.WindowGeometry.isEmpty())
+        writeWindows(root, s.WindowGeometry);
     return doc.saveFile(ws.settingsFile(), error);
 }
 

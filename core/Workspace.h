@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,9 @@ struct AppSettings
     bool EnableUpdate = false;
     bool EnableJumpFieldTables = false;
     bool DoubleClickAutoSize = false;
+    // The editors' last size and place, by window name: the frame's top left and
+    // the client size. Files from before it was kept have none.
+    QHash<QString, QRect> WindowGeometry;
 };
 
 // The tool's folders, the active configuration and the remembered settings.

@@ -9,6 +9,7 @@
 #include "ui/Widgets.h"
 
 #include <QAction>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QUndoStack>
@@ -100,8 +101,7 @@ void TableEditor::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    fitToScreen(this, size());
-    centreOnScreen(this);
+    restoreWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry, m_spec.clientSize);
     // The window gives the focus back to what had it when it closed (often a button).
     m_grid->table()->setFocus(Qt::OtherFocusReason);
 }
@@ -109,6 +109,8 @@ void TableEditor::showEvent(QShowEvent *event)
 void TableEditor::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        rememberWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry);
     // A cell left open must not carry its text into the next showing.
     if (QWidget *focus = focusWidget(); focus && m_grid->table()->viewport()->isAncestorOf(focus))
         m_grid->table()->setFocus(Qt::OtherFocusReason);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -477,9 +478,15 @@ void TFParGen::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return; // restored from minimised: keep the edits
-    fitToScreen(this, size());
-    centreOnScreen(this);
+    restoreWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry, QSize(ClientWidth, ClientHeight));
     FormShow();
+}
+
+void TFParGen::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        rememberWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry);
 }
 
 void TFParGen::On_Change()

@@ -217,6 +217,23 @@ void fitToScreen(QWidget *window, QSize clientSize)
     window->resize(clientSize.boundedTo(room).expandedTo(window->minimumSize()));
 }
 
+void restoreWindowGeometry(QWidget *window, const QHash<QString, QRect> &remembered, QSize clientSize)
+{
+    const QRect last = remembered.value(window->objectName());
+    fitToScreen(window, last.isValid() ? last.size() : clientSize);
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect frame(last.topLeft(), window->frameGeometry().size());
+    if (last.isValid() && screen && screen->availableGeometry().contains(frame))
+        window->move(last.topLeft());
+    else
+        centreOnScreen(window);
+}
+
+void rememberWindowGeometry(const QWidget *window, QHash<QString, QRect> &remembered)
+{
+    remembered.insert(window->objectName(), QRect(window->pos(), window->size()));
+}
+
 LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);

@@ -15,6 +15,7 @@ private slots:
     void settingsRoundTrip();
     void settingsFallbacks_data();
     void settingsFallbacks();
+    void windowPlacesRoundTrip();
     void resumeMissingFolderKeepsName();
     void createConfiguration_data();
     void createConfiguration();
@@ -65,6 +66,7 @@ void TestWorkspace::settingsRoundTrip()
     ws.Settings.LanguageName = "Italiano";
     ws.Settings.EnableUpdate = true;
     ws.Settings.DoubleClickAutoSize = true;
+    ws.Settings.WindowGeometry = {{"TFParGen", QRect(-20, 30, 460, 500)}, {"TFIEC61850_Variables", QRect(0, 0, 900, 300)}};
     QVERIFY(Save_Setting(ws));
     Workspace back;
     back.AppDir = ws.AppDir;
@@ -74,6 +76,7 @@ void TestWorkspace::settingsRoundTrip()
     QCOMPARE(back.Settings.LanguageName, ws.Settings.LanguageName);
     QVERIFY(!back.Settings.EnableInternet && back.Settings.EnableUpdate);
     QVERIFY(!back.Settings.EnableJumpFieldTables && back.Settings.DoubleClickAutoSize);
+    QCOMPARE(back.Settings.WindowGeometry, ws.Settings.WindowGeometry);
 }
 
 void TestWorkspace::settingsFallbacks_data()
@@ -125,6 +128,25 @@ void TestWorkspace::settingsFallbacks()
     QCOMPARE(int(s.EnableInternet) | int(s.EnableUpdate) << 1 | int(s.EnableJumpFieldTables) << 2
                  | int(s.DoubleClickAutoSize) << 3,
              flags);
+    QVERIFY(s.WindowGeometry.isEmpty()); // files from before windows were remembered
+}
+
+// A window whose place cannot be read is dropped; the rest of the file still counts.
+void TestWorkspace::windowPlacesRoundTrip()
+{
+    TempWorkspace dir;
+    dir.write("Kestron.xml", "<Conf_Settings><lastlang><language>Deutsch</language></lastlang><lastwindows>"
+                             "<TFParGen><left>5</left><top>6</top><width>460</width><height>600</height></TFParGen>"
+                             "<TFOpenConf><left>x</left><top>6</top><width>1</width><height>1</height></TFOpenConf>"
+                             "<TFAbout><left>1</left><top>2</top><width>0</width><height>9</height></TFAbout>"
+                             "<TFBoot><left>1</left><top>2</top></TFBoot>"
+                             "</lastwindows></Conf_Settings>");
+    Workspace ws;
+    Init_Workspace(ws, dir.path());
+    Load_Setting(ws);
+    QCOMPARE(ws.Settings.LanguageName, QStringLiteral("Deutsch"));
+    const QHash<QString, QRect> expected{{"TFParGen", QRect(5, 6, 460, 600)}};
+    QCOMPARE(ws.Settings.WindowGeometry, expected);
 }
 
 void TestWorkspace::resumeMissingFolderKeepsName()

@@ -748,6 +748,26 @@ private slots:
         QTRY_VERIFY(!dlg->isVisible());
     }
 
+    // A later showing opens at the size and place the editor was left at.
+    void sizeAndPlaceAreRemembered_data() { cancelWritesNothing_data(); }
+    void sizeAndPlaceAreRemembered()
+    {
+        QFETCH(bool, tls);
+        Fixture f;
+        {
+            auto dlg = shownEditor(f, tls);
+            dlg->resize(700, 420);
+            dlg->move(40, 50);
+            QTRY_COMPARE(dlg->pos(), QPoint(40, 50));
+            click(*dlg, "Btn_Cancel");
+        }
+        QCOMPARE(f.ws.Settings.WindowGeometry.value(tls ? "TFTLS_Server_Known_Cert" : "TFIEC61850_Variables"),
+                 QRect(40, 50, 700, 420));
+        auto again = shownEditor(f, tls);
+        QCOMPARE(again->size(), QSize(700, 420));
+        QCOMPARE(again->pos(), QPoint(40, 50));
+    }
+
     // The window gives the focus back to the button that closed it; the keys belong in the grid.
     void keysReachTheGridOnEveryShowing_data() { cancelWritesNothing_data(); }
     void keysReachTheGridOnEveryShowing()

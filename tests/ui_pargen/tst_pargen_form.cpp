@@ -58,6 +58,7 @@ private slots:
     void cancelAsksOnlyAfterChange();
     void closeBoxAsksAfterChange();
     void undoAndRedo();
+    void sizeAndPlaceAreRemembered();
     void keysPressOk_data();
     void keysPressOk();
     void exactTextsSurvive();
@@ -389,6 +390,20 @@ void TestParGenForm::undoAndRedo()
     m_answers << true;
     openForm();
     QCOMPARE(m_form->undoStack()->count(), 0);
+}
+
+void TestParGenForm::sizeAndPlaceAreRemembered()
+{
+    openForm();
+    m_form->resize(TFParGen::ClientWidth, 520);
+    m_form->move(30, 40);
+    QTRY_COMPARE(m_form->pos(), QPoint(30, 40));
+    find<QPushButton>("Btn_Cancel")->click();
+    QCOMPARE(m_ws.Settings.WindowGeometry.value("TFParGen"), QRect(30, 40, TFParGen::ClientWidth, 520));
+    m_form = std::make_unique<TFParGen>(*m_ctx);
+    openForm();
+    QCOMPARE(m_form->size(), QSize(TFParGen::ClientWidth, 520));
+    QCOMPARE(m_form->pos(), QPoint(30, 40));
 }
 
 void TestParGenForm::keysPressOk_data()
