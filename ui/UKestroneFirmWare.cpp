@@ -62,22 +62,16 @@ TFKestroneFirmWare::TFKestroneFirmWare(UiContext &ctx, const QString &appDir, QW
     FormCreate(appDir);
 }
 
-bool TFKestroneFirmWare::event(QEvent *event)
-{
-    // Building the seven dialogs takes as long as showing this window: the
-    // user sees the window first, the dialogs follow before any click is handled.
-    if (event->type() == QEvent::Paint && !m_windowsPlanned) {
-        m_windowsPlanned = true;
-        QTimer::singleShot(0, this, &TFKestroneFirmWare::ensureWindows);
-    }
-    return QWidget::event(event);
-}
-
 void TFKestroneFirmWare::ensureWindows()
 {
-    m_windowsPlanned = true;
-    if (!FNew_Project)
-        createWindows();
+    newProjectDialog();
+    openConfDialog();
+    aboutDialog();
+    softOptionsDialog();
+    parGenDialog();
+    knownCertDialog();
+    variablesDialog();
+    bootDialog();
 }
 
 TFKestroneFirmWare::~TFKestroneFirmWare() = default;
@@ -173,18 +167,64 @@ void TFKestroneFirmWare::createControls()
     shape1->setAutoFillBackground(true);
 }
 
-void TFKestroneFirmWare::createWindows()
+// Built on first use, not at start-up: together they cost as much as the main window.
+TFNew_Project *TFKestroneFirmWare::newProjectDialog()
 {
-    FNew_Project = new TFNew_Project(m_ctx, this);
-    FOpenConf = new TFOpenConf(m_ctx, this);
-    FAbout = new TFAbout(this);
-    FSoftOptions = new TFSoftOptions(m_ctx, this);
-    FSoftOptions->setChangeLanguage([this] { Change_Language(); });
-    FSoftOptions->setArmVersionTimer([this] { armVersionCheck(); });
-    FParGen = new TFParGen(m_ctx, this);
-    FTLS_Server_Known_Cert = new TFTLS_Server_Known_Cert(m_ctx, this);
-    FIEC61850_Variables = new TFIEC61850_Variables(m_ctx, this);
-    FBoot = new TFBoot(m_ctx, this);
+    if (!FNew_Project)
+        FNew_Project = new TFNew_Project(m_ctx, this);
+    return FNew_Project;
+}
+
+TFOpenConf *TFKestroneFirmWare::openConfDialog()
+{
+    if (!FOpenConf)
+        FOpenConf = new TFOpenConf(m_ctx, this);
+    return FOpenConf;
+}
+
+TFAbout *TFKestroneFirmWare::aboutDialog()
+{
+    if (!FAbout)
+        FAbout = new TFAbout(this);
+    return FAbout;
+}
+
+TFSoftOptions *TFKestroneFirmWare::softOptionsDialog()
+{
+    if (!FSoftOptions) {
+        FSoftOptions = new TFSoftOptions(m_ctx, this);
+        FSoftOptions->setChangeLanguage([this] { Change_Language(); });
+        FSoftOptions->setArmVersionTimer([this] { armVersionCheck(); });
+    }
+    return FSoftOptions;
+}
+
+TFParGen *TFKestroneFirmWare::parGenDialog()
+{
+    if (!FParGen)
+        FParGen = new TFParGen(m_ctx, this);
+    return FParGen;
+}
+
+TFTLS_Server_Known_Cert *TFKestroneFirmWare::knownCertDialog()
+{
+    if (!FTLS_Server_Known_Cert)
+        FTLS_Server_Known_Cert = new TFTLS_Server_Known_Cert(m_ctx, this);
+    return FTLS_Server_Known_Cert;
+}
+
+TFIEC61850_Variables *TFKestroneFirmWare::variablesDialog()
+{
+    if (!FIEC61850_Variables)
+        FIEC61850_Variables = new TFIEC61850_Variables(m_ctx, this);
+    return FIEC61850_Variables;
+}
+
+TFBoot *TFKestroneFirmWare::bootDialog()
+{
+    if (!FBoot)
+        FBoot = new TFBoot(m_ctx, this);
+    return FBoot;
 }
 
 void TFKestroneFirmWare::Set_Lang()
@@ -243,7 +283,6 @@ void TFKestroneFirmWare::armVersionCheck()
 
 void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
 {
-    ensureWindows();
     if (button == Btn_New)
         return Create_New_Project();
     if (button == Btn_Open)
@@ -253,11 +292,11 @@ void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
         return;
     }
     if (button == Btn_Info) {
-        FAbout->exec();
+        aboutDialog()->exec();
         return;
     }
     if (button == Btn_Opz) {
-        if (FSoftOptions->exec() == QDialog::Accepted) {
+        if (softOptionsDialog()->exec() == QDialog::Accepted) {
             Save_Setting(m_ctx.ws);
             armVersionCheck();
         }
@@ -268,26 +307,24 @@ void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
         return;
     }
     if (button == Btn_Prm_Gen)
-        FParGen->exec();
+        parGenDialog()->exec();
     else if (button == Btn_TLS_List_Certificates)
-        FTLS_Server_Known_Cert->exec();
+        knownCertDialog()->exec();
     else if (button == Btn_IEC61850_Access)
-        FIEC61850_Variables->exec();
+        variablesDialog()->exec();
     else if (button == Btn_CreateBin)
         Update_Device();
 }
 
 void TFKestroneFirmWare::Create_New_Project()
 {
-    ensureWindows();
-    if (FNew_Project->exec() == QDialog::Accepted)
+    if (newProjectDialog()->exec() == QDialog::Accepted)
         showConfigurationLines();
 }
 
 void TFKestroneFirmWare::Open_Project()
 {
-    ensureWindows();
-    if (FOpenConf->exec() != QDialog::Accepted)
+    if (openConfDialog()->exec() != QDialog::Accepted)
         return;
     Activate_Configuration(m_ctx.ws, FOpenConf->Name_Conf);
     showConfigurationLines();
@@ -301,8 +338,7 @@ void TFKestroneFirmWare::Update_Device()
         Messages::showError(this, result.error);
         return;
     }
-    ensureWindows();
-    FBoot->Form_Type = 1;
+    bootDialog()->Form_Type = 1;
     FBoot->exec();
 }
 

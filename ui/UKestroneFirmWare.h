@@ -41,26 +41,24 @@ public:
     LinkLabel *LL_Update() const { return m_llUpdate; }
     VersionTimer *versionTimer() const { return m_versionTimer; }
 
-    // The other windows are built right after the main window's first paint,
-    // or at once when one is wanted earlier.
+    // Each dialog is built when it is first wanted, in the language then in use;
+    // ensureWindows() builds every one still missing.
     void ensureWindows();
-    TFNew_Project *newProjectDialog() { ensureWindows(); return FNew_Project; }
-    TFOpenConf *openConfDialog() { ensureWindows(); return FOpenConf; }
-    TFAbout *aboutDialog() { ensureWindows(); return FAbout; }
-    TFSoftOptions *softOptionsDialog() { ensureWindows(); return FSoftOptions; }
-    TFParGen *parGenDialog() { ensureWindows(); return FParGen; }
-    TFTLS_Server_Known_Cert *knownCertDialog() { ensureWindows(); return FTLS_Server_Known_Cert; }
-    TFIEC61850_Variables *variablesDialog() { ensureWindows(); return FIEC61850_Variables; }
-    TFBoot *bootDialog() { ensureWindows(); return FBoot; }
+    TFNew_Project *newProjectDialog();
+    TFOpenConf *openConfDialog();
+    TFAbout *aboutDialog();
+    TFSoftOptions *softOptionsDialog();
+    TFParGen *parGenDialog();
+    TFTLS_Server_Known_Cert *knownCertDialog();
+    TFIEC61850_Variables *variablesDialog();
+    TFBoot *bootDialog();
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate(const QString &appDir);
     void createControls();
-    void createWindows();
     void showConfigurationLines();
     void Btn_Click(QAbstractButton *button);
     void FormClose();
@@ -68,7 +66,6 @@ private:
     void LL_UpdateLinkClick();
 
     UiContext &m_ctx;
-    bool m_windowsPlanned = false;
     QTimer *m_timerUpdate = nullptr;
     LinkLabel *m_llUpdate = nullptr;
     VersionTimer *m_versionTimer = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -55,26 +56,26 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The ratio from runs taken in turns, so that a load from elsewhere on the
-// machine falls on both programs alike; medians, not means.
-void printRatio()
+// Runs taken in turns, each tool run divided by the yardstick run beside it, so
+// that a load from elsewhere on the machine falls on both alike; the medians of
+// those paired ratios, to the first paint and to the end of the process.
+void printRatios(const char *where, const EnvList &env)
 {
-    std::vector<double> tool, yardstick;
-    long toolPeak = 0, yardstickPeak = 0;
-    for (int i = 0; i < 20; ++i) {
-        const ChildRun y = runPaintedChild({LABEL_BUTTON_EXE});
-        const ChildRun c = runPaintedChild({CONFIGURATOR_EXE, "--workspace", benchFolder()});
-        if (!y.ok || !c.ok)
+    std::vector<double> paint, exit, memory;
+    for (int i = 0; i < 21; ++i) {
+        const ChildRun y = runPaintedChild({LABEL_BUTTON_EXE}, env);
+        const ChildRun c = runPaintedChild({CONFIGURATOR_EXE, "--workspace", benchFolder()}, env);
+        if (!y.ok || !c.ok) {
+            std::printf("%s: a run did not paint and end cleanly\n", where);
             return;
-        yardstick.push_back(y.toPaint * 1e3);
-        tool.push_back(c.toPaint * 1e3);
-        yardstickPeak = std::max(yardstickPeak, y.peakKb);
-        toolPeak = std::max(toolPeak, c.peakKb);
+        }
+        paint.push_back(c.toPaint / y.toPaint);
+        exit.push_back(c.seconds / y.seconds);
+        memory.push_back(double(c.peakKb) / double(y.peakKb));
     }
-    std::printf("configurator / label-and-button window, 20 runs in turns: first paint %.2fx (median %.1f ms / "
-                "%.1f ms), peak memory %.2fx (%ld kB / %ld kB)\n",
-                median(tool) / median(yardstick), median(tool), median(yardstick),
-                double(toolPeak) / double(yardstickPeak), toolPeak, yardstickPeak);
+    std::printf("configurator / label-and-button window, %s, paired medians of 21 runs in turns: "
+                "to process exit %.2fx, peak memory %.2fx (to first paint %.2fx)\n",
+                where, median(exit), median(memory), median(paint));
 }
 
 } // namespace
@@ -84,6 +85,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printRatio();
+    printRatios("offscreen", {});
+    // Under an X server too when one is named, e.g. BENCH_X_DISPLAY=:99 with Xvfb running there.
+    if (const char *display = std::getenv("BENCH_X_DISPLAY"))
+        printRatios("X server", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}});
     return 0;
 }

@@ -109,13 +109,15 @@ ChildRun runChild(std::vector<std::string> args, const EnvList &env)
     return run;
 }
 
-ChildRun runPaintedChild(const std::vector<std::string> &args)
+ChildRun runPaintedChild(const std::vector<std::string> &args, const EnvList &extra)
 {
     const std::string probe = benchFolder() + "/first_paint";
     std::remove(probe.c_str());
     const long long startNs =
         std::chrono::nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count();
-    ChildRun run = runChild(args, {{"QT_QPA_PLATFORM", "offscreen"}, {"CONFIGURATOR_STARTUP_PROBE", probe}});
+    EnvList env{{"QT_QPA_PLATFORM", "offscreen"}, {"CONFIGURATOR_STARTUP_PROBE", probe}};
+    env.insert(env.end(), extra.begin(), extra.end());
+    ChildRun run = runChild(args, env);
     long long paintNs = 0;
     std::ifstream(probe) >> paintNs;
     run.ok = run.ok && paintNs > startNs;

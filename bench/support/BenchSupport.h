@@ -25,7 +25,8 @@ using EnvList = std::vector<std::pair<std::string, std::string>>;
 ChildRun runChild(std::vector<std::string> args, const EnvList &env = {});
 // Runs a window program offscreen with CONFIGURATOR_STARTUP_PROBE naming a file, where
 // its first paint writes the steady clock and the program then quits.
-ChildRun runPaintedChild(const std::vector<std::string> &args);
+// env goes on top (QT_QPA_PLATFORM=xcb and DISPLAY to measure under an X server).
+ChildRun runPaintedChild(const std::vector<std::string> &args, const EnvList &env = {});
 
 // One child run per iteration, as manual time; the peak memory as a counter.
 void measureChild(benchmark::State &state, const std::vector<std::string> &args, const EnvList &env = {});

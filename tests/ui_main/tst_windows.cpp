@@ -104,9 +104,8 @@ void TestWindows::captionsFitTheirButtons()
     QFETCH(bool, longer);
     MainFixture f;
     f.start();
-    // The dialogs follow the main window's first paint by themselves.
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    QTRY_VERIFY(f.window->findChild<TFBoot *>());
+    f.window->ensureWindows();
     QList<PictureButton *> buttons = f.window->findChildren<PictureButton *>();
     QVERIFY(buttons.size() > 30);
     for (PictureButton *b : buttons) {
