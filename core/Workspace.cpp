@@ -202,7 +202,14 @@ bool Save_Setting(const Workspace &ws, QString *error)
                            *flagField(s, i) ? QStringLiteral("1") : QStringLiteral("0"));
     if (!s.WindowGeometry.isEmpty())
         writeWindows(root, s.WindowGeometry);
-    return doc.saveFile(ws.settingsFile(), error);
+    // Closing the tool saves the settings; when they are as stored, the file stays untouched.
+    const QByteArray bytes = doc.toBytes();
+    QByteArray stored;
+    const QFileInfo file(ws.settingsFile());
+    if (file.isFile() && !file.isSymLink()
+        && readFileBounded(ws.settingsFile(), bytes.size() + 1, stored, nullptr) && stored == bytes)
+        return true;
+    return writeFileAtomic(ws.settingsFile(), bytes, error);
 }
 
 void Resume_Configuration(Workspace &ws)

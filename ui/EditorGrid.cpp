@@ -39,8 +39,8 @@ public:
     QString shownCaption(int logical, QFont *shownFont = nullptr) const
     {
         const QString text = caption(logical);
-        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-        const int width = sectionSize(logical) - 2 * margin;
+        // A centred caption may reach into the style's margins; the section's edges stay clear.
+        const int width = sectionSize(logical) - 4;
         const QFont fitted = fittedFont(font(), text, width);
         if (shownFont)
             *shownFont = fitted;

@@ -2,7 +2,9 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -16,6 +18,7 @@ private slots:
     void settingsFallbacks_data();
     void settingsFallbacks();
     void windowPlacesRoundTrip();
+    void unchangedSettingsLeaveTheFile();
     void resumeMissingFolderKeepsName();
     void createConfiguration_data();
     void createConfiguration();
@@ -129,6 +132,28 @@ void TestWorkspace::settingsFallbacks()
                  | int(s.DoubleClickAutoSize) << 3,
              flags);
     QVERIFY(s.WindowGeometry.isEmpty()); // files from before windows were remembered
+}
+
+// Closing saves the settings: when they are as stored, the file is not written again.
+void TestWorkspace::unchangedSettingsLeaveTheFile()
+{
+    TempWorkspace dir;
+    Workspace ws = started(dir);
+    QVERIFY(Save_Setting(ws));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile file(ws.settingsFile());
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(Save_Setting(ws));
+    QCOMPARE(QFileInfo(ws.settingsFile()).lastModified(), old);
+    ws.Settings.LanguageName = QStringLiteral("Deutsch");
+    QVERIFY(Save_Setting(ws));
+    QVERIFY(QFileInfo(ws.settingsFile()).lastModified() > old);
+    Workspace back;
+    back.AppDir = ws.AppDir;
+    Load_Setting(back);
+    QCOMPARE(back.Settings.LanguageName, QStringLiteral("Deutsch"));
 }
 
 // A window whose place cannot be read is dropped; the rest of the file still counts.
