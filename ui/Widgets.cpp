@@ -136,7 +136,7 @@ int smallestCaptionPixels()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96;
-    return qCeil(kSmallestCaptionPoints * dpi / 72);
+    return qRound(kSmallestCaptionPoints * dpi / 72);
 }
 
 QFont fittedFont(const QFont &font, const QString &text, int width)
