@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QHelpEvent>
@@ -15,19 +16,83 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QUrl>
-#include <QtMath>
 
 namespace {
 
-// A style's pictures never change and decoding one costs milliseconds: each
-// is decoded when first painted, once for all buttons that show it.
-QIcon stylePicture(QStyle *style, QStyle::StandardPixmap picture)
+// The style's own picture files, by the name they are stored under, and the
+// largest size it draws them from (a few it gives at 16 pixels only).
+struct BuiltInPicture
 {
-    static QHash<QPair<QStyle *, int>, QIcon> loaded;
-    const QPair<QStyle *, int> key(style, int(picture));
+    QString name;
+    int largest = 128;
+};
+
+BuiltInPicture builtInPicture(QStyle::StandardPixmap picture)
+{
+    switch (picture) {
+    case QStyle::SP_DialogOkButton: return {QStringLiteral("standardbutton-ok")};
+    case QStyle::SP_DialogCancelButton: return {QStringLiteral("standardbutton-cancel")};
+    case QStyle::SP_DialogApplyButton: return {QStringLiteral("standardbutton-apply")};
+    case QStyle::SP_DialogCloseButton: return {QStringLiteral("standardbutton-close")};
+    case QStyle::SP_DialogOpenButton: return {QStringLiteral("standardbutton-open")};
+    case QStyle::SP_FileIcon: return {QStringLiteral("file")};
+    case QStyle::SP_DirOpenIcon: return {QStringLiteral("diropen"), 16};
+    case QStyle::SP_TrashIcon: return {QStringLiteral("trash")};
+    case QStyle::SP_ArrowUp: return {QStringLiteral("up")};
+    case QStyle::SP_ComputerIcon: return {QStringLiteral("computer"), 16};
+    case QStyle::SP_FileDialogListView: return {QStringLiteral("viewlist")};
+    case QStyle::SP_FileDialogInfoView: return {QStringLiteral("fileinfo")};
+    case QStyle::SP_FileDialogDetailedView: return {QStringLiteral("viewdetailed")};
+    default: return {};
+    }
+}
+
+// The style's picture holding only the one stored size that a drawing at
+// devicePixels uses, as the whole picture would choose it: the smallest that
+// covers it, else the largest. Null where the style's pictures come from
+// elsewhere (the desktop's icon theme, the platform).
+QIcon oneSizePicture(const QStyle *style, QStyle::StandardPixmap picture, int devicePixels)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    Q_UNUSED(style);
+    Q_UNUSED(picture);
+    Q_UNUSED(devicePixels);
+    return QIcon();
+#else
+    const QString theme = QIcon::themeName();
+    const BuiltInPicture builtIn = builtInPicture(picture);
+    // "hicolor" is the fallback theme, which holds no pictures of this kind.
+    if (builtIn.name.isEmpty() || style->name() != QLatin1String("fusion")
+        || !(theme.isEmpty() || theme == QLatin1String("hicolor")))
+        return QIcon();
+    const auto file = [&builtIn](int size) {
+        return QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(builtIn.name).arg(size);
+    };
+    int chosen = 0;
+    for (int size : {16, 32, 128}) {
+        if (size <= builtIn.largest && chosen < devicePixels && QFileInfo::exists(file(size)))
+            chosen = size;
+    }
+    if (!chosen)
+        return QIcon();
+    QIcon icon;
+    icon.addFile(file(chosen), QSize(chosen, chosen));
+    return icon;
+#endif
+}
+
+// A style's pictures never change and decoding one costs milliseconds (every
+// stored size, after a search of the icon theme): each is decoded when first
+// painted, at the size painted, once for all buttons that show it.
+QIcon stylePicture(QStyle *style, QStyle::StandardPixmap picture, int devicePixels)
+{
+    static QHash<QPair<QStyle *, QPair<int, int>>, QIcon> loaded;
+    const QPair<QStyle *, QPair<int, int>> key(style, {int(picture), devicePixels});
     auto it = loaded.find(key);
-    if (it == loaded.end())
-        it = loaded.insert(key, style->standardIcon(picture));
+    if (it == loaded.end()) {
+        QIcon icon = devicePixels > 0 ? oneSizePicture(style, picture, devicePixels) : QIcon();
+        it = loaded.insert(key, icon.isNull() ? style->standardIcon(picture) : icon);
+    }
     return *it;
 }
 
@@ -37,6 +102,13 @@ const QColor kHotTrack(0xdd, 0xe8, 0xf5);
 const QColor kTitleGrey(0x80, 0x80, 0x80);
 
 } // namespace
+
+QPixmap picturePixmap(QStyle *style, QStyle::StandardPixmap picture, QSize size, qreal dpr, QIcon::Mode mode)
+{
+    // On a scaled screen the whole picture decides, as a few sizes are chosen differently there.
+    const int devicePixels = dpr == 1.0 ? qMax(size.width(), size.height()) : 0;
+    return stylePicture(style, picture, devicePixels).pixmap(size, dpr, mode);
+}
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {
@@ -103,7 +175,7 @@ void PictureButton::paintEvent(QPaintEvent *)
     const QPoint at = text().isEmpty() ? content.center() - QPoint(size.width() / 2, size.height() / 2)
                                        : QPoint(content.left(), content.center().y() - size.height() / 2);
     const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-    p.drawPixmap(at, stylePicture(style(), m_picture).pixmap(size, devicePixelRatio(), mode));
+    p.drawPixmap(at, picturePixmap(style(), m_picture, size, devicePixelRatio(), mode));
 
     if (!text().isEmpty()) {
         p.setFont(captionFont());

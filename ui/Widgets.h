@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -33,6 +34,8 @@ private:
     QStyle::StandardPixmap m_picture;
 };
 
+// A style's standard picture as a button draws it: decoded at that size only.
+QPixmap picturePixmap(QStyle *style, QStyle::StandardPixmap picture, QSize size, qreal dpr, QIcon::Mode mode);
 // The text without its mnemonic marks ("&&" stays one "&").
 QString withoutMnemonic(const QString &text);
 // The smallest caption size that still reads (7 points), in pixels.

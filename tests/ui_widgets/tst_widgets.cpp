@@ -39,6 +39,8 @@ private slots:
     void captionsShrinkThenElide_data();
     void captionsShrinkThenElide();
     void questionButtonsFollowTheSystemLanguage();
+    void picturesAsTheStyleDrawsThem_data();
+    void picturesAsTheStyleDrawsThem();
 };
 
 void TestWidgets::toolTipsShowMarkupLiterally_data()
@@ -147,6 +149,33 @@ void TestWidgets::questionButtonsFollowTheSystemLanguage()
     QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
     QCoreApplication::removeTranslator(german);
     delete german;
+}
+
+void TestWidgets::picturesAsTheStyleDrawsThem_data()
+{
+    QTest::addColumn<int>("picture");
+    const QStyle::StandardPixmap used[] = {
+        QStyle::SP_DialogOkButton, QStyle::SP_DialogCancelButton, QStyle::SP_DialogApplyButton,
+        QStyle::SP_DialogCloseButton, QStyle::SP_DialogOpenButton, QStyle::SP_FileIcon, QStyle::SP_DirOpenIcon,
+        QStyle::SP_TrashIcon, QStyle::SP_ArrowUp, QStyle::SP_ComputerIcon, QStyle::SP_FileDialogListView,
+        QStyle::SP_FileDialogInfoView, QStyle::SP_FileDialogDetailedView, QStyle::SP_MessageBoxInformation};
+    for (QStyle::StandardPixmap p : used)
+        QTest::addRow("%d", int(p)) << int(p);
+}
+
+// A picture decoded at the one size drawn is the very picture the style gives.
+void TestWidgets::picturesAsTheStyleDrawsThem()
+{
+    QFETCH(int, picture);
+    const auto sp = QStyle::StandardPixmap(picture);
+    QStyle *style = QApplication::style();
+    for (int size : {14, 24, 48})
+        for (qreal dpr : {1.0, 2.0})
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                const QImage drawn = picturePixmap(style, sp, QSize(size, size), dpr, mode).toImage();
+                const QImage expected = style->standardIcon(sp).pixmap(QSize(size, size), dpr, mode).toImage();
+                QVERIFY2(drawn == expected, qPrintable(QStringLiteral("size %1, ratio %2, mode %3").arg(size).arg(dpr).arg(int(mode))));
+            }
 }
 
 QTEST_MAIN(TestWidgets)
