@@ -3,12 +3,12 @@
 #include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "ui/EditorKeys.h"
 #include "ui/GridRows.h"
 #include "ui/Messages.h"
 #include "ui/SnapshotUndo.h"
 #include "ui/Widgets.h"
 
-#include <QAction>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -27,21 +27,7 @@ TableEditor::~TableEditor()
 
 void TableEditor::addShortcuts()
 {
-    auto *undo = m_undo->createUndoAction(this);
-    undo->setShortcuts(QKeySequence::Undo);
-    auto *redo = m_undo->createRedoAction(this);
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    addAction(undo);
-    addAction(redo);
-    auto *ok = new QAction(this);
-    ok->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                      QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    connect(ok, &QAction::triggered, this, [this] {
-        // Leaving an open cell editor commits what it holds, as a click on OK would.
-        m_frame.Btn_OK->setFocus(Qt::ShortcutFocusReason);
-        m_frame.Btn_OK->click();
-    });
-    addAction(ok);
+    addEditorKeys(*this, *m_undo, *m_frame.Btn_OK);
     connect(m_undo, &QUndoStack::indexChanged, this, [this] { setWindowModified(Is_Change()); });
 }
 

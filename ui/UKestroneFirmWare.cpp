@@ -23,6 +23,8 @@
 #include <QFrame>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 constexpr int kWidth = 694;
 constexpr int kCreateBinTop = 288;
@@ -167,26 +169,32 @@ void TFKestroneFirmWare::createControls()
     shape1->setAutoFillBackground(true);
 }
 
+namespace {
+
 // Built on first use, not at start-up: together they cost as much as the main window.
+template<typename Dialog, typename... Args>
+Dialog *builtOnce(Dialog *&dialog, Args &&...args)
+{
+    if (!dialog)
+        dialog = new Dialog(std::forward<Args>(args)...);
+    return dialog;
+}
+
+} // namespace
+
 TFNew_Project *TFKestroneFirmWare::newProjectDialog()
 {
-    if (!FNew_Project)
-        FNew_Project = new TFNew_Project(m_ctx, this);
-    return FNew_Project;
+    return builtOnce(FNew_Project, m_ctx, this);
 }
 
 TFOpenConf *TFKestroneFirmWare::openConfDialog()
 {
-    if (!FOpenConf)
-        FOpenConf = new TFOpenConf(m_ctx, this);
-    return FOpenConf;
+    return builtOnce(FOpenConf, m_ctx, this);
 }
 
 TFAbout *TFKestroneFirmWare::aboutDialog()
 {
-    if (!FAbout)
-        FAbout = new TFAbout(this);
-    return FAbout;
+    return builtOnce(FAbout, this);
 }
 
 TFSoftOptions *TFKestroneFirmWare::softOptionsDialog()
@@ -201,30 +209,22 @@ TFSoftOptions *TFKestroneFirmWare::softOptionsDialog()
 
 TFParGen *TFKestroneFirmWare::parGenDialog()
 {
-    if (!FParGen)
-        FParGen = new TFParGen(m_ctx, this);
-    return FParGen;
+    return builtOnce(FParGen, m_ctx, this);
 }
 
 TFTLS_Server_Known_Cert *TFKestroneFirmWare::knownCertDialog()
 {
-    if (!FTLS_Server_Known_Cert)
-        FTLS_Server_Known_Cert = new TFTLS_Server_Known_Cert(m_ctx, this);
-    return FTLS_Server_Known_Cert;
+    return builtOnce(FTLS_Server_Known_Cert, m_ctx, this);
 }
 
 TFIEC61850_Variables *TFKestroneFirmWare::variablesDialog()
 {
-    if (!FIEC61850_Variables)
-        FIEC61850_Variables = new TFIEC61850_Variables(m_ctx, this);
-    return FIEC61850_Variables;
+    return builtOnce(FIEC61850_Variables, m_ctx, this);
 }
 
 TFBoot *TFKestroneFirmWare::bootDialog()
 {
-    if (!FBoot)
-        FBoot = new TFBoot(m_ctx, this);
-    return FBoot;
+    return builtOnce(FBoot, m_ctx, this);
 }
 
 void TFKestroneFirmWare::Set_Lang()

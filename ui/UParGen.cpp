@@ -5,6 +5,7 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/CategoryPanel.h"
+#include "ui/EditorKeys.h"
 #include "ui/Messages.h"
 #include "ui/SnapshotUndo.h"
 #include "ui/TextInput.h"
@@ -530,15 +531,7 @@ void TFParGen::showUndoStep(const ParGenData &data)
 void TFParGen::addShortcuts()
 {
     m_undo = new QUndoStack(this);
-    QAction *undo = m_undo->createUndoAction(this);
-    undo->setShortcuts(QKeySequence::Undo);
-    QAction *redo = m_undo->createRedoAction(this);
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    auto *ok = new QAction(this);
-    ok->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                      QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    connect(ok, &QAction::triggered, Btn_OK, &QPushButton::click);
-    addActions({undo, redo, ok});
+    addEditorKeys(*this, *m_undo, *Btn_OK);
 }
 
 bool TFParGen::isUndoKey(QEvent *event)
