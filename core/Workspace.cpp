@@ -203,13 +203,14 @@ bool Save_Setting(const Workspace &ws, QString *error)
     if (!s.WindowGeometry.isEmpty())
         writeWindows(root, s.WindowGeometry);
     // Closing the tool saves the settings; when they are as stored, the file stays untouched.
-    const QByteArray bytes = doc.toBytes();
-    QByteArray stored;
     const QFileInfo file(ws.settingsFile());
-    if (file.isFile() && !file.isSymLink()
-        && readFileBounded(ws.settingsFile(), bytes.size() + 1, stored, nullptr) && stored == bytes)
-        return true;
-    return writeFileAtomic(ws.settingsFile(), bytes, error);
+    if (file.isFile() && !file.isSymLink()) {
+        const QByteArray bytes = doc.toBytes();
+        const Result<QByteArray> stored = readFileBounded(ws.settingsFile(), bytes.size() + 1);
+        if (stored.ok && stored.value == bytes)
+            return true;
+    }
+    return doc.saveFile(ws.settingsFile(), error);
 }
 
 void Resume_Configuration(Workspace &ws)
