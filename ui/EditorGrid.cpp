@@ -44,7 +44,7 @@ public:
         const QFont fitted = fittedFont(font(), text, width);
         if (shownFont)
             *shownFont = fitted;
-        return QFontMetrics(fitted).elidedText(text, Qt::ElideRight, width);
+        return fittedText(fitted, text, width);
     }
 
 protected:

@@ -151,7 +151,7 @@ QFont PictureButton::captionFont() const
 
 QString PictureButton::shownCaption() const
 {
-    return QFontMetrics(captionFont()).elidedText(plainCaption(), Qt::ElideRight, captionRect().width());
+    return fittedText(captionFont(), plainCaption(), captionRect().width());
 }
 
 QString PictureButton::hint() const
@@ -211,12 +211,20 @@ int smallestCaptionPixels()
     return qRound(kSmallestCaptionPoints * dpi / 72);
 }
 
+QString fittedText(const QFont &font, const QString &text, int width)
+{
+    // The same measure as fittedFont's: a text it made fit is never cut for a fraction of a pixel.
+    if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+        return text;
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+}
+
 QFont fittedFont(const QFont &font, const QString &text, int width)
 {
     QFont f = font;
     int pixels = QFontInfo(f).pixelSize();
     const int smallest = smallestCaptionPixels();
-    while (pixels > smallest && QFontMetrics(f).horizontalAdvance(text) > width) {
+    while (pixels > smallest && QFontMetricsF(f).horizontalAdvance(text) > width) {
         --pixels;
         f.setPixelSize(pixels);
     }
@@ -231,7 +239,7 @@ void setFittedLabelText(QLabel *label, const QString &text, int maxRight)
     const QFont fitted = fittedFont(base, text, maxRight - label->x());
     label->setFont(fitted);
     const int width = maxRight - label->x();
-    const QString shown = QFontMetrics(fitted).elidedText(text, Qt::ElideRight, width);
+    const QString shown = fittedText(fitted, text, width);
     setLabelText(label, shown);
     label->setToolTip(shown == text ? QString() : text);
 }

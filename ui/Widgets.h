@@ -43,6 +43,8 @@ int smallestCaptionPixels();
 // The font, made smaller in whole pixels, in which the text fits the width,
 // but never smaller than smallestCaptionPixels().
 QFont fittedFont(const QFont &font, const QString &text, int width);
+// The text, or cut with an ellipsis when it is still wider than width in the font.
+QString fittedText(const QFont &font, const QString &text, int width);
 // Sets a label's text and shrinks its font until the label ends at maxRight;
 // a text still too long is cut with an ellipsis and shown whole as the hint.
 void setFittedLabelText(QLabel *label, const QString &text, int maxRight);
