@@ -28,10 +28,10 @@ enum class At { Now, BeforeServer, NearServerExpiry, AfterServer };
 
 // "@name" is a file of the fixture ("@name~x509": relabelled X509 CERTIFICATE, "@name~crlf":
 // with CR LF line ends), anything else the text itself; "+" joins several.
-QString resolve(const TestCertificates &certs, const QString &spec)
+QString resolve(const TestCertificates &certs, const QString &names)
 {
     QString all;
-    for (const QString &part : spec.split(u'+')) {
+    for (const QString &part : names.split(u'+')) {
         if (!part.startsWith(u'@')) {
             all += part;
             continue;
