@@ -2,6 +2,8 @@
 
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
+#include "core/FolderName.h"
+#include "core/InstalledCopy.h"
 #include "base/Xml.h"
 #include "text/TextTable.h"
 
@@ -33,7 +35,7 @@ bool isStorableName(const QString &name)
     for (QChar c : name)
         if (c.category() == QChar::Other_Control)
             return false;
-    return !hasXmlForbidden(name) && QFile::decodeName(QFile::encodeName(name)) == name;
+    return !hasXmlForbidden(name) && fileSystemKeepsName(name);
 }
 
 struct SettingsValue
@@ -111,13 +113,7 @@ QString Workspace::binDir() const
 
 QString defaultAppDir(const QString &executableDir)
 {
-    const QFileInfo dir(executableDir);
-    // Root may write anywhere, so an installed copy is told by its layout too.
-    const bool installed =
-        dir.fileName() == QLatin1String("bin")
-        && QFileInfo::exists(executableDir
-                             + QStringLiteral("/../share/applications/example.kestron.configurator.desktop"));
-    if (dir.isWritable() && !installed)
+    if (QFileInfo(executableDir).isWritable() && !isInstalledCopy(executableDir))
         return executableDir;
     // Created by Init_Workspace, so that asking for help creates nothing.
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -237,9 +233,13 @@ CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
     if (name.isEmpty())
         return CreateOutcome::EmptyName;
     const QString dir = join(ws.ProjectsDir, name);
+    // "." and ".." name existing folders; any other path is refused before it is looked up.
+    const bool dots = name == QLatin1String(".") || name == QLatin1String("..");
+    if (!dots && !isSingleFolderName(name))
+        return CreateOutcome::CannotCreate;
     if (QFileInfo::exists(dir))
         return CreateOutcome::FolderExists;
-    if (!isSingleFolderName(name) || !isStorableName(name))
+    if (!isStorableName(name))
         return CreateOutcome::CannotCreate;
     // Open finds configurations by name in any case: two that differ only in case
     // could not be told apart.

@@ -1,4 +1,5 @@
 #include "app/cli/Cli.h"
+#include "app/cli/Console.h"
 
 #include "base/BuildConstants.h"
 #include "base/TerminalText.h"
@@ -7,7 +8,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -329,11 +329,9 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
 {
     // Both executables share one per-user folder.
     QCoreApplication::setApplicationName(QStringLiteral("configurator"));
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
-    const QString program =
-        args.isEmpty() ? QStringLiteral("configurator") : QFileInfo(args.first()).fileName();
+    prepareStandardStreams();
+    const QStringList args = commandLineArguments(argc, argv);
+    const QString program = args.isEmpty() ? QStringLiteral("configurator") : programName(args.first());
     QTextStream out(stdout);
     QTextStream err(stderr);
     CliContext ctx{QString(), {}, out, err, nullptr, program};

@@ -1,7 +1,6 @@
 #include "CliFixture.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,7 +19,6 @@ private slots:
 
 private:
     void addDocuments(const QString &folder, bool withDoctype);
-    QTemporaryDir m_suite;
 };
 
 namespace {
@@ -41,17 +39,13 @@ CliResult compileAs(const TempWorkspace &tmp, const QString &document)
 
 void TestCliConformance::initTestCase()
 {
-    const QString zip = QStringLiteral(CONFORMANCE_DIR "/xmltest.zip");
-    QVERIFY2(QFileInfo::exists(zip), qPrintable(zip + " is missing"));
-    QProcess unzip;
-    unzip.setWorkingDirectory(m_suite.path());
-    unzip.start(QStringLiteral(CMAKE_COMMAND), {"-E", "tar", "xf", zip});
-    QVERIFY(unzip.waitForFinished(60000) && unzip.exitCode() == 0);
+    QVERIFY2(QFileInfo(QStringLiteral(CONFORMANCE_SUITE "/xmltest")).isDir(),
+             "the conformance archive was not unpacked by the build");
 }
 
 void TestCliConformance::addDocuments(const QString &folder, bool withDoctype)
 {
-    const QDir dir(m_suite.filePath("xmltest/" + folder));
+    const QDir dir(QStringLiteral(CONFORMANCE_SUITE "/xmltest/") + folder);
     const QStringList files = dir.entryList({"*.xml"}, QDir::Files, QDir::Name);
     QVERIFY2(!files.isEmpty(), qPrintable(dir.path()));
     for (const QString &f : files) {

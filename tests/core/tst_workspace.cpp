@@ -202,7 +202,12 @@ void TestWorkspace::createConfiguration_data()
 
     QTest::newRow("plain") << "Plant 1" << -1;
     QTest::newRow("non-ASCII") << QString::fromUtf8("Überwachung 温度") << -1;
+#ifdef Q_OS_WIN
+    // Windows drops a trailing blank: the folder would not carry the name.
+    QTest::newRow("blank name") << " " << 105;
+#else
     QTest::newRow("blank name is used as typed") << " " << -1;
+#endif
     QTest::newRow("empty") << "" << 107;
     QTest::newRow("exists") << "Existing" << 106;
     QTest::newRow("dot") << "." << 106;
@@ -210,6 +215,17 @@ void TestWorkspace::createConfiguration_data()
     QTest::newRow("slash") << "a/b" << 105;
     QTest::newRow("backslash") << "a\\b" << 105;
     QTest::newRow("escape upwards") << "../../outside" << 105;
+    QTest::newRow("path to an existing folder") << "../PROJECTS" << 105;
+#ifdef Q_OS_WIN
+    QTest::newRow("path to an existing folder, backslashes") << "..\\PROJECTS" << 105;
+    QTest::newRow("colon") << "a:b" << 105;
+    QTest::newRow("question mark") << "a?" << 105;
+    QTest::newRow("device name") << "CON" << 105;
+    QTest::newRow("device name with extension") << "nul.txt" << 105;
+    QTest::newRow("port in lower case") << "com1" << 105;
+    QTest::newRow("trailing dot") << "x." << 105;
+    QTest::newRow("not a device name") << "COM10" << -1;
+#endif
     QTest::newRow("absolute") << "/tmp/configurator-absolute-name" << 105;
     QTest::newRow("too long for the file system") << QString(300, u'x') << 105;
 }

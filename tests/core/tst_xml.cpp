@@ -1,3 +1,4 @@
+#include "PlatformFiles.h"
 #include "TestSupport.h"
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
@@ -7,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-
-#include <sys/stat.h>
 
 class TestXml : public QObject
 {
@@ -277,9 +276,15 @@ void TestXml::refusesLinksAndSpecialFiles()
 {
     TempWorkspace ws;
     ws.write("target.xml", "<outside/>");
-    QVERIFY(QFile::link(ws.filePath("target.xml"), ws.filePath("link.xml")));
-    QVERIFY(mkfifo(QFile::encodeName(ws.filePath("pipe.xml")).constData(), 0600) == 0);
-    for (const char *name : {"link.xml", "pipe.xml"}) {
+    QString why;
+    if (!makeSymbolicLink(ws.filePath("target.xml"), ws.filePath("link.xml"), &why))
+        QSKIP(qPrintable(why));
+    QStringList names{"link.xml"};
+    if (makeFifo(ws.filePath("pipe.xml"), &why))
+        names << "pipe.xml";
+    else
+        qInfo("FIFO case left out: %s", qPrintable(why));
+    for (const QString &name : names) {
         XmlDocument doc;
         QString error;
         QVERIFY(!doc.loadFile(ws.filePath(name), &error));

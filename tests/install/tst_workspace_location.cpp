@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 // Where the tool keeps its files when no --workspace is given.
 class TestWorkspaceLocation : public QObject
@@ -27,9 +29,15 @@ void TestWorkspaceLocation::defaultFolder_data()
     QTest::newRow("portable copy") << "app" << QStringList{"app"} << false << false;
     QTest::newRow("portable copy in a bin")
         << "bin" << QStringList{"bin", "share/applications"} << false << false;
+#ifdef Q_OS_WIN
+    QTest::newRow("installed by the setup program")
+        << "app" << QStringList{"app", "app/uninstall.exe"} << false << true;
+    QTest::newRow("Linux layout") << "bin" << QStringList{"bin", entry} << false << false;
+#else
     QTest::newRow("installed prefix") << "bin" << QStringList{"bin", entry} << false << true;
     QTest::newRow("entry beside another folder") << "app" << QStringList{"app", entry} << false << false;
     QTest::newRow("folder not writable") << "app" << QStringList{"app"} << true << true;
+#endif
 }
 
 void TestWorkspaceLocation::defaultFolder()
@@ -38,8 +46,10 @@ void TestWorkspaceLocation::defaultFolder()
     QFETCH(QStringList, make);
     QFETCH(bool, readOnly);
     QFETCH(bool, userFolder);
+#ifndef Q_OS_WIN
     if (readOnly && geteuid() == 0)
         QSKIP("root writes everywhere; the install test covers this as another user");
+#endif
     QTemporaryDir tmp;
     for (const QString &path : make) {
         const bool file = path.contains(u'.');

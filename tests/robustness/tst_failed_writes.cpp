@@ -1,4 +1,5 @@
 #include "FileTree.h"
+#include "PlatformFiles.h"
 
 #include "compiler/Compiler.h"
 #include "core/KnownCertList.h"
@@ -13,11 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <functional>
 #include <optional>
-#include <sys/resource.h>
-#include <unistd.h>
 
 // Every file the tool writes, written once whole and then again while the write
 // cannot succeed: the old file stays whole, the reason names the file, no
@@ -32,7 +30,7 @@ struct Target
     bool inConfig;  // lies in the configuration folder
     Writer write;
     Writer prepare = nullptr; // run before the write, where writes still succeed
-    rlim_t limit = 64;        // bytes a file may grow to while the write fails
+    qint64 limit = 64;        // bytes a file may grow to while the write fails
 };
 
 QString gen(int generation)
@@ -91,7 +89,7 @@ Target target(const QString &name)
             return Write_Images(ws, images);
         };
         return {"PROJECTS/Conf/bin/" + name + ".bin", true, write, prepare,
-                rlim_t(name == u"bank1" ? 64 : 3000)};
+                qint64(name == u"bank1" ? 64 : 3000)};
     }
     return {"Ethernet_Update.xml", false, [](Workspace &ws, int g) {
                 return Compile_XML_Parameter_New_Boot(ws, QStringLiteral("127.0.0.%1").arg(g), 2, true);
@@ -103,24 +101,6 @@ QByteArray readAll(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Writes to regular files beyond limit bytes fail with EFBIG, as on a full device.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit l = m_saved;
-        l.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 } // namespace
 
@@ -164,13 +144,17 @@ void TestFailedWrites::failedWriteKeepsOldFile()
         QVERIFY(t.prepare(ws, 2).ok);
     const bool replaceByFolder = failure.contains(u"folder");
     const bool replaceByLink = failure.contains(u"link");
+    QString why;
+    if (!replaceByFolder && !replaceByLink && !FileSizeLimit::available(&why))
+        QSKIP(qPrintable(why));
     const QString outside = tmp.filePath("outside.txt");
     if (replaceByLink) {
         QFile f(outside);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("outside") == 7);
         f.close();
         QVERIFY(QFile::remove(path));
-        QVERIFY(QFile::link(outside, path));
+        if (!makeSymbolicLink(outside, path, &why))
+            QSKIP(qPrintable(why));
     }
     if (replaceByFolder) {
         QVERIFY(QFile::remove(path));
@@ -241,8 +225,9 @@ void TestFailedWrites::removedFolder()
 
 void TestFailedWrites::readOnlyFolder()
 {
-    if (geteuid() == 0)
-        QSKIP("permission bits do not stop root");
+    QString why;
+    if (!permissionBitsStopWrites(&why))
+        QSKIP(qPrintable(why));
     QTemporaryDir tmp;
     Workspace ws;
     Init_Workspace(ws, tmp.path());

@@ -1,4 +1,5 @@
 #include "FileTree.h"
+#include "PlatformFiles.h"
 #include "TestSupport.h"
 
 #include "compiler/Compiler.h"
@@ -12,8 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QtTest>
-
-#include <sys/resource.h>
 
 class TestHostileInputs : public QObject
 {
@@ -42,9 +41,7 @@ namespace {
 // Large inputs must stay quick; the figure is printed for the record.
 void reportTime(const QElapsedTimer &timer, const char *what)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    qInfo("%s: %lld ms, peak memory %ld MiB", what, timer.elapsed(), usage.ru_maxrss / 1024);
+    qInfo("%s: %lld ms, peak memory %lld MiB", what, timer.elapsed(), peakMemoryMiB());
     QVERIFY2(timer.elapsed() < 10000, what);
 }
 
@@ -69,7 +66,8 @@ void TestHostileInputs::configurationNames_data()
     QTest::addColumn<int>("message"); // TextTable index of the refusal; -1 created
     QTest::newRow("absolute") << "/tmp/x" << 105;
     QTest::newRow("dot dot") << ".." << 106;
-    QTest::newRow("upwards") << "../outside" << 106;
+    // A path is refused before it is looked up, whatever it names outside PROJECTS.
+    QTest::newRow("upwards") << "../outside" << 105;
     QTest::newRow("upwards, backslash") << "..\\outside" << 105;
     QTest::newRow("both separators") << "a/b\\c" << 105;
     QTest::newRow("drive letter") << "C:\\Windows" << 105;
@@ -322,7 +320,9 @@ void TestHostileInputs::linkedFilesNotRead()
     QFETCH(QString, file);
     OpenConfiguration c;
     c.tmp.write("outside.xml", "<Conf_Settings><lastlang><language>Mine</language></lastlang></Conf_Settings>");
-    QVERIFY(QFile::link(c.tmp.filePath("outside.xml"), c.tmp.filePath(file)));
+    QString why;
+    if (!makeSymbolicLink(c.tmp.filePath("outside.xml"), c.tmp.filePath(file), &why))
+        QSKIP(qPrintable(why));
     if (file == u"Kestron.xml") {
         // Followed, the link would choose the language "Mine".
         c.tmp.write("LANGUAGE/Mine.lng", "STR0010 = mine\r\n");

@@ -13,6 +13,17 @@ QString fakeUpdaterLog(const QString &appDir)
 QString installFakeUpdater(const QString &appDir, const QByteArray &body)
 {
     const QString path = updaterProgramPath(appDir);
+#ifdef Q_OS_WIN
+    // No shell runs a script here: a compiled stand-in does what its .body file says.
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(FAKE_UPDATER_EXE), path))
+        qWarning("fake updater not copied to %s", qPrintable(path));
+    QFile f(path + QStringLiteral(".body"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qWarning("fake updater not written: %s", qPrintable(f.errorString()));
+    f.write(fakeUpdaterLog(appDir).toUtf8() + '\n' + body + '\n');
+    return path;
+#else
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qWarning("fake updater not written: %s", qPrintable(f.errorString()));
@@ -22,6 +33,7 @@ QString installFakeUpdater(const QString &appDir, const QByteArray &body)
             + "\n");
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
+#endif
 }
 
 QStringList fakeUpdaterRuns(const QString &appDir)

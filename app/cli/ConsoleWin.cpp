@@ -1,0 +1,67 @@
+#include "app/cli/Console.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+
+// argv went through the ANSI code page, which cannot hold every name: the wide command
+// line, split by the system's rules as Qt splits it, can.
+QStringList commandLineArguments(int, char *[])
+{
+    QStringList args;
+    int count = 0;
+    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide)
+        return args;
+    for (int i = 0; i < count; ++i)
+        args.append(QString::fromWCharArray(wide[i]));
+    LocalFree(wide);
+    return args;
+}
+
+QString programName(const QString &argv0)
+{
+    QString name = QFileInfo(argv0).fileName();
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+namespace {
+
+bool hasHandle(DWORD which)
+{
+    const HANDLE h = GetStdHandle(which);
+    return h != nullptr && h != INVALID_HANDLE_VALUE;
+}
+
+// Binary mode: "\n" stays one byte and CR LF texts keep their bytes, as on Linux.
+void useBinaryMode(FILE *stream, DWORD which)
+{
+    _setmode(_fileno(stream), _O_BINARY);
+    // A console shows the UTF-8 the commands write.
+    if (GetFileType(GetStdHandle(which)) == FILE_TYPE_CHAR)
+        SetConsoleOutputCP(CP_UTF8);
+}
+
+} // namespace
+
+void prepareStandardStreams()
+{
+    // The desktop executable has no console of its own: a command typed in one writes
+    // there, while output redirected to a file or pipe keeps its handles.
+    const bool out = hasHandle(STD_OUTPUT_HANDLE);
+    const bool err = hasHandle(STD_ERROR_HANDLE);
+    if ((!out || !err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (!out)
+            std::freopen("CONOUT$", "w", stdout);
+        if (!err)
+            std::freopen("CONOUT$", "w", stderr);
+    }
+    useBinaryMode(stdout, STD_OUTPUT_HANDLE);
+    useBinaryMode(stderr, STD_ERROR_HANDLE);
+}

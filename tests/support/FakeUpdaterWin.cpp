@@ -1,0 +1,96 @@
+// The updater's stand-in on Windows, where no shell script can run: it does what the file
+// "<this program>.body" says. Its first line is the log, to which each run appends
+// "ran <argument count>"; the second holds commands separated by ';': "exit N",
+// "sleep SECONDS", "touch 'FILE'" ($0 is this program).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::wstring wide(const std::string &utf8)
+{
+    std::wstring out(utf8.size(), L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), int(out.size()));
+    out.resize(size_t(n > 0 ? n : 0));
+    return out;
+}
+
+std::string trimmed(const std::string &s)
+{
+    const size_t from = s.find_first_not_of(" \t\r\n");
+    if (from == std::string::npos)
+        return {};
+    return s.substr(from, s.find_last_not_of(" \t\r\n") - from + 1);
+}
+
+std::string readFile(const std::wstring &path)
+{
+    std::string text;
+    if (FILE *f = _wfopen(path.c_str(), L"rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        fclose(f);
+    }
+    return text;
+}
+
+void appendFile(const std::wstring &path, const std::string &text)
+{
+    if (FILE *f = _wfopen(path.c_str(), L"ab")) {
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+}
+
+// One command; returns the exit code when it ends the program, else -1.
+int run(std::string command, const std::string &self)
+{
+    command = trimmed(command);
+    if (command.rfind("exit ", 0) == 0)
+        return std::atoi(command.c_str() + 5);
+    if (command.rfind("sleep ", 0) == 0) {
+        Sleep(DWORD(std::atof(command.c_str() + 6) * 1000));
+        return -1;
+    }
+    if (command.rfind("touch ", 0) == 0) {
+        std::string file = trimmed(command.substr(6));
+        if (file.size() >= 2 && (file.front() == '\'' || file.front() == '"'))
+            file = file.substr(1, file.size() - 2);
+        if (file.rfind("$0", 0) == 0)
+            file = self + file.substr(2);
+        appendFile(wide(file), "");
+        return -1;
+    }
+    return command.empty() ? -1 : 99;
+}
+
+} // namespace
+
+int main(int argc, char **)
+{
+    wchar_t own[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, own, DWORD(sizeof own / sizeof own[0]));
+    const std::wstring self(own, n);
+    const std::string body = readFile(self + L".body");
+    const size_t eol = body.find('\n');
+    appendFile(wide(trimmed(body.substr(0, eol))), "ran " + std::to_string(argc - 1) + "\n");
+    std::string selfUtf8(size_t(n) * 4, '\0');
+    selfUtf8.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, own, int(n), selfUtf8.data(), int(selfUtf8.size()),
+                                               nullptr, nullptr)));
+    std::string commands = eol == std::string::npos ? std::string() : body.substr(eol + 1);
+    size_t from = 0;
+    for (;;) {
+        const size_t end = commands.find(';', from);
+        const int code = run(commands.substr(from, end == std::string::npos ? end : end - from), selfUtf8);
+        if (code >= 0)
+            return code;
+        if (end == std::string::npos)
+            return 0;
+        from = end + 1;
+    }
+}

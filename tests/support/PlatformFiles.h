@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// File-system features the robustness tests build on; each returns false with the
+// reason (for QSKIP) where this system has no such thing.
+
+// Makes link a symbolic link to target.
+bool makeSymbolicLink(const QString &target, const QString &link, QString *why);
+// Makes path a named pipe (FIFO).
+bool makeFifo(const QString &path, QString *why);
+// Whether a folder without write permission stops this process from writing in it.
+bool permissionBitsStopWrites(QString *why);
+
+// While it lives, writes to regular files beyond limit bytes fail, as on a full device.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    static bool available(QString *why);
+
+private:
+    quint64 m_saved[2] = {};
+};
+
+// The process's peak memory so far, in MiB.
+qint64 peakMemoryMiB();
