@@ -100,7 +100,7 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
     const QDeadlineTimer deadline(limit);
     for (;;) {
         const qint64 left = deadline.remainingTime();
-        if (WaitForSingleObject(done.h, DWORD(qBound<qint64>(0, left, 10))) == WAIT_OBJECT_0) {
+        if (WaitForSingleObject(done.h, DWORD(qBound(qint64(0), left, qint64(10)))) == WAIT_OBJECT_0) {
             reply.data = replyData(buffer, addr);
             return reply;
         }

@@ -1,5 +1,6 @@
 #include "update/Update.h"
 #include "update/Ticks.h"
+#include "update/UpdaterSignal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,7 @@ ProgramRun Start_Program(const QString &NomeSW, const QString &Parameter, int ti
 {
     Q_UNUSED(tipo);
     ProgramRun run;
+    UpdaterSignal updaterSignal;
     auto *process = new QProcess;
     // An absolute path: a bare name must not be looked up in PATH.
     process->setProgram(QFileInfo(NomeSW).absoluteFilePath());
@@ -49,7 +51,7 @@ ProgramRun Start_Program(const QString &NomeSW, const QString &Parameter, int ti
             leaveRunning(process);
             return run;
         }
-        if (process->waitForFinished(10))
+        if (updaterSignal.wait(*process, 10))
             break;
         if (env.whileWaiting)
             env.whileWaiting();

@@ -86,9 +86,11 @@ void TestCliUsage::commandLine_data()
             << QByteArray(exe) + " compile: one configuration name expected\nusage: " + exe
                    + " [--workspace DIR] compile NAME\n";
     }
+#ifndef Q_OS_WIN // Windows always has a display.
     QTest::addRow("windows without a display")
         << QStringLiteral("configurator") << QStringList{} << 2 << QByteArray()
         << QByteArray("configurator: cannot start the windows: could not connect to display");
+#endif
     QTest::addRow("command tool without a command")
         << QStringLiteral("configurator-cli") << QStringList{} << 2 << QByteArray()
         << QByteArray("configurator-cli: no command given\nusage:");

@@ -68,7 +68,8 @@ void TestUpdateLaunch::programNotStarted()
     TempWorkspace tmp;
     const QString program = updaterProgramPath(tmp.path());
     if (exists)
-        tmp.write(QFileInfo(program).fileName(), "#!/bin/sh\nexit 0\n");
+        // Neither a script nor a program: Wine would run a script's first line.
+        tmp.write(QFileInfo(program).fileName(), "not a program\n");
     const ProgramRun run = Start_Program(program, QString(), 0, UpdateEnvironment());
     QVERIFY(!run.started);
     QVERIFY(!run.finished);
