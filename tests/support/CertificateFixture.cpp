@@ -1,5 +1,6 @@
 #include "CertificateFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -115,6 +116,16 @@ QString TestCertificates::make()
     for (const QStringList &step : steps)
         if (!openssl(dir, step, why))
             return why;
+    // openssl writes CR LF on Windows: LF everywhere keeps the expected texts the same.
+    for (const QFileInfo &file : QDir(dir).entryInfoList({"*.pem", "*.key"}, QDir::Files)) {
+        QFile f(file.filePath());
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read ") + file.fileName();
+        const QByteArray bytes = f.readAll();
+        f.close();
+        if (bytes.contains('\r') && !writeText(file.filePath(), QByteArray(bytes).replace("\r\n", "\n")))
+            return QStringLiteral("cannot write ") + file.fileName();
+    }
     const QByteArray broken = brokenPublicKey(text("server.pem").toUtf8());
     if (broken.isEmpty() || !writeText(path("broken-key.pem"), broken))
         return QStringLiteral("cannot write broken-key.pem");

@@ -5,7 +5,7 @@
 #include <QString>
 
 // Writes a stand-in for the updater program (a /bin/sh script; on Windows a compiled
-// stand-in that understands exit, sleep and touch) at
+// stand-in that understands exit, sleep, touch and "[ -f FILE ] ||") at
 // updaterProgramPath(appDir). Each run first appends one line "ran <argument
 // count>" to fakeUpdaterLog(appDir), then runs body; the default body ends at once
 // with exit code 0. Examples of body: "exit 3", "sleep 1; touch \"$0.done\"".

@@ -1,7 +1,7 @@
 // The updater's stand-in on Windows, where no shell script can run: it does what the file
 // "<this program>.body" says. Its first line is the log, to which each run appends
 // "ran <argument count>"; the second holds commands separated by ';': "exit N",
-// "sleep SECONDS", "touch 'FILE'" ($0 is this program).
+// "sleep SECONDS", "touch 'FILE'" ($0 is this program), "[ -f FILE ] || COMMAND".
 #include <windows.h>
 
 #include <cstdio>
@@ -51,6 +51,17 @@ void appendFile(const std::wstring &path, const std::string &text)
 int run(std::string command, const std::string &self)
 {
     command = trimmed(command);
+    // "[ -f FILE ] || COMMAND": COMMAND runs when FILE is missing.
+    if (command.rfind("[ -f ", 0) == 0) {
+        const size_t close = command.find(" ]");
+        const size_t otherwise = command.find("||", close);
+        if (close == std::string::npos || otherwise == std::string::npos)
+            return 99;
+        const DWORD attributes = GetFileAttributesW(wide(trimmed(command.substr(5, close - 5))).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return -1;
+        return run(command.substr(otherwise + 2), self);
+    }
     if (command.rfind("exit ", 0) == 0)
         return std::atoi(command.c_str() + 5);
     if (command.rfind("sleep ", 0) == 0) {
