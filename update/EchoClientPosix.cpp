@@ -1,4 +1,4 @@
-#include "update/Update.h"
+#include "update/EchoShared.h"
 
 #include <QtGlobal>
 
@@ -58,13 +58,10 @@ bool openSocket(Socket &s, QString *why)
     return true;
 }
 
-// Numeric dotted IPv4 only: a typo must never wait on a name lookup.
 bool parseAddress(const QString &host, in_addr *addr)
 {
-    const QByteArray text = host.toLatin1();
-    if (QString::fromLatin1(text) != host || text.contains('\0'))
-        return false;
-    return ::inet_pton(AF_INET, text.constData(), addr) == 1;
+    const QByteArray text = numericHostText(host);
+    return !text.isEmpty() && ::inet_pton(AF_INET, text.constData(), addr) == 1;
 }
 
 quint16 readBig16(const unsigned char *p)
@@ -116,23 +113,15 @@ private:
     quint16 m_sequence = 0;
 };
 
-EchoReply failed(const QString &why)
-{
-    EchoReply r;
-    r.sent = false;
-    r.error = why;
-    return r;
-}
-
 EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload, int timeoutMs)
 {
     in_addr addr{};
     if (!parseAddress(host, &addr))
-        return failed(QStringLiteral("Not a numeric IPv4 address: \"%1\"").arg(host));
+        return echoNotSent(QStringLiteral("Not a numeric IPv4 address: \"%1\"").arg(host));
     Socket s;
     QString why;
     if (!openSocket(s, &why))
-        return failed(why);
+        return echoNotSent(why);
 
     const quint16 sequence = ++m_sequence;
     const QByteArray packet = echoRequest(m_id, sequence, payload);
@@ -141,7 +130,7 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
     to.sin_addr = addr;
     if (::sendto(s.fd, packet.constData(), size_t(packet.size()), 0,
                  reinterpret_cast<const sockaddr *>(&to), sizeof to) < 0)
-        return failed(QStringLiteral("Echo request to %1 not sent: %2").arg(host, systemReason(errno)));
+        return echoNotSent(QStringLiteral("Echo request to %1 not sent: %2").arg(host, systemReason(errno)));
 
     EchoReply reply;
     const QDeadlineTimer deadline(qMax(0, timeoutMs));

@@ -1,4 +1,4 @@
-#include "update/Update.h"
+#include "update/EchoShared.h"
 
 #include <QDeadlineTimer>
 
@@ -22,13 +22,10 @@ QString systemReason(DWORD code)
     return reason;
 }
 
-// Numeric dotted IPv4 only: a typo must never wait on a name lookup.
 bool parseAddress(const QString &host, IN_ADDR *addr)
 {
-    const QByteArray text = host.toLatin1();
-    if (QString::fromLatin1(text) != host || text.contains('\0'))
-        return false;
-    return inet_pton(AF_INET, text.constData(), addr) == 1;
+    const QByteArray text = numericHostText(host);
+    return !text.isEmpty() && ::inet_pton(AF_INET, text.constData(), addr) == 1;
 }
 
 struct IcmpHandle
@@ -50,14 +47,6 @@ struct Event
             CloseHandle(h);
     }
 };
-
-EchoReply failed(const QString &why)
-{
-    EchoReply r;
-    r.sent = false;
-    r.error = why;
-    return r;
-}
 
 // The system matches replies to the request it sent; a reply counts only when it
 // comes from the address asked and reports success.
@@ -82,11 +71,11 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
 {
     IN_ADDR addr{};
     if (!parseAddress(host, &addr))
-        return failed(QStringLiteral("Not a numeric IPv4 address: \"%1\"").arg(host));
+        return echoNotSent(QStringLiteral("Not a numeric IPv4 address: \"%1\"").arg(host));
     IcmpHandle icmp;
     Event done;
     if (icmp.h == INVALID_HANDLE_VALUE || !done.h)
-        return failed(QStringLiteral("No ICMP handle can be opened: %1").arg(systemReason(GetLastError())));
+        return echoNotSent(QStringLiteral("No ICMP handle can be opened: %1").arg(systemReason(GetLastError())));
 
     const int limit = qMax(0, timeoutMs);
     QByteArray buffer(int(sizeof(ICMP_ECHO_REPLY)) + payload.size() + 8 + 64, '\0');
@@ -94,7 +83,7 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
                                      const_cast<char *>(payload.constData()), WORD(payload.size()),
                                      nullptr, buffer.data(), DWORD(buffer.size()), DWORD(qMax(1, limit)));
     if (sent == 0 && GetLastError() != ERROR_IO_PENDING)
-        return failed(QStringLiteral("Echo request to %1 not sent: %2").arg(host, systemReason(GetLastError())));
+        return echoNotSent(QStringLiteral("Echo request to %1 not sent: %2").arg(host, systemReason(GetLastError())));
 
     EchoReply reply;
     const QDeadlineTimer deadline(limit);
