@@ -300,10 +300,11 @@ void TestXml::refusesLinksAndSpecialFiles()
 void TestXml::ownerOnlyPermissions()
 {
     TempWorkspace ws;
+    QString why;
+    if (!ownerOnlyKept(ws.path(), &why))
+        QSKIP(qPrintable(why));
     QVERIFY(writeFileAtomic(ws.filePath("secret"), "k", true).ok);
-    const auto perms = QFile::permissions(ws.filePath("secret"));
-    QVERIFY(perms & QFileDevice::ReadOwner);
-    QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    QVERIFY2(isOwnerOnlyFile(ws.filePath("secret"), &why), qPrintable(why));
 }
 
 void TestXml::writeErrorSaysWhy()

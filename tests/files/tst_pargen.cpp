@@ -1,3 +1,4 @@
+#include "PlatformFiles.h"
 #include "core/ParGen.h"
 #include "base/Xml.h"
 #include "TestSupport.h"
@@ -251,11 +252,11 @@ void TestParGen::fileIsOwnerOnly()
 {
     TempWorkspace tmp;
     const QString path = tmp.filePath(QStringLiteral("ParGen.xml"));
+    QString why;
+    if (!ownerOnlyKept(tmp.path(), &why))
+        QSKIP(qPrintable(why));
     QVERIFY(Save_ParGen(path, defaultParGen()).ok);
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
-    QVERIFY(QFile::permissions(path) & QFile::ReadOwner);
+    QVERIFY2(isOwnerOnlyFile(path, &why), qPrintable(why));
 }
 
 void TestParGen::brokenFileLeavesDataUntouched_data()

@@ -28,3 +28,9 @@ private:
 
 // The process's peak memory so far, in MiB.
 qint64 peakMemoryMiB();
+
+// Whether the owner alone may use the file (mode bits on POSIX, the DACL on Windows).
+bool isOwnerOnlyFile(const QString &path, QString *why);
+// Whether this system keeps what a file's owner-only rights are set to, so that
+// isOwnerOnlyFile can tell; folder is where a probe file may go.
+bool ownerOnlyKept(const QString &folder, QString *why);

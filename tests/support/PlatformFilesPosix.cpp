@@ -63,3 +63,19 @@ qint64 peakMemoryMiB()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }
+
+bool isOwnerOnlyFile(const QString &path, QString *why)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions mode = QFile::permissions(path);
+    if ((mode & QFile::ReadOwner) && !(mode & others))
+        return true;
+    *why = QStringLiteral("mode %1").arg(uint(mode), 0, 16);
+    return false;
+}
+
+bool ownerOnlyKept(const QString &, QString *)
+{
+    return true;
+}

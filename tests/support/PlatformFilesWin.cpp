@@ -5,6 +5,8 @@
 
 #include <windows.h>
 #include <psapi.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 // QFile::link makes a shell shortcut (.lnk) here, which no file function follows: a real
 // link needs CreateSymbolicLinkW, which the system may refuse without developer mode.
@@ -14,10 +16,17 @@ bool makeSymbolicLink(const QString &target, const QString &link, QString *why)
                         | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     const std::wstring from = QDir::toNativeSeparators(link).toStdWString();
     const std::wstring to = QDir::toNativeSeparators(target).toStdWString();
-    if (CreateSymbolicLinkW(from.c_str(), to.c_str(), flags))
-        return true;
-    *why = QStringLiteral("this system makes no symbolic link (error %1)").arg(GetLastError());
-    return false;
+    if (!CreateSymbolicLinkW(from.c_str(), to.c_str(), flags)) {
+        *why = QStringLiteral("this system makes no symbolic link (error %1)").arg(GetLastError());
+        return false;
+    }
+    // Wine reports success and makes nothing.
+    const DWORD attributes = GetFileAttributesW(from.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        *why = QStringLiteral("this system reports a symbolic link made but makes none");
+        return false;
+    }
+    return true;
 }
 
 bool makeFifo(const QString &, QString *why)
@@ -49,4 +58,70 @@ qint64 peakMemoryMiB()
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
         return 0;
     return qint64(counters.PeakWorkingSetSize / (1024 * 1024));
+}
+
+// Permission bits say nothing here: every entry of the file's DACL must grant the user.
+bool isOwnerOnlyFile(const QString &path, QString *why)
+{
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &descriptor) != ERROR_SUCCESS) {
+        *why = QStringLiteral("no security information");
+        return false;
+    }
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    BYTE user[512];
+    DWORD size = sizeof user;
+    const bool known = token && GetTokenInformation(token, TokenUser, user, size, &size);
+    if (token)
+        CloseHandle(token);
+    bool alone = known && dacl && dacl->AceCount > 0;
+    for (DWORD i = 0; alone && i < dacl->AceCount; ++i) {
+        ACE_HEADER *ace = nullptr;
+        alone = GetAce(dacl, i, reinterpret_cast<void **>(&ace)) && ace->AceType == ACCESS_ALLOWED_ACE_TYPE
+                && EqualSid(&reinterpret_cast<ACCESS_ALLOWED_ACE *>(ace)->SidStart,
+                            reinterpret_cast<TOKEN_USER *>(user)->User.Sid);
+    }
+    LocalFree(descriptor);
+    if (!alone)
+        *why = dacl ? QStringLiteral("the DACL grants others too") : QStringLiteral("no DACL: everyone may");
+    return alone;
+}
+
+// Wine answers every file's DACL from its mode bits, whatever the file was made with.
+bool ownerOnlyKept(const QString &folder, QString *why)
+{
+    HANDLE token = nullptr;
+    BYTE user[512];
+    DWORD size = sizeof user;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return true;
+    const bool known = GetTokenInformation(token, TokenUser, user, size, &size);
+    CloseHandle(token);
+    LPWSTR sid = nullptr;
+    if (!known || !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(user)->User.Sid, &sid))
+        return true;
+    const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
+    LocalFree(sid);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        return true;
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    const QString probe = folder + QStringLiteral("/dacl-probe");
+    const std::wstring name = QDir::toNativeSeparators(probe).toStdWString();
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+    LocalFree(descriptor);
+    if (file == INVALID_HANDLE_VALUE)
+        return true;
+    CloseHandle(file);
+    QString ignored;
+    const bool kept = isOwnerOnlyFile(probe, &ignored);
+    DeleteFileW(name.c_str());
+    if (!kept)
+        *why = QStringLiteral("this system does not keep the DACL a file is made with");
+    return kept;
 }
