@@ -47,6 +47,9 @@ QStringList fakeUpdaterRuns(const QString &appDir)
 QByteArray keepingJobFile(const QString &appDir, const QByteArray &then)
 {
     const QByteArray dir = appDir.toUtf8();
+#ifdef Q_OS_WIN
+    return "keepjob '" + jobFilePath(appDir).toUtf8() + "' '" + dir + "/jobs'; " + then;
+#endif
     return "mkdir -p '" + dir + "/jobs'\n"
            "cp '" + jobFilePath(appDir).toUtf8() + "' '" + dir + "/jobs/'$(wc -l < '"
            + fakeUpdaterLog(appDir).toUtf8() + "' | tr -d ' ').xml\n" + then;

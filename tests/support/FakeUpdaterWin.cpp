@@ -1,9 +1,11 @@
 // The updater's stand-in on Windows, where no shell script can run: it does what the file
 // "<this program>.body" says. Its first line is the log, to which each run appends
 // "ran <argument count>"; the second holds commands separated by ';': "exit N",
-// "sleep SECONDS", "touch 'FILE'" ($0 is this program), "[ -f FILE ] || COMMAND".
+// "sleep SECONDS", "touch 'FILE'" ($0 is this program), "[ -f FILE ] || COMMAND", and
+// "keepjob 'JOB' 'DIR'", which copies JOB to DIR/<runs so far>.xml.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,6 +49,16 @@ void appendFile(const std::wstring &path, const std::string &text)
     }
 }
 
+std::string unquoted(std::string text)
+{
+    text = trimmed(text);
+    if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"'))
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+std::wstring g_log;
+
 // One command; returns the exit code when it ends the program, else -1.
 int run(std::string command, const std::string &self)
 {
@@ -67,6 +79,18 @@ int run(std::string command, const std::string &self)
     if (command.rfind("sleep ", 0) == 0) {
         Sleep(DWORD(std::atof(command.c_str() + 6) * 1000));
         return -1;
+    }
+    if (command.rfind("keepjob ", 0) == 0) {
+        const size_t split = command.find("' '");
+        if (split == std::string::npos)
+            return 99;
+        const std::string job = unquoted(command.substr(8, split + 1 - 8));
+        const std::string dir = unquoted(command.substr(split + 2));
+        const std::string runs = readFile(g_log);
+        const long count = long(std::count(runs.begin(), runs.end(), '\n'));
+        CreateDirectoryW(wide(dir).c_str(), nullptr);
+        const std::wstring to = wide(dir + "/" + std::to_string(count) + ".xml");
+        return CopyFileW(wide(job).c_str(), to.c_str(), FALSE) ? -1 : 98;
     }
     if (command.rfind("touch ", 0) == 0) {
         std::string file = trimmed(command.substr(6));
@@ -89,14 +113,15 @@ int main(int argc, char **)
     const std::wstring self(own, n);
     const std::string body = readFile(self + L".body");
     const size_t eol = body.find('\n');
-    appendFile(wide(trimmed(body.substr(0, eol))), "ran " + std::to_string(argc - 1) + "\n");
+    g_log = wide(trimmed(body.substr(0, eol)));
+    appendFile(g_log, "ran " + std::to_string(argc - 1) + "\n");
     std::string selfUtf8(size_t(n) * 4, '\0');
     selfUtf8.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, own, int(n), selfUtf8.data(), int(selfUtf8.size()),
                                                nullptr, nullptr)));
     std::string commands = eol == std::string::npos ? std::string() : body.substr(eol + 1);
     size_t from = 0;
     for (;;) {
-        const size_t end = commands.find(';', from);
+        const size_t end = commands.find_first_of(";\n", from);
         const int code = run(commands.substr(from, end == std::string::npos ? end : end - from), selfUtf8);
         if (code >= 0)
             return code;
