@@ -208,6 +208,14 @@ QList<QPair<QString, QString>> parGenElements(const ParGenData &data)
     return list;
 }
 
+ParGenMember parGenMember(const QString &element)
+{
+    for (const Field &f : kFields)
+        if (element == QLatin1String(f.element))
+            return {f.text, f.flag, f.index};
+    return {};
+}
+
 FileResult Save_ParGen(const QString &path, const ParGenData &data)
 {
     XmlDocument doc;

@@ -56,6 +56,15 @@ QList<ValidationFinding> parGenFindings(const ParGenData &data);
 
 // The forty elements in file order with their texts as written.
 QList<QPair<QString, QString>> parGenElements(const ParGenData &data);
+// The field an element of the file is read into (one of the three is set), so a
+// finding about an element can lead to its control; all unset for an unknown name.
+struct ParGenMember
+{
+    QString ParGenData::*text = nullptr;
+    bool ParGenData::*flag = nullptr;
+    int ParGenData::*index = nullptr;
+};
+ParGenMember parGenMember(const QString &element);
 // The texts of the four serial lists, in index order.
 QStringList serialLineChoices();
 QStringList baudRateChoices();

@@ -88,8 +88,17 @@ void TableEditor::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     restoreWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry, m_spec.clientSize);
+    if (m_startRow > 0)
+        m_grid->setCurrent(fieldColumn(m_startField), m_startRow);
+    m_startRow = 0;
     // The window gives the focus back to what had it when it closed (often a button).
     m_grid->table()->setFocus(Qt::OtherFocusReason);
+}
+
+void TableEditor::showCellAtNextShow(int row, const QString &field)
+{
+    m_startRow = row;
+    m_startField = field;
 }
 
 void TableEditor::hideEvent(QHideEvent *event)

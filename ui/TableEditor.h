@@ -36,6 +36,9 @@ public:
     bool Is_Change() const { return gridTexts() != m_shownTexts; }
     // Typing, list choices and the row buttons of this showing; empty at every showing.
     QUndoStack *undoStack() const { return m_undo; }
+    // The next showing starts on this cell (1-based row; the field's column, the
+    // row's key column when field is empty) instead of the top left.
+    void showCellAtNextShow(int row, const QString &field);
 
 protected:
     TableEditor(UiContext &ctx, const TableEditorSpec &spec, QWidget *parent);
@@ -48,6 +51,8 @@ protected:
     virtual FileResult loadRows() = 0;
     virtual FileResult saveRows() = 0;
     virtual bool Controllo_dati() { return true; }
+    // The grid column of a file's attribute; the key column (2) for any other.
+    virtual int fieldColumn(const QString & /*field*/) const { return 2; }
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -77,4 +82,6 @@ private:
     QStringList m_lastTexts;
     QUndoStack *m_undo = nullptr;
     bool m_quiet = false;
+    int m_startRow = 0;
+    QString m_startField;
 };

@@ -126,6 +126,18 @@ void TFIEC61850_Variables::showRows(const QList<TIEC61850_Var_Row> &rows)
     }
 }
 
+int TFIEC61850_Variables::fieldColumn(const QString &field) const
+{
+    // A row holding its column numbers names them as the file names its attributes.
+    TIEC61850_Var_Row numbered;
+    for (int c = 1; c <= columns().size(); ++c)
+        numbered.*columns()[c - 1].field = QString::number(c);
+    for (const auto &[name, column] : variableRowAttributes(numbered))
+        if (name == field)
+            return column.toInt();
+    return 2;
+}
+
 bool TFIEC61850_Variables::Controllo_dati()
 {
     const ValidationResult result = ::Controllo_dati(tableRows());

@@ -18,6 +18,7 @@ protected:
     FileResult loadRows() override;
     FileResult saveRows() override;
     bool Controllo_dati() override;
+    int fieldColumn(const QString &field) const override;
 
 private:
     void FormCreate();

@@ -10,6 +10,7 @@
 #include "ui/RowClipboard.h"
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
+#include "ui/UDiagnostics.h"
 #include "ui/UFleetUpdate.h"
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UNew_Project.h"
@@ -20,7 +21,9 @@
 #include "ui/Widgets.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
+#include <QShortcut>
 #include <QTimer>
 
 #include <utility>
@@ -74,6 +77,7 @@ void TFKestroneFirmWare::ensureWindows()
     knownCertDialog();
     variablesDialog();
     bootDialog();
+    diagnosticsDialog();
 }
 
 TFKestroneFirmWare::~TFKestroneFirmWare() = default;
@@ -149,6 +153,15 @@ void TFKestroneFirmWare::createControls()
         auto *fleet = findChild<TFFleetUpdate *>();
         (fleet ? fleet : new TFFleetUpdate(m_ctx, this))->exec();
     });
+
+    // Every finding at once, beside the steps; the badge counts them beside the compile step.
+    Btn_Diagnostics = stepButton(this, "Btn_Diagnostics", QStyle::SP_MessageBoxWarning, 258, 244);
+    connect(Btn_Diagnostics, &QAbstractButton::clicked, this, &TFKestroneFirmWare::Show_Diagnostics);
+    auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    connect(f8, &QShortcut::activated, this, &TFKestroneFirmWare::Show_Diagnostics);
+    // Above the maker's address, which sits level with the step's label.
+    L_Diagnostics = createLabel(this, QStringLiteral("L_Diagnostics"), 436, kCreateBinTop);
+    L_Diagnostics->hide();
 
     L_Norvane = new LinkLabel(this);
     L_Norvane->setObjectName(QStringLiteral("L_Norvane"));
@@ -227,6 +240,14 @@ TFBoot *TFKestroneFirmWare::bootDialog()
     return builtOnce(FBoot, m_ctx, this);
 }
 
+TFDiagnostics *TFKestroneFirmWare::diagnosticsDialog()
+{
+    if (!FDiagnostics)
+        FDiagnostics = new TFDiagnostics(
+            m_ctx, [this](const Diagnostic &d) { return openFindingEditor(d); }, [this] { return m_now(); }, this);
+    return FDiagnostics;
+}
+
 void TFKestroneFirmWare::Set_Lang()
 {
     const TextTable &t = m_ctx.texts;
@@ -239,7 +260,8 @@ void TFKestroneFirmWare::Set_Lang()
     const std::pair<QAbstractButton *, std::pair<int, int>> steps[] = {
         {Btn_New, {15, 22}},     {Btn_Open, {16, 23}},
         {Btn_Prm_Gen, {20, 24}}, {Btn_IEC61850_Access, {21, 25}},
-        {Btn_TLS_List_Certificates, {27, 28}}, {Btn_CreateBin, {17, 26}}, {Btn_Fleet, {29, 30}}};
+        {Btn_TLS_List_Certificates, {27, 28}}, {Btn_CreateBin, {17, 26}}, {Btn_Fleet, {29, 30}},
+        {Btn_Diagnostics, {31, 32}}};
     for (const auto &[button, texts] : steps) {
         button->setText(t.text(texts.first));
         button->setToolTip(t.text(texts.second));
@@ -255,6 +277,63 @@ void TFKestroneFirmWare::showConfigurationLines()
     // A long name stays inside its frame.
     setElidedLabelText(L_Name_Conf_L2, open ? m_ctx.ws.ProjectName : t.text(10),
                        kNameFrameRight - L_Name_Conf_L2->x());
+    // Counted once the window is up: the count compiles the configuration.
+    QMetaObject::invokeMethod(this, &TFKestroneFirmWare::refreshBadge, Qt::QueuedConnection);
+}
+
+void TFKestroneFirmWare::refreshBadge()
+{
+    if (!m_ctx.ws.isOpen()) {
+        L_Diagnostics->hide();
+        return;
+    }
+    const Result<QList<Diagnostic>> found = configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now());
+    const DiagnosticCount count = countDiagnostics(found.value);
+    const QColor colour = !found.ok || count.serious > 0 ? QColor(0xC0, 0x00, 0x00)
+                          : count.warnings > 0          ? QColor(0xB0, 0x60, 0x00)
+                                                        : QColor(0x80, 0x80, 0x80);
+    setTextColour(L_Diagnostics, colour);
+    setElidedLabelText(L_Diagnostics, found.ok ? diagnosticCountText(m_ctx.texts, count) : found.error,
+                       kWidth - 8 - L_Diagnostics->x());
+    L_Diagnostics->show();
+}
+
+void TFKestroneFirmWare::Show_Diagnostics()
+{
+    if (!m_ctx.ws.isOpen()) {
+        Messages::showError(this, m_ctx.texts.text(18));
+        return;
+    }
+    diagnosticsDialog()->exec();
+    refreshBadge();
+}
+
+bool TFKestroneFirmWare::openFindingEditor(const Diagnostic &d)
+{
+    const QString file = d.finding.file;
+    const Workspace &ws = m_ctx.ws;
+    if (file == QFileInfo(ws.ParGenFile).fileName()) {
+        parGenDialog()->showFieldAtNextShow(d.field);
+        return FParGen->exec() == QDialog::Accepted;
+    }
+    if (file == QFileInfo(ws.IEC61850VariablesFile).fileName()) {
+        variablesDialog()->showCellAtNextShow(d.row, d.field);
+        return FIEC61850_Variables->exec() == QDialog::Accepted;
+    }
+    if (file == QFileInfo(ws.TLSKnownCertFile).fileName()) {
+        knownCertDialog()->showCellAtNextShow(d.row, d.field);
+        return FTLS_Server_Known_Cert->exec() == QDialog::Accepted;
+    }
+    // The image's size and the configuration's name have no editor.
+    return false;
+}
+
+int TFKestroneFirmWare::execEditor(QDialog *editor)
+{
+    const int result = editor->exec();
+    if (result == QDialog::Accepted)
+        refreshBadge();
+    return result;
 }
 
 void TFKestroneFirmWare::Change_Language()
@@ -274,6 +353,8 @@ void TFKestroneFirmWare::Change_Language()
         FTLS_Server_Known_Cert->Set_Lang();
     if (FIEC61850_Variables)
         FIEC61850_Variables->Set_Lang();
+    if (FDiagnostics)
+        FDiagnostics->Set_Lang();
 }
 
 void TFKestroneFirmWare::armVersionCheck()
@@ -307,11 +388,11 @@ void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
         return;
     }
     if (button == Btn_Prm_Gen)
-        parGenDialog()->exec();
+        execEditor(parGenDialog());
     else if (button == Btn_TLS_List_Certificates)
-        knownCertDialog()->exec();
+        execEditor(knownCertDialog());
     else if (button == Btn_IEC61850_Access)
-        variablesDialog()->exec();
+        execEditor(variablesDialog());
     else if (button == Btn_CreateBin)
         Update_Device();
 }
@@ -332,6 +413,10 @@ void TFKestroneFirmWare::Open_Project()
 
 void TFKestroneFirmWare::Update_Device()
 {
+    // Nobody compiles blind: serious findings ask first, and No is the default.
+    const Result<QList<Diagnostic>> found = configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now());
+    if (found.ok && countDiagnostics(found.value).serious > 0 && !Messages::askYesNo(this, m_ctx.texts.text(37)))
+        return;
     CompiledImages images;
     const FileResult result = compileAndWriteImages(m_ctx.ws, images);
     if (!result.ok) {

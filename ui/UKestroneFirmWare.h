@@ -2,9 +2,13 @@
 
 #include "ui/UiContext.h"
 
+#include <QDateTime>
 #include <QWidget>
 
+#include <functional>
+
 class VersionTimer;
+struct Diagnostic;
 
 class LinkLabel;
 class QAbstractButton;
@@ -12,6 +16,7 @@ class QLabel;
 class QTimer;
 class TFAbout;
 class TFBoot;
+class TFDiagnostics;
 class TFIEC61850_Variables;
 class TFNew_Project;
 class TFOpenConf;
@@ -52,6 +57,11 @@ public:
     TFTLS_Server_Known_Cert *knownCertDialog();
     TFIEC61850_Variables *variablesDialog();
     TFBoot *bootDialog();
+    TFDiagnostics *diagnosticsDialog();
+    // The time the certificate checks judge by; tests set it.
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // Counts the findings of the open configuration again for the badge.
+    void refreshBadge();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -64,6 +74,11 @@ private:
     void FormClose();
     void L_NorvaneClick();
     void LL_UpdateLinkClick();
+    void Show_Diagnostics();
+    // Opens the editor of a finding on its cell or field; true when it saved.
+    bool openFindingEditor(const Diagnostic &diagnostic);
+    // Shows an editor, then counts again when it saved.
+    int execEditor(QDialog *editor);
 
     UiContext &m_ctx;
     QTimer *m_timerUpdate = nullptr;
@@ -86,6 +101,9 @@ private:
     QAbstractButton *Btn_TLS_List_Certificates = nullptr;
     QAbstractButton *Btn_CreateBin = nullptr;
     QAbstractButton *Btn_Fleet = nullptr;
+    QAbstractButton *Btn_Diagnostics = nullptr;
+    QLabel *L_Diagnostics = nullptr;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
 
     TFNew_Project *FNew_Project = nullptr;
     TFOpenConf *FOpenConf = nullptr;
@@ -95,4 +113,5 @@ private:
     TFTLS_Server_Known_Cert *FTLS_Server_Known_Cert = nullptr;
     TFIEC61850_Variables *FIEC61850_Variables = nullptr;
     TFBoot *FBoot = nullptr;
+    TFDiagnostics *FDiagnostics = nullptr;
 };

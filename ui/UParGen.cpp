@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace {
 
 constexpr int LabelLeft = 14;
@@ -470,8 +472,38 @@ void TFParGen::FormShow()
     Move_GroupBoxs();
     CPG->verticalScrollBar()->setValue(0);
     m_tabOrder.first()->setFocus(Qt::OtherFocusReason);
+    focusField(std::exchange(m_startField, QString()));
     if (!loaded.ok)
         Messages::showError(this, loaded.error);
+}
+
+QWidget *TFParGen::fieldControl(const QString &element) const
+{
+    const ParGenMember member = parGenMember(element);
+    for (const TextBinding &b : m_texts)
+        if (member.text && b.field == member.text)
+            return b.control;
+    for (const FlagBinding &b : m_flags)
+        if (member.flag && b.field == member.flag)
+            return b.control;
+    for (const ListBinding &b : m_lists)
+        if (member.index && b.field == member.index)
+            return b.control;
+    return nullptr;
+}
+
+void TFParGen::focusField(const QString &element)
+{
+    QWidget *control = fieldControl(element);
+    if (!control)
+        return;
+    for (CategoryPanel *panel : {CP_Ethernet_Connection, CP_IEC61850_Server, CP_TLS_Server, CP_Serial, CP_NTP})
+        if (panel->isAncestorOf(control))
+            panel->setCollapsed(false);
+    // The unfolded panel's height must be laid out before it can be scrolled to.
+    CPG->widget()->layout()->activate();
+    CPG->ensureWidgetVisible(control);
+    control->setFocus(Qt::OtherFocusReason);
 }
 
 void TFParGen::showEvent(QShowEvent *event)

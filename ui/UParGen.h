@@ -46,6 +46,10 @@ public:
     QUndoStack *undoStack() const { return m_undo; }
     // The controls' values as the file would hold them.
     ParGenData formData() const;
+    // The next showing puts the focus on the control of this element of the file.
+    void showFieldAtNextShow(const QString &element) { m_startField = element; }
+    // The control of an element of the file; nullptr for one the form does not show.
+    QWidget *fieldControl(const QString &element) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -89,6 +93,7 @@ private:
     void recordChange(const QObject *field);
     void showUndoStep(const ParGenData &data);
     void addShortcuts();
+    void focusField(const QString &element);
     bool isUndoKey(QEvent *event);
     bool KeyPress(QLineEdit *edit, QKeyEvent *event);
 
@@ -98,6 +103,7 @@ private:
     ParGenData m_shown;
     ParGenData m_last;
     QUndoStack *m_undo = nullptr;
+    QString m_startField;
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;

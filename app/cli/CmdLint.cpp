@@ -1,9 +1,7 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
-#include "compiler/Compiler.h"
-#include "lint/ConfigurationLint.h"
-#include "lint/VariableLint.h"
+#include "lint/Diagnostics.h"
 
 #include <QDateTime>
 
@@ -21,17 +19,14 @@ int cmdLint(CliContext &ctx)
                                                   "2027-03-01T12:00, in UTC unless it ends in Z or +01:00"));
     }
     ConfigurationFiles files;
-    QList<LintVariable> variables;
-    if (const int code = loadConfigurationVariables(ctx, "lint", ctx.args.first(), files, variables);
-        code != ExitOk)
+    if (const int code = loadNamedConfiguration(ctx, "lint", ctx.args.first(), files); code != ExitOk)
         return code;
-    QList<LintFinding> variableFindings = lintVariables(variables);
-    // The compile reads the list again: two copies at once would double the memory a long list takes.
-    variables = {};
-    CompiledImages images;
-    const FileResult compiled = Compile_Images(files.ws, images);
-    const QList<LintFinding> findings = sortedFindings(
-        variableFindings + lintCompiledConfiguration(files.ws, at, compiled, images.bank2.size()));
+    const Result<QList<LintFinding>> lint = lintConfiguration(files.ws, at);
+    if (!lint.ok) {
+        ctx.err << lint.error << "\n";
+        return ExitUsage;
+    }
+    const QList<LintFinding> &findings = lint.value;
     if (format == u"json")
         ctx.out << QString::fromUtf8(findingsJson(findings));
     else

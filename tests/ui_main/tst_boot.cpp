@@ -257,6 +257,8 @@ void TestBoot::roadFromButtonToUpdater()
 {
     MainFixture f;
     f.dir.makeConfiguration(QStringLiteral("Plant"));
+    // Valid as saved by its form: nothing serious to ask about before the compile.
+    f.dir.write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), "<Par_Gen><NTP_Poll_Time>60</NTP_Poll_Time></Par_Gen>");
     f.dir.write(QStringLiteral("Kestron.xml"),
                 "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj>"
                 "<lastipadd><ipaddress>127.0.0.1</ipaddress></lastipadd></Conf_Settings>");

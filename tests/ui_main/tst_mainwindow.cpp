@@ -116,7 +116,8 @@ void TestMainWindow::rememberedConfigurationReopened()
 void TestMainWindow::guardedButtonsNeedConfiguration_data()
 {
     QTest::addColumn<QString>("button");
-    for (const char *b : {"Btn_Prm_Gen", "Btn_IEC61850_Access", "Btn_TLS_List_Certificates", "Btn_CreateBin"})
+    for (const char *b : {"Btn_Prm_Gen", "Btn_IEC61850_Access", "Btn_TLS_List_Certificates", "Btn_CreateBin",
+                          "Btn_Diagnostics"})
         QTest::newRow(b) << QString::fromLatin1(b);
 }
 

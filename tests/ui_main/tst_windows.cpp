@@ -153,7 +153,7 @@ void TestWindows::titleBandsShareOneFont()
     f.window->ensureWindows();
     const QLabel *main = f.find<QLabel>("L_SW_Code");
     const QList<QLabel *> codes = f.window->findChildren<QLabel *>(QStringLiteral("L_SW_Code"));
-    QCOMPARE(codes.size(), 1 + 7); // New, Open, Options, Update, Set Communication and both editors
+    QCOMPARE(codes.size(), 1 + 8); // New, Open, Options, Update, Set Communication, both editors, Diagnostics
     for (const QLabel *code : codes) {
         const QString where = code->window()->objectName();
         QVERIFY2(code->font() == main->font(), qPrintable(where));

@@ -1,0 +1,291 @@
+#include "CliFixture.h"
+#include "UiTestSupport.h"
+
+#include "core/KnownCertList.h"
+#include "core/ParGen.h"
+#include "core/VariableList.h"
+#include "ui/EditorGrid.h"
+#include "ui/FileDialogs.h"
+#include "ui/UDiagnostics.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTableWidget>
+#include <QTimeZone>
+#include <QTreeWidget>
+#include <QtTest>
+
+class TestDiagnostics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listHoldsWhatTheCommandsPrint();
+    void findingOpensItsCell_data();
+    void findingOpensItsCell();
+    void savingRefreshesTheList();
+    void compileWithSeriousFindingsAsks_data();
+    void compileWithSeriousFindingsAsks();
+};
+
+namespace {
+
+const QString kName = QStringLiteral("Plant");
+const QDateTime kAt(QDate(2027, 3, 1), QTime(0, 0), QTimeZone::utc());
+
+TIEC61850_Var_Row variable(const QString &name, const QString &type, const QString &length,
+                           const QString &position, const QString &startBit = QString())
+{
+    return {"Y", name, type, length, "N", position, startBit, "None", "None", "N", "N", ""};
+}
+
+// Faults of every kind: two rules of ParGen.xml, one of the list, lint's serious
+// findings in all three files and two warnings.
+struct Faulty : MainFixture
+{
+    Faulty()
+    {
+        const QString dir = this->dir.makeConfiguration(kName);
+        ParGenData p = defaultParGen();
+        p.IEC61850_Server_Port = QStringLiteral("99999");
+        p.NTP_Poll_Time = QStringLiteral("soon");
+        p.TLS_Server_Enable = true;
+        p.TLS_Server_Enable_Known_Cert = true;
+        QList<TIEC61850_Var_Row> rows(kVariableRows);
+        rows[0] = variable("a", "Int", "4", "0", "3");
+        rows[1] = variable("b", "Int", "9", "10");
+        rows[2] = variable("a", "Int", "4", "2");
+        rows[3] = variable("f", "Float", "2", "30");
+        QList<TKnown_Cert_Row> known(kKnownCertRows);
+        known[0] = {true, QStringLiteral("not a certificate"), QStringLiteral("junk")};
+        known[1].Enable = false;
+        if (!Save_ParGen(dir + "/ParGen.xml", p).ok || !saveVariableList(dir + "/IEC61850_Variables.xml", rows).ok
+            || !saveKnownCertList(dir + "/TLS_Known_Cert.xml", known).ok)
+            qFatal("cannot write the configuration");
+        this->dir.write(QStringLiteral("Kestron.xml"),
+                        "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+        start();
+        // F8 is a shortcut of the active window.
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qFatal("the main window does not become active");
+        window->setClock([] { return kAt; });
+        window->refreshBadge();
+    }
+    ~Faulty() { FileDialogs::setResponder(nullptr); }
+};
+
+QTreeWidget *findingsList(QWidget *w)
+{
+    return w ? w->findChild<QTreeWidget *>(QStringLiteral("LV_Findings")) : nullptr;
+}
+
+QJsonArray commandJson(const TempWorkspace &tmp, const QStringList &args)
+{
+    const CliResult r = runIn(tmp, args + QStringList{"--format", "json"});
+    if (r.exitCode != 1)
+        qWarning("%s: exit %d: %s", qPrintable(args.join(' ')), r.exitCode, r.err.constData());
+    return QJsonDocument::fromJson(r.out).array();
+}
+
+QString lineOf(const QJsonObject &o)
+{
+    return o.value("severity").toString() + " | " + o.value("file").toString() + " | " + o.value("where").toString()
+           + " | " + o.value("text").toString();
+}
+
+// Opens the window with F8 and runs act on it.
+void withDiagnostics(Faulty &f, const std::function<void(QWidget *)> &act)
+{
+    QWidget *seen = nullptr;
+    onNextModal(act, &seen);
+    QTest::keyClick(f.window.get(), Qt::Key_F8);
+    QVERIFY(qobject_cast<TFDiagnostics *>(seen));
+}
+
+QTreeWidgetItem *itemAt(QTreeWidget *list, const QString &file, const QString &place)
+{
+    if (!list)
+        return nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(1) == file && list->topLevelItem(i)->text(2) == place)
+            return list->topLevelItem(i);
+    return nullptr;
+}
+
+void activate(QTreeWidget *list, QTreeWidgetItem *item, bool byEnter)
+{
+    list->scrollToItem(item);
+    if (byEnter) {
+        list->setCurrentItem(item);
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        // A double-click starts as a click, as a real one does.
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+}
+
+} // namespace
+
+void TestDiagnostics::listHoldsWhatTheCommandsPrint()
+{
+    Faulty f;
+    QJsonArray expected = commandJson(f.dir, {"check", kName, "--all"});
+    const QJsonArray lint = commandJson(f.dir, {"lint", kName, "--at", "2027-03-01"});
+    for (const QJsonValue &v : lint)
+        expected.append(v);
+    QStringList expectedLines;
+    int serious = 0;
+    for (const QJsonValue &v : expected) {
+        expectedLines << lineOf(v.toObject());
+        serious += v.toObject().value("severity").toString() == u"serious";
+    }
+    // The fixture holds what it promises: validation, lint of each file, warnings.
+    QVERIFY2(expected.size() >= 10 && serious >= 7 && expected.size() - serious == 2, qPrintable(expectedLines.join('\n')));
+
+    const QString jsonPath = f.dir.filePath("found.json");
+    const QString textPath = f.dir.filePath("found.txt");
+    QStringList asked{jsonPath, textPath};
+    FileDialogs::setResponder([&](FileDialogs::Kind kind, const QString &, const QString &filter) {
+        return kind == FileDialogs::Kind::Save && filter.contains("*.json") && !asked.isEmpty()
+                   ? QStringList{asked.takeFirst()}
+                   : QStringList{};
+    });
+    QStringList shown;
+    withDiagnostics(f, [&](QWidget *w) {
+        QTreeWidget *list = findingsList(w);
+        QVERIFY(list);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = list->topLevelItem(i);
+            shown << QStringLiteral("%1 | %2 | %3 | %4").arg(item->text(0), item->text(1), item->text(2), item->text(3));
+        }
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(w->findChild<QPushButton *>("Btn_Export"), Qt::LeftButton);
+    });
+    QCOMPARE(shown, expectedLines);
+
+    QFile json(jsonPath);
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(json.readAll()).array(), expected);
+    QStringList textLines;
+    for (const QJsonValue &v : expected)
+        textLines << v["file"].toString() + ": " + v["where"].toString() + ": " + v["text"].toString();
+    QCOMPARE(f.dir.read("found.txt"), (textLines.join('\n') + '\n').toUtf8());
+
+    QCOMPARE(f.find<QLabel>("L_Diagnostics")->text(), QStringLiteral("%1 serious, 2 warnings").arg(serious));
+}
+
+void TestDiagnostics::findingOpensItsCell_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("focus"); // the control's name, or "column,row" of the grid's current cell
+
+    QTest::newRow("port rule, double-click")
+        << "ParGen.xml" << "IEC61850_Server_Port" << false << "TFParGen" << "E_IEC61850_Server_Port";
+    QTest::newRow("poll time rule in the last panel, Enter")
+        << "ParGen.xml" << "NTP_Poll_Time" << true << "TFParGen" << "E_NTP_Poll_Time";
+    QTest::newRow("missing key")
+        << "ParGen.xml" << "TLS_Server_Key" << false << "TFParGen" << "E_TLS_Server_Key";
+    QTest::newRow("Length rule of row 2")
+        << "IEC61850_Variables.xml" << "row 2: Length" << false << "TFIEC61850_Variables" << "4,2";
+    QTest::newRow("row 3 shares bytes, Enter")
+        << "IEC61850_Variables.xml" << "row 3" << true << "TFIEC61850_Variables" << "2,3";
+    QTest::newRow("certificate row 1")
+        << "TLS_Known_Cert.xml" << "row 1" << false << "TFTLS_Server_Known_Cert" << "2,1";
+}
+
+void TestDiagnostics::findingOpensItsCell()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, place);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, editor);
+    QFETCH(QString, focus);
+    Faulty f;
+    QString openedName;
+    QString focused;
+    withDiagnostics(f, [&](QWidget *w) {
+        QTreeWidget *list = findingsList(w);
+        QTreeWidgetItem *item = itemAt(list, file, place);
+        QVERIFY2(item, qPrintable(place));
+        onNextModal([&](QWidget *opened) {
+            QVERIFY(opened);
+            openedName = opened->objectName();
+            if (auto *grid = opened->findChild<EditorGrid *>()) {
+                focused = QStringLiteral("%1,%2").arg(grid->currentColumn()).arg(grid->currentRow());
+                QCOMPARE(opened->focusWidget(), grid->table());
+            } else {
+                focused = opened->focusWidget() ? opened->focusWidget()->objectName() : QString();
+                // Scrolled into sight inside its unfolded panel.
+                QVERIFY(opened->focusWidget()->isVisible());
+                QVERIFY(!opened->focusWidget()->visibleRegion().isEmpty());
+            }
+        });
+        activate(list, item, byEnter);
+    });
+    QCOMPARE(openedName, editor);
+    QCOMPARE(focused, focus);
+}
+
+void TestDiagnostics::savingRefreshesTheList()
+{
+    Faulty f;
+    MessageLog log;
+    int before = 0;
+    bool portListed = true;
+    withDiagnostics(f, [&](QWidget *w) {
+        QTreeWidget *list = findingsList(w);
+        before = list->topLevelItemCount();
+        onNextModal([&](QWidget *form) {
+            auto *port = form->findChild<QLineEdit *>("E_IEC61850_Server_Port");
+            QCOMPARE(form->focusWidget(), port);
+            QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(port, "102");
+            // The form saves only once both of its rules pass.
+            auto *poll = form->findChild<QLineEdit *>("E_NTP_Poll_Time");
+            poll->setFocus();
+            QTest::keyClick(poll, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(poll, "60");
+            QTest::mouseClick(form->findChild<QPushButton *>("Btn_OK"), Qt::LeftButton);
+        });
+        activate(list, itemAt(list, "ParGen.xml", "IEC61850_Server_Port"), false);
+        QCOMPARE(list->topLevelItemCount(), before - 2);
+        portListed = itemAt(list, "ParGen.xml", "IEC61850_Server_Port") != nullptr;
+    });
+    QVERIFY(log.shown.isEmpty());
+    QVERIFY(before > 0);
+    QVERIFY(!portListed);
+}
+
+void TestDiagnostics::compileWithSeriousFindingsAsks_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("No keeps the images unmade") << false;
+    QTest::newRow("Yes compiles") << true;
+}
+
+void TestDiagnostics::compileWithSeriousFindingsAsks()
+{
+    QFETCH(bool, answer);
+    Faulty f;
+    MessageLog log;
+    log.answer = answer;
+    QWidget *opened = nullptr;
+    onNextModal([](QWidget *) {}, &opened);
+    QTest::mouseClick(f.find<QPushButton>("Btn_CreateBin"), Qt::LeftButton);
+    QTest::qWait(20);
+    QCOMPARE(log.shown.value(0).first, Messages::Kind::Question);
+    QCOMPARE(log.shown.value(0).second, f.texts.text(37));
+    QCOMPARE(QFile::exists(f.dir.filePath("PROJECTS/Plant/bin/bank1.bin")), answer);
+    QCOMPARE(opened != nullptr, answer);
+}
+
+QTEST_MAIN(TestDiagnostics)
+#include "tst_diagnostics.moc"

@@ -1,0 +1,164 @@
+#include "ui/UDiagnostics.h"
+
+#include "base/BuildConstants.h"
+#include "base/FileWrite.h"
+#include "text/TextTable.h"
+#include "ui/FileDialogs.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
+
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kWidth = 900;
+constexpr int kListTop = kTitleBandHeight + 8;
+constexpr int kListHeight = 330;
+constexpr int kBandTop = kListTop + kListHeight + 32;
+
+enum Column { ColSeverity, ColFile, ColPlace, ColText, ColCount };
+
+QByteArray exported(const QList<LintFinding> &findings, bool json)
+{
+    if (json)
+        return findingsJson(findings);
+    QString text;
+    for (const LintFinding &f : findings)
+        text += findingLine(f) + u'\n';
+    return text.toUtf8();
+}
+
+} // namespace
+
+QString diagnosticCountText(const TextTable &texts, const DiagnosticCount &count)
+{
+    QStringList parts;
+    if (count.serious > 0)
+        parts << texts.text(33).arg(count.serious);
+    if (count.warnings > 0)
+        parts << texts.text(count.warnings == 1 ? 34 : 35).arg(count.warnings);
+    return parts.isEmpty() ? texts.text(36) : parts.join(QStringLiteral(", "));
+}
+
+TFDiagnostics::TFDiagnostics(UiContext &ctx, OpenEditor openEditor, Clock now, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_openEditor(std::move(openEditor)), m_now(std::move(now))
+{
+    setObjectName(QStringLiteral("TFDiagnostics"));
+    createControls();
+    Set_Lang();
+}
+
+void TFDiagnostics::createControls()
+{
+    const TitleBand title = createTitleBand(this, kWidth);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+
+    LV_Findings = new QTreeWidget(this);
+    LV_Findings->setObjectName(QStringLiteral("LV_Findings"));
+    LV_Findings->setGeometry(16, kListTop, kWidth - 32, kListHeight);
+    LV_Findings->setColumnCount(ColCount);
+    LV_Findings->setRootIsDecorated(false);
+    LV_Findings->setUniformRowHeights(true);
+    LV_Findings->setAlternatingRowColors(true);
+    LV_Findings->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LV_Findings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int widths[] = {90, 170, 200};
+    for (int c = 0; c < ColText; ++c)
+        LV_Findings->setColumnWidth(c, widths[c]);
+    // Double-click, and Enter on the current row.
+    connect(LV_Findings, &QTreeWidget::activated, this,
+            [this](const QModelIndex &index) { openFinding(index.row()); });
+
+    L_Count = createLabel(this, QStringLiteral("L_Count"), 16, kListTop + kListHeight + 8);
+
+    QWidget *band = createButtonBand(this, kWidth, kBandTop + kButtonBandHeight);
+    Btn_Export = createBandButton(band, QStringLiteral("Btn_Export"), QStyle::SP_DialogSaveButton, 16);
+    Btn_Close = createBandButton(band, QStringLiteral("Btn_Close"), QStyle::SP_DialogCloseButton, kWidth - 126);
+    // Enter belongs to the list: it opens the finding, never a button by surprise.
+    for (QPushButton *b : {Btn_Export, Btn_Close})
+        b->setAutoDefault(false);
+    connect(Btn_Export, &QPushButton::clicked, this, &TFDiagnostics::Btn_ExportClick);
+    connect(Btn_Close, &QPushButton::clicked, this, &TFDiagnostics::reject);
+    auto *again = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(again, &QShortcut::activated, this, &TFDiagnostics::refresh);
+    makeFixedWindow(this, kWidth, kBandTop + kButtonBandHeight);
+}
+
+void TFDiagnostics::Set_Lang()
+{
+    const TextTable &t = m_ctx.texts;
+    setWindowTitle(t.text(1300));
+    setLabelText(L_SW_Code, Build::SoftwareCode);
+    setLabelText(L_SW_Desc, t.text(1301));
+    LV_Findings->setHeaderLabels({t.text(1302), t.text(1303), t.text(1304), t.text(1305)});
+    Btn_Export->setText(t.text(1308));
+    Btn_Export->setToolTip(t.text(1309));
+    Btn_Close->setText(t.text(1310));
+    Btn_Close->setToolTip(t.text(1311));
+    showList();
+}
+
+void TFDiagnostics::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    refresh();
+    LV_Findings->setFocus(Qt::OtherFocusReason);
+}
+
+void TFDiagnostics::refresh()
+{
+    const Result<QList<Diagnostic>> found = configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now());
+    m_found = found.value;
+    m_error = found.error;
+    showList();
+}
+
+void TFDiagnostics::showList()
+{
+    const TextTable &t = m_ctx.texts;
+    const int current = qMax(0, LV_Findings->currentIndex().row());
+    LV_Findings->clear();
+    for (const Diagnostic &d : std::as_const(m_found)) {
+        const bool serious = d.finding.severity == LintSeverity::Serious;
+        auto *item = new QTreeWidgetItem(LV_Findings);
+        item->setIcon(ColSeverity, style()->standardIcon(serious ? QStyle::SP_MessageBoxCritical
+                                                                 : QStyle::SP_MessageBoxWarning));
+        item->setText(ColSeverity, t.text(serious ? 1306 : 1307));
+        item->setText(ColFile, d.finding.file);
+        item->setText(ColPlace, d.finding.where);
+        item->setText(ColText, d.finding.text);
+        // Texts come from the files: a tooltip shows them whole and literally.
+        item->setToolTip(ColText, literalToolTip(d.finding.text));
+    }
+    if (LV_Findings->topLevelItemCount() > 0)
+        LV_Findings->setCurrentItem(LV_Findings->topLevelItem(qMin(current, LV_Findings->topLevelItemCount() - 1)));
+    setLabelText(L_Count, m_error.isEmpty() ? diagnosticCountText(t, countDiagnostics(m_found)) : m_error);
+    Btn_Export->setEnabled(m_error.isEmpty());
+}
+
+void TFDiagnostics::openFinding(int index)
+{
+    if (index < 0 || index >= m_found.size() || !m_openEditor)
+        return;
+    if (m_openEditor(m_found[index]))
+        refresh();
+    LV_Findings->setFocus(Qt::OtherFocusReason);
+}
+
+void TFDiagnostics::Btn_ExportClick()
+{
+    const TextTable &t = m_ctx.texts;
+    const QString path = FileDialogs::saveFileName(this, t.text(1309), t.text(1312));
+    if (path.isEmpty())
+        return;
+    const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+    if (const FileResult w = writeFileAtomic(userNamedPath(path), exported(diagnosticFindings(m_found), json)); !w.ok)
+        Messages::showError(this, w.error);
+}
