@@ -78,18 +78,13 @@ TIEC61850_Var readVariable(const XmlElement &row, QChar separator)
     return v;
 }
 
-// The enabled rows of a list file: children of its first element, any name;
+// The enabled rows of a list document: children of its first element, any name;
 // numbers, when given, receives each row's 1-based place among the children.
-FileResult enabledRows(const QString &path, QList<XmlElement> &rows, XmlDocument &doc,
-                       QList<int> *numbers = nullptr)
+void enabledChildren(const XmlDocument &doc, QList<XmlElement> &rows, QList<int> *numbers)
 {
-    bool present = false;
-    const FileResult loaded = loadConfigFile(path, doc, present);
-    if (!loaded.ok || !present)
-        return loaded;
     const XmlElement list = doc.root();
     if (list.isNull())
-        return loaded;
+        return;
     const QList<XmlElement> children = list.children();
     for (int n = 0; n < children.size(); ++n) {
         if (!exactlyY(children[n], "Enable"))
@@ -98,7 +93,25 @@ FileResult enabledRows(const QString &path, QList<XmlElement> &rows, XmlDocument
         if (numbers)
             numbers->append(n + 1);
     }
+}
+
+// The same of a list file.
+FileResult enabledRows(const QString &path, QList<XmlElement> &rows, XmlDocument &doc,
+                       QList<int> *numbers = nullptr)
+{
+    bool present = false;
+    const FileResult loaded = loadConfigFile(path, doc, present);
+    if (loaded.ok && present)
+        enabledChildren(doc, rows, numbers);
     return loaded;
+}
+
+void readVariables(const QList<XmlElement> &rows, TIEC61850 &model)
+{
+    const QChar separator = Get_Decimal_Separator();
+    for (const XmlElement &row : rows)
+        model.Variables.append(readVariable(row, separator));
+    model.Var_Number = quint32(model.Variables.size());
 }
 
 quint32 utf8Size(const QString &text)
@@ -203,16 +216,23 @@ FileResult Read_Variables(const QString &path, TIEC61850 &model, QList<int> *row
     model.Var_Number = 0;
     if (rowNumbers)
         rowNumbers->clear();
-    const QChar separator = Get_Decimal_Separator();
     XmlDocument doc;
     QList<XmlElement> rows;
     const FileResult result = enabledRows(path, rows, doc, rowNumbers);
-    if (!result.ok)
-        return result;
-    for (const XmlElement &row : rows)
-        model.Variables.append(readVariable(row, separator));
-    model.Var_Number = quint32(model.Variables.size());
+    if (result.ok)
+        readVariables(rows, model);
     return result;
+}
+
+void Read_Variables_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers)
+{
+    model.Variables.clear();
+    model.Var_Number = 0;
+    if (rowNumbers)
+        rowNumbers->clear();
+    QList<XmlElement> rows;
+    enabledChildren(doc, rows, rowNumbers);
+    readVariables(rows, model);
 }
 
 FileResult Read_Known_Certs(const QString &path, TIEC61850 &model, QList<int> *rowNumbers)

@@ -66,6 +66,9 @@ void Reset_Server_Model(TIEC61850 &model);
 // Enabled rows of the variable list; a missing file gives none. rowNumbers, when
 // given, receives each variable's 1-based row in the file (the checks report it).
 FileResult Read_Variables(const QString &path, TIEC61850 &model, QList<int> *rowNumbers = nullptr);
+// The same from a list already in memory (an editor's rows before they are saved).
+class XmlDocument;
+void Read_Variables_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers = nullptr);
 // Enabled entries of the known-certificate list; a missing file gives none. rowNumbers as
 // for Read_Variables.
 FileResult Read_Known_Certs(const QString &path, TIEC61850 &model, QList<int> *rowNumbers = nullptr);

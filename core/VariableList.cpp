@@ -96,9 +96,8 @@ QList<QPair<QString, QString>> variableRowAttributes(const TIEC61850_Var_Row &ro
     return list;
 }
 
-FileResult saveVariableList(const QString &path, const QList<TIEC61850_Var_Row> &rows)
+void buildVariableList(XmlDocument &doc, const QList<TIEC61850_Var_Row> &rows)
 {
-    XmlDocument doc;
     XmlElement list = doc.createRoot(QStringLiteral("IEC61850_Variables"));
     for (int n = 0; n < rows.size() && n < kVariableRows; ++n) {
         if (isBlankLow(rows[n].Name))
@@ -107,6 +106,12 @@ FileResult saveVariableList(const QString &path, const QList<TIEC61850_Var_Row> 
         for (const auto &[name, value] : variableRowAttributes(rows[n]))
             row.setAttribute(name, value);
     }
+}
+
+FileResult saveVariableList(const QString &path, const QList<TIEC61850_Var_Row> &rows)
+{
+    XmlDocument doc;
+    buildVariableList(doc, rows);
     return saveConfigFile(doc, path);
 }
 

@@ -24,6 +24,9 @@ FileResult loadVariableList(const QString &path, QList<TIEC61850_Var_Row> &rows)
 // The twelve attributes in file order with the row's texts.
 QList<QPair<QString, QString>> variableRowAttributes(const TIEC61850_Var_Row &row);
 // Stores the rows before the first blank Name.
+class XmlDocument;
+// The document saveVariableList writes, for readers of rows not yet saved.
+void buildVariableList(XmlDocument &doc, const QList<TIEC61850_Var_Row> &rows);
 FileResult saveVariableList(const QString &path, const QList<TIEC61850_Var_Row> &rows);
 // The editor's rules; the message of the first failure with its row number.
 ValidationResult Controllo_dati(const QList<TIEC61850_Var_Row> &rows);

@@ -30,15 +30,6 @@ QString rowList(const QList<int> &rows)
     return s.join(u' ');
 }
 
-// Light colours that neighbours in the list tell apart; red is kept for overlaps.
-QString colourOf(int index)
-{
-    static const char *const palette[] = {
-        "#8dd3c7", "#ffffb3", "#bebada", "#80b1d3", "#fdb462", "#b3de69", "#fccde5", "#bc80bd",
-        "#ccebc5", "#ffed6f", "#a6cee3", "#b2df8a", "#cab2d6", "#fdbf6f", "#d9d9d9", "#66c2a5"};
-    return QString::fromLatin1(palette[index % std::size(palette)]);
-}
-
 QString escaped(const QString &text)
 {
     QString s;
@@ -48,6 +39,25 @@ QString escaped(const QString &text)
 }
 
 } // namespace
+
+// Light colours that neighbours in the list tell apart; red is kept for overlaps.
+QString dataArrayColour(int index)
+{
+    static const char *const palette[] = {
+        "#8dd3c7", "#ffffb3", "#bebada", "#80b1d3", "#fdb462", "#b3de69", "#fccde5", "#bc80bd",
+        "#ccebc5", "#ffed6f", "#a6cee3", "#b2df8a", "#cab2d6", "#fdbf6f", "#d9d9d9", "#66c2a5"};
+    return QString::fromLatin1(palette[index % std::size(palette)]);
+}
+
+QString dataArrayFreeColour()
+{
+    return QStringLiteral("#f4f4f4");
+}
+
+QString dataArrayOverlapColour()
+{
+    return QStringLiteral("#ff0000");
+}
 
 QList<ByteUse> dataArrayUse(const QList<LintVariable> &variables)
 {
@@ -100,7 +110,7 @@ QByteArray dataArrayMapSvg(const QList<LintVariable> &variables)
     const QList<ByteUse> bytes = dataArrayUse(variables);
     QHash<int, QString> colours;
     for (int i = 0; i < variables.size(); ++i)
-        colours.insert(variables[i].row, colourOf(i));
+        colours.insert(variables[i].row, dataArrayColour(i));
     const int lines = (NByte_IN + kBytesPerLine - 1) / kBytesPerLine;
     const int gridHeight = lines * kCell;
     const int width = kMargin + kBytesPerLine * kCell + 20;
@@ -111,8 +121,8 @@ QByteArray dataArrayMapSvg(const QList<LintVariable> &variables)
         s += QStringLiteral("<text x=\"2\" y=\"%1\">%2</text>\n").arg(line * kCell + 12).arg(line * kBytesPerLine);
     for (int b = 0; b < NByte_IN; ++b) {
         const ByteUse &u = bytes[b];
-        const QString fill = u.overlap ? QStringLiteral("#ff0000")
-                             : u.rows.isEmpty() ? QStringLiteral("#f4f4f4")
+        const QString fill = u.overlap ? dataArrayOverlapColour()
+                             : u.rows.isEmpty() ? dataArrayFreeColour()
                                                 : colours.value(u.rows.first());
         s += QStringLiteral("<rect class=\"byte\" data-byte=\"%1\" data-rows=\"%2\" x=\"%3\" y=\"%4\" "
                             "width=\"%5\" height=\"%5\" fill=\"%6\" stroke=\"#ffffff\"><title>byte %1%7</title></rect>\n")
@@ -129,8 +139,8 @@ QByteArray dataArrayMapSvg(const QList<LintVariable> &variables)
                  .arg(escaped(legendEntry(v)));
         y += 18;
     }
-    s += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"12\" height=\"12\" fill=\"#ff0000\"/>"
+    s += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"12\" height=\"12\" fill=\"%5\"/>"
                         "<text x=\"%3\" y=\"%4\">overlap</text>\n</svg>\n")
-             .arg(kMargin).arg(y - 10).arg(kMargin + 18).arg(y);
+             .arg(kMargin).arg(y - 10).arg(kMargin + 18).arg(y).arg(dataArrayOverlapColour());
     return s.toUtf8();
 }

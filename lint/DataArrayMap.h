@@ -12,6 +12,12 @@ struct ByteUse
 
 QList<ByteUse> dataArrayUse(const QList<LintVariable> &variables);
 
+// The picture's colours, "#rrggbb": the index-th variable of the list's, a free
+// byte's and an overlap's (red, kept for overlaps alone).
+QString dataArrayColour(int index);
+QString dataArrayFreeColour();
+QString dataArrayOverlapColour();
+
 // The array as lines of 32 bytes, each byte marked with the row that uses it,
 // then the legend and the overlaps.
 QString dataArrayMapText(const QList<LintVariable> &variables);

@@ -1,5 +1,7 @@
 #include "lint/VariableLint.h"
 
+#include "base/Xml.h"
+
 #include "compiler/Bytes.h"
 #include "base/TextRules.h"
 #include "core/VariableList.h"
@@ -179,6 +181,24 @@ void checkNames(const QList<LintVariable> &vs, QList<QList<Kept>> &perRow)
 
 } // namespace
 
+namespace {
+
+QList<LintVariable> withTexts(const TIEC61850 &model, const QList<int> &rows, const QList<TIEC61850_Var_Row> &texts)
+{
+    QList<LintVariable> variables;
+    for (int n = 0; n < model.Variables.size(); ++n) {
+        LintVariable v{rows[n], model.Variables[n], std::nullopt, std::nullopt};
+        if (rows[n] <= texts.size()) {
+            v.length = texts[rows[n] - 1].Length;
+            v.startBit = texts[rows[n] - 1].StartBit;
+        }
+        variables.append(v);
+    }
+    return variables;
+}
+
+} // namespace
+
 FileResult readLintVariables(const QString &path, QList<LintVariable> &variables)
 {
     variables.clear();
@@ -190,15 +210,18 @@ FileResult readLintVariables(const QString &path, QList<LintVariable> &variables
     QList<int> rows;
     if (const FileResult r = Read_Variables(path, model, &rows); !r.ok)
         return r;
-    for (int n = 0; n < model.Variables.size(); ++n) {
-        LintVariable v{rows[n], model.Variables[n], std::nullopt, std::nullopt};
-        if (rows[n] <= texts.size()) {
-            v.length = texts[rows[n] - 1].Length;
-            v.startBit = texts[rows[n] - 1].StartBit;
-        }
-        variables.append(v);
-    }
+    variables = withTexts(model, rows, texts);
     return FileResult::success();
+}
+
+QList<LintVariable> lintVariablesOfRows(const QList<TIEC61850_Var_Row> &texts)
+{
+    XmlDocument doc;
+    buildVariableList(doc, texts);
+    TIEC61850 model;
+    QList<int> rows;
+    Read_Variables_From(doc, model, &rows);
+    return withTexts(model, rows, texts);
 }
 
 qint64 firstByte(const TIEC61850_Var &v)

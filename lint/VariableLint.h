@@ -18,6 +18,9 @@ struct LintVariable
 };
 
 FileResult readLintVariables(const QString &path, QList<LintVariable> &variables);
+// The same of an editor's rows, as they would read once saved.
+struct TIEC61850_Var_Row;
+QList<LintVariable> lintVariablesOfRows(const QList<TIEC61850_Var_Row> &rows);
 
 // The bytes of the data array a variable uses: [first, first + count), and the
 // bits of each byte (one bit for a Digital (Bit) value, all eight otherwise).

@@ -2,7 +2,14 @@
 
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "lint/VariableLint.h"
+#include "ui/ByteMapPane.h"
 #include "ui/Messages.h"
+#include "ui/Widgets.h"
+
+#include <QBoxLayout>
+#include <QShowEvent>
+#include <QTableWidget>
 
 namespace {
 
@@ -49,7 +56,8 @@ QList<TIEC61850_Var_Row> resetRows()
 } // namespace
 
 TFIEC61850_Variables::TFIEC61850_Variables(UiContext &ctx, QWidget *parent)
-    : TableEditor(ctx, {900, QSize(1155, 337), 931, 946, false}, parent)
+    // The grid's height as before, and the byte map under it.
+    : TableEditor(ctx, {900, QSize(1155, 337 + ByteMapPane::fullHeight()), 931, 946, false}, parent)
 {
     setObjectName(QStringLiteral("TFIEC61850_Variables"));
     FormCreate();
@@ -71,7 +79,46 @@ void TFIEC61850_Variables::FormCreate()
             ACG->setColumnAlignment(c, Qt::AlignCenter);
     }
     buildFrame(ACG);
+    createByteMap();
     Set_Lang();
+}
+
+void TFIEC61850_Variables::createByteMap()
+{
+    P_ByteMap = new ByteMapPane(m_ctx.texts, this);
+    // Between the grid and the buttons.
+    static_cast<QBoxLayout *>(layout())->insertWidget(2, P_ByteMap);
+    Btn_Map = createBandButton(m_frame.P_Button, QStringLiteral("Btn_Map"), QStyle::SP_FileDialogContentsView, 724);
+    Btn_Map->setCheckable(true);
+    Btn_Map->setChecked(true);
+    connect(Btn_Map, &QPushButton::toggled, P_ByteMap, &QWidget::setVisible);
+    connect(ACG, &EditorGrid::edited, this, &TFIEC61850_Variables::scheduleMapUpdate);
+    connect(ACG->table(), &QTableWidget::currentCellChanged, P_ByteMap,
+            [this](int row) { P_ByteMap->setCurrentRow(row + 1); });
+    connect(P_ByteMap, &ByteMapPane::rowClicked, this, [this](int row) {
+        ACG->selectRow(row);
+        ACG->table()->setFocus(Qt::MouseFocusReason);
+    });
+}
+
+void TFIEC61850_Variables::showEvent(QShowEvent *event)
+{
+    TableEditor::showEvent(event);
+    updateMap();
+}
+
+void TFIEC61850_Variables::scheduleMapUpdate()
+{
+    if (std::exchange(m_mapPending, true))
+        return;
+    QMetaObject::invokeMethod(this, &TFIEC61850_Variables::updateMap, Qt::QueuedConnection);
+}
+
+void TFIEC61850_Variables::updateMap()
+{
+    m_mapPending = false;
+    P_ByteMap->setVariables(lintVariablesOfRows(tableRows()));
+    P_ByteMap->setCurrentRow(ACG->currentRow());
 }
 
 void TFIEC61850_Variables::Set_Lang()
@@ -84,6 +131,8 @@ void TFIEC61850_Variables::Set_Lang()
     Hint_List.clear();
     for (const Column &column : columns())
         Hint_List.append(t.text(column.hint));
+    Btn_Map->setText(t.text(1323));
+    Btn_Map->setToolTip(t.text(1324));
 }
 
 void TFIEC61850_Variables::clearRows()

@@ -3,6 +3,9 @@
 #include "core/VariableList.h"
 #include "ui/TableEditor.h"
 
+class ByteMapPane;
+class PictureButton;
+
 // Step 3: the IEC 61850 variables of the open configuration, one per grid row.
 class TFIEC61850_Variables : public TableEditor
 {
@@ -12,8 +15,11 @@ public:
     void Set_Lang();
 
     EditorGrid *ACG = nullptr;
+    ByteMapPane *P_ByteMap = nullptr;
+    PictureButton *Btn_Map = nullptr;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void clearRows() override;
     FileResult loadRows() override;
     FileResult saveRows() override;
@@ -24,4 +30,10 @@ private:
     void FormCreate();
     QList<TIEC61850_Var_Row> tableRows() const;
     void showRows(const QList<TIEC61850_Var_Row> &rows);
+    void createByteMap();
+    // The map follows the grid once per turn of the event loop, however many cells changed.
+    void scheduleMapUpdate();
+    void updateMap();
+
+    bool m_mapPending = false;
 };

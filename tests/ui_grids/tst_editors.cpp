@@ -4,6 +4,7 @@
 #include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "ui/ByteMapPane.h"
 #include "ui/EditorGrid.h"
 #include "ui/Messages.h"
 #include "ui/RowClipboard.h"
@@ -159,7 +160,7 @@ private slots:
         Fixture f;
         TFIEC61850_Variables dlg(f.ctx);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Set Variables Access for IEC61850[*]"));
-        QCOMPARE(dlg.size(), QSize(1155, 337));
+        QCOMPARE(dlg.size(), QSize(1155, 337 + ByteMapPane::fullHeight()));
         dlg.show();
         EditorGrid &grid = *dlg.ACG;
         QCOMPARE(grid.rowCount(), 51);

@@ -1,0 +1,191 @@
+#include "TestSupport.h"
+
+#include "core/VariableList.h"
+#include "core/Workspace.h"
+#include "lint/DataArrayMap.h"
+#include "text/TextTable.h"
+#include "ui/ByteMapPane.h"
+#include "ui/EditorGrid.h"
+#include "ui/Messages.h"
+#include "ui/RowClipboard.h"
+#include "ui/UIEC61850_Variables.h"
+#include "ui/Widgets.h"
+
+#include <QHelpEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolTip>
+#include <QtTest>
+
+class TestByteMap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cellsShowTheRows_data();
+    void cellsShowTheRows();
+    void followsTypingUnsaved();
+    void hoverNamesClickSelects();
+    void hides();
+};
+
+namespace {
+
+using Row = TIEC61850_Var_Row;
+
+Row variable(const QString &name, const QString &type, const QString &length, const QString &position,
+             const QString &startBit = QString(), const QString &enable = "Y")
+{
+    return {enable, name, type, length, "N", position, startBit, "None", "None", "N", "N", ""};
+}
+
+struct Fixture
+{
+    TempWorkspace dir;
+    Workspace ws;
+    TextTable texts;
+    RowClipboard clipboard;
+    UiContext ctx{ws, texts, clipboard};
+    std::unique_ptr<TFIEC61850_Variables> editor;
+
+    explicit Fixture(const QList<Row> &rows)
+    {
+        Init_Workspace(ws, dir.path());
+        texts.Build_Default_Texts();
+        dir.makeConfiguration(QStringLiteral("Plant"));
+        Activate_Configuration(ws, QStringLiteral("Plant"));
+        Messages::setResponder([](Messages::Kind, const QString &) { return true; });
+        if (!saveVariableList(ws.IEC61850VariablesFile, rows).ok)
+            qFatal("cannot write the list");
+        editor = std::make_unique<TFIEC61850_Variables>(ctx);
+        editor->show();
+        QApplication::setActiveWindow(editor.get());
+        if (!QTest::qWaitForWindowActive(editor.get()))
+            qFatal("the editor does not become active");
+    }
+    ~Fixture() { Messages::setResponder(nullptr); }
+
+    ByteMapPane &pane() const { return *editor->P_ByteMap; }
+    // The colour drawn in the middle of a bit's part of the byte's cell.
+    QColor at(int byte, int bit = 4) const
+    {
+        QCoreApplication::processEvents();
+        const QImage image = pane().grab().toImage();
+        return image.pixelColor(pane().bitRect(byte, bit).center());
+    }
+};
+
+QColor colour(int index)
+{
+    return QColor(dataArrayColour(index));
+}
+
+} // namespace
+
+void TestByteMap::cellsShowTheRows_data()
+{
+    QTest::addColumn<QList<Row>>("rows");
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<int>("eighth");
+    QTest::addColumn<QColor>("expected");
+
+    const QList<Row> two{variable("a", "Int", "4", "0"), variable("b", "Int", "2", "10")};
+    QTest::newRow("first variable's colour") << two << 3 << 4 << colour(0);
+    QTest::newRow("second variable's colour") << two << 11 << 4 << colour(1);
+    QTest::newRow("free byte") << two << 4 << 4 << QColor(dataArrayFreeColour());
+    QTest::newRow("last byte of the array") << QList<Row>{variable("z", "Int", "1", "1437")} << 1437 << 4 << colour(0);
+    const QList<Row> shared{variable("a", "Int", "4", "0"), variable("b", "Int", "4", "2")};
+    QTest::newRow("shared byte is red") << shared << 2 << 4 << QColor(dataArrayOverlapColour());
+    QTest::newRow("the rest of the later row keeps its colour") << shared << 5 << 4 << colour(1);
+    const QList<Row> bits{variable("x", "Digital (Bit)", "1", "40", "2"), variable("y", "Digital (Bit)", "1", "40", "5")};
+    QTest::newRow("bit 2 of a byte") << bits << 40 << 2 << colour(0);
+    QTest::newRow("bit 5 of the same byte") << bits << 40 << 5 << colour(1);
+    QTest::newRow("an unused bit beside them") << bits << 40 << 0 << QColor(dataArrayFreeColour());
+    QTest::newRow("the same bit twice is red")
+        << QList<Row>{variable("x", "Digital (Bit)", "1", "40", "2"), variable("y", "Digital (Bit)", "1", "40", "2")}
+        << 40 << 6 << QColor(dataArrayOverlapColour());
+    QTest::newRow("a disabled row is not drawn")
+        << QList<Row>{variable("off", "Int", "4", "0", QString(), "N"), variable("on", "Int", "1", "8")} << 0 << 4
+        << QColor(dataArrayFreeColour());
+}
+
+void TestByteMap::cellsShowTheRows()
+{
+    QFETCH(QList<Row>, rows);
+    QFETCH(int, byte);
+    QFETCH(int, eighth);
+    QFETCH(QColor, expected);
+    Fixture f(rows);
+    f.editor->ACG->setCurrent(1, 30); // no outline over the cells looked at
+    QCOMPARE(f.at(byte, eighth), expected);
+}
+
+void TestByteMap::followsTypingUnsaved()
+{
+    Fixture f({variable("a", "Int", "4", "0"), variable("b", "Int", "2", "20")});
+    const QByteArray saved = f.dir.read("PROJECTS/Plant/IEC61850_Variables.xml");
+    QCOMPARE(f.at(2), QColor(f.at(1)));
+    f.editor->ACG->setCurrent(6, 2);
+    // Typing replaces the Position of row 2, Enter keeps it.
+    QTest::keyClick(f.editor->windowHandle(), Qt::Key_2);
+    QTest::keyClick(f.editor->windowHandle(), Qt::Key_Return);
+    QCOMPARE(f.editor->ACG->cells(6, 2), QStringLiteral("2"));
+    QCOMPARE(f.at(2), QColor(dataArrayOverlapColour()));
+    QCOMPARE(f.at(20), QColor(dataArrayFreeColour()));
+    QCOMPARE(f.dir.read("PROJECTS/Plant/IEC61850_Variables.xml"), saved);
+    // Undo takes the map back with the grid.
+    QTest::keyClick(f.editor->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.at(20), colour(1));
+}
+
+void TestByteMap::hoverNamesClickSelects()
+{
+    Fixture f({variable("a", "Int", "4", "0"), variable("b", "Int", "4", "2"), variable("c", "Digital (Bit)", "1", "9", "3")});
+    ByteMapPane &pane = f.pane();
+    QCoreApplication::processEvents();
+    const auto hover = [&](int byte) {
+        const QPoint at = pane.cellRect(byte).center();
+        QHelpEvent help(QEvent::ToolTip, at, pane.mapToGlobal(at));
+        QApplication::sendEvent(&pane, &help);
+        return QToolTip::text();
+    };
+    QCOMPARE(hover(3), literalToolTip("Byte 3: row 1 (a), row 2 (b)"));
+    QCOMPARE(hover(9), literalToolTip("Byte 9: row 3 (c, bit 3)"));
+    QCOMPARE(hover(100), literalToolTip("Byte 100: free"));
+
+    // A click on a shared byte selects its rows in turn; the current row's bytes are outlined.
+    QCOMPARE(pane.currentRow(), 1);
+    QTest::mouseClick(&pane, Qt::LeftButton, {}, pane.cellRect(3).center());
+    QCOMPARE(f.editor->ACG->currentRow(), 2);
+    QCOMPARE(pane.currentRow(), 2);
+    QCOMPARE(f.editor->focusWidget(), f.editor->ACG->table());
+    QTest::mouseClick(&pane, Qt::LeftButton, {}, pane.cellRect(3).center());
+    QCOMPARE(f.editor->ACG->currentRow(), 1);
+    QTest::mouseClick(&pane, Qt::LeftButton, {}, pane.cellRect(100).center());
+    QCOMPARE(f.editor->ACG->currentRow(), 1);
+    // Down moves the outline with the grid: row 2's bytes 2 to 5, drawn in the highlight.
+    QTest::keyClick(f.editor->windowHandle(), Qt::Key_Down);
+    QCOMPARE(pane.currentRow(), 2);
+    const QImage image = pane.grab().toImage();
+    const QColor outline = pane.palette().color(QPalette::Highlight);
+    QCOMPARE(image.pixelColor(pane.cellRect(5).topLeft() + QPoint(1, 4)), outline);
+    QVERIFY(image.pixelColor(pane.cellRect(6).topLeft() + QPoint(1, 4)) != outline);
+}
+
+void TestByteMap::hides()
+{
+    Fixture f({variable("a", "Int", "4", "0")});
+    auto *button = f.editor->findChild<QPushButton *>("Btn_Map");
+    QVERIFY(f.pane().isVisible());
+    const int gridHeight = f.editor->ACG->height();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!f.pane().isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(f.editor->ACG->height() > gridHeight);
+    // The mnemonic clicks the button the animated way, after a moment.
+    QTest::keyClick(f.editor->windowHandle(), Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(f.pane().isVisible());
+}
+
+QTEST_MAIN(TestByteMap)
+#include "tst_byte_map.moc"
