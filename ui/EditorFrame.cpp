@@ -7,7 +7,9 @@
 #include "ui/Widgets.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 bool confirmDeleteRow(QWidget *parent, const TextTable &texts, int questionIndex, int row)
@@ -50,7 +52,37 @@ QLabel *titleLabel(QWidget *parent, const QString &name)
     return label;
 }
 
+// Lays the buttons out from the panel's right edge whenever the panel resizes.
+class TitleButtons : public QObject
+{
+public:
+    TitleButtons(QWidget *panel, QList<QPushButton *> buttons) : QObject(panel), m_buttons(std::move(buttons))
+    {
+        panel->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            int right = static_cast<QWidget *>(watched)->width() - 16;
+            for (auto it = m_buttons.crbegin(); it != m_buttons.crend(); ++it) {
+                (*it)->move(right - (*it)->width(), 20);
+                right -= (*it)->width() + 8;
+            }
+        }
+        return false;
+    }
+
+private:
+    QList<QPushButton *> m_buttons;
+};
+
 } // namespace
+
+void placeTitleButtons(EditorFrame &frame, const QList<QPushButton *> &buttons)
+{
+    new TitleButtons(frame.P_Title, buttons);
+}
 
 EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActions &actions, QSize clientSize)
 {

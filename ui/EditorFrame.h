@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
 
 #include <functional>
@@ -42,6 +43,10 @@ struct EditorActions
 
 // Lays out the frame around the grid, sizes the client area and centres it on the screen.
 EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActions &actions, QSize clientSize);
+// Buttons at the right end of the title panel (created on P_Title), kept there as the
+// window's width changes: the button panel has no room left on a small screen.
+class QPushButton;
+void placeTitleButtons(EditorFrame &frame, const QList<QPushButton *> &buttons);
 // Caption, subtitle, button captions and hints; both editors' blocks place
 // them at the same offsets from the block's first index.
 void setEditorFrameTexts(QDialog &dialog, EditorFrame &frame, const TextTable &texts, int block);

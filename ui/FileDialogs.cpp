@@ -1,5 +1,9 @@
 #include "ui/FileDialogs.h"
 
+#include "base/FileWrite.h"
+#include "base/Xml.h"
+
+#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -57,3 +61,16 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fil
 }
 
 } // namespace FileDialogs
+
+Result<QByteArray> readChosenFile(const QString &path)
+{
+    Result<QByteArray> read = readFileBounded(path, XmlDocument::MaxFileSize);
+    if (!read.ok)
+        read.error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error;
+    return read;
+}
+
+FileResult writeChosenFile(const QString &path, const QByteArray &bytes)
+{
+    return writeFileAtomic(userNamedPath(path), bytes);
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,3 +27,9 @@ QStringList openFileNames(QWidget *parent, const QString &caption, const QString
 QString saveFileName(QWidget *parent, const QString &caption, const QString &filter);
 
 } // namespace FileDialogs
+
+// A file the user chose, read up to the largest configuration file's size; the
+// reason names the file.
+Result<QByteArray> readChosenFile(const QString &path);
+// Written whole and atomically; a link the user chose is followed, one put there later is not.
+FileResult writeChosenFile(const QString &path, const QByteArray &bytes);

@@ -1,7 +1,6 @@
 #include "ui/UDiagnostics.h"
 
 #include "base/BuildConstants.h"
-#include "base/FileWrite.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
@@ -159,6 +158,6 @@ void TFDiagnostics::Btn_ExportClick()
     if (path.isEmpty())
         return;
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
-    if (const FileResult w = writeFileAtomic(userNamedPath(path), exported(diagnosticFindings(m_found), json)); !w.ok)
+    if (const FileResult w = writeChosenFile(path, exported(diagnosticFindings(m_found), json)); !w.ok)
         Messages::showError(this, w.error);
 }

@@ -2,12 +2,15 @@
 
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "core/VariableCsv.h"
 #include "lint/VariableLint.h"
+#include "ui/FileDialogs.h"
 #include "ui/ByteMapPane.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QShowEvent>
 #include <QTableWidget>
 
@@ -80,7 +83,49 @@ void TFIEC61850_Variables::FormCreate()
     }
     buildFrame(ACG);
     createByteMap();
+    createExchangeButtons();
     Set_Lang();
+}
+
+void TFIEC61850_Variables::createExchangeButtons()
+{
+    Btn_ImportCsv = createBandButton(m_frame.P_Title, QStringLiteral("Btn_ImportCsv"), QStyle::SP_DialogOpenButton, 0);
+    Btn_ExportCsv = createBandButton(m_frame.P_Title, QStringLiteral("Btn_ExportCsv"), QStyle::SP_DialogSaveButton, 0);
+    placeTitleButtons(m_frame, {Btn_ImportCsv, Btn_ExportCsv});
+    connect(Btn_ImportCsv, &QPushButton::clicked, this, &TFIEC61850_Variables::Btn_ImportCsvClick);
+    connect(Btn_ExportCsv, &QPushButton::clicked, this, &TFIEC61850_Variables::Btn_ExportCsvClick);
+}
+
+// The rules of import-variables, but into the grid: OK saves, Cancel drops, Undo takes it back.
+void TFIEC61850_Variables::Btn_ImportCsvClick()
+{
+    const TextTable &t = m_ctx.texts;
+    const QString path = FileDialogs::openFileName(this, t.text(1331), t.text(1334));
+    if (path.isEmpty())
+        return;
+    const Result<QByteArray> bytes = readChosenFile(path);
+    if (!bytes.ok)
+        return Messages::showError(this, bytes.error);
+    const Result<CsvVariables> read = variablesFromCsv(bytes.value);
+    if (!read.ok)
+        return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
+    if (const ValidationResult v = ::Controllo_dati(read.value.rows); !v.ok) {
+        const QString where = v.row > 0 ? QStringLiteral(" (line %1)").arg(read.value.lines[v.row - 1]) : QString();
+        return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                                             + validationMessage(t, v, where));
+    }
+    GridEdits edits(*ACG);
+    showRows(read.value.rows);
+}
+
+void TFIEC61850_Variables::Btn_ExportCsvClick()
+{
+    const TextTable &t = m_ctx.texts;
+    const QString path = FileDialogs::saveFileName(this, t.text(1333), t.text(1334));
+    if (path.isEmpty())
+        return;
+    if (const FileResult w = writeChosenFile(path, variablesToCsv(tableRows())); !w.ok)
+        Messages::showError(this, w.error);
 }
 
 void TFIEC61850_Variables::createByteMap()
@@ -133,6 +178,10 @@ void TFIEC61850_Variables::Set_Lang()
         Hint_List.append(t.text(column.hint));
     Btn_Map->setText(t.text(1323));
     Btn_Map->setToolTip(t.text(1324));
+    Btn_ImportCsv->setText(t.text(1330));
+    Btn_ImportCsv->setToolTip(t.text(1331));
+    Btn_ExportCsv->setText(t.text(1332));
+    Btn_ExportCsv->setToolTip(t.text(1333));
 }
 
 void TFIEC61850_Variables::clearRows()

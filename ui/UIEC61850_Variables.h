@@ -17,6 +17,8 @@ public:
     EditorGrid *ACG = nullptr;
     ByteMapPane *P_ByteMap = nullptr;
     PictureButton *Btn_Map = nullptr;
+    PictureButton *Btn_ImportCsv = nullptr;
+    PictureButton *Btn_ExportCsv = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,6 +36,9 @@ private:
     // The map follows the grid once per turn of the event loop, however many cells changed.
     void scheduleMapUpdate();
     void updateMap();
+    void createExchangeButtons();
+    void Btn_ImportCsvClick();
+    void Btn_ExportCsvClick();
 
     bool m_mapPending = false;
 };

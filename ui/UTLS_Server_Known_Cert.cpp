@@ -1,7 +1,14 @@
 #include "ui/UTLS_Server_Known_Cert.h"
 
 #include "core/Workspace.h"
+#include "base/TextRules.h"
+#include "core/CertificatePem.h"
 #include "text/TextTable.h"
+#include "ui/FileDialogs.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
+
+#include <QDir>
 
 TFTLS_Server_Known_Cert::TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent)
     : TableEditor(ctx, {800, QSize(800, 337), 821, 822, true}, parent)
@@ -9,7 +16,53 @@ TFTLS_Server_Known_Cert::TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent
     setObjectName(QStringLiteral("TFTLS_Server_Known_Cert"));
     Init_Table();
     buildFrame(ASG);
+    Btn_ImportPem = createBandButton(m_frame.P_Title, QStringLiteral("Btn_ImportPem"), QStyle::SP_DialogOpenButton, 0);
+    Btn_ExportPem = createBandButton(m_frame.P_Title, QStringLiteral("Btn_ExportPem"), QStyle::SP_DialogSaveButton, 0);
+    placeTitleButtons(m_frame, {Btn_ImportPem, Btn_ExportPem});
+    connect(Btn_ImportPem, &QPushButton::clicked, this, &TFTLS_Server_Known_Cert::Btn_ImportPemClick);
+    connect(Btn_ExportPem, &QPushButton::clicked, this, &TFTLS_Server_Known_Cert::Btn_ExportPemClick);
     Set_Lang();
+}
+
+// The rules of import-cert, but into the grid: every file read before any row
+// changes; a duplicate or the eleventh row refuses them all.
+void TFTLS_Server_Known_Cert::Btn_ImportPemClick()
+{
+    const TextTable &t = m_ctx.texts;
+    const QStringList paths = FileDialogs::openFileNames(this, t.text(1336), t.text(1339));
+    QList<TKnown_Cert_Row> added;
+    for (const QString &path : paths) {
+        const Result<QByteArray> bytes = readChosenFile(path);
+        if (!bytes.ok)
+            return Messages::showError(this, bytes.error);
+        QStringList certificates;
+        if (const FileResult r = readPemCertificates(bytes.value, certificates); !r.ok)
+            return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + r.error);
+        for (const QString &pem : certificates)
+            added.append({true, pem, certificateCommonName(pem)});
+    }
+    if (added.isEmpty())
+        return;
+    QList<TKnown_Cert_Row> rows = tableRows();
+    if (const FileResult r = appendKnownCertificates(rows, added); !r.ok)
+        return Messages::showError(this, r.error);
+    GridEdits edits(*ASG);
+    showRows(rows);
+}
+
+void TFTLS_Server_Known_Cert::Btn_ExportPemClick()
+{
+    const TextTable &t = m_ctx.texts;
+    const int row = ASG->currentRow();
+    const QString certificate = row >= 1 ? ASG->cells(2, row) : QString();
+    if (isBlankLow(certificate))
+        return Messages::showError(this, t.text(1340));
+    const QString path = FileDialogs::saveFileName(this, t.text(1338), t.text(1339));
+    if (path.isEmpty())
+        return;
+    // Exactly as the list holds it, as export-certs writes it.
+    if (const FileResult w = writeChosenFile(path, certificate.toUtf8()); !w.ok)
+        Messages::showError(this, w.error);
 }
 
 void TFTLS_Server_Known_Cert::Init_Table()
@@ -42,6 +95,10 @@ void TFTLS_Server_Known_Cert::Set_Lang()
     Hint_List.clear();
     for (int i = 818; i <= 820; ++i)
         Hint_List.append(t.text(i));
+    Btn_ImportPem->setText(t.text(1335));
+    Btn_ImportPem->setToolTip(t.text(1336));
+    Btn_ExportPem->setText(t.text(1337));
+    Btn_ExportPem->setToolTip(t.text(1338));
 }
 
 void TFTLS_Server_Known_Cert::clearRows()

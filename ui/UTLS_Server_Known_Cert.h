@@ -3,6 +3,8 @@
 #include "core/KnownCertList.h"
 #include "ui/TableEditor.h"
 
+class PictureButton;
+
 // Step 4: the certificates the server accepts from its TLS peers.
 class TFTLS_Server_Known_Cert : public TableEditor
 {
@@ -12,6 +14,8 @@ public:
     void Set_Lang();
 
     EditorGrid *ASG = nullptr;
+    PictureButton *Btn_ImportPem = nullptr;
+    PictureButton *Btn_ExportPem = nullptr;
 
 protected:
     void clearRows() override;
@@ -23,4 +27,6 @@ private:
     void Init_Table();
     QList<TKnown_Cert_Row> tableRows() const;
     void showRows(const QList<TKnown_Cert_Row> &rows);
+    void Btn_ImportPemClick();
+    void Btn_ExportPemClick();
 };
