@@ -126,6 +126,16 @@ FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificate
     return FileResult::success();
 }
 
+Result<QString> readPemPrivateKey(const QByteArray &bytes)
+{
+    const Result<QList<PemBlock>> blocks = readPemBlocks(bytes);
+    if (!blocks.ok)
+        return Result<QString>::failure(blocks.error);
+    if (blocks.value.size() != 1 || !blocks.value.first().label.endsWith("PRIVATE KEY"))
+        return Result<QString>::failure(QStringLiteral("not a file holding one PEM private key"));
+    return Result<QString>::success(QString::fromUtf8(blocks.value.first().text));
+}
+
 QString certificateCommonName(const QString &pem)
 {
     const X509Ptr cert = firstCertificate(pem);

@@ -26,6 +26,10 @@ bool isCertificateLabel(const QByteArray &label);
 // certificate that cannot be fully decoded, so that nothing else reaches the known list.
 FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificates);
 
+// The private key of a PEM file, its block's text as the file holds it. Fails for a
+// file with anything else in it, or with no key, so that only a key reaches the key field.
+Result<QString> readPemPrivateKey(const QByteArray &bytes);
+
 // The certificate's subject common name, the default mnemonic of an imported one.
 QString certificateCommonName(const QString &pem);
 

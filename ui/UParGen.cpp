@@ -4,7 +4,9 @@
 #include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "core/CertificatePem.h"
 #include "ui/CategoryPanel.h"
+#include "ui/FileDialogs.h"
 #include "ui/EditorKeys.h"
 #include "ui/Messages.h"
 #include "ui/SnapshotUndo.h"
@@ -15,11 +17,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUndoStack>
@@ -215,19 +219,22 @@ void TFParGen::buildTlsPanel(CategoryPanel *panel)
     QWidget *c = panel->content();
     CB_TLS_Server_Enable = addCheck(c, QStringLiteral("CB_TLS_Server_Enable"), 1, 412, 413,
                                     &ParGenData::TLS_Server_Enable, AcrossWidth);
-    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Key"), 2, 414)
-              << addTextBox(c, QStringLiteral("E_TLS_Server_Key"), 2, 415, &ParGenData::TLS_Server_Key);
+    ExactTextBox *key = addTextBox(c, QStringLiteral("E_TLS_Server_Key"), 2, 415, &ParGenData::TLS_Server_Key);
+    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Key"), 2, 414) << key
+              << addLoadButton(key, QStringLiteral("Btn_Load_Key"), true);
     m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Key_Pass"), 3, 416);
     QLineEdit *keyPass =
         addEdit(c, QStringLiteral("E_TLS_Server_Key_Pass"), 3, 417, &ParGenData::TLS_Server_Key_Password);
     keyPass->setEchoMode(QLineEdit::Password);
     m_tlsRows << keyPass;
-    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Server_Cert"), 4, 418)
-              << addTextBox(c, QStringLiteral("E_TLS_Server_Server_Cert"), 4, 419,
-                            &ParGenData::TLS_Server_Server_Certificate);
-    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Root_Cert"), 5, 420)
-              << addTextBox(c, QStringLiteral("E_TLS_Server_Root_Cert"), 5, 421,
-                            &ParGenData::TLS_Server_Root_Certificate);
+    ExactTextBox *server = addTextBox(c, QStringLiteral("E_TLS_Server_Server_Cert"), 4, 419,
+                                      &ParGenData::TLS_Server_Server_Certificate);
+    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Server_Cert"), 4, 418) << server
+              << addLoadButton(server, QStringLiteral("Btn_Load_Server_Cert"), false);
+    ExactTextBox *root = addTextBox(c, QStringLiteral("E_TLS_Server_Root_Cert"), 5, 421,
+                                    &ParGenData::TLS_Server_Root_Certificate);
+    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Root_Cert"), 5, 420) << root
+              << addLoadButton(root, QStringLiteral("Btn_Load_Root_Cert"), false);
     m_tlsRows << addCheck(c, QStringLiteral("CB_TLS_Server_En_Known_Cert"), 6, 422, 423,
                           &ParGenData::TLS_Server_Enable_Known_Cert, AcrossWidth);
 }
@@ -301,6 +308,48 @@ ExactTextBox *TFParGen::addTextBox(QWidget *content, const QString &name, int ro
     m_lang.append({box, -1, hint});
     m_tabOrder.append(box);
     return box;
+}
+
+QPushButton *TFParGen::addLoadButton(ExactTextBox *box, const QString &name, bool key)
+{
+    constexpr int width = 62;
+    box->resize(FieldWidth - width - 4, box->height());
+    auto *button = new QPushButton(box->parentWidget());
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setGeometry(FieldLeft + FieldWidth - width, box->y(), width, RowHeight);
+    connect(button, &QPushButton::clicked, this, [this, box, key] { loadPem(box, key); });
+    m_tabOrder.append(button);
+    m_lang.append({button, 1341, key ? 1342 : 1343});
+    return button;
+}
+
+void TFParGen::loadPem(ExactTextBox *box, bool key)
+{
+    const TextTable &t = m_ctx.texts;
+    const QString path = FileDialogs::openFileName(this, t.text(key ? 1342 : 1343), t.text(1344));
+    if (path.isEmpty())
+        return;
+    const Result<QByteArray> bytes = readChosenFile(path);
+    if (!bytes.ok)
+        return Messages::showError(this, bytes.error);
+    QString text;
+    FileResult read = FileResult::success();
+    if (key) {
+        const Result<QString> k = readPemPrivateKey(bytes.value);
+        read = k.ok ? FileResult::success() : FileResult::failure(k.error);
+        text = k.value;
+    } else {
+        QStringList certificates;
+        read = readPemCertificates(bytes.value, certificates);
+        text = certificates.join(QString());
+    }
+    if (!read.ok)
+        return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
+    box->setText(text);
+    // Setting a box's text is not typing: the form learns of the change here.
+    recordChange(box);
+    box->setFocus(Qt::OtherFocusReason);
 }
 
 TFParGen::Octets TFParGen::addOctets(QWidget *content, const QString &baseName, int row, int firstHint,

@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QScrollArea;
 class QUndoStack;
 
@@ -79,6 +80,10 @@ private:
                        QString ParGenData::*field);
     ExactTextBox *addTextBox(QWidget *content, const QString &name, int row, int hint,
                               QString ParGenData::*field);
+    // A "Load…" button beside a PEM box, which reads a file into the box; key: a
+    // private key, else certificates.
+    QPushButton *addLoadButton(ExactTextBox *box, const QString &name, bool key);
+    void loadPem(ExactTextBox *box, bool key);
     Octets addOctets(QWidget *content, const QString &baseName, int row, int firstHint,
                      std::array<QString ParGenData::*, 4> fields);
     QCheckBox *addCheck(QWidget *content, const QString &name, int row, int caption, int hint,

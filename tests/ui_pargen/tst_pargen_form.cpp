@@ -1,9 +1,11 @@
+#include "CertificateFixture.h"
 #include "TestSupport.h"
 
 #include "core/ParGen.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/CategoryPanel.h"
+#include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 #include "ui/RowClipboard.h"
 #include "ui/TextInput.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -32,9 +35,10 @@ const QStringList kTwelveOctets{
     "E_IEC61850_Server_SM1", "E_IEC61850_Server_SM2", "E_IEC61850_Server_SM3", "E_IEC61850_Server_SM4",
     "E_IEC61850_Server_GAT1", "E_IEC61850_Server_GAT2", "E_IEC61850_Server_GAT3", "E_IEC61850_Server_GAT4"};
 
-const QStringList kTlsRows{"L_TLS_Server_Key", "E_TLS_Server_Key", "L_TLS_Server_Key_Pass",
+const QStringList kTlsRows{"L_TLS_Server_Key", "E_TLS_Server_Key", "Btn_Load_Key", "L_TLS_Server_Key_Pass",
                            "E_TLS_Server_Key_Pass", "L_TLS_Server_Server_Cert", "E_TLS_Server_Server_Cert",
-                           "L_TLS_Server_Root_Cert", "E_TLS_Server_Root_Cert", "CB_TLS_Server_En_Known_Cert"};
+                           "Btn_Load_Server_Cert", "L_TLS_Server_Root_Cert", "E_TLS_Server_Root_Cert",
+                           "Btn_Load_Root_Cert", "CB_TLS_Server_En_Known_Cert"};
 
 } // namespace
 
@@ -71,6 +75,8 @@ private slots:
     void wheelScrollsOnlyOverPanels();
     void widthStaysFixed();
     void tabOrderFollowsRows();
+    void loadReadsWhatTheBoxNeeds_data();
+    void loadReadsWhatTheBoxNeeds();
     void languageSwitch();
 
 private:
@@ -93,6 +99,8 @@ private:
     std::unique_ptr<TFParGen> m_form;
     QStringList m_messages;
     QList<bool> m_answers; // answers to questions, first first; No when empty
+    TestCertificates m_certs;
+    bool m_certsMade = false;
 };
 
 void TestParGenForm::init()
@@ -605,8 +613,8 @@ void TestParGenForm::tabOrderFollowsRows()
         "CB_IEC61850_Server_En_GAT", "E_IEC61850_Server_GAT1", "E_IEC61850_Server_GAT2",
         "E_IEC61850_Server_GAT3", "E_IEC61850_Server_GAT4", "E_IEC61850_Server_Port",
         "E_IEC61850_Server_Password", "E_IEC61850_Name_of_Server", "CB_TLS_Server_Enable", "E_TLS_Server_Key",
-        "E_TLS_Server_Key_Pass", "E_TLS_Server_Server_Cert", "E_TLS_Server_Root_Cert",
-        "CB_TLS_Server_En_Known_Cert", "CB_Serial_Serial", "CB_Serial_Baudrate", "Cb_Serial_Parity",
+        "Btn_Load_Key", "E_TLS_Server_Key_Pass", "E_TLS_Server_Server_Cert", "Btn_Load_Server_Cert",
+        "E_TLS_Server_Root_Cert", "Btn_Load_Root_Cert", "CB_TLS_Server_En_Known_Cert", "CB_Serial_Serial", "CB_Serial_Baudrate", "Cb_Serial_Parity",
         "CB_Serial_StopBits", "E_NTP_Server_URL", "E_NTP_Poll_Time", "Btn_OK", "Btn_Cancel"};
     ParGenData data = defaultParGen();
     data.TLS_Server_Enable = true;
@@ -621,6 +629,73 @@ void TestParGenForm::tabOrderFollowsRows()
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, expected);
+}
+
+void TestParGenForm::loadReadsWhatTheBoxNeeds_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal"); // part of the message; empty: read into the box
+
+    QTest::newRow("a key") << "Btn_Load_Key" << "E_TLS_Server_Key" << "server.key" << "";
+    QTest::newRow("an encrypted key") << "Btn_Load_Key" << "E_TLS_Server_Key" << "server-enc.key" << "";
+    QTest::newRow("a certificate is no key") << "Btn_Load_Key" << "E_TLS_Server_Key" << "server.pem" << "private key";
+    QTest::newRow("the server certificate") << "Btn_Load_Server_Cert" << "E_TLS_Server_Server_Cert" << "server.pem" << "";
+    QTest::newRow("a key is no certificate")
+        << "Btn_Load_Server_Cert" << "E_TLS_Server_Server_Cert" << "server.key" << "not a certificate";
+    QTest::newRow("the root") << "Btn_Load_Root_Cert" << "E_TLS_Server_Root_Cert" << "root.pem" << "";
+    QTest::newRow("no file chosen") << "Btn_Load_Root_Cert" << "E_TLS_Server_Root_Cert" << "" << "";
+}
+
+void TestParGenForm::loadReadsWhatTheBoxNeeds()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, box);
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    // Made once for all rows: openssl takes a while.
+    if (!m_certsMade) {
+        MAKE_TEST_CERTIFICATES(m_certs);
+        m_certsMade = true;
+    }
+    ParGenData data = defaultParGen();
+    data.TLS_Server_Enable = true;
+    data.TLS_Server_Root_Certificate = "old";
+    data.TLS_Server_Server_Certificate = "old";
+    data.TLS_Server_Key = "old";
+    data.NTP_Poll_Time = "60";
+    QVERIFY(Save_ParGen(m_ws.ParGenFile, data).ok);
+    openForm();
+    const QString path = file.isEmpty() ? QString() : m_certs.path(file);
+    FileDialogs::setResponder([&](FileDialogs::Kind kind, const QString &, const QString &) {
+        return kind == FileDialogs::Kind::Open ? QStringList{path} : QStringList{};
+    });
+    QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+    FileDialogs::setResponder(nullptr);
+    const QString shown = find<ExactTextBox>(box)->text();
+    if (!refusal.isEmpty()) {
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().startsWith(QDir::toNativeSeparators(path) + ": "), qPrintable(m_messages.first()));
+        QVERIFY2(m_messages.first().contains(refusal), qPrintable(m_messages.first()));
+        QCOMPARE(shown, QStringLiteral("old"));
+        return;
+    }
+    QVERIFY(m_messages.isEmpty());
+    if (file.isEmpty()) {
+        QCOMPARE(shown, QStringLiteral("old"));
+        return;
+    }
+    QCOMPARE(shown.trimmed(), m_certs.text(file).trimmed());
+    // A change as any typed text, saved by OK.
+    QVERIFY(m_form->Is_Change());
+    clickOk();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    ParGenData saved;
+    QVERIFY(Load_ParGen(m_ws.ParGenFile, saved).ok);
+    QCOMPARE(saved.TLS_Server_Key == shown || saved.TLS_Server_Server_Certificate == shown
+                 || saved.TLS_Server_Root_Certificate == shown,
+             true);
 }
 
 void TestParGenForm::languageSwitch()
