@@ -1,5 +1,6 @@
 #include "ui/UNew_Project.h"
 
+#include "core/ConfigurationCopy.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/Messages.h"
@@ -34,12 +35,24 @@ TFNew_Project::TFNew_Project(UiContext &ctx, QWidget *parent) : QDialog(parent),
     Set_Lang();
 }
 
+void TFNew_Project::setDuplicateSource(const QString &sourceDir, const QString &sourceName)
+{
+    m_sourceDir = sourceDir;
+    m_sourceName = sourceName;
+    Set_Lang();
+}
+
 void TFNew_Project::Set_Lang()
 {
     const TextTable &t = m_ctx.texts;
-    setWindowTitle(t.text(100));
-    setLabelText(L_SW_Desc, t.text(101));
-    setLabelText(Label1, t.text(102));
+    const bool copy = !m_sourceDir.isEmpty();
+    setWindowTitle(t.text(copy ? 1350 : 100));
+    setLabelText(L_SW_Desc, t.text(copy ? 1351 : 101));
+    // A long source name stays inside the window.
+    if (copy)
+        setElidedLabelText(Label1, t.text(1352).arg(m_sourceName), width() - 32);
+    else
+        setLabelText(Label1, t.text(102));
     E_New_Proj->setToolTip(t.text(108));
     Btn_OK->setText(t.text(103));
     Btn_OK->setToolTip(t.text(109));
@@ -62,10 +75,14 @@ void TFNew_Project::FormShow()
 
 void TFNew_Project::Btn_OKClick()
 {
-    const CreateOutcome outcome = Create_Configuration(m_ctx.ws, E_New_Proj->text());
-    if (outcome == CreateOutcome::Created) {
-        accept();
-        return;
-    }
-    Messages::showError(this, m_ctx.texts.text(createOutcomeMessage(outcome)));
+    CopyOutcome made;
+    if (m_sourceDir.isEmpty())
+        made.outcome = Create_Configuration(m_ctx.ws, E_New_Proj->text());
+    else
+        made = duplicateConfiguration(m_ctx.ws, m_sourceDir, E_New_Proj->text());
+    if (made.outcome != CreateOutcome::Created)
+        return Messages::showError(this, m_ctx.texts.text(createOutcomeMessage(made.outcome)));
+    if (!made.error.isEmpty())
+        return Messages::showError(this, made.error);
+    accept();
 }

@@ -15,6 +15,9 @@ class TFNew_Project : public QDialog
 public:
     explicit TFNew_Project(UiContext &ctx, QWidget *parent = nullptr);
     void Set_Lang();
+    // From now on the dialog copies configuration sourceName (its folder sourceDir)
+    // under the new name instead of creating an empty one; the open one stays open.
+    void setDuplicateSource(const QString &sourceDir, const QString &sourceName);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -24,6 +27,8 @@ private:
     void Btn_OKClick();
 
     UiContext &m_ctx;
+    QString m_sourceDir;
+    QString m_sourceName;
     QLabel *L_SW_Desc = nullptr;
     QLabel *Label1 = nullptr;
     QLineEdit *E_New_Proj = nullptr;

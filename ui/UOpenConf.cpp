@@ -2,8 +2,11 @@
 
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "ui/UNew_Project.h"
 #include "ui/Widgets.h"
 
+#include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QResizeEvent>
 
@@ -38,6 +41,10 @@ TFOpenConf::TFOpenConf(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     m_buttons = createButtonBand(this, kWidth, kHeight);
     Btn_OK = createBandButton(m_buttons, QStringLiteral("Btn_OK"), QStyle::SP_DialogOpenButton, 123);
     Btn_Cancel = createBandButton(m_buttons, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton, 241);
+    // At the left, clear of OK however narrow the window gets.
+    Btn_Duplicate = createBandButton(m_buttons, QStringLiteral("Btn_Duplicate"), QStyle::SP_FileDialogNewFolder, 8);
+    Btn_Duplicate->resize(110 - 8, Btn_Duplicate->height());
+    connect(Btn_Duplicate, &QPushButton::clicked, this, &TFOpenConf::Btn_DuplicateClick);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(kWidth, kHeight);
@@ -57,6 +64,25 @@ void TFOpenConf::Set_Lang()
     Btn_OK->setToolTip(t.text(206));
     Btn_Cancel->setText(t.text(204));
     Btn_Cancel->setToolTip(t.text(207));
+    Btn_Duplicate->setText(t.text(1353));
+    Btn_Duplicate->setToolTip(t.text(1354));
+}
+
+// The copy joins the list, chosen; the open configuration stays open until OK.
+void TFOpenConf::Btn_DuplicateClick()
+{
+    const QString source = Name_Conf;
+    if (ListBox1->currentRow() < 0 || source.isEmpty())
+        return;
+    TFNew_Project name(m_ctx, this);
+    name.setObjectName(QStringLiteral("TFDuplicate_Project"));
+    name.setDuplicateSource(QDir(m_ctx.ws.ProjectsDir).filePath(source), source);
+    if (name.exec() != QDialog::Accepted)
+        return;
+    const QString copy = name.findChild<QLineEdit *>(QStringLiteral("E_New_Proj"))->text();
+    FormShow();
+    if (const QList<QListWidgetItem *> items = ListBox1->findItems(copy, Qt::MatchExactly); !items.isEmpty())
+        ListBox1->setCurrentItem(items.first());
 }
 
 void TFOpenConf::showEvent(QShowEvent *event)
@@ -88,6 +114,7 @@ void TFOpenConf::FormShow()
     const QString open = ws.isOpen() ? ws.ProjectDir.mid(ws.ProjectsDir.size() + 1) : QString();
     const int found = Search_Open_Conf(open, names);
     Btn_OK->setEnabled(!names.isEmpty());
+    Btn_Duplicate->setEnabled(!names.isEmpty());
     if (!names.isEmpty())
         ListBox1->setCurrentRow(found >= 0 ? found : 0);
     else

@@ -27,6 +27,7 @@ protected:
 private:
     void FormShow();
     void ListBox1Click(int row);
+    void Btn_DuplicateClick();
 
     UiContext &m_ctx;
     QLabel *L_SW_Desc = nullptr;
@@ -36,4 +37,5 @@ private:
     QWidget *m_buttons = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
+    QPushButton *Btn_Duplicate = nullptr;
 };
