@@ -186,6 +186,11 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
 
 QString differenceLine(const Difference &d)
 {
+    return d.file + QStringLiteral(": ") + d.where + QStringLiteral(": ") + differenceChange(d);
+}
+
+QString differenceChange(const Difference &d)
+{
     const auto quoted = [](const QString &s) { return u'"' + s + u'"'; };
     QString change;
     switch (d.kind) {
@@ -202,7 +207,7 @@ QString differenceLine(const Difference &d)
         change = QStringLiteral("removed, was row %1").arg(d.before);
         break;
     }
-    return d.file + QStringLiteral(": ") + d.where + QStringLiteral(": ") + change;
+    return change;
 }
 
 QByteArray differencesJson(const QList<Difference> &differences)

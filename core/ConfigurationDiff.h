@@ -40,6 +40,8 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
 
 // "file: where: before → after" and the like.
 QString differenceLine(const Difference &d);
+// Its last part alone: "before → after", "row 3 → 5", "changed"…
+QString differenceChange(const Difference &d);
 // The list as a JSON array of {"file", "where", "change", "before", "after"}.
 QByteArray differencesJson(const QList<Difference> &differences);
 

@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "ui/UCompare.h"
 #include "ui/UNew_Project.h"
 #include "ui/Widgets.h"
 
@@ -45,6 +46,10 @@ TFOpenConf::TFOpenConf(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     Btn_Duplicate = createBandButton(m_buttons, QStringLiteral("Btn_Duplicate"), QStyle::SP_FileDialogNewFolder, 8);
     Btn_Duplicate->resize(110 - 8, Btn_Duplicate->height());
     connect(Btn_Duplicate, &QPushButton::clicked, this, &TFOpenConf::Btn_DuplicateClick);
+    // In the title band's free right end, which follows the window's width.
+    Btn_Compare = createBandButton(m_title, QStringLiteral("Btn_Compare"), QStyle::SP_FileDialogContentsView, 0);
+    Btn_Compare->resize(130, Btn_Compare->height());
+    connect(Btn_Compare, &QPushButton::clicked, this, &TFOpenConf::Btn_CompareClick);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(kWidth, kHeight);
@@ -66,6 +71,24 @@ void TFOpenConf::Set_Lang()
     Btn_Cancel->setToolTip(t.text(207));
     Btn_Duplicate->setText(t.text(1353));
     Btn_Duplicate->setToolTip(t.text(1354));
+    Btn_Compare->setText(t.text(1372));
+    Btn_Compare->setToolTip(t.text(1373));
+}
+
+QString TFOpenConf::openName() const
+{
+    const Workspace &ws = m_ctx.ws;
+    return ws.isOpen() ? ws.ProjectDir.mid(ws.ProjectsDir.size() + 1) : QString();
+}
+
+void TFOpenConf::Btn_CompareClick()
+{
+    if (ListBox1->currentRow() < 0 || openName().isEmpty())
+        return;
+    TFCompare compare(m_ctx, this);
+    compare.compare(openName(), Name_Conf);
+    compare.exec();
+    ListBox1->setFocus();
 }
 
 // The copy joins the list, chosen; the open configuration stays open until OK.
@@ -103,6 +126,7 @@ void TFOpenConf::resizeEvent(QResizeEvent *event)
                           qMax(0, h - kButtonBandHeight - kMargin / 2 - kListTop));
     Btn_OK->move(w - kOkFromRight, 6);
     Btn_Cancel->move(w - kCancelFromRight, 6);
+    Btn_Compare->move(w - kMargin - Btn_Compare->width(), 20);
 }
 
 void TFOpenConf::FormShow()
@@ -111,10 +135,11 @@ void TFOpenConf::FormShow()
     const QStringList names = Load_Existing_Configuration(ws);
     ListBox1->clear();
     ListBox1->addItems(names);
-    const QString open = ws.isOpen() ? ws.ProjectDir.mid(ws.ProjectsDir.size() + 1) : QString();
+    const QString open = openName();
     const int found = Search_Open_Conf(open, names);
     Btn_OK->setEnabled(!names.isEmpty());
     Btn_Duplicate->setEnabled(!names.isEmpty());
+    Btn_Compare->setEnabled(!names.isEmpty() && !open.isEmpty());
     if (!names.isEmpty())
         ListBox1->setCurrentRow(found >= 0 ? found : 0);
     else

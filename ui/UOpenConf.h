@@ -28,6 +28,8 @@ private:
     void FormShow();
     void ListBox1Click(int row);
     void Btn_DuplicateClick();
+    void Btn_CompareClick();
+    QString openName() const;
 
     UiContext &m_ctx;
     QLabel *L_SW_Desc = nullptr;
@@ -38,4 +40,5 @@ private:
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
     QPushButton *Btn_Duplicate = nullptr;
+    QPushButton *Btn_Compare = nullptr;
 };

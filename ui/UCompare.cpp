@@ -1,0 +1,142 @@
+#include "ui/UCompare.h"
+
+#include "base/BuildConstants.h"
+#include "compiler/Compiler.h"
+#include "compiler/ImageDump.h"
+#include "core/ConfigurationDiff.h"
+#include "core/KnownCertList.h"
+#include "core/ParGen.h"
+#include "core/VariableList.h"
+#include "core/Workspace.h"
+#include "text/TextTable.h"
+#include "ui/Widgets.h"
+
+#include <QCheckBox>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kWidth = 760;
+constexpr int kListTop = kTitleBandHeight + 36;
+constexpr int kListHeight = 300;
+constexpr int kBandTop = kListTop + kListHeight + 32;
+
+struct Loaded
+{
+    Workspace ws;
+    ParGenData parGen;
+    QList<TIEC61850_Var_Row> variables;
+    QList<TKnown_Cert_Row> knownCerts;
+};
+
+// The three files of a configuration as its editors load them.
+FileResult load(const Workspace &base, const QString &name, Loaded &into)
+{
+    into.ws = base;
+    Activate_Configuration(into.ws, name);
+    for (const FileResult &r : {Load_ParGen(into.ws.ParGenFile, into.parGen),
+                                loadVariableList(into.ws.IEC61850VariablesFile, into.variables),
+                                loadKnownCertList(into.ws.TLSKnownCertFile, into.knownCerts)})
+        if (!r.ok)
+            return r;
+    return FileResult::success();
+}
+
+// As `diff`, or `diff --images` with images set: compiled in memory, bin/ left alone.
+Result<QList<Difference>> differences(const Loaded (&c)[2], bool images)
+{
+    if (!images)
+        return Result<QList<Difference>>::success(compareConfigurations(
+            {c[0].parGen, c[0].variables, c[0].knownCerts}, {c[1].parGen, c[1].variables, c[1].knownCerts}));
+    CompiledImages compiled[2];
+    for (int i = 0; i < 2; ++i)
+        if (const FileResult r = Compile_Images(c[i].ws, compiled[i]); !r.ok)
+            return Result<QList<Difference>>::failure(r.error);
+    return Result<QList<Difference>>::success(
+        compareImages(QStringLiteral("bank1.bin"), compiled[0].bank1, compiled[1].bank1)
+        + compareImages(QStringLiteral("bank2.bin"), compiled[0].bank2, compiled[1].bank2));
+}
+
+} // namespace
+
+TFCompare::TFCompare(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("TFCompare"));
+    createControls();
+    Set_Lang();
+}
+
+void TFCompare::createControls()
+{
+    const TitleBand title = createTitleBand(this, kWidth);
+    L_SW_Code = title.L_SW_Code;
+    L_SW_Desc = title.L_SW_Desc;
+    L_Pair = createLabel(this, QStringLiteral("L_Pair"), 16, kTitleBandHeight + 10);
+    CB_Images = new QCheckBox(this);
+    CB_Images->setObjectName(QStringLiteral("CB_Images"));
+    CB_Images->setGeometry(kWidth - 216, kTitleBandHeight + 6, 200, 22);
+    connect(CB_Images, &QCheckBox::toggled, this, &TFCompare::refresh);
+
+    LV_Differences = new QTreeWidget(this);
+    LV_Differences->setObjectName(QStringLiteral("LV_Differences"));
+    LV_Differences->setGeometry(16, kListTop, kWidth - 32, kListHeight);
+    LV_Differences->setColumnCount(3);
+    LV_Differences->setRootIsDecorated(false);
+    LV_Differences->setUniformRowHeights(true);
+    LV_Differences->setAlternatingRowColors(true);
+    LV_Differences->setColumnWidth(0, 170);
+    LV_Differences->setColumnWidth(1, 240);
+    L_Count = createLabel(this, QStringLiteral("L_Count"), 16, kListTop + kListHeight + 8);
+
+    QWidget *band = createButtonBand(this, kWidth, kBandTop + kButtonBandHeight);
+    Btn_Close = createBandButton(band, QStringLiteral("Btn_Close"), QStyle::SP_DialogCloseButton, kWidth - 126);
+    connect(Btn_Close, &QPushButton::clicked, this, &TFCompare::reject);
+    makeFixedWindow(this, kWidth, kBandTop + kButtonBandHeight);
+}
+
+void TFCompare::Set_Lang()
+{
+    const TextTable &t = m_ctx.texts;
+    setWindowTitle(t.text(1360));
+    setLabelText(L_SW_Code, Build::SoftwareCode);
+    setLabelText(L_SW_Desc, t.text(1361));
+    LV_Differences->setHeaderLabels({t.text(1363), t.text(1364), t.text(1365)});
+    CB_Images->setText(t.text(1366));
+    CB_Images->setToolTip(t.text(1367));
+    Btn_Close->setText(t.text(1370));
+    Btn_Close->setToolTip(t.text(1371));
+    if (!m_first.isEmpty())
+        refresh();
+}
+
+void TFCompare::compare(const QString &first, const QString &second)
+{
+    m_first = first;
+    m_second = second;
+    refresh();
+    LV_Differences->setFocus(Qt::OtherFocusReason);
+}
+
+void TFCompare::refresh()
+{
+    const TextTable &t = m_ctx.texts;
+    // One call: a name holding "%2" must not take the other.
+    setElidedLabelText(L_Pair, t.text(1362).arg(m_first, m_second), CB_Images->x() - 24);
+    LV_Differences->clear();
+    Loaded loaded[2];
+    FileResult read = load(m_ctx.ws, m_first, loaded[0]);
+    if (read.ok)
+        read = load(m_ctx.ws, m_second, loaded[1]);
+    const Result<QList<Difference>> found =
+        read.ok ? differences(loaded, CB_Images->isChecked()) : Result<QList<Difference>>::failure(read.error);
+    for (const Difference &d : found.value) {
+        auto *item = new QTreeWidgetItem(LV_Differences, {d.file, d.where, differenceChange(d)});
+        item->setToolTip(2, literalToolTip(differenceChange(d)));
+    }
+    const QString summary = !found.ok              ? found.error
+                            : found.value.isEmpty() ? t.text(1369)
+                                                    : t.text(found.value.size() == 1 ? 1374 : 1368).arg(found.value.size());
+    setLabelText(L_Count, summary);
+    if (LV_Differences->topLevelItemCount() > 0)
+        LV_Differences->setCurrentItem(LV_Differences->topLevelItem(0));
+}
