@@ -48,7 +48,7 @@ TFOpenConf::TFOpenConf(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     connect(Btn_Duplicate, &QPushButton::clicked, this, &TFOpenConf::Btn_DuplicateClick);
     // In the title band's free right end, which follows the window's width.
     Btn_Compare = createBandButton(m_title, QStringLiteral("Btn_Compare"), QStyle::SP_FileDialogContentsView, 0);
-    Btn_Compare->resize(130, Btn_Compare->height());
+    Btn_Compare->resize(150, Btn_Compare->height());
     connect(Btn_Compare, &QPushButton::clicked, this, &TFOpenConf::Btn_CompareClick);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
