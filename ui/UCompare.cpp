@@ -77,15 +77,8 @@ void TFCompare::createControls()
     CB_Images->setGeometry(kWidth - 216, kTitleBandHeight + 6, 200, 22);
     connect(CB_Images, &QCheckBox::toggled, this, &TFCompare::refresh);
 
-    LV_Differences = new QTreeWidget(this);
-    LV_Differences->setObjectName(QStringLiteral("LV_Differences"));
-    LV_Differences->setGeometry(16, kListTop, kWidth - 32, kListHeight);
-    LV_Differences->setColumnCount(3);
-    LV_Differences->setRootIsDecorated(false);
-    LV_Differences->setUniformRowHeights(true);
-    LV_Differences->setAlternatingRowColors(true);
-    LV_Differences->setColumnWidth(0, 170);
-    LV_Differences->setColumnWidth(1, 240);
+    LV_Differences = createReportList(this, QStringLiteral("LV_Differences"),
+                                      QRect(16, kListTop, kWidth - 32, kListHeight), QStringList(3, QString()), {170, 240});
     L_Count = createLabel(this, QStringLiteral("L_Count"), 16, kListTop + kListHeight + 8);
 
     QWidget *band = createButtonBand(this, kWidth, kBandTop + kButtonBandHeight);

@@ -57,18 +57,8 @@ void TFDiagnostics::createControls()
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
-    LV_Findings = new QTreeWidget(this);
-    LV_Findings->setObjectName(QStringLiteral("LV_Findings"));
-    LV_Findings->setGeometry(16, kListTop, kWidth - 32, kListHeight);
-    LV_Findings->setColumnCount(ColCount);
-    LV_Findings->setRootIsDecorated(false);
-    LV_Findings->setUniformRowHeights(true);
-    LV_Findings->setAlternatingRowColors(true);
-    LV_Findings->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LV_Findings->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int widths[] = {90, 170, 200};
-    for (int c = 0; c < ColText; ++c)
-        LV_Findings->setColumnWidth(c, widths[c]);
+    LV_Findings = createReportList(this, QStringLiteral("LV_Findings"), QRect(16, kListTop, kWidth - 32, kListHeight),
+                                   QStringList(ColCount, QString()), {90, 170, 200});
     // Double-click, and Enter on the current row.
     connect(LV_Findings, &QTreeWidget::activated, this,
             [this](const QModelIndex &index) { openFinding(index.row()); });

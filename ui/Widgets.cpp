@@ -1,5 +1,7 @@
 #include "ui/Widgets.h"
 
+#include <QTreeWidget>
+
 #include "base/BuildConstants.h"
 
 #include <QApplication>
@@ -408,6 +410,24 @@ PictureButton *createBandButton(QWidget *band, const QString &objectName,
     button->setAutoDefault(false);
     button->setGeometry(x, 6, 110, 28);
     return button;
+}
+
+QTreeWidget *createReportList(QWidget *parent, const QString &objectName, const QRect &geometry,
+                              const QStringList &headers, const QList<int> &widths)
+{
+    auto *list = new QTreeWidget(parent);
+    list->setObjectName(objectName);
+    list->setGeometry(geometry);
+    list->setColumnCount(int(headers.size()));
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAlternatingRowColors(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < widths.size(); ++c)
+        list->setColumnWidth(c, widths[c]);
+    return list;
 }
 
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight)

@@ -134,6 +134,12 @@ QWidget *createButtonBand(QWidget *parent, int width, int clientHeight);
 PictureButton *createBandButton(QWidget *band, const QString &objectName,
                                 QStyle::StandardPixmap picture, int x);
 
+// A read-only list of rows, one line each, for reports (findings, differences):
+// whole rows selected, the first columns as wide as given, the last one the rest.
+class QTreeWidget;
+QTreeWidget *createReportList(QWidget *parent, const QString &objectName, const QRect &geometry,
+                              const QStringList &headers, const QList<int> &widths);
+
 // A fixed-size window whose title bar offers only the system menu and close box.
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight);
 

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include <QTest>
 #include <QTimer>
 
 void onNextModal(std::function<void(QWidget *)> act, QWidget **seen)
@@ -14,3 +15,11 @@ void onNextModal(std::function<void(QWidget *)> act, QWidget **seen)
     });
 }
 
+
+void showActive(QWidget *window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        qFatal("%s does not become active", qPrintable(window->objectName()));
+}

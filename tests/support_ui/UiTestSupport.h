@@ -58,6 +58,21 @@ struct UiWorld
     UiContext ctx{ws, texts, clipboard};
 };
 
+// The same with the built-in texts and configuration "Plant" created and open, for one window.
+struct PlantWorld : UiWorld
+{
+    PlantWorld()
+    {
+        Init_Workspace(ws, dir.path());
+        texts.Build_Default_Texts();
+        dir.makeConfiguration(QStringLiteral("Plant"));
+        Activate_Configuration(ws, QStringLiteral("Plant"));
+    }
+};
+
+// Shows the window and waits until it is the active one: shortcuts and mnemonics need that.
+void showActive(QWidget *window);
+
 // The main window built as at start-up, once the folder is prepared.
 struct MainFixture : UiWorld
 {

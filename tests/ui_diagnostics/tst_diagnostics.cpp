@@ -68,9 +68,7 @@ struct Faulty : MainFixture
                         "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
         start();
         // F8 is a shortcut of the active window.
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("the main window does not become active");
+        showActive(window.get());
         window->setClock([] { return kAt; });
         window->refreshBadge();
     }

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "UiTestSupport.h"
 
 #include "core/VariableList.h"
 #include "core/Workspace.h"
@@ -39,29 +39,17 @@ Row variable(const QString &name, const QString &type, const QString &length, co
     return {enable, name, type, length, "N", position, startBit, "None", "None", "N", "N", ""};
 }
 
-struct Fixture
+struct Fixture : PlantWorld
 {
-    TempWorkspace dir;
-    Workspace ws;
-    TextTable texts;
-    RowClipboard clipboard;
-    UiContext ctx{ws, texts, clipboard};
     std::unique_ptr<TFIEC61850_Variables> editor;
 
     explicit Fixture(const QList<Row> &rows)
     {
-        Init_Workspace(ws, dir.path());
-        texts.Build_Default_Texts();
-        dir.makeConfiguration(QStringLiteral("Plant"));
-        Activate_Configuration(ws, QStringLiteral("Plant"));
         Messages::setResponder([](Messages::Kind, const QString &) { return true; });
         if (!saveVariableList(ws.IEC61850VariablesFile, rows).ok)
             qFatal("cannot write the list");
         editor = std::make_unique<TFIEC61850_Variables>(ctx);
-        editor->show();
-        QApplication::setActiveWindow(editor.get());
-        if (!QTest::qWaitForWindowActive(editor.get()))
-            qFatal("the editor does not become active");
+        showActive(editor.get());
     }
     ~Fixture() { Messages::setResponder(nullptr); }
 

@@ -1,5 +1,5 @@
 #include "CertificateFixture.h"
-#include "TestSupport.h"
+#include "UiTestSupport.h"
 
 #include "core/KnownCertList.h"
 #include "core/VariableCsv.h"
@@ -45,22 +45,13 @@ Row variable(const QString &name, const QString &length, const QString &position
 }
 
 // One editor over an open configuration; file choosers answered with `chosen`.
-struct Fixture
+struct Fixture : PlantWorld
 {
-    TempWorkspace dir;
-    Workspace ws;
-    TextTable texts;
-    RowClipboard clipboard;
-    UiContext ctx{ws, texts, clipboard};
     QStringList chosen;
     QStringList shown;
 
     Fixture()
     {
-        Init_Workspace(ws, dir.path());
-        texts.Build_Default_Texts();
-        dir.makeConfiguration(QStringLiteral("Plant"));
-        Activate_Configuration(ws, QStringLiteral("Plant"));
         Messages::setResponder([this](Messages::Kind, const QString &text) {
             shown << text;
             return true;
@@ -76,10 +67,7 @@ struct Fixture
     std::unique_ptr<Editor> shown_()
     {
         auto editor = std::make_unique<Editor>(ctx);
-        editor->show();
-        QApplication::setActiveWindow(editor.get());
-        if (!QTest::qWaitForWindowActive(editor.get()))
-            qFatal("the editor does not become active");
+        showActive(editor.get());
         return editor;
     }
 };
