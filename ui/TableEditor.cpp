@@ -14,8 +14,8 @@
 #include <QTableWidget>
 #include <QUndoStack>
 
-TableEditor::TableEditor(UiContext &ctx, const TableEditorSpec &spec, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_spec(spec), m_undo(new QUndoStack(this))
+TableEditor::TableEditor(UiContext &ctx, const TableEditorSetup &setup, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_setup(setup), m_undo(new QUndoStack(this))
 {
 }
 
@@ -70,14 +70,14 @@ void TableEditor::buildFrame(EditorGrid *grid)
     actions.insertRow = [this] { Btn_InsRowClick(); };
     actions.copyRow = [this] { Btn_CopyRowClick(); };
     actions.pasteRow = [this] { Btn_PasteRowClick(); };
-    m_frame = buildEditorFrame(*this, *m_grid, actions, m_spec.clientSize);
+    m_frame = buildEditorFrame(*this, *m_grid, actions, m_setup.clientSize);
     addShortcuts();
     connect(m_grid, &EditorGrid::edited, this, &TableEditor::recordEdit);
 }
 
 void TableEditor::setFrameTexts()
 {
-    setEditorFrameTexts(*this, m_frame, m_ctx.texts, m_spec.textBlock);
+    setEditorFrameTexts(*this, m_frame, m_ctx.texts, m_setup.textBlock);
 }
 
 void TableEditor::showEvent(QShowEvent *event)
@@ -87,7 +87,7 @@ void TableEditor::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    restoreWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry, m_spec.clientSize);
+    restoreWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry, m_setup.clientSize);
     if (m_startRow > 0)
         m_grid->setCurrent(fieldColumn(m_startField), m_startRow);
     m_startRow = 0;
@@ -149,8 +149,8 @@ QStringList TableEditor::gridTexts() const
 
 void TableEditor::Btn_OKClick()
 {
-    if (!confirmUnsavedRows(this, m_ctx.texts, m_spec.unsavedQuestion,
-                            unsavedRowsStart(*m_grid, 2, m_spec.checkCells)))
+    if (!confirmUnsavedRows(this, m_ctx.texts, m_setup.unsavedQuestion,
+                            unsavedRowsStart(*m_grid, 2, m_setup.checkCells)))
         return;
     if (!Controllo_dati())
         return;
@@ -166,9 +166,9 @@ void TableEditor::Btn_DelRowClick()
 {
     GridEdits edits(*m_grid);
     const int row = m_grid->currentRow();
-    if (row < 1 || !confirmDeleteRow(this, m_ctx.texts, m_spec.deleteQuestion, row))
+    if (row < 1 || !confirmDeleteRow(this, m_ctx.texts, m_setup.deleteQuestion, row))
         return;
-    if (m_spec.checkCells)
+    if (m_setup.checkCells)
         Grid_Delete_Row_Check(row, *m_grid, true);
     else
         Grid_Delete_Row(row, *m_grid);
@@ -177,7 +177,7 @@ void TableEditor::Btn_DelRowClick()
 void TableEditor::Btn_InsRowClick()
 {
     GridEdits edits(*m_grid);
-    if (m_spec.checkCells)
+    if (m_setup.checkCells)
         Grid_Insert_Row_Check(m_grid->currentRow(), *m_grid, true);
     else
         Grid_Insert_Row(m_grid->currentRow(), *m_grid, true);
@@ -188,7 +188,7 @@ void TableEditor::Btn_CopyRowClick()
     const int row = m_grid->currentRow();
     if (row < 1)
         return;
-    if (m_spec.checkCells)
+    if (m_setup.checkCells)
         Grid_Copy_Row_Check(*m_grid, row, m_ctx.clipboard);
     else
         Grid_Copy_Row(*m_grid, row, m_ctx.clipboard);
@@ -199,7 +199,7 @@ void TableEditor::Btn_PasteRowClick()
 {
     GridEdits edits(*m_grid);
     const int row = m_grid->currentRow();
-    if (m_spec.checkCells)
+    if (m_setup.checkCells)
         Grid_Paste_Row_Check(*m_grid, row, Do_Copy, m_ctx.clipboard, m_ctx.texts);
     else
         Grid_Paste_Row(*m_grid, row, Do_Copy, m_ctx.clipboard, m_ctx.texts);

@@ -10,7 +10,7 @@
 class QUndoStack;
 
 // What sets one table editor apart from the other.
-struct TableEditorSpec
+struct TableEditorSetup
 {
     // Caption, subtitle, then the button captions and hints.
     int textBlock = 0;
@@ -41,7 +41,7 @@ public:
     void showCellAtNextShow(int row, const QString &field);
 
 protected:
-    TableEditor(UiContext &ctx, const TableEditorSpec &spec, QWidget *parent);
+    TableEditor(UiContext &ctx, const TableEditorSetup &setup, QWidget *parent);
     // Lays the frame around the grid; the subclass has built and set up the grid.
     void buildFrame(EditorGrid *grid);
     void setFrameTexts();
@@ -76,7 +76,7 @@ private:
     // Makes the grid's last edit one undo step.
     void recordEdit();
 
-    TableEditorSpec m_spec;
+    TableEditorSetup m_setup;
     EditorGrid *m_grid = nullptr;
     QStringList m_shownTexts;
     QStringList m_lastTexts;
