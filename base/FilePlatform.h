@@ -15,8 +15,9 @@ FileResult openFolder(const QString &folder, PreparedFile::Handle &handle);
 // first byte, writes data and flushes it to the device. The error has no path.
 FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName, const QByteArray &data,
                           bool ownerOnly);
-// Puts the temporary file in fileName's place in one step. The error has no path.
-FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName);
+// Puts the temporary file in fileName's place in one step, then flushes the folder
+// when flushFolder says so. The error has no path.
+FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName, bool flushFolder);
 // Removes the temporary file unless it was committed, and closes the folder.
 void closeHandle(PreparedFile::Handle &handle);
 // Removes the temporary files in the open folder that are older than a minute at

@@ -55,11 +55,12 @@ void PreparedFile::discard()
     m_handle = Handle();
 }
 
-FileResult PreparedFile::commit()
+FileResult PreparedFile::commit(FolderFlush flush)
 {
     if (m_handle.tempName.isEmpty() || m_handle.committed)
         return FileResult::failure(where(m_path) + QStringLiteral("nothing prepared to write"));
-    if (const FileResult r = platform::replaceDestination(m_handle, fileNameOf(m_path)); !r.ok)
+    if (const FileResult r = platform::replaceDestination(m_handle, fileNameOf(m_path), flush == FolderFlush::Now);
+        !r.ok)
         return FileResult::failure(where(m_path) + r.error);
     discard();
     return FileResult::success();

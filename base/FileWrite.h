@@ -25,8 +25,12 @@ public:
     ~PreparedFile();
 
     // Refuses a destination that has become a link or something other than a
-    // regular file since it was prepared; a rename never follows a link.
-    FileResult commit();
+    // regular file since it was prepared; a rename never follows a link. The
+    // folder is flushed after the rename, so the new file survives a power cut;
+    // WithNextCommit leaves that to the next commit into the same folder, whose
+    // one flush covers both (until then this replacement may be lost).
+    enum class FolderFlush { Now, WithNextCommit };
+    FileResult commit(FolderFlush flush = FolderFlush::Now);
     const QString &path() const { return m_path; }
 
     // The platform's part: the folder kept open and the temporary file's name.

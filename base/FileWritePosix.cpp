@@ -133,7 +133,7 @@ FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName,
     return FileResult::success();
 }
 
-FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName)
+FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName, bool flushFolder)
 {
     const int dir = int(handle.folder);
     struct stat st{};
@@ -149,7 +149,8 @@ FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileN
         return FileResult::failure(systemError());
     handle.committed = true;
     // Best effort: the file is in place already, and some file systems cannot sync a folder.
-    ::fsync(dir);
+    if (flushFolder)
+        ::fsync(dir);
     return FileResult::success();
 }
 

@@ -157,7 +157,8 @@ FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName,
     return FileResult::success();
 }
 
-FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName)
+// Every move writes through; there is no folder to flush apart from it.
+FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName, bool)
 {
     const std::wstring target = wide(inFolder(handle, fileName));
     const std::wstring temp = wide(inFolder(handle, handle.tempName));

@@ -48,7 +48,9 @@ FileResult writeImagePair(const QString &bin, const CompiledImages &images)
         if (!oldBank1.ok)
             return FileResult::failure(oldBank1.error);
     }
-    if (const FileResult r = bank1.value.commit(); !r.ok)
+    // One flush of the folder after bank 2 (or after putting bank 1 back) makes both
+    // renames durable: the pair is on disk when the compile reports it written.
+    if (const FileResult r = bank1.value.commit(PreparedFile::FolderFlush::WithNextCommit); !r.ok)
         return r;
     if (const FileResult r = bank2.value.commit(); !r.ok) {
         const FileResult back = hadBank1 ? oldBank1.value.commit() : removePlainFile(bank1Path);
