@@ -59,8 +59,8 @@ FileResult PreparedFile::commit(FolderFlush flush)
 {
     if (m_handle.tempName.isEmpty() || m_handle.committed)
         return FileResult::failure(where(m_path) + QStringLiteral("nothing prepared to write"));
-    if (const FileResult r = platform::replaceDestination(m_handle, fileNameOf(m_path), flush == FolderFlush::Now);
-        !r.ok)
+    const bool flushFolder = flush == FolderFlush::Now;
+    if (const FileResult r = platform::replaceDestination(m_handle, fileNameOf(m_path), flushFolder); !r.ok)
         return FileResult::failure(where(m_path) + r.error);
     discard();
     return FileResult::success();

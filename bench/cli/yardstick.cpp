@@ -17,7 +17,8 @@ bool writeSynced(const QByteArray &path, const QByteArray &bytes)
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
+    const ssize_t size = bytes.size();
+    const bool ok = ::write(fd, bytes.constData(), size_t(size)) == size && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 
