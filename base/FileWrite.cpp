@@ -87,6 +87,22 @@ Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &da
     return Result<PreparedFile>::success(std::move(prepared));
 }
 
+Result<PreparedFile> keepPresentFile(const QString &path, qint64 maxBytes, bool ownerOnly)
+{
+    if (const FileResult r = checkPlainPath(path); !r.ok)
+        return Result<PreparedFile>::failure(r.error);
+    PreparedFile kept;
+    kept.m_path = path;
+    if (const FileResult r = platform::openFolder(folderOf(path), kept.m_handle); !r.ok)
+        return Result<PreparedFile>::failure(r.error);
+    if (platform::linkTemporary(kept.m_handle, fileNameOf(path)))
+        return Result<PreparedFile>::success(std::move(kept));
+    const Result<QByteArray> present = readFileBounded(path, maxBytes);
+    if (!present.ok)
+        return Result<PreparedFile>::failure(present.error);
+    return prepareFileAtomic(path, present.value, ownerOnly);
+}
+
 FileResult writeFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly, const QDateTime &now)
 {
     Result<PreparedFile> prepared = prepareFileAtomic(path, data, ownerOnly, now);

@@ -47,6 +47,7 @@ public:
 private:
     friend Result<PreparedFile> prepareFileAtomic(const QString &, const QByteArray &, bool,
                                                   const QDateTime &);
+    friend Result<PreparedFile> keepPresentFile(const QString &, qint64, bool);
     void discard();
 
     QString m_path;
@@ -60,6 +61,13 @@ private:
 // invalid now means the current time.
 Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly = false,
                                        const QDateTime &now = QDateTime());
+
+// Keeps the file at path as it is now under a temporary name beside it: committing
+// the result after path was replaced puts the old file back; dropping it removes
+// only that name. Where the file system allows, the kept file is the file itself
+// under a second name, which needs neither room nor a flush; elsewhere it is a copy
+// of at most maxBytes, prepared as prepareFileAtomic does.
+Result<PreparedFile> keepPresentFile(const QString &path, qint64 maxBytes, bool ownerOnly);
 
 // Writes the whole file or nothing: a failed write leaves the earlier file whole.
 // ownerOnly makes the file readable and writable by its owner only; otherwise the

@@ -157,6 +157,12 @@ FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName,
     return FileResult::success();
 }
 
+// Kept files are copies here.
+bool linkTemporary(PreparedFile::Handle &, const QString &)
+{
+    return false;
+}
+
 // Every move writes through; there is no folder to flush apart from it.
 FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName, bool)
 {

@@ -6,9 +6,9 @@
 
 // The yardstick of the command tool's compile: a Qt Core program that reads the three
 // configuration files and writes two images of the given sizes with the synced writes a
-// compile makes: each image and a copy of the present first one go to temporary files
-// flushed to the device, then the images replace the old ones and one flush of the
-// folder makes both renames durable; the unused copy is removed.
+// compile makes: each image goes to a temporary file flushed to the device, the present
+// first one gets a second name to be put back by, then the images replace the old ones
+// and one flush of the folder makes both renames durable; the second name is removed.
 //   cli_yardstick IN1 IN2 IN3 OUT1 SIZE1 OUT2 SIZE2
 namespace {
 
@@ -54,16 +54,15 @@ int main(int argc, char *argv[])
     if (!writeSynced(out1 + ".part", fill.repeated(args[5].toLongLong()))
         || !writeSynced(out2 + ".part", fill.repeated(args[7].toLongLong())))
         return 1;
-    QFile old(args[4]);
-    const bool hadOld = old.open(QIODevice::ReadOnly);
-    if (hadOld && !writeSynced(out1 + ".old.part", old.readAll()))
-        return 1;
+    const QByteArray kept = out1 + ".old.part";
+    ::unlink(kept.constData()); // left by a killed run
+    const bool hadOld = ::link(out1.constData(), kept.constData()) == 0;
     for (const QByteArray &out : {out1, out2})
         if (::rename((out + ".part").constData(), out.constData()) != 0)
             return 1;
     if (!syncFolder(folder))
         return 1;
     if (hadOld)
-        ::unlink((out1 + ".old.part").constData());
+        ::unlink(kept.constData());
     return 0;
 }
