@@ -66,37 +66,41 @@ FileResult PreparedFile::commit(FolderFlush flush)
     return FileResult::success();
 }
 
+Result<PreparedFile> PreparedFile::openedBeside(const QString &path)
+{
+    // Checked here so that a set of files is refused before any is written, and
+    // again when it is put in place.
+    if (const FileResult r = checkPlainPath(path); !r.ok)
+        return Result<PreparedFile>::failure(r.error);
+    PreparedFile opened;
+    opened.m_path = path;
+    if (const FileResult r = platform::openFolder(folderOf(path), opened.m_handle); !r.ok)
+        return Result<PreparedFile>::failure(r.error);
+    return Result<PreparedFile>::success(std::move(opened));
+}
+
 Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly,
                                        const QDateTime &now)
 {
     const QString name = fileNameOf(path);
     if (name.isEmpty() || name == u"." || name == u"..")
         return Result<PreparedFile>::failure(where(path) + QStringLiteral("is not a file name"));
-    // Checked here so that a set of files is refused before any is written, and
-    // again when it is put in place.
-    if (const FileResult r = checkPlainPath(path); !r.ok)
-        return Result<PreparedFile>::failure(r.error);
-    PreparedFile prepared;
-    prepared.m_path = path;
-    if (const FileResult r = platform::openFolder(folderOf(path), prepared.m_handle); !r.ok)
-        return Result<PreparedFile>::failure(r.error);
+    Result<PreparedFile> opened = PreparedFile::openedBeside(path);
+    if (!opened.ok)
+        return opened;
+    PreparedFile &prepared = opened.value;
     platform::removeStaleTemporaries(prepared.m_handle,
                                      now.isValid() ? now : QDateTime::currentDateTimeUtc());
     if (const FileResult r = platform::writeTemporary(prepared.m_handle, name, data, ownerOnly); !r.ok)
         return Result<PreparedFile>::failure(where(path) + r.error);
-    return Result<PreparedFile>::success(std::move(prepared));
+    return opened;
 }
 
 Result<PreparedFile> keepPresentFile(const QString &path, qint64 maxBytes, bool ownerOnly)
 {
-    if (const FileResult r = checkPlainPath(path); !r.ok)
-        return Result<PreparedFile>::failure(r.error);
-    PreparedFile kept;
-    kept.m_path = path;
-    if (const FileResult r = platform::openFolder(folderOf(path), kept.m_handle); !r.ok)
-        return Result<PreparedFile>::failure(r.error);
-    if (platform::linkTemporary(kept.m_handle, fileNameOf(path)))
-        return Result<PreparedFile>::success(std::move(kept));
+    Result<PreparedFile> kept = PreparedFile::openedBeside(path);
+    if (!kept.ok || platform::linkTemporary(kept.value.m_handle, fileNameOf(path)))
+        return kept;
     const Result<QByteArray> present = readFileBounded(path, maxBytes);
     if (!present.ok)
         return Result<PreparedFile>::failure(present.error);

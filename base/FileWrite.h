@@ -49,6 +49,8 @@ private:
                                                   const QDateTime &);
     friend Result<PreparedFile> keepPresentFile(const QString &, qint64, bool);
     void discard();
+    // Refuses a path that is not a plain file's, then opens its folder.
+    static Result<PreparedFile> openedBeside(const QString &path);
 
     QString m_path;
     Handle m_handle;
