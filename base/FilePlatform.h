@@ -15,8 +15,13 @@ FileResult openFolder(const QString &folder, PreparedFile::Handle &handle);
 // first byte, writes data and flushes it to the device. The error has no path.
 FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName, const QByteArray &data,
                           bool ownerOnly);
-// Puts the temporary file in fileName's place in one step. The error has no path.
-FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName);
+// Gives the regular file fileName a second, temporary name in the open folder and
+// holds it, so that no cleaner takes it. False where that cannot be done (a file
+// system without such names, a file that changed meanwhile): the caller copies.
+bool linkTemporary(PreparedFile::Handle &handle, const QString &fileName);
+// Puts the temporary file in fileName's place in one step, then flushes the folder
+// when flushFolder says so. The error has no path.
+FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName, bool flushFolder);
 // Removes the temporary file unless it was committed, and closes the folder.
 void closeHandle(PreparedFile::Handle &handle);
 // Removes the temporary files in the open folder that are older than a minute at

@@ -55,14 +55,28 @@ void PreparedFile::discard()
     m_handle = Handle();
 }
 
-FileResult PreparedFile::commit()
+FileResult PreparedFile::commit(FolderFlush flush)
 {
     if (m_handle.tempName.isEmpty() || m_handle.committed)
         return FileResult::failure(where(m_path) + QStringLiteral("nothing prepared to write"));
-    if (const FileResult r = platform::replaceDestination(m_handle, fileNameOf(m_path)); !r.ok)
+    const bool flushFolder = flush == FolderFlush::Now;
+    if (const FileResult r = platform::replaceDestination(m_handle, fileNameOf(m_path), flushFolder); !r.ok)
         return FileResult::failure(where(m_path) + r.error);
     discard();
     return FileResult::success();
+}
+
+Result<PreparedFile> PreparedFile::openedBeside(const QString &path)
+{
+    // Checked here so that a set of files is refused before any is written, and
+    // again when it is put in place.
+    if (const FileResult r = checkPlainPath(path); !r.ok)
+        return Result<PreparedFile>::failure(r.error);
+    PreparedFile opened;
+    opened.m_path = path;
+    if (const FileResult r = platform::openFolder(folderOf(path), opened.m_handle); !r.ok)
+        return Result<PreparedFile>::failure(r.error);
+    return Result<PreparedFile>::success(std::move(opened));
 }
 
 Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly,
@@ -71,19 +85,26 @@ Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &da
     const QString name = fileNameOf(path);
     if (name.isEmpty() || name == u"." || name == u"..")
         return Result<PreparedFile>::failure(where(path) + QStringLiteral("is not a file name"));
-    // Checked here so that a set of files is refused before any is written, and
-    // again when it is put in place.
-    if (const FileResult r = checkPlainPath(path); !r.ok)
-        return Result<PreparedFile>::failure(r.error);
-    PreparedFile prepared;
-    prepared.m_path = path;
-    if (const FileResult r = platform::openFolder(folderOf(path), prepared.m_handle); !r.ok)
-        return Result<PreparedFile>::failure(r.error);
+    Result<PreparedFile> opened = PreparedFile::openedBeside(path);
+    if (!opened.ok)
+        return opened;
+    PreparedFile &prepared = opened.value;
     platform::removeStaleTemporaries(prepared.m_handle,
                                      now.isValid() ? now : QDateTime::currentDateTimeUtc());
     if (const FileResult r = platform::writeTemporary(prepared.m_handle, name, data, ownerOnly); !r.ok)
         return Result<PreparedFile>::failure(where(path) + r.error);
-    return Result<PreparedFile>::success(std::move(prepared));
+    return opened;
+}
+
+Result<PreparedFile> keepPresentFile(const QString &path, qint64 maxBytes, bool ownerOnly)
+{
+    Result<PreparedFile> kept = PreparedFile::openedBeside(path);
+    if (!kept.ok || platform::linkTemporary(kept.value.m_handle, fileNameOf(path)))
+        return kept;
+    const Result<QByteArray> present = readFileBounded(path, maxBytes);
+    if (!present.ok)
+        return Result<PreparedFile>::failure(present.error);
+    return prepareFileAtomic(path, present.value, ownerOnly);
 }
 
 FileResult writeFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly, const QDateTime &now)

@@ -25,8 +25,12 @@ public:
     ~PreparedFile();
 
     // Refuses a destination that has become a link or something other than a
-    // regular file since it was prepared; a rename never follows a link.
-    FileResult commit();
+    // regular file since it was prepared; a rename never follows a link. The
+    // folder is flushed after the rename, so the new file survives a power cut;
+    // WithNextCommit leaves that to the next commit into the same folder, whose
+    // one flush covers both (until then this replacement may be lost).
+    enum class FolderFlush { Now, WithNextCommit };
+    FileResult commit(FolderFlush flush = FolderFlush::Now);
     const QString &path() const { return m_path; }
 
     // The platform's part: the folder kept open and the temporary file's name.
@@ -43,7 +47,10 @@ public:
 private:
     friend Result<PreparedFile> prepareFileAtomic(const QString &, const QByteArray &, bool,
                                                   const QDateTime &);
+    friend Result<PreparedFile> keepPresentFile(const QString &, qint64, bool);
     void discard();
+    // Refuses a path that is not a plain file's, then opens its folder.
+    static Result<PreparedFile> openedBeside(const QString &path);
 
     QString m_path;
     Handle m_handle;
@@ -56,6 +63,13 @@ private:
 // invalid now means the current time.
 Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly = false,
                                        const QDateTime &now = QDateTime());
+
+// Keeps the file at path as it is now under a temporary name beside it: committing
+// the result after path was replaced puts the old file back; dropping it removes
+// only that name. Where the file system allows, the kept file is the file itself
+// under a second name, which needs neither room nor a flush; elsewhere it is a copy
+// of at most maxBytes, prepared as prepareFileAtomic does.
+Result<PreparedFile> keepPresentFile(const QString &path, qint64 maxBytes, bool ownerOnly);
 
 // Writes the whole file or nothing: a failed write leaves the earlier file whole.
 // ownerOnly makes the file readable and writable by its owner only; otherwise the

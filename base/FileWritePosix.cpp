@@ -133,7 +133,43 @@ FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName,
     return FileResult::success();
 }
 
-FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName)
+bool linkTemporary(PreparedFile::Handle &handle, const QString &fileName)
+{
+    const int dir = int(handle.folder);
+    const QByteArray name = encoded(fileName);
+    // Held before the second name exists: a cleaner takes the same lock first, and
+    // the second name keeps the file's old time.
+    const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat held{};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        handle.tempName = temporaryName(fileName);
+        const QByteArray temp = encoded(handle.tempName);
+        if (::linkat(dir, name.constData(), dir, temp.constData(), 0) == 0) {
+            struct stat linked{};
+            // A file put in fileName's place between the open and the link is not the one held.
+            if (::fstatat(dir, temp.constData(), &linked, AT_SYMLINK_NOFOLLOW) == 0
+                && linked.st_dev == held.st_dev && linked.st_ino == held.st_ino) {
+                handle.file = fd;
+                return true;
+            }
+            ::unlinkat(dir, temp.constData(), 0);
+            break;
+        }
+        if (errno != EEXIST && errno != EINTR)
+            break;
+    }
+    handle.tempName.clear();
+    ::close(fd);
+    return false;
+}
+
+FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName, bool flushFolder)
 {
     const int dir = int(handle.folder);
     struct stat st{};
@@ -149,7 +185,8 @@ FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileN
         return FileResult::failure(systemError());
     handle.committed = true;
     // Best effort: the file is in place already, and some file systems cannot sync a folder.
-    ::fsync(dir);
+    if (flushFolder)
+        ::fsync(dir);
     return FileResult::success();
 }
 

@@ -157,7 +157,14 @@ FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName,
     return FileResult::success();
 }
 
-FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName)
+// Kept files are copies here.
+bool linkTemporary(PreparedFile::Handle &, const QString &)
+{
+    return false;
+}
+
+// Every move writes through; there is no folder to flush apart from it.
+FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName, bool)
 {
     const std::wstring target = wide(inFolder(handle, fileName));
     const std::wstring temp = wide(inFolder(handle, handle.tempName));

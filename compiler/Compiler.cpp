@@ -24,7 +24,7 @@ FileResult configurationFolderError(const Workspace &ws)
 }
 
 // Bank 1 points into bank 2: the device must never get one without its partner.
-// Both are written in full (and bank 1's present content kept as a third file)
+// Both are written in full (and bank 1's present file kept under a third name)
 // before either is replaced, so a full device fails with the pair untouched; when
 // bank 2 cannot be replaced after bank 1 was, bank 1 is put back.
 FileResult writeImagePair(const QString &bin, const CompiledImages &images)
@@ -41,14 +41,13 @@ FileResult writeImagePair(const QString &bin, const CompiledImages &images)
     const bool hadBank1 = pathPresent(bank1Path);
     Result<PreparedFile> oldBank1;
     if (hadBank1) {
-        const Result<QByteArray> old = readFileBounded(bank1Path, kBank1Size);
-        if (!old.ok)
-            return FileResult::failure(old.error);
-        oldBank1 = prepareFileAtomic(bank1Path, old.value, ownerOnly);
+        oldBank1 = keepPresentFile(bank1Path, kBank1Size, ownerOnly);
         if (!oldBank1.ok)
             return FileResult::failure(oldBank1.error);
     }
-    if (const FileResult r = bank1.value.commit(); !r.ok)
+    // One flush of the folder after bank 2 (or after putting bank 1 back) makes both
+    // renames durable: the pair is on disk when the compile reports it written.
+    if (const FileResult r = bank1.value.commit(PreparedFile::FolderFlush::WithNextCommit); !r.ok)
         return r;
     if (const FileResult r = bank2.value.commit(); !r.ok) {
         const FileResult back = hadBank1 ? oldBank1.value.commit() : removePlainFile(bank1Path);

@@ -121,4 +121,7 @@ string(CONCAT CPACK_DEBIAN_DESKTOP_DESCRIPTION
     "without windows come with configurator-cli.")
 # Loaded at run time, so dpkg-shlibdeps cannot see it: the windows' platform plugins.
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS qt6-qpa-plugins)
+# Qt's own texts (Yes, No, Cancel in the message boxes) in the user's language; without
+# them the windows still work, with those buttons in English.
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS qt6-translations-l10n)
 include(CPack)

@@ -244,9 +244,10 @@ QString helpText(const QString &program)
     s += QStringLiteral("Exit codes:\n"
                         "  0   success\n"
                         "  1   the check, the create, the duplicate, the compile, the dump, an import\n"
-                        "      or the update failed; lint found something; diff found a difference\n"
-                        "  2   usage error, configuration not found, unreadable input, or no display\n"
-                        "      for the windows\n"
+                        "      or the update failed; lint found something; diff found a difference;\n"
+                        "      update-fleet: a device did not end ok\n"
+                        "  2   usage error, configuration not found, unreadable input, a bad fleet\n"
+                        "      file or report, or no display for the windows\n"
                         "  3   update: \"Device Not Found!\"\n"
                         "  4   update: \"Error!!! Check the Ip Address\"\n"
                         "  5   update: the updater could not start, failed or still ran at the limit\n");

@@ -70,9 +70,29 @@ complete_words() {
     bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _configurator; echo "${COMPREPLY[*]}"' \
         _ "$prefix/share/bash-completion/completions/configurator-cli" "$@"
 }
-[ "$(complete_words "$cli" comp)" = compile ] || fail "completion of a command"
-[ "$(complete_words "$cli" --workspace "$tmp/ws" check Pl)" = Plant ] || fail "completion of a configuration"
-[ "$(complete_words "$cli" update Plant --option '')" = "0 1 2" ] || fail "completion of an option value"
+touch "$tmp/ws/fleet.csv"
+expect_completion() {
+    local expected=$1
+    shift
+    [ "$(complete_words "$cli" "$@")" = "$expected" ] || fail "completion of '$*': '$(complete_words "$cli" "$@")'"
+}
+expect_completion compile comp
+expect_completion update-fleet update-f
+expect_completion create cre
+expect_completion duplicate dup
+expect_completion Plant --workspace "$tmp/ws" check Pl
+expect_completion Plant --workspace "$tmp/ws" diff Plant Pl
+expect_completion Plant --workspace "$tmp/ws" duplicate Pl
+# NEW and create's NAME are new names: nothing to offer.
+expect_completion "" --workspace "$tmp/ws" duplicate Plant ''
+expect_completion "" --workspace "$tmp/ws" create ''
+expect_completion "0 1 2" update Plant --option ''
+expect_completion "text json" diff Plant Plant --format ''
+expect_completion "--images --format --help" diff Plant Plant --
+expect_completion "--dry-run --strict --report --retry-failed --help" update-fleet fleet.csv --
+# The fleet file and the reports are files, not configurations.
+expect_completion "$tmp/ws/fleet.csv" update-fleet "$tmp/ws/fl"
+expect_completion "$tmp/ws/fleet.csv" update-fleet f.csv --retry-failed "$tmp/ws/fl"
 
 # A portable copy in a writable folder keeps its files beside it.
 mkdir "$tmp/portable"

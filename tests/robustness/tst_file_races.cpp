@@ -33,6 +33,7 @@ private slots:
     void imagesStayAPair();
     void fullDeviceKeepsThePair();
     void staleTemporariesRemoved();
+    void keptFilePutBack();
     void boundedReads_data();
     void boundedReads();
     void lockNamesItsHolder();
@@ -291,6 +292,33 @@ void TestFileRaces::staleTemporariesRemoved()
     for (int fd : held)
         ::close(fd);
     QVERIFY(isTemporaryName("bank1.bin.aaaaaa.part") && !isTemporaryName("notes.abc.part"));
+}
+
+// The file kept to be put back is the old file under a second name, with its old
+// time: another writer's cleaner in the folder must leave it, and putting it back
+// restores the old content whatever replaced it.
+void TestFileRaces::keptFilePutBack()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("bank1.bin");
+    QVERIFY(writeFileAtomic(path, "old", true).ok);
+    const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(3600);
+    {
+        Result<PreparedFile> kept = keepPresentFile(path, 100, true);
+        QVERIFY2(kept.ok, qPrintable(kept.error));
+        QVERIFY(writeFileAtomic(tmp.filePath("bank2.bin"), "other", true, later).ok);
+        QVERIFY(writeFileAtomic(path, "new", true, later).ok);
+        QCOMPARE(readAll(path), QByteArray("new"));
+        QVERIFY(kept.value.commit().ok);
+    }
+    QCOMPARE(readAll(path), QByteArray("old"));
+    {
+        // Dropped: only the second name goes.
+        Result<PreparedFile> kept = keepPresentFile(path, 100, true);
+        QVERIFY(kept.ok);
+    }
+    QCOMPARE(readAll(path), QByteArray("old"));
+    QCOMPARE(filesBelow(tmp.path()), QStringList({path, tmp.filePath("bank2.bin")}));
 }
 
 void TestFileRaces::boundedReads_data()
