@@ -11,6 +11,8 @@
 #include "ui/RowClipboard.h"
 #include "ui/UIEC61850_Variables.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,12 +22,6 @@
 #include <map>
 
 namespace {
-
-std::map<int, double> &meanMs()
-{
-    static std::map<int, double> m;
-    return m;
-}
 
 void BM_ByteMapAfterKeystroke(benchmark::State &state)
 {
@@ -66,17 +62,6 @@ void BM_ByteMapAfterKeystroke(benchmark::State &state)
     state.counters["variables"] = count;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            meanMs()[int(run.counters.at("variables"))] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_ByteMapAfterKeystroke)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -85,11 +70,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto &m = meanMs();
+    const std::map<int, double> m = runBenchmarksByCounter(argc, argv, "variables");
     if (m.count(1) && m.count(50))
         std::printf("50 variables / one: %.2fx (%.3f ms / %.3f ms); budget 4 ms: %s\n", m.at(50) / m.at(1), m.at(50),
                     m.at(1), m.at(50) < 4 ? "met" : "missed");

@@ -8,6 +8,8 @@
 #include "ui/RowClipboard.h"
 #include "ui/UTLS_Server_Known_Cert.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -31,12 +33,6 @@ QString certificate(int size, int seed)
         text.append(QStringLiteral("\r\n"));
     }
     return text + QStringLiteral("-----END CERTIFICATE-----");
-}
-
-std::map<int, double> &meanMs()
-{
-    static std::map<int, double> m;
-    return m;
 }
 
 void BM_CertificateEditorRedraw(benchmark::State &state)
@@ -68,19 +64,7 @@ void BM_CertificateEditorRedraw(benchmark::State &state)
     }
     Messages::setResponder(nullptr);
     state.counters["cert_bytes"] = size;
-    meanMs()[size] = 0; // filled from the run below
 }
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            meanMs()[int(run.counters.at("cert_bytes"))] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -90,11 +74,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto &m = meanMs();
+    const std::map<int, double> m = runBenchmarksByCounter(argc, argv, "cert_bytes");
     if (m.count(30) && m.count(64 * 1024))
         std::printf("64 KB certificates / one-line certificates: %.2fx (%.3f ms / %.3f ms); budget 16 ms: %s\n",
                     m.at(64 * 1024) / m.at(30), m.at(64 * 1024), m.at(30), m.at(64 * 1024) < 16 ? "met" : "missed");

@@ -148,3 +148,33 @@ std::string benchFolder()
     }();
     return dir;
 }
+
+namespace {
+
+class CounterReporter : public benchmark::ConsoleReporter
+{
+public:
+    CounterReporter(const char *counter, std::map<int, double> &times) : m_counter(counter), m_times(times) {}
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            m_times[int(run.counters.at(m_counter))] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    const char *m_counter;
+    std::map<int, double> &m_times;
+};
+
+} // namespace
+
+std::map<int, double> runBenchmarksByCounter(int &argc, char **argv, const char *counter)
+{
+    std::map<int, double> times;
+    benchmark::Initialize(&argc, argv);
+    CounterReporter reporter(counter, times);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return times;
+}

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,3 +34,7 @@ void measureChild(benchmark::State &state, const std::vector<std::string> &args,
 
 // A temporary folder for the run, made once.
 std::string benchFolder();
+
+// Runs the benchmarks given on the command line and returns each run's mean time in
+// milliseconds keyed by the value of its counter, for ratios between two sizes.
+std::map<int, double> runBenchmarksByCounter(int &argc, char **argv, const char *counter);
