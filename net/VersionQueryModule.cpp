@@ -6,10 +6,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-extern "C" Q_DECL_EXPORT bool configuratorVersionQuery(const VersionServer &server,
-                                                     const QByteArray &request,
-                                                     bool (*complete)(const QByteArray &),
-                                                     QByteArray &received)
+extern "C" Q_DECL_EXPORT bool configuratorVersionQuery(const VersionServer &server, const QByteArray &request,
+                                                       bool (*complete)(const QByteArray &),
+                                                       QByteArray &received)
 {
     QTcpSocket socket;
     socket.setReadBufferSize(server.maxAnswerBytes + 1);
