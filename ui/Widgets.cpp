@@ -73,6 +73,17 @@ QPixmap storedPicture(const QString &file)
     return QPixmap::fromImage(reader.read());
 }
 
+bool drawnInCode(QStyle::StandardPixmap picture)
+{
+    switch (picture) {
+    case QStyle::SP_MessageBoxInformation:
+    case QStyle::SP_MessageBoxWarning:
+    case QStyle::SP_MessageBoxCritical:
+    case QStyle::SP_MessageBoxQuestion: return true;
+    default: return false;
+    }
+}
+
 // A message box picture, which the style draws in code. Asked for it, the style
 // would first read the fallback theme's index and search its every folder,
 // where no such picture is kept; the search alone costs as much as the window.
@@ -95,7 +106,7 @@ QIcon oneSizePicture(QStyle *style, QStyle::StandardPixmap picture, int devicePi
         return QIcon();
     const BuiltInPicture builtIn = builtInPicture(picture);
     if (builtIn.name.isEmpty())
-        return picture == QStyle::SP_MessageBoxInformation ? drawnPicture(style, picture) : QIcon();
+        return drawnInCode(picture) ? drawnPicture(style, picture) : QIcon();
     const auto file = [&builtIn](int size) {
         return QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(builtIn.name).arg(size);
     };
