@@ -75,13 +75,14 @@ QString answerBody(const QByteArray &received)
 // tree, Windows), else where the package puts it. Null when none loads.
 VersionQueryFunction loadVersionQuery(QLibrary &module, const VersionServer &server)
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    QStringList places{dir + QStringLiteral("/" VERSION_QUERY_MODULE)};
+    QStringList places{server.queryModule};
+    if (server.queryModule.isEmpty()) {
+        const QString dir = QCoreApplication::applicationDirPath();
+        places = {dir + QStringLiteral("/" VERSION_QUERY_MODULE)};
 #ifdef VERSION_QUERY_MODULE_DIR
-    places << dir + QStringLiteral("/" VERSION_QUERY_MODULE_DIR "/" VERSION_QUERY_MODULE);
+        places << dir + QStringLiteral("/" VERSION_QUERY_MODULE_DIR "/" VERSION_QUERY_MODULE);
 #endif
-    if (!server.queryModule.isEmpty())
-        places = {server.queryModule};
+    }
     for (const QString &place : places) {
         module.setFileName(place);
         if (const auto query = reinterpret_cast<VersionQueryFunction>(module.resolve(VersionQuerySymbol)))
