@@ -1,10 +1,10 @@
 #include "net/VersionCheck.h"
 
 #include "base/TextRules.h"
+#include "net/VersionQuery.h"
 
-#include <QEventLoop>
-#include <QTcpSocket>
-#include <QTimer>
+#include <QCoreApplication>
+#include <QLibrary>
 
 namespace {
 
@@ -71,6 +71,26 @@ QString answerBody(const QByteArray &received)
     return QString::fromUtf8(body);
 }
 
+// The query's module: where the server says, else beside the executable (a build
+// tree, Windows), else where the package puts it. Null when none loads.
+VersionQueryFunction loadVersionQuery(QLibrary &module, const VersionServer &server)
+{
+    QStringList places{server.queryModule};
+    if (server.queryModule.isEmpty()) {
+        const QString dir = QCoreApplication::applicationDirPath();
+        places = {dir + QStringLiteral("/" VERSION_QUERY_MODULE)};
+#ifdef VERSION_QUERY_MODULE_DIR
+        places << dir + QStringLiteral("/" VERSION_QUERY_MODULE_DIR "/" VERSION_QUERY_MODULE);
+#endif
+    }
+    for (const QString &place : places) {
+        module.setFileName(place);
+        if (const auto query = reinterpret_cast<VersionQueryFunction>(module.resolve(VersionQuerySymbol)))
+            return query;
+    }
+    return nullptr;
+}
+
 QString hostField(const VersionServer &server)
 {
     return server.port == 80 ? server.host : server.host + u':' + QString::number(server.port);
@@ -114,56 +134,12 @@ QByteArray versionRequest(const VersionServer &server)
 
 QString fetchVersionAnswer(const VersionServer &server)
 {
-    QTcpSocket socket;
-    socket.setReadBufferSize(server.maxAnswerBytes + 1);
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
+    QLibrary module;
+    const VersionQueryFunction query = loadVersionQuery(module, server);
     QByteArray received;
-    bool done = false;
-    bool ok = false;
-
-    const auto finish = [&](bool success) {
-        if (done)
-            return;
-        done = true;
-        ok = success;
-        loop.quit();
-    };
-    const auto take = [&] {
-        if (done)
-            return;
-        received += socket.read(server.maxAnswerBytes + 1 - received.size());
-        if (received.size() > server.maxAnswerBytes)
-            finish(false);
-    };
-    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] {
-        socket.write(versionRequest(server));
-        deadline.start(server.readTimeoutMs);
-    });
-    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
-        take();
-        if (answerComplete(received))
-            finish(true);
-    });
-    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {
-        take();
-        finish(true);
-    });
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError e) {
-        if (e != QAbstractSocket::RemoteHostClosedError)
-            return finish(false);
-        take();
-        finish(true);
-    });
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { finish(false); });
-
-    deadline.start(server.connectTimeoutMs);
-    socket.connectToHost(server.host, server.port);
-    if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    socket.abort();
-    return ok ? answerBody(received) : QString();
+    if (!query || !query(server, versionRequest(server), answerComplete, received))
+        return {};
+    return answerBody(received);
 }
 
 bool Check_Version(const VersionServer &server)

@@ -14,6 +14,8 @@ struct VersionServer
     int readTimeoutMs = 5000;
     // A larger answer is treated as a failure.
     qint64 maxAnswerBytes = 16384;
+    // The file of the module that sends the query; empty: the one installed with the tool.
+    QString queryModule;
 };
 
 // "1.003" -> 1003; the text behind the first blank is taken ("VER. 1.004");

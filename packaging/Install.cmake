@@ -12,6 +12,15 @@ string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" CONFIGURATOR_VERSION "${version_li
 # (no display libraries), and the windows, which need it.
 install(TARGETS configurator-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
 install(TARGETS configurator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT desktop)
+# The version query's module, loaded by the windows (net/CMakeLists.txt): beside the executable
+# on Windows, in a folder of its own among the libraries elsewhere (one level down, where
+# ldconfig has no business).
+if(WIN32)
+    install(TARGETS configurator_version_query LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT desktop)
+else()
+    install(TARGETS configurator_version_query LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/configurator/modules
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ COMPONENT desktop)
+endif()
 # The entry also tells the executables that they run installed (core/Workspace.cpp).
 install(FILES ${PKG_DIR}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
     COMPONENT desktop)

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyleOption>
@@ -45,28 +46,67 @@ BuiltInPicture builtInPicture(QStyle::StandardPixmap picture)
     case QStyle::SP_FileDialogListView: return {QStringLiteral("viewlist")};
     case QStyle::SP_FileDialogInfoView: return {QStringLiteral("fileinfo")};
     case QStyle::SP_FileDialogDetailedView: return {QStringLiteral("viewdetailed")};
+    case QStyle::SP_DriveNetIcon: return {QStringLiteral("networkdrive"), 16};
     default: return {};
     }
+}
+
+// True where the style draws its own pictures, not the desktop's icon theme's:
+// "hicolor" is the fallback theme, which holds no pictures of this kind.
+bool styleOwnPictures(const QStyle *style)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    Q_UNUSED(style);
+    return false;
+#else
+    const QString theme = QIcon::themeName();
+    return style->name() == QLatin1String("fusion") && (theme.isEmpty() || theme == QLatin1String("hicolor"));
+#endif
+}
+
+// A stored picture file read as PNG only: left to guess, the reader first loads
+// every image format plugin there is to ask whether it knows the file.
+QPixmap storedPicture(const QString &file)
+{
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+bool drawnInCode(QStyle::StandardPixmap picture)
+{
+    switch (picture) {
+    case QStyle::SP_MessageBoxInformation:
+    case QStyle::SP_MessageBoxWarning:
+    case QStyle::SP_MessageBoxCritical:
+    case QStyle::SP_MessageBoxQuestion: return true;
+    default: return false;
+    }
+}
+
+// A message box picture, which the style draws in code. Asked for it, the style
+// would first read the fallback theme's index and search its every folder,
+// where no such picture is kept; the search alone costs as much as the window.
+QIcon drawnPicture(QStyle *style, QStyle::StandardPixmap picture)
+{
+    const bool aware = QGuiApplication::desktopSettingsAware();
+    QGuiApplication::setDesktopSettingsAware(false);
+    const QPixmap drawn = style->standardPixmap(picture);
+    QGuiApplication::setDesktopSettingsAware(aware);
+    return QIcon(drawn);
 }
 
 // The style's picture holding only the one stored size that a drawing at
 // devicePixels uses, as the whole picture would choose it: the smallest that
 // covers it, else the largest. Null where the style's pictures come from
 // elsewhere (the desktop's icon theme, the platform).
-QIcon oneSizePicture(const QStyle *style, QStyle::StandardPixmap picture, int devicePixels)
+QIcon oneSizePicture(QStyle *style, QStyle::StandardPixmap picture, int devicePixels)
 {
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    Q_UNUSED(style);
-    Q_UNUSED(picture);
-    Q_UNUSED(devicePixels);
-    return QIcon();
-#else
-    const QString theme = QIcon::themeName();
-    const BuiltInPicture builtIn = builtInPicture(picture);
-    // "hicolor" is the fallback theme, which holds no pictures of this kind.
-    if (builtIn.name.isEmpty() || style->name() != QLatin1String("fusion")
-        || !(theme.isEmpty() || theme == QLatin1String("hicolor")))
+    if (!styleOwnPictures(style))
         return QIcon();
+    const BuiltInPicture builtIn = builtInPicture(picture);
+    if (builtIn.name.isEmpty())
+        return drawnInCode(picture) ? drawnPicture(style, picture) : QIcon();
     const auto file = [&builtIn](int size) {
         return QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(builtIn.name).arg(size);
     };
@@ -77,10 +117,8 @@ QIcon oneSizePicture(const QStyle *style, QStyle::StandardPixmap picture, int de
     }
     if (!chosen)
         return QIcon();
-    QIcon icon;
-    icon.addFile(file(chosen), QSize(chosen, chosen));
-    return icon;
-#endif
+    const QPixmap stored = storedPicture(file(chosen));
+    return stored.size() == QSize(chosen, chosen) ? QIcon(stored) : QIcon();
 }
 
 // A style's pictures never change and decoding one costs milliseconds (every

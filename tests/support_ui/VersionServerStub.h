@@ -39,6 +39,7 @@ public:
         s.port = m_server.serverPort();
         s.connectTimeoutMs = timeoutMs;
         s.readTimeoutMs = timeoutMs;
+        s.queryModule = QStringLiteral(VERSION_QUERY_MODULE_FILE);
         return s;
     }
 

@@ -16,6 +16,7 @@ private slots:
     void requestLineAndHeaders();
     void failures_data();
     void failures();
+    void withoutModule();
     void downloadPage();
 };
 
@@ -107,6 +108,17 @@ void TestVersionCheck::failures()
     QCOMPARE(fetchVersionAnswer(server.address(timeoutMs)), QString());
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(server.requests.size(), 1);
+}
+
+// Without its module the query is not sent and reports no newer version.
+void TestVersionCheck::withoutModule()
+{
+    VersionServerStub server;
+    server.setAnswer("200 OK", "VER. 9.999");
+    VersionServer address = server.address();
+    address.queryModule = QStringLiteral("/nonexistent/version-query");
+    QVERIFY(!Check_Version(address));
+    QCOMPARE(server.requests.size(), 0);
 }
 
 void TestVersionCheck::downloadPage()

@@ -158,7 +158,9 @@ void TestWidgets::picturesAsTheStyleDrawsThem_data()
         QStyle::SP_DialogOkButton, QStyle::SP_DialogCancelButton, QStyle::SP_DialogApplyButton,
         QStyle::SP_DialogCloseButton, QStyle::SP_DialogOpenButton, QStyle::SP_FileIcon, QStyle::SP_DirOpenIcon,
         QStyle::SP_TrashIcon, QStyle::SP_ArrowUp, QStyle::SP_ComputerIcon, QStyle::SP_FileDialogListView,
-        QStyle::SP_FileDialogInfoView, QStyle::SP_FileDialogDetailedView, QStyle::SP_MessageBoxInformation};
+        QStyle::SP_FileDialogInfoView, QStyle::SP_FileDialogDetailedView, QStyle::SP_MessageBoxInformation,
+        QStyle::SP_DriveNetIcon, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
+        QStyle::SP_MessageBoxQuestion};
     for (QStyle::StandardPixmap p : used)
         QTest::addRow("%d", int(p)) << int(p);
 }
