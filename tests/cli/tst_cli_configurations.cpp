@@ -1,8 +1,11 @@
 #include "CliFixture.h"
+#include "PlatformFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <optional>
 
 // Making configurations from the command line, new or as copies: the New dialog's rules and messages.
 class TestCliConfigurations : public QObject
@@ -126,9 +129,10 @@ void TestCliConfigurations::duplicate()
     QCOMPARE(tmp.read("PROJECTS/" + args.at(1) + "/ParGen.xml"), parGen);
     QCOMPARE(tmp.read("PROJECTS/" + args.at(1) + "/IEC61850_Variables.xml"), variables);
     // The secrets stay the owner's.
-    QCOMPARE(QFile::permissions(tmp.filePath("PROJECTS/" + args.at(1) + "/ParGen.xml"))
-                 & (QFile::ReadGroup | QFile::ReadOther),
-             QFile::Permissions());
+    QString why;
+    if (!ownerOnlyKept(tmp.path(), &why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(isOwnerOnlyFile(tmp.filePath("PROJECTS/" + args.at(1) + "/ParGen.xml"), &why), qPrintable(why));
 }
 
 // A source file that cannot be read ends the copy with its reason and takes back what it made.
@@ -138,8 +142,16 @@ void TestCliConfigurations::duplicateLeavesNothingOnFailure()
     tmp.makeConfiguration(QStringLiteral("Plant"));
     tmp.write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), "<Par_Gen/>");
     tmp.write(QStringLiteral("elsewhere.xml"), "<IEC61850_Variables/>");
-    QVERIFY(QFile::link(tmp.filePath(QStringLiteral("elsewhere.xml")),
-                        tmp.filePath(QStringLiteral("PROJECTS/Plant/IEC61850_Variables.xml"))));
+    const QString variables = tmp.filePath(QStringLiteral("PROJECTS/Plant/IEC61850_Variables.xml"));
+    QString why;
+    std::optional<ExclusiveHold> hold;
+    if (!makeSymbolicLink(tmp.filePath(QStringLiteral("elsewhere.xml")), variables, &why)) {
+        // No link here: a file another program holds open cannot be read either.
+        tmp.write(QStringLiteral("PROJECTS/Plant/IEC61850_Variables.xml"), "<IEC61850_Variables/>");
+        hold.emplace(variables);
+        if (!hold->held(&why))
+            QSKIP(qPrintable(why));
+    }
     const CliResult r = runIn(tmp, {QStringLiteral("duplicate"), QStringLiteral("Plant"), QStringLiteral("Copy")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("IEC61850_Variables.xml"), r.err.constData());

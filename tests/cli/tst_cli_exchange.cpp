@@ -1,5 +1,6 @@
 #include "CertificateFixture.h"
 #include "CliFixture.h"
+#include "PlatformFiles.h"
 
 #include "core/KnownCertList.h"
 #include "core/VariableCsv.h"
@@ -235,7 +236,9 @@ void TestCliExchange::exportCertsAllOrNone()
              QStringList{"03-c.pem"});
     QVERIFY(QDir(tmp.filePath("out/03-c.pem")).removeRecursively());
     // A link the user names is followed: it was there before the command started.
-    QVERIFY(QFile::link(tmp.filePath("out"), tmp.filePath("named")));
+    QString why;
+    if (!makeSymbolicLink(tmp.filePath("out"), tmp.filePath("named"), &why))
+        QSKIP(qPrintable(why));
     const CliResult written = runIn(tmp, {"export-certs", kName, tmp.filePath("named")});
     QCOMPARE(written.exitCode, 0);
     QVERIFY2(written.out.startsWith(QFile::encodeName(tmp.filePath("named/01-a.pem"))), written.out);

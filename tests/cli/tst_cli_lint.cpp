@@ -89,6 +89,10 @@ void TestCliLint::exitCodes()
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, out);
+#ifdef Q_OS_WIN
+    if (args.contains("CON"))
+        QSKIP("Windows cannot make the folder CON that this row lints");
+#endif
     TempWorkspace tmp;
     configuration(tmp, {variable("a", "0"), variable("b", "4")});
     tmp.makeConfiguration("CON");

@@ -82,6 +82,10 @@ void TestCliOutput::commandsEscape()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, line);
+#ifdef Q_OS_WIN
+    if (args == QStringList{"list"})
+        QSKIP("Windows file names cannot hold the control characters this row lists");
+#endif
     TempWorkspace tmp;
     hostileConfiguration(tmp);
     tmp.makeConfiguration(QStringLiteral("Line7\x1b]0;owned\x07"));

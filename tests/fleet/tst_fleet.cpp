@@ -202,7 +202,7 @@ void TestFleet::preflightMissingPrograms()
 // updater; one failing device does not stop the rest.
 void TestFleet::run()
 {
-    Started s("case \"$(cat \"$(dirname \"$0\")/Ethernet_Update.xml\")\" in *127.0.0.3\\<*) exit 7;; esac");
+    Started s(failingFor("127.0.0.3", 7));
     ManualClock clock;
     HostEcho echo;
     echo.unreachable.insert("127.0.0.2");

@@ -126,8 +126,7 @@ void TestFleetCli::runAndRetry()
     requireEcho();
     TempWorkspace tmp;
     // The second device's updater fails the first time only.
-    writeFleetWorkspace(tmp, "case \"$(cat \"$(dirname \"$0\")/Ethernet_Update.xml\")\" in "
-                             "*127.0.0.2\\<*) [ -e \"$0.once\" ] || { touch \"$0.once\"; exit 3; };; esac");
+    writeFleetWorkspace(tmp, failingFor("127.0.0.2", 3, true));
     tmp.write("fleet.csv", kFleet);
     CliResult r = runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--report", tmp.filePath("r.json")});
     QCOMPARE(r.exitCode, 1);

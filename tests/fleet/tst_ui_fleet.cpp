@@ -111,7 +111,7 @@ void TestUiFleet::buildAndCheck()
 
 void TestUiFleet::loadRunCancel()
 {
-    FleetWindow f("case \"$(cat \"$(dirname \"$0\")/Ethernet_Update.xml\")\" in *127.0.0.3\\<*) exit 6;; esac");
+    FleetWindow f(failingFor("127.0.0.3", 6));
     MessageLog log;
     f.dir.write("fleet.csv", "Configuration;Address;Option;ReadBack\n"
                              "Plant;127.0.0.1;2;N\nPlant;127.0.0.2;2;Y\nPlant;127.0.0.3;1;Y\n"

@@ -65,3 +65,13 @@ QList<QByteArray> fakeUpdaterJobs(const QString &appDir)
         jobs.append(f.readAll());
     }
 }
+
+QByteArray failingFor(const QByteArray &address, int code, bool once)
+{
+    const QByteArray exit = "exit " + QByteArray::number(code);
+#ifdef Q_OS_WIN
+    return "failfor '" + address + "<' " + QByteArray::number(code) + (once ? " once" : "");
+#endif
+    return "case \"$(cat \"$(dirname \"$0\")/Ethernet_Update.xml\")\" in *" + address + "\\<*) "
+           + (once ? "[ -e \"$0.once\" ] || { touch \"$0.once\"; " + exit + "; }" : exit) + ";; esac";
+}

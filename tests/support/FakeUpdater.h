@@ -20,3 +20,6 @@ QStringList fakeUpdaterRuns(const QString &appDir);
 QByteArray keepingJobFile(const QString &appDir, const QByteArray &then = "exit 0");
 // The kept job files, in run order.
 QList<QByteArray> fakeUpdaterJobs(const QString &appDir);
+// A body that ends with code when the run's job file names address, and with 0 otherwise;
+// with once, only the first such run fails.
+QByteArray failingFor(const QByteArray &address, int code, bool once = false);

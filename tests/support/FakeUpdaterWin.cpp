@@ -2,7 +2,9 @@
 // "<this program>.body" says. Its first line is the log, to which each run appends
 // "ran <argument count>"; the second holds commands separated by ';': "exit N",
 // "sleep SECONDS", "touch 'FILE'" ($0 is this program), "[ -f FILE ] || COMMAND", and
-// "keepjob 'JOB' 'DIR'", which copies JOB to DIR/<runs so far>.xml.
+// "keepjob 'JOB' 'DIR'", which copies JOB to DIR/<runs so far>.xml, and "failfor 'TEXT' N
+// [once]", which ends with N when the job file beside this program holds TEXT (with once,
+// only the first such run).
 #include <windows.h>
 
 #include <algorithm>
@@ -91,6 +93,24 @@ int run(std::string command, const std::string &self)
         CreateDirectoryW(wide(dir).c_str(), nullptr);
         const std::wstring to = wide(dir + "/" + std::to_string(count) + ".xml");
         return CopyFileW(wide(job).c_str(), to.c_str(), FALSE) ? -1 : 98;
+    }
+    if (command.rfind("failfor ", 0) == 0) {
+        const size_t close = command.find('\'', 9);
+        if (command.size() < 9 || command[8] != '\'' || close == std::string::npos)
+            return 99;
+        const std::string text = command.substr(9, close - 9);
+        const std::string rest = trimmed(command.substr(close + 1));
+        const size_t slash = self.find_last_of("/\\");
+        const std::string job = readFile(wide(self.substr(0, slash + 1) + "Ethernet_Update.xml"));
+        if (job.find(text) == std::string::npos)
+            return -1;
+        if (rest.find("once") != std::string::npos) {
+            const std::wstring mark = wide(self + ".once");
+            if (GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES)
+                return -1;
+            appendFile(mark, "");
+        }
+        return std::atoi(rest.c_str());
     }
     if (command.rfind("touch ", 0) == 0) {
         std::string file = trimmed(command.substr(6));

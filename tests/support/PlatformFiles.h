@@ -26,6 +26,21 @@ private:
     quint64 m_saved[2] = {};
 };
 
+// While it lives, other processes cannot open path: Windows opens it without sharing;
+// POSIX has no such lock, and held() says so.
+class ExclusiveHold
+{
+public:
+    explicit ExclusiveHold(const QString &path);
+    ~ExclusiveHold();
+    ExclusiveHold(const ExclusiveHold &) = delete;
+    ExclusiveHold &operator=(const ExclusiveHold &) = delete;
+    bool held(QString *why) const;
+
+private:
+    void *m_handle = nullptr;
+};
+
 // The process's peak memory so far, in MiB.
 qint64 peakMemoryMiB();
 

@@ -17,6 +17,16 @@ bool makeSymbolicLink(const QString &target, const QString &link, QString *why)
     return false;
 }
 
+ExclusiveHold::ExclusiveHold(const QString &) {}
+
+ExclusiveHold::~ExclusiveHold() {}
+
+bool ExclusiveHold::held(QString *why) const
+{
+    *why = QStringLiteral("POSIX has no lock that stops another process opening a file");
+    return false;
+}
+
 bool makeFifo(const QString &path, QString *why)
 {
     if (mkfifo(QFile::encodeName(path).constData(), 0600) == 0)

@@ -29,6 +29,27 @@ bool makeSymbolicLink(const QString &target, const QString &link, QString *why)
     return true;
 }
 
+ExclusiveHold::ExclusiveHold(const QString &path)
+{
+    const HANDLE file = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        m_handle = file;
+}
+
+ExclusiveHold::~ExclusiveHold()
+{
+    if (m_handle)
+        CloseHandle(m_handle);
+}
+
+bool ExclusiveHold::held(QString *why) const
+{
+    if (!m_handle)
+        *why = QStringLiteral("the file could not be opened without sharing (error %1)").arg(GetLastError());
+    return m_handle != nullptr;
+}
+
 bool makeFifo(const QString &, QString *why)
 {
     *why = QStringLiteral("Windows has no FIFO in the file system");
