@@ -31,8 +31,7 @@ QString fileNameOf(const QString &path)
 
 PreparedFile::PreparedFile(PreparedFile &&other) noexcept
     : m_path(std::move(other.m_path)), m_handle(std::exchange(other.m_handle, Handle()))
-{
-}
+{}
 
 PreparedFile &PreparedFile::operator=(PreparedFile &&other) noexcept
 {
@@ -147,8 +146,9 @@ FileResult makePrivateFolder(const QString &path)
             return FileResult::failure(where(p) + r.error);
     const QString kind = platform::pathKind(clean);
     if (kind == u"link")
-        return FileResult::failure(where(clean) + QStringLiteral("is a symbolic link; the tool reads and "
-                                                                 "writes only plain files and folders"));
+        return FileResult::failure(where(clean)
+                                   + QStringLiteral("is a symbolic link; the tool reads and "
+                                                    "writes only plain files and folders"));
     if (kind != u"folder")
         return FileResult::failure(where(clean) + QStringLiteral("is not a folder"));
     return FileResult::success();
@@ -169,8 +169,8 @@ FileResult checkPlainPath(const QString &path)
 {
     const QString kind = platform::pathKind(path);
     if (kind == u"link")
-        return FileResult::failure(where(path)
-                                   + QStringLiteral("is a symbolic link; the tool reads and writes only plain files"));
+        return FileResult::failure(
+            where(path) + QStringLiteral("is a symbolic link; the tool reads and writes only plain files"));
     if (!kind.isEmpty() && kind != u"file")
         return FileResult::failure(where(path) + QStringLiteral("is not a regular file"));
     return FileResult::success();

@@ -38,7 +38,7 @@ public:
     {
         QString folderPath;
         qintptr folder = -1; // descriptor or handle, held from opening to closing
-        qintptr file = -1;   // the temporary file, held so no cleaner takes it
+        qintptr file = -1; // the temporary file, held so no cleaner takes it
         QList<qintptr> above; // folders on the way, where the system needs them held
         QString tempName;
         bool committed = false;

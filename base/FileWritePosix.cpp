@@ -23,7 +23,8 @@ QString systemError(int error = errno)
 
 QString linkRefused(const QString &path)
 {
-    return path + QStringLiteral(": is a symbolic link; the tool reads and writes only plain files and folders");
+    return path
+           + QStringLiteral(": is a symbolic link; the tool reads and writes only plain files and folders");
 }
 
 QByteArray encoded(const QString &name)
@@ -90,7 +91,8 @@ FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
         const int next = openComponent(fd, encoded(part));
         if (next < 0) {
             const int error = errno;
-            struct stat st{};
+            struct stat st
+            {};
             const bool isLink = ::fstatat(fd, encoded(part).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
                                 && S_ISLNK(st.st_mode);
             ::close(fd);
@@ -142,7 +144,8 @@ bool linkTemporary(PreparedFile::Handle &handle, const QString &fileName)
     const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat held{};
+    struct stat held
+    {};
     if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;
@@ -151,7 +154,8 @@ bool linkTemporary(PreparedFile::Handle &handle, const QString &fileName)
         handle.tempName = temporaryName(fileName);
         const QByteArray temp = encoded(handle.tempName);
         if (::linkat(dir, name.constData(), dir, temp.constData(), 0) == 0) {
-            struct stat linked{};
+            struct stat linked
+            {};
             // A file put in fileName's place between the open and the link is not the one held.
             if (::fstatat(dir, temp.constData(), &linked, AT_SYMLINK_NOFOLLOW) == 0
                 && linked.st_dev == held.st_dev && linked.st_ino == held.st_ino) {
@@ -172,7 +176,8 @@ bool linkTemporary(PreparedFile::Handle &handle, const QString &fileName)
 FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileName, bool flushFolder)
 {
     const int dir = int(handle.folder);
-    struct stat st{};
+    struct stat st
+    {};
     if (::fstatat(dir, encoded(fileName).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(st.st_mode))
             return FileResult::failure(
@@ -216,9 +221,10 @@ void removeStaleTemporaries(const PreparedFile::Handle &handle, const QDateTime 
         const QString name = QFile::decodeName(entry->d_name);
         if (!isTemporaryName(name))
             continue;
-        struct stat st{};
-        if (::fstatat(int(handle.folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
-            || qint64(st.st_mtime) >= before)
+        struct stat st
+        {};
+        if (::fstatat(int(handle.folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(st.st_mode) || qint64(st.st_mtime) >= before)
             continue;
         const int fd = ::openat(int(handle.folder), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
@@ -245,7 +251,8 @@ FileResult makeOwnerOnlyFolder(const QString &path)
 
 QString pathKind(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {};
     if (path.isEmpty() || ::lstat(encoded(path).constData(), &st) != 0)
         return {};
     if (S_ISLNK(st.st_mode))

@@ -28,7 +28,8 @@ QString systemError(DWORD error = GetLastError())
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
                                        | FORMAT_MESSAGE_IGNORE_INSERTS,
                                    nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString message = n ? QString::fromWCharArray(text, int(n)).trimmed() : QStringLiteral("error %1").arg(error);
+    QString message =
+        n ? QString::fromWCharArray(text, int(n)).trimmed() : QStringLiteral("error %1").arg(error);
     LocalFree(text);
     return message;
 }
@@ -36,7 +37,8 @@ QString systemError(DWORD error = GetLastError())
 QString linkRefused(const QString &path)
 {
     return QDir::toNativeSeparators(path)
-           + QStringLiteral(": is a link (reparse point); the tool reads and writes only plain files and folders");
+           + QStringLiteral(
+               ": is a link (reparse point); the tool reads and writes only plain files and folders");
 }
 
 // A security descriptor that grants the current user alone full access.
@@ -58,8 +60,8 @@ struct OwnerOnly
             && ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.get())->User.Sid, &sid)) {
             // Protected (P): nothing inherited from the folder widens it.
             const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
-            if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
-                                                                     nullptr))
+            if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                                     &descriptor, nullptr))
                 attributes.lpSecurityDescriptor = descriptor;
             LocalFree(sid);
         }
@@ -108,7 +110,8 @@ FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
             return fail(QDir::toNativeSeparators(walked) + QStringLiteral(": ") + systemError());
         handle.above.append(qintptr(next));
         BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(next, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        if (!GetFileInformationByHandle(next, &info)
+            || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             return fail(linkRefused(walked));
         if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             return fail(QDir::toNativeSeparators(walked) + QStringLiteral(": is not a folder"));
@@ -121,7 +124,8 @@ FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName,
 {
     OwnerOnly security;
     if (ownerOnly && !security.valid())
-        return FileResult::failure(QStringLiteral("cannot make a file for the owner alone: ") + systemError());
+        return FileResult::failure(QStringLiteral("cannot make a file for the owner alone: ")
+                                   + systemError());
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 16; ++attempt) {
         handle.tempName = temporaryName(fileName);
@@ -171,8 +175,9 @@ FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileN
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            return FileResult::failure(QStringLiteral("is a link (reparse point); the tool reads and writes only "
-                                                      "plain files"));
+            return FileResult::failure(
+                QStringLiteral("is a link (reparse point); the tool reads and writes only "
+                               "plain files"));
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             return FileResult::failure(QStringLiteral("is not a regular file"));
     }
@@ -210,8 +215,10 @@ void removeStaleTemporaries(const PreparedFile::Handle &handle, const QDateTime 
         if (!isTemporaryName(name)
             || (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
             continue;
-        const qint64 written = ((qint64(found.ftLastWriteTime.dwHighDateTime) << 32)
-                                | found.ftLastWriteTime.dwLowDateTime) / 10000000 - epochOffset;
+        const qint64 written =
+            ((qint64(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime)
+                / 10000000
+            - epochOffset;
         // A writer that still runs has its file open without sharing: the delete fails.
         if (written < before)
             DeleteFileW(wide(inFolder(handle, name)).c_str());
@@ -223,7 +230,8 @@ FileResult makeOwnerOnlyFolder(const QString &path)
 {
     OwnerOnly security;
     if (!security.valid())
-        return FileResult::failure(QStringLiteral("cannot make a folder for the owner alone: ") + systemError());
+        return FileResult::failure(QStringLiteral("cannot make a folder for the owner alone: ")
+                                   + systemError());
     if (!CreateDirectoryW(wide(path).c_str(), &security.attributes) && GetLastError() != ERROR_ALREADY_EXISTS)
         return FileResult::failure(systemError());
     return FileResult::success();

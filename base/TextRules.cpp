@@ -37,7 +37,7 @@ bool isXmlForbidden(char32_t c)
 namespace {
 
 // Walks the text as code points; a lone surrogate comes out as itself.
-template <typename F>
+template<typename F>
 void forEachCodePoint(const QString &text, F f)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

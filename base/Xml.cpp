@@ -16,7 +16,7 @@ struct XmlNode
     explicit XmlNode(Kind k) : kind(k) {}
 
     Kind kind;
-    QString name;  // element
+    QString name; // element
     QString value; // text, comment
     QList<std::pair<QString, QString>> attributes;
     std::vector<std::unique_ptr<XmlNode>> children;
@@ -44,14 +44,30 @@ void appendEscaped(QString &out, const QString &s, bool inAttribute)
     const QString clean = withoutXmlForbidden(s);
     for (QChar c : clean) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += inAttribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        case '\n': out += inAttribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
-        case '\t': out += inAttribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
-        default: out += c; break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += inAttribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case '\r':
+            out += QLatin1String("&#13;");
+            break;
+        case '\n':
+            out += inAttribute ? QLatin1String("&#10;") : QLatin1String("\n");
+            break;
+        case '\t':
+            out += inAttribute ? QLatin1String("&#9;") : QLatin1String("\t");
+            break;
+        default:
+            out += c;
+            break;
         }
     }
 }
@@ -169,9 +185,8 @@ void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *, const XML
 
 QString parseError(const ParseState &st)
 {
-    const QString what = st.error.isEmpty()
-                             ? QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(st.parser)))
-                             : st.error;
+    const QString what =
+        st.error.isEmpty() ? QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(st.parser))) : st.error;
     return QStringLiteral("line %1, column %2: %3")
         .arg(XML_GetCurrentLineNumber(st.parser))
         .arg(XML_GetCurrentColumnNumber(st.parser) + 1)
@@ -275,7 +290,8 @@ void XmlElement::setAttribute(const QString &name, const QString &value)
     m_node->attributes.append({name, value});
 }
 
-XmlDocument::XmlDocument() : m_doc(std::make_unique<XmlNode>(XmlNode::Document)) {}
+XmlDocument::XmlDocument() : m_doc(std::make_unique<XmlNode>(XmlNode::Document))
+{}
 
 XmlDocument::~XmlDocument() = default;
 
@@ -336,8 +352,7 @@ bool XmlDocument::loadBytes(const QByteArray &bytes, QString *error)
     XML_SetCharacterDataHandler(st.parser, onText);
     XML_SetStartDoctypeDeclHandler(st.parser, onDoctype);
     XML_SetParamEntityParsing(st.parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    const bool ok = XML_Parse(st.parser, bytes.constData(), int(bytes.size()), XML_TRUE)
-                    == XML_STATUS_OK;
+    const bool ok = XML_Parse(st.parser, bytes.constData(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
     if (!ok) {
         if (error)
             *error = parseError(st);

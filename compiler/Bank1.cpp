@@ -28,10 +28,7 @@ class ParGenReader
 public:
     explicit ParGenReader(const XmlElement &root) : m_root(root) {}
 
-    Text text(const QString &name) const
-    {
-        return m_root.isNull() ? std::nullopt : m_root.childText(name);
-    }
+    Text text(const QString &name) const { return m_root.isNull() ? std::nullopt : m_root.childText(name); }
     // The older name counts only when the current one is missing.
     Text text(const QString &name, const QString &older) const
     {
@@ -78,10 +75,11 @@ quint32 baudRate(qint32 index)
 void readNetwork(const ParGenReader &r, QByteArray &b)
 {
     putOctets(b, Bank1::IpAddress.offset, r.octets("IEC61850_Server_IP", "Ethernet_IP", {{192, 168, 0, 10}}));
-    putOctets(b, Bank1::SubnetMask.offset, r.octets("IEC61850_Server_SM", "Ethernet_SM", {{255, 255, 255, 0}}));
+    putOctets(b, Bank1::SubnetMask.offset,
+              r.octets("IEC61850_Server_SM", "Ethernet_SM", {{255, 255, 255, 0}}));
     const Octets gateway = r.octets("IEC61850_Server_GAT", "Ethernet_GAT", {{192, 168, 0, 1}});
-    const bool gatewayOn =
-        ParGenReader::isOne(r.text(QStringLiteral("IEC61850_Server_EN_GAT"), QStringLiteral("Ethernet_EN_GAT")));
+    const bool gatewayOn = ParGenReader::isOne(
+        r.text(QStringLiteral("IEC61850_Server_EN_GAT"), QStringLiteral("Ethernet_EN_GAT")));
     putOctets(b, Bank1::Gateway.offset, gatewayOn ? gateway : Octets{{255, 255, 255, 255}});
     if (ParGenReader::isOne(r.text(QStringLiteral("Eth_Conn_DHCP_Cable"))))
         putLe16(b, Bank1::NetworkFlags.offset, 1);
@@ -117,15 +115,19 @@ void readServer(const ParGenReader &r, TIEC61850 &m)
     t.Key_Password = r.text(QStringLiteral("TLS_Server_Key_Password")).value_or(QString());
     t.Server_Cert = certificate(r.text(QStringLiteral("TLS_Server_Server_Certificate")));
     t.Root_Cert = certificate(r.text(QStringLiteral("TLS_Server_Root_Certificate")));
-    t.Known_Cert_En = quint32(ParGenReader::integer(r.text(QStringLiteral("TLS_Server_Enable_Known_Cert")), 0));
+    t.Known_Cert_En =
+        quint32(ParGenReader::integer(r.text(QStringLiteral("TLS_Server_Enable_Known_Cert")), 0));
 }
 
 void readSerialAndNtp(const ParGenReader &r, QByteArray &b, QString &ntpServerText)
 {
     ntpServerText = r.text(QStringLiteral("NTP_Server_URL")).value_or(QString());
-    putLe32(b, Bank1::PollTime.offset, quint32(ParGenReader::integer(r.text(QStringLiteral("NTP_Poll_Time")), 1000)));
-    putLe32(b, Bank1::SerialLine.offset, r.text(QStringLiteral("SERIAL_SERIAL")) == QStringLiteral("0") ? 1 : 0);
-    putLe32(b, Bank1::BaudRate.offset, baudRate(ParGenReader::integer(r.text(QStringLiteral("SERIAL_BAUDRATE")), 7)));
+    putLe32(b, Bank1::PollTime.offset,
+            quint32(ParGenReader::integer(r.text(QStringLiteral("NTP_Poll_Time")), 1000)));
+    putLe32(b, Bank1::SerialLine.offset,
+            r.text(QStringLiteral("SERIAL_SERIAL")) == QStringLiteral("0") ? 1 : 0);
+    putLe32(b, Bank1::BaudRate.offset,
+            baudRate(ParGenReader::integer(r.text(QStringLiteral("SERIAL_BAUDRATE")), 7)));
     b[Bank1::Parity.offset] = char(ParGenReader::integer(r.text(QStringLiteral("SERIAL_PARITY")), 0) & 0xFF);
     const qint32 stopBits = ParGenReader::integer(r.text(QStringLiteral("SERIAL_STOPBITS")), 0);
     b[Bank1::StopBits.offset] = char(stopBits == 1 ? 2 : stopBits & 0xFF);

@@ -34,9 +34,9 @@ inline constexpr Field SerialLine{0x5F0, 4, "serial line", Format::SerialLine};
 inline constexpr Field VersionText{0x66C, 8, "compiler version", Format::Text};
 
 // In offset order, as the dump lists them.
-inline constexpr Field Fields[] = {IpAddress,  SubnetMask,   Gateway,     NtpText,     PollTime,
-                                   BaudRate,   Parity,       StopBits,    DataBits,    NetworkFlags,
-                                   DeviceName, SecondaryDns, ServerName,  PrimaryDns,  Bank2Header,
+inline constexpr Field Fields[] = {IpAddress,  SubnetMask,   Gateway,    NtpText,    PollTime,
+                                   BaudRate,   Parity,       StopBits,   DataBits,   NetworkFlags,
+                                   DeviceName, SecondaryDns, ServerName, PrimaryDns, Bank2Header,
                                    SerialLine, VersionText};
 
 } // namespace Bank1

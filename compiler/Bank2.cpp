@@ -192,8 +192,13 @@ int putHeader(const TIEC61850 &m, QByteArray &buffer, int p)
 
 int putVariable(const TIEC61850_Var &v, QByteArray &buffer, int p)
 {
-    const quint32 fields[] = {v.Name_Add, v.Data_Type, v.Position, v.Start_Bit, v.Length,
-                              v.Read_Only, std::bit_cast<quint32>(v.Multiplication_Factor)};
+    const quint32 fields[] = {v.Name_Add,
+                              v.Data_Type,
+                              v.Position,
+                              v.Start_Bit,
+                              v.Length,
+                              v.Read_Only,
+                              std::bit_cast<quint32>(v.Multiplication_Factor)};
     for (quint32 f : fields) {
         putLe32(buffer, p, f);
         p += 4;
@@ -314,8 +319,8 @@ int Layout_Bank2(TIEC61850 &model, quint32 base, QByteArray &buffer, int positio
         p = putVariable(v, buffer, p);
     putZeros(buffer, p, 1);
     p += 1;
-    for (const QString *text : {&t.key, &t.Key_Password, &t.Server_Cert.Certificate,
-                                &t.Root_Cert.Certificate})
+    for (const QString *text :
+         {&t.key, &t.Key_Password, &t.Server_Cert.Certificate, &t.Root_Cert.Certificate})
         p = Put_UTF8_Text(*text, buffer, p);
     p = Put_Byte_Text(model.Password, buffer, p);
     if (knownListWritten(model))

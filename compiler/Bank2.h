@@ -42,7 +42,7 @@ struct TIEC61850_Var
     quint32 Read_Only = 0;
     float Multiplication_Factor = 0.0f;
     quint16 Operation = 0; // 0 none, 1 int to float, 2 float to int
-    quint16 Options = 0;   // bit 0 swap bytes, bit 1 swap words
+    quint16 Options = 0; // bit 0 swap bytes, bit 1 swap words
 };
 
 struct TIEC61850

@@ -17,4 +17,3 @@ void putLow8(QByteArray &buffer, int position, const QString &text, int maxChars
 
 // A configuration value read as a whole decimal number (blanks around allowed).
 bool readInteger(const QString &text, qint32 &value);
-

@@ -35,7 +35,8 @@ FileResult writeImagePair(const QString &bin, const CompiledImages &images)
     Result<PreparedFile> bank1 = prepareFileAtomic(bank1Path, images.bank1, ownerOnly);
     if (!bank1.ok)
         return FileResult::failure(bank1.error);
-    Result<PreparedFile> bank2 = prepareFileAtomic(bin + QStringLiteral("/bank2.bin"), images.bank2, ownerOnly);
+    Result<PreparedFile> bank2 =
+        prepareFileAtomic(bin + QStringLiteral("/bank2.bin"), images.bank2, ownerOnly);
     if (!bank2.ok)
         return FileResult::failure(bank2.error);
     const bool hadBank1 = pathPresent(bank1Path);
@@ -51,8 +52,8 @@ FileResult writeImagePair(const QString &bin, const CompiledImages &images)
         return r;
     if (const FileResult r = bank2.value.commit(); !r.ok) {
         const FileResult back = hadBank1 ? oldBank1.value.commit() : removePlainFile(bank1Path);
-        return FileResult::failure(back.ok ? r.error
-                                           : r.error + QStringLiteral("; bank 1 could not be put back: ") + back.error);
+        return FileResult::failure(
+            back.ok ? r.error : r.error + QStringLiteral("; bank 1 could not be put back: ") + back.error);
     }
     return FileResult::success();
 }
@@ -68,9 +69,9 @@ FileResult Compile_Images(const QString &parGenFile, const QString &variablesFil
     QString ntpServerText;
     Reset_Bank1(block);
     Reset_Server_Model(model);
-    for (const FileResult &step : {Read_Communication_Parameters(parGenFile, block, model, ntpServerText),
-                                   Read_Variables(variablesFile, model),
-                                   Read_Known_Certs(knownCertFile, model)})
+    for (const FileResult &step :
+         {Read_Communication_Parameters(parGenFile, block, model, ntpServerText),
+          Read_Variables(variablesFile, model), Read_Known_Certs(knownCertFile, model)})
         if (!step.ok)
             return step;
     putLe32(block.bytes, Bank1::NtpTextAddress, ntpServerText.isEmpty() ? 0 : kBank2LoadAddress);

@@ -130,8 +130,8 @@ ImageDumpResult dumpBank1(const QByteArray &b)
     r.kind = ImageKind::Bank1;
     r.lines << QStringLiteral("bank 1 parameter block, %1 bytes").arg(b.size());
     for (const Bank1::Field &f : Bank1::Fields)
-        r.lines << QStringLiteral("%1  %2: %3").arg(offsetLabel(f.offset), QLatin1String(f.label),
-                                                   bank1Value(b, f));
+        r.lines << QStringLiteral("%1  %2: %3")
+                       .arg(offsetLabel(f.offset), QLatin1String(f.label), bank1Value(b, f));
 
     const quint32 stored = le32(b, Bank1::Checksum);
     const quint32 computed = byteSum(b, Bank1::Checksum);
@@ -143,9 +143,7 @@ ImageDumpResult dumpBank1(const QByteArray &b)
                    .arg(hex(computed, 8))
                    .arg(stored == computed ? QStringLiteral(", match") : QStringLiteral(", MISMATCH"));
     if (stored != computed)
-        r.problems << QStringLiteral("checksum mismatch: stored %1, recomputed %2")
-                          .arg(stored)
-                          .arg(computed);
+        r.problems << QStringLiteral("checksum mismatch: stored %1, recomputed %2").arg(stored).arg(computed);
 
     Bank1Block reset;
     Reset_Bank1(reset);
@@ -279,15 +277,14 @@ qint64 Bank2Dump::checkTerminated(const QString &what, quint32 address, bool opt
         return 0;
     const qint64 offset = offsetOf(address);
     if (offset < 0 || offset > m_b.size()) {
-        m_r.problems << QStringLiteral("%1 at %2 lies outside the image (%3)")
-                            .arg(what, hex(address), range());
+        m_r.problems
+            << QStringLiteral("%1 at %2 lies outside the image (%3)").arg(what, hex(address), range());
         return -1;
     }
     const qint64 end = m_ends.endOf(offset);
     // A last empty text may start right at the end of the image.
     if (end == m_b.size() && offset != m_b.size()) {
-        m_r.problems << QStringLiteral("%1 at %2 runs past the end of the image")
-                            .arg(what, hex(address));
+        m_r.problems << QStringLiteral("%1 at %2 runs past the end of the image").arg(what, hex(address));
         return -1;
     }
     return end - offset;
@@ -366,8 +363,9 @@ void Bank2Dump::variables()
         const QString what = QStringLiteral("variable %1 name").arg(i + 1);
         const quint32 nameAddress = le32(m_b, r);
         const qint64 bytes = checkTerminated(what, nameAddress, false);
-        const QString name = bytes < 0 ? QStringLiteral("(outside the image)")
-                                       : quoted(byteText(m_b, offsetOf(nameAddress), qMin<qint64>(bytes, 81)), 80);
+        const QString name = bytes < 0
+                                 ? QStringLiteral("(outside the image)")
+                                 : quoted(byteText(m_b, offsetOf(nameAddress), qMin<qint64>(bytes, 81)), 80);
         const quint32 bits = le32(m_b, r + 24);
         float factor;
         std::memcpy(&factor, &bits, sizeof factor);
@@ -377,16 +375,14 @@ void Bank2Dump::variables()
         m_r.lines << QStringLiteral("variable %1 at %2: type %3, position %4, start bit %5, "
                                     "length %6, read-only %7, factor %8, operation %9, "
                                     "options %10 (swap bytes: %11, swap words: %12), name ")
-                             .arg(QString::number(i + 1), hex(nameAddress),
-                                  typeName(le32(m_b, r + 4)), QString::number(le32(m_b, r + 8)),
-                                  QString::number(le32(m_b, r + 12)),
+                             .arg(QString::number(i + 1), hex(nameAddress), typeName(le32(m_b, r + 4)),
+                                  QString::number(le32(m_b, r + 8)), QString::number(le32(m_b, r + 12)),
                                   QString::number(le32(m_b, r + 16)),
                                   named(le32(m_b, r + 20), {{0, "no"}, {1, "yes"}}),
                                   QString::number(factor, 'g', 7),
                                   named(le(m_b, r + 28, 2),
                                         {{0, "none"}, {1, "int to float"}, {2, "float to int"}}))
-                             .arg(hex(options, 4), (options & 1) ? yes : no,
-                                  (options & 2) ? yes : no)
+                             .arg(hex(options, 4), (options & 1) ? yes : no, (options & 2) ? yes : no)
                          + name;
     }
 }
@@ -532,12 +528,13 @@ QList<Region> bank2Regions(const QByteArray &b)
         const QString n = QString::number(i + 1);
         regions.append({certTable + 8 * i, 4, QStringLiteral("known certificate %1 address").arg(n)});
         regions.append({certTable + 8 * i + 4, 4, QStringLiteral("known certificate %1 length").arg(n)});
-        text(le32(b, certTable + 8 * i), le32(b, certTable + 8 * i + 4), QStringLiteral("known certificate %1").arg(n));
+        text(le32(b, certTable + 8 * i), le32(b, certTable + 8 * i + 4),
+             QStringLiteral("known certificate %1").arg(n));
     }
     const qint64 varTable = certTable + 8 * qint64(k);
     const quint32 v = qMin<quint32>(le32(b, h + 46), kVariableRows);
     const Slot variable[] = {{0, 4, "name address"}, {4, 4, "type"},       {8, 4, "position"},
-                             {12, 4, "start bit"},   {16, 4, "length"},     {20, 4, "read-only"},
+                             {12, 4, "start bit"},   {16, 4, "length"},    {20, 4, "read-only"},
                              {24, 4, "factor"},      {28, 2, "operation"}, {30, 2, "options"}};
     for (quint32 i = 0; i < v; ++i) {
         const QString prefix = QStringLiteral("variable %1 ").arg(i + 1);

@@ -146,10 +146,11 @@ FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKn
 {
     const int stored = storedCount(rows);
     if (stored + added.size() > kKnownCertRows)
-        return FileResult::failure(QStringLiteral("the list holds %1 certificates; %2 more would pass the limit of %3")
-                                       .arg(stored)
-                                       .arg(added.size())
-                                       .arg(kKnownCertRows));
+        return FileResult::failure(
+            QStringLiteral("the list holds %1 certificates; %2 more would pass the limit of %3")
+                .arg(stored)
+                .arg(added.size())
+                .arg(kKnownCertRows));
     QList<TKnown_Cert_Row> result = rows.mid(0, stored);
     for (const TKnown_Cert_Row &row : added) {
         for (int n = 0; n < result.size(); ++n)

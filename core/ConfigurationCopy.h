@@ -6,8 +6,8 @@
 struct CopyOutcome
 {
     CreateOutcome outcome = CreateOutcome::Created; // the New dialog's outcome for the name
-    QString error;                                  // a file that could not be copied, or empty
-    QString dir;                                    // the new configuration's folder
+    QString error; // a file that could not be copied, or empty
+    QString dir; // the new configuration's folder
 };
 
 // Creates configuration name as the New dialog does and copies into it the

@@ -174,7 +174,8 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
     for (const auto &r : kb)
         cb.append(certificateKey(r.Certificate));
     compareRows<TKnown_Cert_Row>(
-        kKnown, ka, kb, pairRows(ca, cb), [](const TKnown_Cert_Row &r) { return certificateDescription(r.Certificate); },
+        kKnown, ka, kb, pairRows(ca, cb),
+        [](const TKnown_Cert_Row &r) { return certificateDescription(r.Certificate); },
         [](const TKnown_Cert_Row &r) {
             return QList<QPair<QString, QString>>{
                 {QStringLiteral("Enable"), r.Enable ? QStringLiteral("Y") : QStringLiteral("N")},
@@ -195,7 +196,8 @@ QString differenceChange(const Difference &d)
     QString change;
     switch (d.kind) {
     case Kind::Changed:
-        change = d.withoutValues ? QStringLiteral("changed") : quoted(d.before) + QStringLiteral(" → ") + quoted(d.after);
+        change = d.withoutValues ? QStringLiteral("changed")
+                                 : quoted(d.before) + QStringLiteral(" → ") + quoted(d.after);
         break;
     case Kind::Moved:
         change = QStringLiteral("row %1 → %2").arg(d.before, d.after);

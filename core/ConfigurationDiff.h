@@ -13,7 +13,7 @@ struct Difference
 {
     enum class Kind { Changed, Moved, Added, Removed };
     QString file;
-    QString where;  // an element, a variable's Name and attribute, a certificate, an image field
+    QString where; // an element, a variable's Name and attribute, a certificate, an image field
     Kind kind = Kind::Changed;
     QString before; // as shown; Moved, Added, Removed: the row numbers
     QString after;

@@ -38,14 +38,15 @@ FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitM
             return FileResult::failure(where + QStringLiteral("cannot create the lock file ") + fileName());
         qint64 pid = 0;
         QString host, app;
-        const QString holder = lock->getLockInfo(&pid, &host, &app)
-                                   ? QStringLiteral("%1, process %2 on %3")
-                                         .arg(app.isEmpty() ? QStringLiteral("a program") : app,
-                                              QString::number(pid), host)
-                                   : QStringLiteral("a process that did not say which");
-        return FileResult::failure(where + QStringLiteral("the configuration is being changed by another "
-                                                          "process (%1); try again when it has finished")
-                                               .arg(holder));
+        const QString holder =
+            lock->getLockInfo(&pid, &host, &app)
+                ? QStringLiteral("%1, process %2 on %3")
+                      .arg(app.isEmpty() ? QStringLiteral("a program") : app, QString::number(pid), host)
+                : QStringLiteral("a process that did not say which");
+        return FileResult::failure(where
+                                   + QStringLiteral("the configuration is being changed by another "
+                                                    "process (%1); try again when it has finished")
+                                         .arg(holder));
     }
     // Every file in a configuration's folder is for its owner alone.
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

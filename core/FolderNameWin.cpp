@@ -12,7 +12,8 @@ bool isDeviceName(const QString &name)
                                    QStringLiteral("NUL")};
     if (fixed.contains(stem))
         return true;
-    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
+    return stem.size() == 4
+           && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
            && stem.at(3) >= u'1' && stem.at(3) <= u'9';
 }
 

@@ -7,6 +7,6 @@
 bool isInstalledCopy(const QString &executableDir)
 {
     return QFileInfo(executableDir).fileName() == QLatin1String("bin")
-           && QFileInfo::exists(executableDir
-                                + QStringLiteral("/../share/applications/example.kestron.configurator.desktop"));
+           && QFileInfo::exists(
+               executableDir + QStringLiteral("/../share/applications/example.kestron.configurator.desktop"));
 }

@@ -14,7 +14,8 @@ bool isInstalledCopy(const QString &executableDir)
     for (const char *name : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"}) {
         const QString programs = qEnvironmentVariable(name);
         if (!programs.isEmpty()
-            && dir.startsWith(QDir::cleanPath(QDir::fromNativeSeparators(programs)) + u'/', Qt::CaseInsensitive))
+            && dir.startsWith(QDir::cleanPath(QDir::fromNativeSeparators(programs)) + u'/',
+                              Qt::CaseInsensitive))
             return true;
     }
     return false;

@@ -31,7 +31,8 @@ FileResult saveKnownCertList(const QString &path, const QList<TKnown_Cert_Row> &
         if (isBlankLow(rows[n].Certificate))
             break;
         XmlElement row = list.addChild(QStringLiteral("row"));
-        row.setAttribute(QStringLiteral("Enable"), rows[n].Enable ? QStringLiteral("Y") : QStringLiteral("N"));
+        row.setAttribute(QStringLiteral("Enable"),
+                         rows[n].Enable ? QStringLiteral("Y") : QStringLiteral("N"));
         row.setAttribute(QStringLiteral("Certificate"), rows[n].Certificate);
         row.setAttribute(QStringLiteral("Mnemonic"), rows[n].Mnemonic);
     }

@@ -20,7 +20,8 @@ X509Ptr decodeCertificate(const QByteArray &pemBlock, bool *keyUnreadable)
     ERR_clear_error();
     if (keyUnreadable)
         *keyUnreadable = keyFailed;
-    if (!cert || keyFailed || !certificateStart(cert.get()).isValid() || !certificateExpiry(cert.get()).isValid())
+    if (!cert || keyFailed || !certificateStart(cert.get()).isValid()
+        || !certificateExpiry(cert.get()).isValid())
         return nullptr;
     return cert;
 }

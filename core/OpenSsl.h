@@ -18,7 +18,7 @@ struct OpenSslFree
     void operator()(BIO *p) const { BIO_free(p); }
     void operator()(X509_STORE *p) const { X509_STORE_free(p); }
     void operator()(X509_STORE_CTX *p) const { X509_STORE_CTX_free(p); }
-    void operator()(STACK_OF(X509) *p) const { sk_X509_free(p); }
+    void operator()(STACK_OF(X509) * p) const { sk_X509_free(p); }
 };
 using X509Ptr = std::unique_ptr<X509, OpenSslFree>;
 using PKeyPtr = std::unique_ptr<EVP_PKEY, OpenSslFree>;

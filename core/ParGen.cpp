@@ -75,8 +75,7 @@ const Field kFields[] = {
     text("TLS_Server_Key_Password", &D::TLS_Server_Key_Password),
     text("TLS_Server_Server_Certificate", &D::TLS_Server_Server_Certificate),
     text("TLS_Server_Root_Certificate", &D::TLS_Server_Root_Certificate),
-    flag("TLS_Server_Enable_Known_Cert", &D::TLS_Server_Enable_Known_Cert, nullptr,
-         FlagRead::IntegerOne),
+    flag("TLS_Server_Enable_Known_Cert", &D::TLS_Server_Enable_Known_Cert, nullptr, FlagRead::IntegerOne),
     text("NTP_Server_URL", &D::NTP_Server_URL),
     text("NTP_Poll_Time", &D::NTP_Poll_Time),
     index("SERIAL_SERIAL", &D::SERIAL_SERIAL, 2),
@@ -232,14 +231,15 @@ QList<ValidationFinding> parGenFindings(const ParGenData &d)
         found.append({QStringLiteral("ParGen.xml"), 0, element, index});
     };
     // Each bad octet of an address is a rule of its own.
-    const auto octets = [&fail](const char *element, int firstIndex, const QString (&o)[4]) {
+    const auto octets = [&fail](const char *element, int firstIndex, const QString(&o)[4]) {
         for (int i = 0; i < 4; ++i)
             if (!integerInRange(o[i], 0, 255))
                 fail(QLatin1String(element) + QString::number(i + 1), firstIndex + i);
     };
     if (d.Eth_Conn_Enable_DNS) {
         octets("Eth_Conn_Primary_DNS", 1951,
-               {d.Eth_Conn_Primary_DNS1, d.Eth_Conn_Primary_DNS2, d.Eth_Conn_Primary_DNS3, d.Eth_Conn_Primary_DNS4});
+               {d.Eth_Conn_Primary_DNS1, d.Eth_Conn_Primary_DNS2, d.Eth_Conn_Primary_DNS3,
+                d.Eth_Conn_Primary_DNS4});
         octets("Eth_Conn_Secondary_DNS", 1955,
                {d.Eth_Conn_Secondary_DNS1, d.Eth_Conn_Secondary_DNS2, d.Eth_Conn_Secondary_DNS3,
                 d.Eth_Conn_Secondary_DNS4});
@@ -249,8 +249,9 @@ QList<ValidationFinding> parGenFindings(const ParGenData &d)
     octets("IEC61850_Server_SM", 611,
            {d.IEC61850_Server_SM1, d.IEC61850_Server_SM2, d.IEC61850_Server_SM3, d.IEC61850_Server_SM4});
     if (d.IEC61850_Server_EN_GAT)
-        octets("IEC61850_Server_GAT", 615,
-               {d.IEC61850_Server_GAT1, d.IEC61850_Server_GAT2, d.IEC61850_Server_GAT3, d.IEC61850_Server_GAT4});
+        octets(
+            "IEC61850_Server_GAT", 615,
+            {d.IEC61850_Server_GAT1, d.IEC61850_Server_GAT2, d.IEC61850_Server_GAT3, d.IEC61850_Server_GAT4});
     if (!integerInRange(d.IEC61850_Server_Port, 0, 65535) || d.IEC61850_Server_Port.toInt() == 10000)
         fail(QStringLiteral("IEC61850_Server_Port"), 437);
     if (isBlankLow(d.IEC61850_Server_Name_Of_Server))

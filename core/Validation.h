@@ -13,8 +13,8 @@ class TextTable;
 // list of every failure can lead back to the field.
 struct ValidationFinding
 {
-    QString file;  // "ParGen.xml" or "IEC61850_Variables.xml"
-    int row = 0;   // 1-based for the variable list, 0 for ParGen.xml
+    QString file; // "ParGen.xml" or "IEC61850_Variables.xml"
+    int row = 0; // 1-based for the variable list, 0 for ParGen.xml
     QString field; // the element or attribute the rule checks
     int messageIndex = -1;
 

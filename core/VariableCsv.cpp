@@ -18,9 +18,10 @@ struct Column
 };
 
 const Column kColumns[] = {
-    {915, &R::Enable},   {916, &R::Name},     {917, &R::Type},       {918, &R::Length},
-    {919, &R::ReadOnly}, {920, &R::Position}, {932, &R::StartBit},   {933, &R::Conversion},
-    {934, &R::MultiplicationFactor}, {942, &R::Swap}, {943, &R::SwapWord}, {921, &R::Mnemonic},
+    {915, &R::Enable},   {916, &R::Name},       {917, &R::Type},
+    {918, &R::Length},   {919, &R::ReadOnly},   {920, &R::Position},
+    {932, &R::StartBit}, {933, &R::Conversion}, {934, &R::MultiplicationFactor},
+    {942, &R::Swap},     {943, &R::SwapWord},   {921, &R::Mnemonic},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
 
@@ -165,7 +166,8 @@ private:
         const int opened = m_line;
         for (++m_i;; ++m_i) {
             if (m_i >= n)
-                return FileResult::failure(QStringLiteral("line %1: a quoted field is not closed").arg(opened));
+                return FileResult::failure(
+                    QStringLiteral("line %1: a quoted field is not closed").arg(opened));
             const QChar c = at(m_i);
             if (c == u'"') {
                 if (m_i + 1 < n && at(m_i + 1) == u'"') {
@@ -236,10 +238,10 @@ FileResult cleanRow(TIEC61850_Var_Row &row, const QStringList &captions, int num
         QString &field = row.*kColumns[k].field;
         for (QChar c : field)
             if (c.unicode() < 0x20 && isXmlForbidden(c.unicode()))
-                return FileResult::failure(QStringLiteral("row %1 (line %2): %3 holds the control character U+%4")
-                                               .arg(QString::number(number), QString::number(line), captions[k],
-                                                    QStringLiteral("%1").arg(c.unicode(), 4, 16, QChar(u'0'))
-                                                        .toUpper()));
+                return FileResult::failure(
+                    QStringLiteral("row %1 (line %2): %3 holds the control character U+%4")
+                        .arg(QString::number(number), QString::number(line), captions[k],
+                             QStringLiteral("%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper()));
         field = withoutXmlForbidden(field);
     }
     return FileResult::success();
@@ -272,7 +274,8 @@ QByteArray variablesToCsv(const QList<TIEC61850_Var_Row> &rows, QChar delimiter)
             fields.append(quoted(marked(row.*c.field), delimiter));
         lines.append(fields.join(delimiter));
     }
-    return QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    return QByteArray("\xEF\xBB\xBF")
+           + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
 Result<CsvVariables> variablesFromCsv(const QByteArray &bytes)

@@ -32,10 +32,10 @@ Result<CsvVariables> variablesFromCsv(const QByteArray &bytes);
 // One record of a file that follows these exchange rules.
 struct CsvRecord
 {
-    int line = 0;       // where the record starts, from 1
+    int line = 0; // where the record starts, from 1
     QStringList fields; // the first ones only, up to the reader's limit
-    int count = 0;      // all fields
-    bool empty = true;  // every field empty
+    int count = 0; // all fields
+    bool empty = true; // every field empty
 };
 
 // Decodes the bytes as the reader above does, takes the delimiter from the first

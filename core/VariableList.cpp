@@ -83,8 +83,8 @@ FileResult loadVariableList(const QString &path, QList<TIEC61850_Var_Row> &rows)
     const QList<XmlElement> children = list.children();
     for (int n = 0; n < children.size() && n < kVariableRows; ++n)
         for (const Attribute &a : kAttributes)
-            rows[n].*a.field = children[n].attribute(QLatin1String(a.name))
-                                   .value_or(QString::fromLatin1(a.missing));
+            rows[n].*a.field =
+                children[n].attribute(QLatin1String(a.name)).value_or(QString::fromLatin1(a.missing));
     return FileResult::success();
 }
 

@@ -10,8 +10,8 @@
 // One IEC 61850 variable as typed in the editor; never trimmed or case-folded.
 struct TIEC61850_Var_Row
 {
-    QString Enable, Name, Type, Length, ReadOnly, Position, StartBit, Conversion,
-        MultiplicationFactor, Swap, SwapWord, Mnemonic;
+    QString Enable, Name, Type, Length, ReadOnly, Position, StartBit, Conversion, MultiplicationFactor, Swap,
+        SwapWord, Mnemonic;
 
     bool operator==(const TIEC61850_Var_Row &) const = default;
 };

@@ -51,8 +51,7 @@ const char *const kFlagGroup = "lastinternet";
 const char *const kFlagLeaves[] = {"enable_internet", "enable_update", "enable_jump_field_tables",
                                    "Double_Click_Auto_Size"};
 
-QString readValue(const XmlElement &root, const char *group, const char *leaf,
-                  const QString &fallback)
+QString readValue(const XmlElement &root, const char *group, const char *leaf, const QString &fallback)
 {
     const XmlElement g = root.child(QLatin1String(group));
     if (g.isNull())
@@ -94,8 +93,7 @@ void writeWindows(XmlElement &root, const QHash<QString, QRect> &windows)
 
 bool *flagField(AppSettings &s, int i)
 {
-    bool *fields[] = {&s.EnableInternet, &s.EnableUpdate, &s.EnableJumpFieldTables,
-                      &s.DoubleClickAutoSize};
+    bool *fields[] = {&s.EnableInternet, &s.EnableUpdate, &s.EnableJumpFieldTables, &s.DoubleClickAutoSize};
     return fields[i];
 }
 
@@ -130,9 +128,8 @@ QString systemDataDir(const QString &executableDir)
 void Init_Workspace(Workspace &ws, const QString &appDir)
 {
     ws.AppDir = QDir::cleanPath(QDir(appDir).absolutePath());
-    ws.SystemDir = QCoreApplication::instance()
-                       ? systemDataDir(QCoreApplication::applicationDirPath())
-                       : QString();
+    ws.SystemDir =
+        QCoreApplication::instance() ? systemDataDir(QCoreApplication::applicationDirPath()) : QString();
     (void)makePrivateFolder(ws.AppDir);
     // The tool's folder is taken as it is found once, links on the way to it
     // included; below it, writes refuse every link.
@@ -245,7 +242,8 @@ CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
     // could not be told apart.
     if (Search_Open_Conf(name, Load_Existing_Configuration(ws)) >= 0)
         return CreateOutcome::FolderExists;
-    if (!QDir(ws.ProjectsDir).mkdir(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    if (!QDir(ws.ProjectsDir)
+             .mkdir(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return CreateOutcome::CannotCreate;
     (void)makePrivateFolder(join(dir, QStringLiteral("bin")));
     ws.ProjectName = name;
@@ -257,18 +255,21 @@ CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
 int createOutcomeMessage(CreateOutcome outcome)
 {
     switch (outcome) {
-    case CreateOutcome::EmptyName: return 107;
-    case CreateOutcome::FolderExists: return 106;
-    case CreateOutcome::CannotCreate: return 105;
-    case CreateOutcome::Created: break;
+    case CreateOutcome::EmptyName:
+        return 107;
+    case CreateOutcome::FolderExists:
+        return 106;
+    case CreateOutcome::CannotCreate:
+        return 105;
+    case CreateOutcome::Created:
+        break;
     }
     return -1;
 }
 
 QStringList Load_Existing_Configuration(const Workspace &ws)
 {
-    return QDir(ws.ProjectsDir)
-        .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+    return QDir(ws.ProjectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
 }
 
 int Search_Open_Conf(const QString &name, const QStringList &list)

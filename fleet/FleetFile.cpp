@@ -141,9 +141,11 @@ Result<QList<int>> headerFields(const CsvRecord &header, const QStringList &name
         if (match < 0 && othersAllowed)
             continue;
         if (match < 0)
-            return R::failure(QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(header.fields[f]));
+            return R::failure(
+                QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(header.fields[f]));
         if (fieldOf[match] >= 0)
-            return R::failure(QStringLiteral("line %1: column \"%2\" twice").arg(header.line).arg(names[match]));
+            return R::failure(
+                QStringLiteral("line %1: column \"%2\" twice").arg(header.line).arg(names[match]));
         fieldOf[match] = f;
     }
     for (const QString &name : required)

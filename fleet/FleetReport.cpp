@@ -87,9 +87,9 @@ Result<QList<RetryKey>> failedInJson(const QByteArray &bytes)
         if (!o.value(keys[0]).isString() || !o.value(keys[1]).isString() || !o.value(keys[9]).isString())
             return R::failure(QStringLiteral("row %1: no Address, Configuration or Outcome").arg(n));
         const QJsonValue option = o.value(keys[2]);
-        const Result<RetryKey> key = keyOf(o.value(keys[0]).toString(), o.value(keys[1]).toString(),
-                                           option.isDouble() ? QString::number(option.toInt())
-                                                             : option.toString());
+        const Result<RetryKey> key =
+            keyOf(o.value(keys[0]).toString(), o.value(keys[1]).toString(),
+                  option.isDouble() ? QString::number(option.toInt()) : option.toString());
         if (!key.ok)
             return R::failure(QStringLiteral("row %1: %2").arg(n).arg(key.error));
         if (o.value(keys[9]).toString() != outcomeText(DeviceOutcome::Ok))
@@ -134,9 +134,9 @@ Result<QList<RetryKey>> failedInCsv(const QByteArray &bytes)
 
 QStringList reportColumns()
 {
-    return {QStringLiteral("Address"),      QStringLiteral("Configuration"), QStringLiteral("Option"),
-            QStringLiteral("Reachable"),    QStringLiteral("Bank1_SHA256"),  QStringLiteral("Bank2_SHA256"),
-            QStringLiteral("Exit_Code"),    QStringLiteral("Started_UTC"),   QStringLiteral("Seconds"),
+    return {QStringLiteral("Address"),   QStringLiteral("Configuration"), QStringLiteral("Option"),
+            QStringLiteral("Reachable"), QStringLiteral("Bank1_SHA256"),  QStringLiteral("Bank2_SHA256"),
+            QStringLiteral("Exit_Code"), QStringLiteral("Started_UTC"),   QStringLiteral("Seconds"),
             QStringLiteral("Outcome")};
 }
 
@@ -149,7 +149,8 @@ QByteArray reportCsv(const QList<DeviceReport> &reports)
             fields.append(csvField(f, u','));
         lines.append(fields.join(u','));
     }
-    return QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    return QByteArray("\xEF\xBB\xBF")
+           + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
 QByteArray reportJson(const QList<DeviceReport> &reports)

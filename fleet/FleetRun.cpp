@@ -61,8 +61,8 @@ void updateDevice(const Workspace &base, DeviceReport &report, const UpdateEnvir
     }
     report.bank1Sha256 = sha256(images.bank1);
     report.bank2Sha256 = sha256(images.bank2);
-    settleUpdate(report, runUpdateSequence(ws, report.row.address, report.row.option,
-                                           report.row.readBack, env));
+    settleUpdate(report,
+                 runUpdateSequence(ws, report.row.address, report.row.option, report.row.readBack, env));
 }
 
 } // namespace
@@ -79,8 +79,7 @@ QList<DeviceReport> unstartedReports(const QList<FleetRow> &rows, DeviceOutcome 
     return reports;
 }
 
-QList<DeviceReport> runFleet(const Workspace &base, const QList<FleetRow> &rows,
-                             const FleetEnvironment &env)
+QList<DeviceReport> runFleet(const Workspace &base, const QList<FleetRow> &rows, const FleetEnvironment &env)
 {
     std::function<QDateTime()> nowUtc = env.nowUtc;
     if (!nowUtc)

@@ -20,7 +20,7 @@ struct DeviceReport
     QString bank1Sha256;
     QString bank2Sha256;
     std::optional<int> exitCode; // the updater's; unset when it did not end normally
-    QDateTime startedUtc;        // invalid: never started
+    QDateTime startedUtc; // invalid: never started
     double seconds = 0;
     DeviceOutcome outcome = DeviceOutcome::NotRun;
     QString detail; // why, when not ok
@@ -44,8 +44,7 @@ QList<DeviceReport> unstartedReports(const QList<FleetRow> &rows, DeviceOutcome 
 // compiled and written afresh, the reachability test, the job file, the updater.
 // A failing device does not stop the others. base is a started workspace and is
 // left as it is: no setting of a fleet run is remembered.
-QList<DeviceReport> runFleet(const Workspace &base, const QList<FleetRow> &rows,
-                             const FleetEnvironment &env);
+QList<DeviceReport> runFleet(const Workspace &base, const QList<FleetRow> &rows, const FleetEnvironment &env);
 
 // "ok", "unreachable", "updater failed", "not run", "refused"
 QString outcomeText(DeviceOutcome outcome);

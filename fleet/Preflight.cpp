@@ -82,8 +82,8 @@ void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &
         c.serverAddress = server;
 }
 
-ConfigurationCheck checkConfiguration(const Workspace &base, const TextTable &texts,
-                                      const QString &name, const QDateTime &at)
+ConfigurationCheck checkConfiguration(const Workspace &base, const TextTable &texts, const QString &name,
+                                      const QDateTime &at)
 {
     ConfigurationCheck c;
     c.ws = base;
@@ -147,9 +147,11 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
         if (const QString invalid = updateInputError(c.ws, row.option); c.found && !invalid.isEmpty())
             check.errors.append(invalid);
         if (row.option != 2 && !firmwareThere)
-            check.errors.append(QStringLiteral("no firmware image %1").arg(QDir::toNativeSeparators(firmware)));
+            check.errors.append(
+                QStringLiteral("no firmware image %1").arg(QDir::toNativeSeparators(firmware)));
         if (!updaterThere)
-            check.errors.append(QStringLiteral("no updater program %1").arg(QDir::toNativeSeparators(updater)));
+            check.errors.append(
+                QStringLiteral("no updater program %1").arg(QDir::toNativeSeparators(updater)));
         check.verdict = !check.errors.isEmpty()  ? RowVerdict::Refused
                         : !check.notes.isEmpty() ? RowVerdict::Flagged
                                                  : RowVerdict::Ready;

@@ -10,9 +10,9 @@ class TextTable;
 
 struct PreflightOptions
 {
-    bool strict = false;   // lint warnings refuse the row too
-    QString updaterPath;   // empty: the one the update sequence finds
-    QDateTime at;          // certificate dates are judged at this time; invalid: now
+    bool strict = false; // lint warnings refuse the row too
+    QString updaterPath; // empty: the one the update sequence finds
+    QDateTime at; // certificate dates are judged at this time; invalid: now
 };
 
 enum class RowVerdict { Ready, Flagged, Refused };

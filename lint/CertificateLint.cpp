@@ -95,7 +95,8 @@ void checkDates(Checker &c, const QString &file, const QString &where, X509 *cer
         c.add(LintSeverity::Serious, file, where, QStringLiteral("expired on %1").arg(when(expiry)));
     else if (expiry < c.at.addDays(kExpiryWarningDays))
         c.add(LintSeverity::Warning, file, where,
-              QStringLiteral("expires on %1, within %2 days").arg(when(expiry), QString::number(kExpiryWarningDays)));
+              QStringLiteral("expires on %1, within %2 days")
+                  .arg(when(expiry), QString::number(kExpiryWarningDays)));
 }
 
 // Reads every certificate of a field and reports what is wrong with each by itself.
@@ -123,14 +124,16 @@ Field readField(Checker &c, const QString &file, const QString &where, const QSt
         X509Ptr cert = decodeCertificate(block.text, &keyUnreadable);
         if (!cert) {
             c.add(LintSeverity::Serious, file, where,
-                  prefix + (keyUnreadable ? QStringLiteral("its public key cannot be decoded")
-                                          : QStringLiteral("not a PEM certificate")));
+                  prefix
+                      + (keyUnreadable ? QStringLiteral("its public key cannot be decoded")
+                                       : QStringLiteral("not a PEM certificate")));
             continue;
         }
         if (block.label != "CERTIFICATE")
             c.add(LintSeverity::Warning, file, where,
-                  prefix + QStringLiteral("labelled %1, which the device may not accept: label it CERTIFICATE")
-                               .arg(QString::fromLatin1(block.label)));
+                  prefix
+                      + QStringLiteral("labelled %1, which the device may not accept: label it CERTIFICATE")
+                            .arg(QString::fromLatin1(block.label)));
         checkDates(c, file, where, cert.get());
         checkKeyKind(c, file, where, X509_get0_pubkey(cert.get()), prefix + QStringLiteral("its public key"));
         field.certs.push_back(std::move(cert));
@@ -158,7 +161,8 @@ PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
         c.add(LintSeverity::Serious, kParGen, kKeyField, QStringLiteral("not a PEM private key"));
         return nullptr;
     }
-    const bool encrypted = block->label == "ENCRYPTED PRIVATE KEY" || block->text.contains("Proc-Type: 4,ENCRYPTED");
+    const bool encrypted =
+        block->label == "ENCRYPTED PRIVATE KEY" || block->text.contains("Proc-Type: 4,ENCRYPTED");
     if (encrypted && password.isEmpty()) {
         c.add(LintSeverity::Serious, kParGen, kKeyField,
               QStringLiteral("the private key is encrypted and no key password is set"));
@@ -210,7 +214,8 @@ QString weakSignature(X509 *cert)
     int digest = NID_undef;
     if (!cert || !X509_get_signature_info(cert, &digest, nullptr, nullptr, nullptr) || digest == NID_undef)
         return QStringLiteral("signed with a digest too weak for TLS peers");
-    return QStringLiteral("signed with %1, too weak for TLS peers").arg(QString::fromLatin1(OBJ_nid2sn(digest)));
+    return QStringLiteral("signed with %1, too weak for TLS peers")
+        .arg(QString::fromLatin1(OBJ_nid2sn(digest)));
 }
 
 // The verdict of a TLS client that trusts only the root field: the server field's first
@@ -246,11 +251,13 @@ void checkChain(Checker &c, const Field &server, const Field &root)
         case X509_V_ERR_CERT_SIGNATURE_FAILURE:
         case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
         case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-            c.add(LintSeverity::Serious, kParGen, kServerField, QStringLiteral("not signed by the root certificate"));
+            c.add(LintSeverity::Serious, kParGen, kServerField,
+                  QStringLiteral("not signed by the root certificate"));
             break;
         case X509_V_ERR_INVALID_CA:
-            c.add(LintSeverity::Serious, kParGen, where,
-                  QStringLiteral("not a CA certificate (CA:FALSE), so it cannot sign the server certificate"));
+            c.add(
+                LintSeverity::Serious, kParGen, where,
+                QStringLiteral("not a CA certificate (CA:FALSE), so it cannot sign the server certificate"));
             break;
         case X509_V_ERR_KEYUSAGE_NO_CERTSIGN:
             c.add(LintSeverity::Serious, kParGen, where,
@@ -263,9 +270,10 @@ void checkChain(Checker &c, const Field &server, const Field &root)
                 }))
                 break;
             c.add(LintSeverity::Serious, kParGen, where,
-                  e.depth == 0 ? QStringLiteral("its key usage or extended key usage does not allow a TLS server")
-                               : QStringLiteral("its extended key usage does not allow signing TLS server "
-                                                "certificates"));
+                  e.depth == 0
+                      ? QStringLiteral("its key usage or extended key usage does not allow a TLS server")
+                      : QStringLiteral("its extended key usage does not allow signing TLS server "
+                                       "certificates"));
             break;
         case X509_V_ERR_CA_MD_TOO_WEAK:
             c.add(LintSeverity::Serious, kParGen, where, weakSignature(e.cert));
@@ -297,7 +305,8 @@ void checkServer(Checker &c, const CompiledTls &tls)
                   {tls.key, kKeyField, "no private key is set"}};
     for (const auto &f : fields)
         if (isBlankLow(f.text) && tls.tlsOn)
-            c.add(LintSeverity::Serious, kParGen, f.where, QStringLiteral("TLS is on but ") + QLatin1String(f.missing));
+            c.add(LintSeverity::Serious, kParGen, f.where,
+                  QStringLiteral("TLS is on but ") + QLatin1String(f.missing));
     if (!isBlankLow(tls.server))
         server = readField(c, kParGen, kServerField, tls.server);
     if (!isBlankLow(tls.root))
@@ -351,8 +360,9 @@ FileResult readCompiledTls(const QString &parGenFile, const QString &knownCertFi
         if (!step.ok)
             return step;
     const TTLS_Bank &t = model.TLS_Data;
-    tls = CompiledTls{model.TLS_Enable == 1, t.key, t.Key_Password, t.Server_Cert.Certificate,
-                      t.Root_Cert.Certificate, knownListWritten(model), {}};
+    tls = CompiledTls{
+        model.TLS_Enable == 1,   t.key, t.Key_Password, t.Server_Cert.Certificate, t.Root_Cert.Certificate,
+        knownListWritten(model), {}};
     for (int n = 0; n < t.Known_Cert.size() && n < rows.size(); ++n)
         tls.known.append({rows[n], t.Known_Cert[n].Certificate});
     return FileResult::success();

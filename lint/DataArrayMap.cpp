@@ -43,9 +43,9 @@ QString escaped(const QString &text)
 // Light colours that neighbours in the list tell apart; red is kept for overlaps.
 QString dataArrayColour(int index)
 {
-    static const char *const palette[] = {
-        "#8dd3c7", "#ffffb3", "#bebada", "#80b1d3", "#fdb462", "#b3de69", "#fccde5", "#bc80bd",
-        "#ccebc5", "#ffed6f", "#a6cee3", "#b2df8a", "#cab2d6", "#fdbf6f", "#d9d9d9", "#66c2a5"};
+    static const char *const palette[] = {"#8dd3c7", "#ffffb3", "#bebada", "#80b1d3", "#fdb462", "#b3de69",
+                                          "#fccde5", "#bc80bd", "#ccebc5", "#ffed6f", "#a6cee3", "#b2df8a",
+                                          "#cab2d6", "#fdbf6f", "#d9d9d9", "#66c2a5"};
     return QString::fromLatin1(palette[index % std::size(palette)]);
 }
 
@@ -90,7 +90,8 @@ QString dataArrayMapText(const QList<LintVariable> &variables)
         out += QStringLiteral("%1 ").arg(line, 4, 10, QLatin1Char('0'));
         for (int b = line; b < line + kBytesPerLine && b < NByte_IN; ++b) {
             const ByteUse &u = bytes[b];
-            const QString label = u.rows.isEmpty() ? QString(width, u'.') : QStringLiteral("%1").arg(u.rows.first(), width);
+            const QString label =
+                u.rows.isEmpty() ? QString(width, u'.') : QStringLiteral("%1").arg(u.rows.first(), width);
             const QChar flag = u.overlap ? u'!' : u.rows.size() > 1 ? u'+' : u' ';
             out += u' ' + label + flag;
         }
@@ -116,31 +117,50 @@ QByteArray dataArrayMapSvg(const QList<LintVariable> &variables)
     const int width = kMargin + kBytesPerLine * kCell + 20;
     const int height = gridHeight + 30 + int(variables.size() + 1) * 18;
     QString s = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
-                               "font-family=\"sans-serif\" font-size=\"11\">\n").arg(width).arg(height);
+                               "font-family=\"sans-serif\" font-size=\"11\">\n")
+                    .arg(width)
+                    .arg(height);
     for (int line = 0; line < lines; ++line)
-        s += QStringLiteral("<text x=\"2\" y=\"%1\">%2</text>\n").arg(line * kCell + 12).arg(line * kBytesPerLine);
+        s += QStringLiteral("<text x=\"2\" y=\"%1\">%2</text>\n")
+                 .arg(line * kCell + 12)
+                 .arg(line * kBytesPerLine);
     for (int b = 0; b < NByte_IN; ++b) {
         const ByteUse &u = bytes[b];
-        const QString fill = u.overlap ? dataArrayOverlapColour()
+        const QString fill = u.overlap          ? dataArrayOverlapColour()
                              : u.rows.isEmpty() ? dataArrayFreeColour()
                                                 : colours.value(u.rows.first());
-        s += QStringLiteral("<rect class=\"byte\" data-byte=\"%1\" data-rows=\"%2\" x=\"%3\" y=\"%4\" "
-                            "width=\"%5\" height=\"%5\" fill=\"%6\" stroke=\"#ffffff\"><title>byte %1%7</title></rect>\n")
-                 .arg(b).arg(rowList(u.rows))
-                 .arg(kMargin + (b % kBytesPerLine) * kCell).arg((b / kBytesPerLine) * kCell)
-                 .arg(kCell).arg(fill)
-                 .arg(u.rows.isEmpty() ? QString() : QStringLiteral(": row ") + rowList(u.rows));
+        s +=
+            QStringLiteral(
+                "<rect class=\"byte\" data-byte=\"%1\" data-rows=\"%2\" x=\"%3\" y=\"%4\" "
+                "width=\"%5\" height=\"%5\" fill=\"%6\" stroke=\"#ffffff\"><title>byte %1%7</title></rect>\n")
+                .arg(b)
+                .arg(rowList(u.rows))
+                .arg(kMargin + (b % kBytesPerLine) * kCell)
+                .arg((b / kBytesPerLine) * kCell)
+                .arg(kCell)
+                .arg(fill)
+                .arg(u.rows.isEmpty() ? QString() : QStringLiteral(": row ") + rowList(u.rows));
     }
     int y = gridHeight + 24;
     for (const LintVariable &v : variables) {
-        s += QStringLiteral("<rect class=\"legend\" data-row=\"%1\" x=\"%2\" y=\"%3\" width=\"12\" height=\"12\" fill=\"%4\"/>"
+        s += QStringLiteral("<rect class=\"legend\" data-row=\"%1\" x=\"%2\" y=\"%3\" width=\"12\" "
+                            "height=\"12\" fill=\"%4\"/>"
                             "<text x=\"%5\" y=\"%6\">%7</text>\n")
-                 .arg(v.row).arg(kMargin).arg(y - 10).arg(colours.value(v.row)).arg(kMargin + 18).arg(y)
+                 .arg(v.row)
+                 .arg(kMargin)
+                 .arg(y - 10)
+                 .arg(colours.value(v.row))
+                 .arg(kMargin + 18)
+                 .arg(y)
                  .arg(escaped(legendEntry(v)));
         y += 18;
     }
     s += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"12\" height=\"12\" fill=\"%5\"/>"
                         "<text x=\"%3\" y=\"%4\">overlap</text>\n</svg>\n")
-             .arg(kMargin).arg(y - 10).arg(kMargin + 18).arg(y).arg(dataArrayOverlapColour());
+             .arg(kMargin)
+             .arg(y - 10)
+             .arg(kMargin + 18)
+             .arg(y)
+             .arg(dataArrayOverlapColour());
     return s.toUtf8();
 }

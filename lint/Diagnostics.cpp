@@ -34,8 +34,8 @@ Result<QList<LintFinding>> lintConfiguration(const Workspace &ws, const QDateTim
     variables = {};
     CompiledImages images;
     const FileResult compiled = Compile_Images(ws, images);
-    return Result<QList<LintFinding>>::success(sortedFindings(
-        variableFindings + lintCompiledConfiguration(ws, at, compiled, images.bank2.size())));
+    return Result<QList<LintFinding>>::success(
+        sortedFindings(variableFindings + lintCompiledConfiguration(ws, at, compiled, images.bank2.size())));
 }
 
 Result<QList<Diagnostic>> configurationDiagnostics(const Workspace &ws, const TextTable &texts,
@@ -43,7 +43,8 @@ Result<QList<Diagnostic>> configurationDiagnostics(const Workspace &ws, const Te
 {
     ParGenData parGen;
     QList<TIEC61850_Var_Row> rows;
-    for (const FileResult &r : {Load_ParGen(ws.ParGenFile, parGen), loadVariableList(ws.IEC61850VariablesFile, rows)})
+    for (const FileResult &r :
+         {Load_ParGen(ws.ParGenFile, parGen), loadVariableList(ws.IEC61850VariablesFile, rows)})
         if (!r.ok)
             return Result<QList<Diagnostic>>::failure(r.error);
     const QList<ValidationFinding> found = validationFindings(parGen, rows);

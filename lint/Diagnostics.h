@@ -13,7 +13,7 @@ class TextTable;
 struct Diagnostic
 {
     LintFinding finding;
-    int row = 0;   // 1-based grid row; 0 when the finding is not about a row
+    int row = 0; // 1-based grid row; 0 when the finding is not about a row
     QString field; // the element or attribute; empty for a whole row
 };
 

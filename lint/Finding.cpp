@@ -24,12 +24,12 @@ QByteArray findingsJson(const QList<LintFinding> &findings)
 {
     QJsonArray array;
     for (const LintFinding &f : findings)
-        array.append(QJsonObject{
-            {QStringLiteral("severity"),
-             f.severity == LintSeverity::Serious ? QStringLiteral("serious") : QStringLiteral("warning")},
-            {QStringLiteral("file"), f.file},
-            {QStringLiteral("where"), f.where},
-            {QStringLiteral("text"), f.text}});
+        array.append(QJsonObject{{QStringLiteral("severity"), f.severity == LintSeverity::Serious
+                                                                  ? QStringLiteral("serious")
+                                                                  : QStringLiteral("warning")},
+                                 {QStringLiteral("file"), f.file},
+                                 {QStringLiteral("where"), f.where},
+                                 {QStringLiteral("text"), f.text}});
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
@@ -37,6 +37,7 @@ QList<LintFinding> validationLintFindings(const TextTable &texts, const QList<Va
 {
     QList<LintFinding> findings;
     for (const ValidationFinding &f : found)
-        findings.append({LintSeverity::Serious, f.file, validationFindingPlace(f), validationFindingText(texts, f)});
+        findings.append(
+            {LintSeverity::Serious, f.file, validationFindingPlace(f), validationFindingText(texts, f)});
     return findings;
 }

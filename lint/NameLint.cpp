@@ -9,7 +9,8 @@ bool isDeviceName(const QString &stem)
     for (const char *device : {"CON", "PRN", "AUX", "NUL"})
         if (upper == QLatin1String(device))
             return true;
-    return upper.size() == 4 && (upper.startsWith(QLatin1String("COM")) || upper.startsWith(QLatin1String("LPT")))
+    return upper.size() == 4
+           && (upper.startsWith(QLatin1String("COM")) || upper.startsWith(QLatin1String("LPT")))
            && upper[3] >= u'1' && upper[3] <= u'9';
 }
 

@@ -19,7 +19,7 @@ constexpr quint32 kFloat = 6;
 
 QString typeName(quint32 dataType)
 {
-    return dataType == kFloat ? QStringLiteral("Float")
+    return dataType == kFloat     ? QStringLiteral("Float")
            : dataType == kDigital ? QStringLiteral("Digital (Bit)")
                                   : QStringLiteral("Int");
 }
@@ -34,12 +34,27 @@ QString bytesText(qint64 first, qint64 last)
 // thousands of rows on one byte must not print millions of lines.
 constexpr int kMaxPerKind = 20;
 
-enum class Kind { PastEnd, NegativePosition, StartBitRange, FloatLength, DigitalLength, UnusedStartBit,
-                  ZeroFactor, Shared, SameName, Count };
+enum class Kind {
+    PastEnd,
+    NegativePosition,
+    StartBitRange,
+    FloatLength,
+    DigitalLength,
+    UnusedStartBit,
+    ZeroFactor,
+    Shared,
+    SameName,
+    Count
+};
 
-const char *const kKindLabel[] = {"runs past the end of the data array", "negative Position",
-                                  "Start Bit outside 0 to 7", "Float Length", "Length on a Digital (Bit) row",
-                                  "Start Bit not used", "Molt. Factor 0", "shares bits with other rows",
+const char *const kKindLabel[] = {"runs past the end of the data array",
+                                  "negative Position",
+                                  "Start Bit outside 0 to 7",
+                                  "Float Length",
+                                  "Length on a Digital (Bit) row",
+                                  "Start Bit not used",
+                                  "Molt. Factor 0",
+                                  "shares bits with other rows",
                                   "the same Name as an earlier row"};
 
 struct Kept
@@ -66,23 +81,31 @@ void checkOne(const LintVariable &v, QList<Kept> &out)
     const TIEC61850_Var &x = v.value;
     if (signedValue(x.Position) < 0)
         add(Kind::NegativePosition, LintSeverity::Serious,
-            QStringLiteral("Position %1 is negative: the data array starts at 0").arg(signedValue(x.Position)));
+            QStringLiteral("Position %1 is negative: the data array starts at 0")
+                .arg(signedValue(x.Position)));
     else if (const qint64 past = firstByte(x) + byteCount(x) - NByte_IN; past > 0)
         add(Kind::PastEnd, LintSeverity::Serious,
             QStringLiteral("Position %1 with Length %2 runs %3 byte%4 past the end of the %5-byte data array")
-                .arg(x.Position).arg(x.Length).arg(past).arg(past == 1 ? "" : "s").arg(NByte_IN));
+                .arg(x.Position)
+                .arg(x.Length)
+                .arg(past)
+                .arg(past == 1 ? "" : "s")
+                .arg(NByte_IN));
     if (x.Data_Type == kDigital && x.Start_Bit > 7)
         add(Kind::StartBitRange, LintSeverity::Serious,
-            QStringLiteral("Start Bit %1 is outside 0 to 7: a byte has no such bit").arg(signedValue(x.Start_Bit)));
+            QStringLiteral("Start Bit %1 is outside 0 to 7: a byte has no such bit")
+                .arg(signedValue(x.Start_Bit)));
     if (x.Data_Type == kFloat && x.Length != 4)
-        add(Kind::FloatLength, LintSeverity::Warning, QStringLiteral("a Float has Length 4, not %1").arg(x.Length));
+        add(Kind::FloatLength, LintSeverity::Warning,
+            QStringLiteral("a Float has Length 4, not %1").arg(x.Length));
     qint32 length = 0;
     if (x.Data_Type == kDigital && v.length && !(readInteger(*v.length, length) && length == 1))
         add(Kind::DigitalLength, LintSeverity::Warning,
             QStringLiteral("Length \"%1\" on a Digital (Bit) row: the compiler uses 1").arg(*v.length));
     if (x.Data_Type != kDigital && v.startBit && !trimLow(*v.startBit).isEmpty())
-        add(Kind::UnusedStartBit, LintSeverity::Warning, QStringLiteral("Start Bit %1 on a %2 row is not used")
-                                                             .arg(trimLow(*v.startBit), typeName(x.Data_Type)));
+        add(Kind::UnusedStartBit, LintSeverity::Warning,
+            QStringLiteral("Start Bit %1 on a %2 row is not used")
+                .arg(trimLow(*v.startBit), typeName(x.Data_Type)));
     if (x.Multiplication_Factor == 0.0f)
         add(Kind::ZeroFactor, LintSeverity::Warning, QStringLiteral("Molt. Factor 0 makes every value 0"));
 }
@@ -145,21 +168,25 @@ void checkShared(const QList<LintVariable> &vs, QList<QList<Kept>> &perRow)
         bool allDigital = true;
         for (int i : g.members)
             allDigital = allDigital && vs[i].value.Data_Type == kDigital;
-        const QString part = allDigital && g.firstUnit == g.lastUnit
-                                 ? QStringLiteral("bit %1 of byte %2").arg(g.firstUnit % 8).arg(g.firstUnit / 8)
-                                 : bytesText(g.firstUnit / 8, g.lastUnit / 8);
+        const QString part =
+            allDigital && g.firstUnit == g.lastUnit
+                ? QStringLiteral("bit %1 of byte %2").arg(g.firstUnit % 8).arg(g.firstUnit / 8)
+                : bytesText(g.firstUnit / 8, g.lastUnit / 8);
         QStringList named;
         const qsizetype others = g.members.size() - 1;
         for (qsizetype k = 0; k < others && k < 5; ++k)
-            named.append(QStringLiteral("%1 (%2)").arg(vs[g.members[k]].row).arg(vs[g.members[k]].value.Name));
+            named.append(
+                QStringLiteral("%1 (%2)").arg(vs[g.members[k]].row).arg(vs[g.members[k]].value.Name));
         QString with = named.size() == 1 ? QStringLiteral("row ") + named.first()
                                          : QStringLiteral("rows ") + named.join(QStringLiteral(", "));
         if (others > named.size())
-            with += QStringLiteral(" and %1 more").arg(QLocale(QLocale::English).toString(others - named.size()));
+            with +=
+                QStringLiteral(" and %1 more").arg(QLocale(QLocale::English).toString(others - named.size()));
         else if (named.size() > 1)
             with.replace(with.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
-        perRow[last].append({Kind::Shared, {LintSeverity::Serious, kFile, QStringLiteral("row %1").arg(vs[last].row),
-                                            QStringLiteral("shares %1 with %2").arg(part, with)}});
+        perRow[last].append({Kind::Shared,
+                             {LintSeverity::Serious, kFile, QStringLiteral("row %1").arg(vs[last].row),
+                              QStringLiteral("shares %1 with %2").arg(part, with)}});
     }
 }
 
@@ -172,10 +199,10 @@ void checkNames(const QList<LintVariable> &vs, QList<QList<Kept>> &perRow)
             first.insert(vs[j].value.Name, j);
             continue;
         }
-        perRow[j].append({Kind::SameName, {LintSeverity::Serious, kFile, QStringLiteral("row %1").arg(vs[j].row),
-                                           QStringLiteral("the same Name as row %1 (%2)")
-                                               .arg(vs[*found].row)
-                                               .arg(vs[j].value.Name)}});
+        perRow[j].append(
+            {Kind::SameName,
+             {LintSeverity::Serious, kFile, QStringLiteral("row %1").arg(vs[j].row),
+              QStringLiteral("the same Name as row %1 (%2)").arg(vs[*found].row).arg(vs[j].value.Name)}});
     }
 }
 
@@ -183,7 +210,8 @@ void checkNames(const QList<LintVariable> &vs, QList<QList<Kept>> &perRow)
 
 namespace {
 
-QList<LintVariable> withTexts(const TIEC61850 &model, const QList<int> &rows, const QList<TIEC61850_Var_Row> &texts)
+QList<LintVariable> withTexts(const TIEC61850 &model, const QList<int> &rows,
+                              const QList<TIEC61850_Var_Row> &texts)
 {
     QList<LintVariable> variables;
     for (int n = 0; n < model.Variables.size(); ++n) {

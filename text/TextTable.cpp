@@ -22,7 +22,7 @@ int parseIndex(QStringView field)
 }
 
 // Calls f for each line, without copying: a large file costs little more than its text.
-template <typename F>
+template<typename F>
 void forEachLine(QStringView text, F f)
 {
     qsizetype start = 0;
@@ -44,11 +44,10 @@ void forEachLine(QStringView text, F f)
 // bytes keep their own code points, as Windows maps them.
 QString fromWindows1252(const QByteArray &bytes)
 {
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *d = out.data();
     for (const char b : bytes) {
@@ -179,7 +178,7 @@ QByteArray languageFileBytes(const TextTable &table)
 {
     QString out;
     for (int i = 0; i < table.count(); ++i)
-        out += QStringLiteral("STR%1 = ").arg(i, 4, 10, QChar(u'0')) + kPilcrow + table.text(i)
-               + kPilcrow + QStringLiteral("\r\n");
+        out += QStringLiteral("STR%1 = ").arg(i, 4, 10, QChar(u'0')) + kPilcrow + table.text(i) + kPilcrow
+               + QStringLiteral("\r\n");
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }

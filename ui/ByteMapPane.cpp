@@ -110,7 +110,8 @@ QString ByteMapPane::byteText(int byte) const
                               : m_texts.text(1325).arg(QString::number(row), v->value.Name,
                                                        QString::number(std::countr_zero(unsigned(mask)))));
     }
-    return m_texts.text(1320).arg(QString::number(byte), rows.isEmpty() ? m_texts.text(1321) : rows.join(QStringLiteral(", ")));
+    return m_texts.text(1320).arg(QString::number(byte),
+                                  rows.isEmpty() ? m_texts.text(1321) : rows.join(QStringLiteral(", ")));
 }
 
 void ByteMapPane::paintEvent(QPaintEvent *)
@@ -123,8 +124,8 @@ void ByteMapPane::paintEvent(QPaintEvent *)
     p.setFont(small);
     p.setPen(palette().color(QPalette::WindowText));
     for (int line = 0; line < kLines; ++line)
-        p.drawText(QRect(0, kTop + line * CellHeight, Margin - 6, CellHeight), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(line * BytesPerLine));
+        p.drawText(QRect(0, kTop + line * CellHeight, Margin - 6, CellHeight),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::number(line * BytesPerLine));
     // White lines between the cells, as the picture's strokes.
     p.fillRect(QRect(Margin, kTop, BytesPerLine * cellWidth(), kLines * CellHeight), Qt::white);
     for (int b = 0; b < NByte_IN; ++b) {

@@ -84,7 +84,8 @@ void placeTitleButtons(EditorFrame &frame, const QList<QPushButton *> &buttons)
     new TitleButtons(frame.P_Title, buttons);
 }
 
-EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActions &actions, QSize clientSize)
+EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActions &actions,
+                             QSize clientSize)
 {
     EditorFrame f;
     QPalette palette = dialog.palette();
@@ -107,7 +108,8 @@ EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActi
     f.P_Button = panel(&dialog, QStringLiteral("P_Button"), 40);
     // No button is a default one: Enter belongs to the grid.
     f.Btn_OK = createBandButton(f.P_Button, QStringLiteral("Btn_OK"), QStyle::SP_DialogOkButton, 16);
-    f.Btn_Cancel = createBandButton(f.P_Button, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton, 134);
+    f.Btn_Cancel =
+        createBandButton(f.P_Button, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton, 134);
     f.Btn_DelRow = createBandButton(f.P_Button, QStringLiteral("Btn_DelRow"), QStyle::SP_TrashIcon, 252);
     f.Btn_InsRow = createBandButton(f.P_Button, QStringLiteral("Btn_InsRow"), QStyle::SP_FileIcon, 370);
     f.Btn_CopyRow =
@@ -115,7 +117,8 @@ EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActi
     f.Btn_PasteRow =
         createBandButton(f.P_Button, QStringLiteral("Btn_PasteRow"), QStyle::SP_DialogApplyButton, 606);
     // Cancel closes at once; reject() (Escape, close box) is the editor's to guard.
-    QObject::connect(f.Btn_Cancel, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(QDialog::Rejected); });
+    QObject::connect(f.Btn_Cancel, &QPushButton::clicked, &dialog,
+                     [&dialog] { dialog.done(QDialog::Rejected); });
     QObject::connect(f.Btn_OK, &QPushButton::clicked, &dialog, actions.ok);
     QObject::connect(f.Btn_DelRow, &QPushButton::clicked, &dialog, actions.deleteRow);
     QObject::connect(f.Btn_InsRow, &QPushButton::clicked, &dialog, actions.insertRow);
@@ -139,10 +142,10 @@ void setEditorFrameTexts(QDialog &dialog, EditorFrame &f, const TextTable &texts
     // "[*]" shows the modified marker once the table differs from what was loaded.
     dialog.setWindowTitle(texts.text(block) + QStringLiteral("[*]"));
     f.L_SW_Desc->setText(texts.text(block + 1));
-    PictureButton *buttons[] = {f.Btn_OK, f.Btn_Cancel, f.Btn_DelRow, f.Btn_InsRow, f.Btn_CopyRow, f.Btn_PasteRow};
+    PictureButton *buttons[] = {f.Btn_OK,     f.Btn_Cancel,  f.Btn_DelRow,
+                                f.Btn_InsRow, f.Btn_CopyRow, f.Btn_PasteRow};
     for (int i = 0; i < 6; ++i) {
         buttons[i]->setText(texts.text(block + 2 + i));
         buttons[i]->setToolTip(texts.text(block + 8 + i));
     }
 }
-

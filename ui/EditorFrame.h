@@ -42,7 +42,8 @@ struct EditorActions
 };
 
 // Lays out the frame around the grid, sizes the client area and centres it on the screen.
-EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActions &actions, QSize clientSize);
+EditorFrame buildEditorFrame(QDialog &dialog, EditorGrid &grid, const EditorActions &actions,
+                             QSize clientSize);
 // Buttons at the right end of the title panel (created on P_Title), kept there as the
 // window's width changes: the button panel has no room left on a small screen.
 class QPushButton;

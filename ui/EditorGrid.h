@@ -80,7 +80,6 @@ signals:
     void edited();
 
 public:
-
     // Notifications with (row, real column); onKeyPress returns true to swallow the key.
     std::function<void(int row, int col)> onClickCell;
     std::function<void(int row, int col)> onDblClickCell;

@@ -10,7 +10,8 @@ void addEditorKeys(QWidget &window, QUndoStack &undo, QPushButton &ok)
     QAction *undoAction = undo.createUndoAction(&window);
     undoAction->setShortcuts(QKeySequence::Undo);
     QAction *redoAction = undo.createRedoAction(&window);
-    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     auto *okAction = new QAction(&window);
     okAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Return),
                             QKeySequence(Qt::CTRL | Qt::Key_Enter)});

@@ -131,7 +131,8 @@ public:
             return centredCheckRect(option).contains(static_cast<QMouseEvent *>(event)->position().toPoint());
         case QEvent::MouseButtonRelease: {
             auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() != Qt::LeftButton || !centredCheckRect(option).contains(mouse->position().toPoint()))
+            if (mouse->button() != Qt::LeftButton
+                || !centredCheckRect(option).contains(mouse->position().toPoint()))
                 return false;
             break;
         }
@@ -149,7 +150,8 @@ public:
         return model->setData(index, on ? QStringLiteral("N") : QStringLiteral("Y"), Qt::EditRole);
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
     {
         const int col = index.column() + 1;
         switch (m_grid->editorKind(col)) {

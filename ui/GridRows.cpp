@@ -61,7 +61,8 @@ bool rowInUse(const EditorGrid &grid, int row, bool checkCells)
         if (checkCells) {
             if (!grid.hasCheckBox(c, row) && !grid.cells(c, row).isEmpty())
                 return true;
-        } else if (grid.editorKind(c) != EditorGrid::CellEditor::CheckText && !isBlankLow(grid.cells(c, row))) {
+        } else if (grid.editorKind(c) != EditorGrid::CellEditor::CheckText
+                   && !isBlankLow(grid.cells(c, row))) {
             return true;
         }
     }
@@ -121,7 +122,8 @@ void Grid_Copy_Row_Check(EditorGrid &grid, int row, RowClipboard &clip)
     for (int c = 1; c < grid.realColumnCount(); ++c) {
         const bool box = grid.hasCheckBox(c, row);
         clip.ClipCheckFlags.append(box);
-        clip.texts.append(box ? (grid.checked(c, row) ? QStringLiteral("Y") : QStringLiteral("N")) : grid.cells(c, row));
+        clip.texts.append(box ? (grid.checked(c, row) ? QStringLiteral("Y") : QStringLiteral("N"))
+                              : grid.cells(c, row));
     }
 }
 
@@ -134,7 +136,8 @@ bool Grid_Paste_Row(EditorGrid &grid, int row, bool Do_Copy, const RowClipboard 
     return true;
 }
 
-bool Grid_Paste_Row_Check(EditorGrid &grid, int row, bool Do_Copy, const RowClipboard &clip, const TextTable &texts)
+bool Grid_Paste_Row_Check(EditorGrid &grid, int row, bool Do_Copy, const RowClipboard &clip,
+                          const TextTable &texts)
 {
     if (!mayPaste(grid, row, Do_Copy, clip, texts, true))
         return false;
@@ -196,8 +199,9 @@ void wireEditorGrid(EditorGrid &grid, const AppSettings &settings, const QString
         if (col == 0)
             g->selectRow(row);
     };
-    grid.onDblClickCell = [g, &settings](int row, int col) { Grid_DblClick_AutoSize(*g, row, col, settings); };
+    grid.onDblClickCell = [g, &settings](int row, int col) {
+        Grid_DblClick_AutoSize(*g, row, col, settings);
+    };
     grid.onKeyPress = [g, &settings](int key) { return Grid_Enter_Key(*g, key, settings); };
     grid.onGetHint = [&hints](int row, int col) { return gridHeaderHint(hints, row, col); };
 }
-

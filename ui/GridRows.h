@@ -12,13 +12,15 @@ struct RowClipboard;
 void Grid_Delete_Row(int row, EditorGrid &grid);
 void Grid_Insert_Row(int row, EditorGrid &grid, bool setEnable);
 void Grid_Copy_Row(EditorGrid &grid, int row, RowClipboard &clip);
-bool Grid_Paste_Row(EditorGrid &grid, int row, bool Do_Copy, const RowClipboard &clip, const TextTable &texts);
+bool Grid_Paste_Row(EditorGrid &grid, int row, bool Do_Copy, const RowClipboard &clip,
+                    const TextTable &texts);
 
 // The same for grids with check-box cells.
 void Grid_Delete_Row_Check(int row, EditorGrid &grid, bool setEnable);
 void Grid_Insert_Row_Check(int row, EditorGrid &grid, bool setEnable);
 void Grid_Copy_Row_Check(EditorGrid &grid, int row, RowClipboard &clip);
-bool Grid_Paste_Row_Check(EditorGrid &grid, int row, bool Do_Copy, const RowClipboard &clip, const TextTable &texts);
+bool Grid_Paste_Row_Check(EditorGrid &grid, int row, bool Do_Copy, const RowClipboard &clip,
+                          const TextTable &texts);
 
 // Returns true when the key is swallowed.
 bool Grid_Enter_Key(EditorGrid &grid, int key, const AppSettings &settings);

@@ -13,8 +13,7 @@ class SnapshotCommand : public QUndoCommand
 public:
     SnapshotCommand(T before, T after, std::function<void(const T &)> apply, quintptr key = 0)
         : m_before(std::move(before)), m_after(std::move(after)), m_apply(std::move(apply)), m_key(key)
-    {
-    }
+    {}
 
     void undo() override { m_apply(m_before); }
     void redo() override

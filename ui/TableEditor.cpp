@@ -16,8 +16,7 @@
 
 TableEditor::TableEditor(UiContext &ctx, const TableEditorSetup &setup, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_setup(setup), m_undo(new QUndoStack(this))
-{
-}
+{}
 
 TableEditor::~TableEditor()
 {

@@ -106,7 +106,8 @@ void ExactTextBox::paintEvent(QPaintEvent *event)
         return;
     QPainter p(viewport());
     const QRect area = viewport()->rect().adjusted(0, 0, -2, 0);
-    const QRect box = p.fontMetrics().boundingRect(area, Qt::AlignRight | Qt::AlignVCenter, note).adjusted(-4, 0, 0, 0);
+    const QRect box =
+        p.fontMetrics().boundingRect(area, Qt::AlignRight | Qt::AlignVCenter, note).adjusted(-4, 0, 0, 0);
     p.fillRect(box, palette().color(QPalette::Base));
     p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     p.drawText(area, Qt::AlignRight | Qt::AlignVCenter, note);

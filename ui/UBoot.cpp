@@ -26,7 +26,6 @@ QWidget *panel(QWidget *parent, const char *name)
     return p;
 }
 
-
 } // namespace
 
 bool splitIpAddress(const QString &address, QStringList *octets)

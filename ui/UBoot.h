@@ -28,7 +28,7 @@ public:
     void Set_Lang();
 
     int Form_Type = 1; // 1: update over Ethernet, the only form of this product
-    int ping_res = 0;  // state of the last reachability test
+    int ping_res = 0; // state of the last reachability test
 
     // Test seams: the echo client (not owned; null means the system's) and the
     // updater program (empty means the one in the tool's folder).

@@ -78,11 +78,13 @@ void TFCompare::createControls()
     connect(CB_Images, &QCheckBox::toggled, this, &TFCompare::refresh);
 
     LV_Differences = createReportList(this, QStringLiteral("LV_Differences"),
-                                      QRect(16, kListTop, kWidth - 32, kListHeight), QStringList(3, QString()), {170, 240});
+                                      QRect(16, kListTop, kWidth - 32, kListHeight),
+                                      QStringList(3, QString()), {170, 240});
     L_Count = createLabel(this, QStringLiteral("L_Count"), 16, kListTop + kListHeight + 8);
 
     QWidget *band = createButtonBand(this, kWidth, kBandTop + kButtonBandHeight);
-    Btn_Close = createBandButton(band, QStringLiteral("Btn_Close"), QStyle::SP_DialogCloseButton, kWidth - 126);
+    Btn_Close =
+        createBandButton(band, QStringLiteral("Btn_Close"), QStyle::SP_DialogCloseButton, kWidth - 126);
     connect(Btn_Close, &QPushButton::clicked, this, &TFCompare::reject);
     makeFixedWindow(this, kWidth, kBandTop + kButtonBandHeight);
 }
@@ -120,15 +122,16 @@ void TFCompare::refresh()
     FileResult read = load(m_ctx.ws, m_first, loaded[0]);
     if (read.ok)
         read = load(m_ctx.ws, m_second, loaded[1]);
-    const Result<QList<Difference>> found =
-        read.ok ? differences(loaded, CB_Images->isChecked()) : Result<QList<Difference>>::failure(read.error);
+    const Result<QList<Difference>> found = read.ok ? differences(loaded, CB_Images->isChecked())
+                                                    : Result<QList<Difference>>::failure(read.error);
     for (const Difference &d : found.value) {
         auto *item = new QTreeWidgetItem(LV_Differences, {d.file, d.where, differenceChange(d)});
         item->setToolTip(2, literalToolTip(differenceChange(d)));
     }
-    const QString summary = !found.ok              ? found.error
-                            : found.value.isEmpty() ? t.text(1369)
-                                                    : t.text(found.value.size() == 1 ? 1374 : 1368).arg(found.value.size());
+    const QString summary = !found.ok ? found.error
+                            : found.value.isEmpty()
+                                ? t.text(1369)
+                                : t.text(found.value.size() == 1 ? 1374 : 1368).arg(found.value.size());
     setLabelText(L_Count, summary);
     if (LV_Differences->topLevelItemCount() > 0)
         LV_Differences->setCurrentItem(LV_Differences->topLevelItem(0));

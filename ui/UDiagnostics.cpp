@@ -57,8 +57,9 @@ void TFDiagnostics::createControls()
     L_SW_Code = title.L_SW_Code;
     L_SW_Desc = title.L_SW_Desc;
 
-    LV_Findings = createReportList(this, QStringLiteral("LV_Findings"), QRect(16, kListTop, kWidth - 32, kListHeight),
-                                   QStringList(ColCount, QString()), {90, 170, 200});
+    LV_Findings =
+        createReportList(this, QStringLiteral("LV_Findings"), QRect(16, kListTop, kWidth - 32, kListHeight),
+                         QStringList(ColCount, QString()), {90, 170, 200});
     // Double-click, and Enter on the current row.
     connect(LV_Findings, &QTreeWidget::activated, this,
             [this](const QModelIndex &index) { openFinding(index.row()); });
@@ -67,7 +68,8 @@ void TFDiagnostics::createControls()
 
     QWidget *band = createButtonBand(this, kWidth, kBandTop + kButtonBandHeight);
     Btn_Export = createBandButton(band, QStringLiteral("Btn_Export"), QStyle::SP_DialogSaveButton, 16);
-    Btn_Close = createBandButton(band, QStringLiteral("Btn_Close"), QStyle::SP_DialogCloseButton, kWidth - 126);
+    Btn_Close =
+        createBandButton(band, QStringLiteral("Btn_Close"), QStyle::SP_DialogCloseButton, kWidth - 126);
     // Enter belongs to the list: it opens the finding, never a button by surprise.
     for (QPushButton *b : {Btn_Export, Btn_Close})
         b->setAutoDefault(false);
@@ -127,7 +129,8 @@ void TFDiagnostics::showList()
         item->setToolTip(ColText, literalToolTip(d.finding.text));
     }
     if (LV_Findings->topLevelItemCount() > 0)
-        LV_Findings->setCurrentItem(LV_Findings->topLevelItem(qMin(current, LV_Findings->topLevelItemCount() - 1)));
+        LV_Findings->setCurrentItem(
+            LV_Findings->topLevelItem(qMin(current, LV_Findings->topLevelItemCount() - 1)));
     setLabelText(L_Count, m_error.isEmpty() ? diagnosticCountText(t, countDiagnostics(m_found)) : m_error);
     Btn_Export->setEnabled(m_error.isEmpty());
 }

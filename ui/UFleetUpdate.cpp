@@ -54,7 +54,8 @@ TFFleetUpdate::TFFleetUpdate(UiContext &ctx, QWidget *parent) : QDialog(parent),
         return QFileDialog::getOpenFileName(this, Btn_Load->toolTip(), QString(), m_ctx.texts.text(1232));
     };
     m_chooseSave = [this] {
-        return QFileDialog::getSaveFileName(this, Btn_Save_Report->toolTip(), QString(), m_ctx.texts.text(1233));
+        return QFileDialog::getSaveFileName(this, Btn_Save_Report->toolTip(), QString(),
+                                            m_ctx.texts.text(1233));
     };
 }
 
@@ -95,8 +96,10 @@ void TFFleetUpdate::createControls()
 
     QWidget *band = createButtonBand(this, kWidth, kBandTop + kButtonBandHeight);
     Btn_Close = createBandButton(band, QStringLiteral("Btn_Close"), QStyle::SP_DialogCloseButton, 16);
-    Btn_Save_Report = createBandButton(band, QStringLiteral("Btn_Save_Report"), QStyle::SP_DialogSaveButton, 132);
-    Btn_Check = createBandButton(band, QStringLiteral("Btn_Check"), QStyle::SP_DialogApplyButton, kWidth - 378);
+    Btn_Save_Report =
+        createBandButton(band, QStringLiteral("Btn_Save_Report"), QStyle::SP_DialogSaveButton, 132);
+    Btn_Check =
+        createBandButton(band, QStringLiteral("Btn_Check"), QStyle::SP_DialogApplyButton, kWidth - 378);
     Btn_Start = createBandButton(band, QStringLiteral("Btn_Start"), QStyle::SP_MediaPlay, kWidth - 252);
     Btn_Cancel = createBandButton(band, QStringLiteral("Btn_Cancel"), QStyle::SP_MediaStop, kWidth - 126);
     // Enter checks; it never starts an update by itself.
@@ -129,8 +132,8 @@ void TFFleetUpdate::Set_Lang()
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, t.text(1201));
     const std::pair<QPushButton *, std::pair<int, int>> buttons[] = {
-        {Btn_Load, {1202, 1217}},  {Btn_Add, {1203, 1218}},   {Btn_Remove, {1204, 1219}},
-        {Btn_Check, {1212, 1221}}, {Btn_Start, {1213, 1222}}, {Btn_Cancel, {1214, 1223}},
+        {Btn_Load, {1202, 1217}},        {Btn_Add, {1203, 1218}},   {Btn_Remove, {1204, 1219}},
+        {Btn_Check, {1212, 1221}},       {Btn_Start, {1213, 1222}}, {Btn_Cancel, {1214, 1223}},
         {Btn_Save_Report, {1215, 1224}}, {Btn_Close, {1216, 1225}}};
     for (const auto &[button, texts] : buttons) {
         button->setText(t.text(texts.first));
@@ -317,9 +320,10 @@ bool TFFleetUpdate::Btn_CheckClick()
         const RowCheck &c = checks[r];
         ++counts[int(c.verdict)];
         const QStringList all = c.errors + c.notes;
-        const QStyle::StandardPixmap picture = c.verdict == RowVerdict::Ready     ? QStyle::SP_DialogApplyButton
-                                               : c.verdict == RowVerdict::Flagged ? QStyle::SP_MessageBoxWarning
-                                                                                  : QStyle::SP_MessageBoxCritical;
+        const QStyle::StandardPixmap picture = c.verdict == RowVerdict::Ready ? QStyle::SP_DialogApplyButton
+                                               : c.verdict == RowVerdict::Flagged
+                                                   ? QStyle::SP_MessageBoxWarning
+                                                   : QStyle::SP_MessageBoxCritical;
         markRow(r, icon(picture), verdictText(c.verdict), all.value(0), all.join(u'\n'));
     }
     setLabelText(L_Status, t.text(1228).arg(counts[0]).arg(counts[1]).arg(counts[2]));

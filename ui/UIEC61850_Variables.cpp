@@ -39,8 +39,20 @@ const QList<Column> &columns()
         {&TIEC61850_Var_Row::Length, 918, 925, Cell::Text, {}, 65, 0xA8FFA8},
         {&TIEC61850_Var_Row::ReadOnly, 919, 926, Cell::CheckText, {}, 65, 0xFFFFA8},
         {&TIEC61850_Var_Row::Position, 920, 927, Cell::Text, {}, 80, 0xFCD6F4},
-        {&TIEC61850_Var_Row::StartBit, 932, 935, Cell::List, {"0", "1", "2", "3", "4", "5", "6", "7"}, 60, 0xFCD6F4},
-        {&TIEC61850_Var_Row::Conversion, 933, 936, Cell::List, {"None", "Int to Float", "Float to Int"}, 75, 0xD5D5FF},
+        {&TIEC61850_Var_Row::StartBit,
+         932,
+         935,
+         Cell::List,
+         {"0", "1", "2", "3", "4", "5", "6", "7"},
+         60,
+         0xFCD6F4},
+        {&TIEC61850_Var_Row::Conversion,
+         933,
+         936,
+         Cell::List,
+         {"None", "Int to Float", "Float to Int"},
+         75,
+         0xD5D5FF},
         {&TIEC61850_Var_Row::MultiplicationFactor, 934, 937, Cell::EditableList, {"None"}, 75, 0xD5D5FF},
         {&TIEC61850_Var_Row::Swap, 942, 944, Cell::CheckText, {}, 45, 0xD5D5FF},
         {&TIEC61850_Var_Row::SwapWord, 943, 945, Cell::CheckText, {}, 80, 0xD5D5FF},
@@ -89,8 +101,10 @@ void TFIEC61850_Variables::FormCreate()
 
 void TFIEC61850_Variables::createExchangeButtons()
 {
-    Btn_ImportCsv = createBandButton(m_frame.P_Title, QStringLiteral("Btn_ImportCsv"), QStyle::SP_DialogOpenButton, 0);
-    Btn_ExportCsv = createBandButton(m_frame.P_Title, QStringLiteral("Btn_ExportCsv"), QStyle::SP_DialogSaveButton, 0);
+    Btn_ImportCsv =
+        createBandButton(m_frame.P_Title, QStringLiteral("Btn_ImportCsv"), QStyle::SP_DialogOpenButton, 0);
+    Btn_ExportCsv =
+        createBandButton(m_frame.P_Title, QStringLiteral("Btn_ExportCsv"), QStyle::SP_DialogSaveButton, 0);
     placeTitleButtons(m_frame, {Btn_ImportCsv, Btn_ExportCsv});
     connect(Btn_ImportCsv, &QPushButton::clicked, this, &TFIEC61850_Variables::Btn_ImportCsvClick);
     connect(Btn_ExportCsv, &QPushButton::clicked, this, &TFIEC61850_Variables::Btn_ExportCsvClick);
@@ -110,7 +124,8 @@ void TFIEC61850_Variables::Btn_ImportCsvClick()
     if (!read.ok)
         return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
     if (const ValidationResult v = ::Controllo_dati(read.value.rows); !v.ok) {
-        const QString where = v.row > 0 ? QStringLiteral(" (line %1)").arg(read.value.lines[v.row - 1]) : QString();
+        const QString where =
+            v.row > 0 ? QStringLiteral(" (line %1)").arg(read.value.lines[v.row - 1]) : QString();
         return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ")
                                              + validationMessage(t, v, where));
     }
@@ -133,7 +148,8 @@ void TFIEC61850_Variables::createByteMap()
     P_ByteMap = new ByteMapPane(m_ctx.texts, this);
     // Between the grid and the buttons.
     static_cast<QBoxLayout *>(layout())->insertWidget(2, P_ByteMap);
-    Btn_Map = createBandButton(m_frame.P_Button, QStringLiteral("Btn_Map"), QStyle::SP_FileDialogContentsView, 724);
+    Btn_Map =
+        createBandButton(m_frame.P_Button, QStringLiteral("Btn_Map"), QStyle::SP_FileDialogContentsView, 724);
     Btn_Map->setCheckable(true);
     Btn_Map->setChecked(true);
     connect(Btn_Map, &QPushButton::toggled, P_ByteMap, &QWidget::setVisible);

@@ -33,8 +33,7 @@ constexpr int kWidth = 694;
 constexpr int kCreateBinTop = 288;
 constexpr int kNameFrameRight = 80 + 348 - 4;
 
-QAbstractButton *stepButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture,
-                            int x, int y)
+QAbstractButton *stepButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture, int x, int y)
 {
     auto *b = new PictureButton(picture, parent);
     b->setObjectName(QLatin1String(name));
@@ -244,7 +243,8 @@ TFDiagnostics *TFKestroneFirmWare::diagnosticsDialog()
 {
     if (!FDiagnostics)
         FDiagnostics = new TFDiagnostics(
-            m_ctx, [this](const Diagnostic &d) { return openFindingEditor(d); }, [this] { return m_now(); }, this);
+            m_ctx, [this](const Diagnostic &d) { return openFindingEditor(d); }, [this] { return m_now(); },
+            this);
     return FDiagnostics;
 }
 
@@ -257,11 +257,14 @@ void TFKestroneFirmWare::Set_Lang()
     Btn_Info->setToolTip(t.text(12));
     Btn_Opz->setToolTip(t.text(13));
     Btn_Close->setToolTip(t.text(14));
-    const std::pair<QAbstractButton *, std::pair<int, int>> steps[] = {
-        {Btn_New, {15, 22}},     {Btn_Open, {16, 23}},
-        {Btn_Prm_Gen, {20, 24}}, {Btn_IEC61850_Access, {21, 25}},
-        {Btn_TLS_List_Certificates, {27, 28}}, {Btn_CreateBin, {17, 26}}, {Btn_Fleet, {29, 30}},
-        {Btn_Diagnostics, {31, 32}}};
+    const std::pair<QAbstractButton *, std::pair<int, int>> steps[] = {{Btn_New, {15, 22}},
+                                                                       {Btn_Open, {16, 23}},
+                                                                       {Btn_Prm_Gen, {20, 24}},
+                                                                       {Btn_IEC61850_Access, {21, 25}},
+                                                                       {Btn_TLS_List_Certificates, {27, 28}},
+                                                                       {Btn_CreateBin, {17, 26}},
+                                                                       {Btn_Fleet, {29, 30}},
+                                                                       {Btn_Diagnostics, {31, 32}}};
     for (const auto &[button, texts] : steps) {
         button->setText(t.text(texts.first));
         button->setToolTip(t.text(texts.second));
@@ -290,8 +293,8 @@ void TFKestroneFirmWare::refreshBadge()
     const Result<QList<Diagnostic>> found = configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now());
     const DiagnosticCount count = countDiagnostics(found.value);
     const QColor colour = !found.ok || count.serious > 0 ? QColor(0xC0, 0x00, 0x00)
-                          : count.warnings > 0          ? QColor(0xB0, 0x60, 0x00)
-                                                        : QColor(0x80, 0x80, 0x80);
+                          : count.warnings > 0           ? QColor(0xB0, 0x60, 0x00)
+                                                         : QColor(0x80, 0x80, 0x80);
     setTextColour(L_Diagnostics, colour);
     setElidedLabelText(L_Diagnostics, found.ok ? diagnosticCountText(m_ctx.texts, count) : found.error,
                        kWidth - 8 - L_Diagnostics->x());
@@ -415,7 +418,8 @@ void TFKestroneFirmWare::Update_Device()
 {
     // Nobody compiles blind: serious findings ask first, and No is the default.
     const Result<QList<Diagnostic>> found = configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now());
-    if (found.ok && countDiagnostics(found.value).serious > 0 && !Messages::askYesNo(this, m_ctx.texts.text(37)))
+    if (found.ok && countDiagnostics(found.value).serious > 0
+        && !Messages::askYesNo(this, m_ctx.texts.text(37)))
         return;
     CompiledImages images;
     const FileResult result = compileAndWriteImages(m_ctx.ws, images);

@@ -41,13 +41,16 @@ TFOpenConf::TFOpenConf(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
 
     m_buttons = createButtonBand(this, kWidth, kHeight);
     Btn_OK = createBandButton(m_buttons, QStringLiteral("Btn_OK"), QStyle::SP_DialogOpenButton, 123);
-    Btn_Cancel = createBandButton(m_buttons, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton, 241);
+    Btn_Cancel =
+        createBandButton(m_buttons, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton, 241);
     // At the left, clear of OK however narrow the window gets.
-    Btn_Duplicate = createBandButton(m_buttons, QStringLiteral("Btn_Duplicate"), QStyle::SP_FileDialogNewFolder, 8);
+    Btn_Duplicate =
+        createBandButton(m_buttons, QStringLiteral("Btn_Duplicate"), QStyle::SP_FileDialogNewFolder, 8);
     Btn_Duplicate->resize(110 - 8, Btn_Duplicate->height());
     connect(Btn_Duplicate, &QPushButton::clicked, this, &TFOpenConf::Btn_DuplicateClick);
     // In the title band's free right end, which follows the window's width.
-    Btn_Compare = createBandButton(m_title, QStringLiteral("Btn_Compare"), QStyle::SP_FileDialogContentsView, 0);
+    Btn_Compare =
+        createBandButton(m_title, QStringLiteral("Btn_Compare"), QStyle::SP_FileDialogContentsView, 0);
     Btn_Compare->resize(150, Btn_Compare->height());
     connect(Btn_Compare, &QPushButton::clicked, this, &TFOpenConf::Btn_CompareClick);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);

@@ -65,8 +65,8 @@ TFParGen::TFParGen(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx
 
 void TFParGen::FormCreate()
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setMinimumSize(ClientWidth, 200);
     setMaximumWidth(ClientWidth);
     resize(ClientWidth, ClientHeight);
@@ -166,10 +166,10 @@ void TFParGen::buildEthernetPanel(CategoryPanel *panel)
                                   {&ParGenData::Eth_Conn_Primary_DNS1, &ParGenData::Eth_Conn_Primary_DNS2,
                                    &ParGenData::Eth_Conn_Primary_DNS3, &ParGenData::Eth_Conn_Primary_DNS4});
     addLabel(c, QStringLiteral("L_EthConn_Secondary_DNS"), 6, 1946);
-    E_EthConn_Sec_DNS = addOctets(c, QStringLiteral("E_EthConn_Sec_DNS_IP"), 6, 1947,
-                                  {&ParGenData::Eth_Conn_Secondary_DNS1, &ParGenData::Eth_Conn_Secondary_DNS2,
-                                   &ParGenData::Eth_Conn_Secondary_DNS3,
-                                   &ParGenData::Eth_Conn_Secondary_DNS4});
+    E_EthConn_Sec_DNS =
+        addOctets(c, QStringLiteral("E_EthConn_Sec_DNS_IP"), 6, 1947,
+                  {&ParGenData::Eth_Conn_Secondary_DNS1, &ParGenData::Eth_Conn_Secondary_DNS2,
+                   &ParGenData::Eth_Conn_Secondary_DNS3, &ParGenData::Eth_Conn_Secondary_DNS4});
 
     const QList<QLineEdit *> chain{E_EthConn_Pri_DNS[0], E_EthConn_Pri_DNS[1], E_EthConn_Pri_DNS[2],
                                    E_EthConn_Pri_DNS[3], E_EthConn_Sec_DNS[0], E_EthConn_Sec_DNS[1],
@@ -199,7 +199,8 @@ void TFParGen::buildServerPanel(CategoryPanel *panel)
     addEdit(c, QStringLiteral("E_IEC61850_Server_Password"), 5, 410, &ParGenData::IEC61850_Server_Password)
         ->setEchoMode(QLineEdit::Password);
     addLabel(c, QStringLiteral("L_IEC61850_Name_of_Server"), 6, 1959);
-    addEdit(c, QStringLiteral("E_IEC61850_Name_of_Server"), 6, 1960, &ParGenData::IEC61850_Server_Name_Of_Server)
+    addEdit(c, QStringLiteral("E_IEC61850_Name_of_Server"), 6, 1960,
+            &ParGenData::IEC61850_Server_Name_Of_Server)
         ->setMaxLength(15);
 
     QList<QLineEdit *> chain;
@@ -219,7 +220,8 @@ void TFParGen::buildTlsPanel(CategoryPanel *panel)
     QWidget *c = panel->content();
     CB_TLS_Server_Enable = addCheck(c, QStringLiteral("CB_TLS_Server_Enable"), 1, 412, 413,
                                     &ParGenData::TLS_Server_Enable, AcrossWidth);
-    ExactTextBox *key = addTextBox(c, QStringLiteral("E_TLS_Server_Key"), 2, 415, &ParGenData::TLS_Server_Key);
+    ExactTextBox *key =
+        addTextBox(c, QStringLiteral("E_TLS_Server_Key"), 2, 415, &ParGenData::TLS_Server_Key);
     m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Key"), 2, 414) << key
               << addLoadButton(key, QStringLiteral("Btn_Load_Key"), true);
     m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Key_Pass"), 3, 416);
@@ -248,11 +250,13 @@ void TFParGen::buildSerialPanel(CategoryPanel *panel)
     addLabel(c, QStringLiteral("L_Serial_Baudrate"), 2, 525);
     addList(c, QStringLiteral("CB_Serial_Baudrate"), 2, 526,
             {QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
-             QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200")},
+             QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
+             QStringLiteral("115200")},
             &ParGenData::SERIAL_BAUDRATE);
     addLabel(c, QStringLiteral("L_Serial_Parity"), 3, 527);
     addList(c, QStringLiteral("Cb_Serial_Parity"), 3, 528,
-            {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")}, &ParGenData::SERIAL_PARITY);
+            {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")},
+            &ParGenData::SERIAL_PARITY);
     addLabel(c, QStringLiteral("L_Serial_StopBits"), 4, 529);
     addList(c, QStringLiteral("CB_Serial_StopBits"), 4, 530,
             {QStringLiteral("1 Stop Bits"), QStringLiteral("2 Stop Bits")}, &ParGenData::SERIAL_STOPBITS);
@@ -292,7 +296,7 @@ QLineEdit *TFParGen::addEdit(QWidget *content, const QString &name, int row, int
 }
 
 ExactTextBox *TFParGen::addTextBox(QWidget *content, const QString &name, int row, int hint,
-                                    QString ParGenData::*field)
+                                   QString ParGenData::*field)
 {
     auto *box = new ExactTextBox(content);
     box->setObjectName(name);
@@ -389,8 +393,8 @@ QCheckBox *TFParGen::addCheck(QWidget *content, const QString &name, int row, in
     return box;
 }
 
-QComboBox *TFParGen::addList(QWidget *content, const QString &name, int row, int hint, const QStringList &items,
-                             int ParGenData::*field)
+QComboBox *TFParGen::addList(QWidget *content, const QString &name, int row, int hint,
+                             const QStringList &items, int ParGenData::*field)
 {
     auto *list = new QComboBox(content);
     list->setObjectName(name);
@@ -546,7 +550,8 @@ void TFParGen::focusField(const QString &element)
     QWidget *control = fieldControl(element);
     if (!control)
         return;
-    for (CategoryPanel *panel : {CP_Ethernet_Connection, CP_IEC61850_Server, CP_TLS_Server, CP_Serial, CP_NTP})
+    for (CategoryPanel *panel :
+         {CP_Ethernet_Connection, CP_IEC61850_Server, CP_TLS_Server, CP_Serial, CP_NTP})
         if (panel->isAncestorOf(control))
             panel->setCollapsed(false);
     // The unfolded panel's height must be laid out before it can be scrolled to.
@@ -660,7 +665,8 @@ bool TFParGen::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         // A sideways tilt is not a turn of the wheel.
-        if (wheel->angleDelta().y() != 0 && FormMouseWheel(wheel->globalPosition().toPoint(), wheel->angleDelta().y()))
+        if (wheel->angleDelta().y() != 0
+            && FormMouseWheel(wheel->globalPosition().toPoint(), wheel->angleDelta().y()))
             return true;
     } else if (event->type() == QEvent::KeyPress) {
         auto *edit = qobject_cast<QLineEdit *>(watched);
@@ -681,7 +687,6 @@ void TFParGen::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     FormResize();
 }
-
 
 void TFParGen::Btn_OKClick()
 {

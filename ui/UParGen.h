@@ -61,10 +61,27 @@ protected:
 
 private:
     using Octets = std::array<QLineEdit *, 4>;
-    struct TextBinding { QWidget *control; QString ParGenData::*field; };
-    struct FlagBinding { QCheckBox *control; bool ParGenData::*field; };
-    struct ListBinding { QComboBox *control; int ParGenData::*field; };
-    struct LangBinding { QWidget *control; int caption; int hint; };
+    struct TextBinding
+    {
+        QWidget *control;
+        QString ParGenData::*field;
+    };
+    struct FlagBinding
+    {
+        QCheckBox *control;
+        bool ParGenData::*field;
+    };
+    struct ListBinding
+    {
+        QComboBox *control;
+        int ParGenData::*field;
+    };
+    struct LangBinding
+    {
+        QWidget *control;
+        int caption;
+        int hint;
+    };
 
     void FormCreate();
     void buildEthernetPanel(CategoryPanel *panel);
@@ -76,10 +93,9 @@ private:
     void linkChain(const QList<QLineEdit *> &chain);
 
     QLabel *addLabel(QWidget *content, const QString &name, int row, int caption);
-    QLineEdit *addEdit(QWidget *content, const QString &name, int row, int hint,
-                       QString ParGenData::*field);
+    QLineEdit *addEdit(QWidget *content, const QString &name, int row, int hint, QString ParGenData::*field);
     ExactTextBox *addTextBox(QWidget *content, const QString &name, int row, int hint,
-                              QString ParGenData::*field);
+                             QString ParGenData::*field);
     // A "Load…" button beside a PEM box, which reads a file into the box; key: a
     // private key, else certificates.
     QPushButton *addLoadButton(ExactTextBox *box, const QString &name, bool key);
@@ -88,8 +104,8 @@ private:
                      std::array<QString ParGenData::*, 4> fields);
     QCheckBox *addCheck(QWidget *content, const QString &name, int row, int caption, int hint,
                         bool ParGenData::*field, int width);
-    QComboBox *addList(QWidget *content, const QString &name, int row, int hint,
-                       const QStringList &items, int ParGenData::*field);
+    QComboBox *addList(QWidget *content, const QString &name, int row, int hint, const QStringList &items,
+                       int ParGenData::*field);
 
     void showData(const ParGenData &data);
     void FormResize();

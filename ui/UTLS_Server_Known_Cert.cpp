@@ -16,8 +16,10 @@ TFTLS_Server_Known_Cert::TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent
     setObjectName(QStringLiteral("TFTLS_Server_Known_Cert"));
     Init_Table();
     buildFrame(ASG);
-    Btn_ImportPem = createBandButton(m_frame.P_Title, QStringLiteral("Btn_ImportPem"), QStyle::SP_DialogOpenButton, 0);
-    Btn_ExportPem = createBandButton(m_frame.P_Title, QStringLiteral("Btn_ExportPem"), QStyle::SP_DialogSaveButton, 0);
+    Btn_ImportPem =
+        createBandButton(m_frame.P_Title, QStringLiteral("Btn_ImportPem"), QStyle::SP_DialogOpenButton, 0);
+    Btn_ExportPem =
+        createBandButton(m_frame.P_Title, QStringLiteral("Btn_ExportPem"), QStyle::SP_DialogSaveButton, 0);
     placeTitleButtons(m_frame, {Btn_ImportPem, Btn_ExportPem});
     connect(Btn_ImportPem, &QPushButton::clicked, this, &TFTLS_Server_Known_Cert::Btn_ImportPemClick);
     connect(Btn_ExportPem, &QPushButton::clicked, this, &TFTLS_Server_Known_Cert::Btn_ExportPemClick);

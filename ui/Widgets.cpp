@@ -33,21 +33,36 @@ struct BuiltInPicture
 BuiltInPicture builtInPicture(QStyle::StandardPixmap picture)
 {
     switch (picture) {
-    case QStyle::SP_DialogOkButton: return {QStringLiteral("standardbutton-ok")};
-    case QStyle::SP_DialogCancelButton: return {QStringLiteral("standardbutton-cancel")};
-    case QStyle::SP_DialogApplyButton: return {QStringLiteral("standardbutton-apply")};
-    case QStyle::SP_DialogCloseButton: return {QStringLiteral("standardbutton-close")};
-    case QStyle::SP_DialogOpenButton: return {QStringLiteral("standardbutton-open")};
-    case QStyle::SP_FileIcon: return {QStringLiteral("file")};
-    case QStyle::SP_DirOpenIcon: return {QStringLiteral("diropen"), 16};
-    case QStyle::SP_TrashIcon: return {QStringLiteral("trash")};
-    case QStyle::SP_ArrowUp: return {QStringLiteral("up")};
-    case QStyle::SP_ComputerIcon: return {QStringLiteral("computer"), 16};
-    case QStyle::SP_FileDialogListView: return {QStringLiteral("viewlist")};
-    case QStyle::SP_FileDialogInfoView: return {QStringLiteral("fileinfo")};
-    case QStyle::SP_FileDialogDetailedView: return {QStringLiteral("viewdetailed")};
-    case QStyle::SP_DriveNetIcon: return {QStringLiteral("networkdrive"), 16};
-    default: return {};
+    case QStyle::SP_DialogOkButton:
+        return {QStringLiteral("standardbutton-ok")};
+    case QStyle::SP_DialogCancelButton:
+        return {QStringLiteral("standardbutton-cancel")};
+    case QStyle::SP_DialogApplyButton:
+        return {QStringLiteral("standardbutton-apply")};
+    case QStyle::SP_DialogCloseButton:
+        return {QStringLiteral("standardbutton-close")};
+    case QStyle::SP_DialogOpenButton:
+        return {QStringLiteral("standardbutton-open")};
+    case QStyle::SP_FileIcon:
+        return {QStringLiteral("file")};
+    case QStyle::SP_DirOpenIcon:
+        return {QStringLiteral("diropen"), 16};
+    case QStyle::SP_TrashIcon:
+        return {QStringLiteral("trash")};
+    case QStyle::SP_ArrowUp:
+        return {QStringLiteral("up")};
+    case QStyle::SP_ComputerIcon:
+        return {QStringLiteral("computer"), 16};
+    case QStyle::SP_FileDialogListView:
+        return {QStringLiteral("viewlist")};
+    case QStyle::SP_FileDialogInfoView:
+        return {QStringLiteral("fileinfo")};
+    case QStyle::SP_FileDialogDetailedView:
+        return {QStringLiteral("viewdetailed")};
+    case QStyle::SP_DriveNetIcon:
+        return {QStringLiteral("networkdrive"), 16};
+    default:
+        return {};
     }
 }
 
@@ -79,8 +94,10 @@ bool drawnInCode(QStyle::StandardPixmap picture)
     case QStyle::SP_MessageBoxInformation:
     case QStyle::SP_MessageBoxWarning:
     case QStyle::SP_MessageBoxCritical:
-    case QStyle::SP_MessageBoxQuestion: return true;
-    default: return false;
+    case QStyle::SP_MessageBoxQuestion:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -108,7 +125,9 @@ QIcon oneSizePicture(QStyle *style, QStyle::StandardPixmap picture, int devicePi
     if (builtIn.name.isEmpty())
         return drawnInCode(picture) ? drawnPicture(style, picture) : QIcon();
     const auto file = [&builtIn](int size) {
-        return QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(builtIn.name).arg(size);
+        return QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+            .arg(builtIn.name)
+            .arg(size);
     };
     int chosen = 0;
     for (int size : {16, 32, 128}) {
@@ -440,8 +459,8 @@ QWidget *createButtonBand(QWidget *parent, int width, int clientHeight)
     return band;
 }
 
-PictureButton *createBandButton(QWidget *band, const QString &objectName,
-                                QStyle::StandardPixmap picture, int x)
+PictureButton *createBandButton(QWidget *band, const QString &objectName, QStyle::StandardPixmap picture,
+                                int x)
 {
     auto *button = new PictureButton(picture, band);
     button->setObjectName(objectName);
@@ -471,9 +490,8 @@ QTreeWidget *createReportList(QWidget *parent, const QString &objectName, const 
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight)
 {
     const bool dialog = window->windowType() == Qt::Dialog;
-    window->setWindowFlags((dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint
-                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint);
+    window->setWindowFlags((dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     window->setFixedSize(clientWidth, clientHeight);
 }
 

@@ -131,8 +131,8 @@ void styleDescLabel(QLabel *label);
 // and one 110 x 28 picture button in it at x.
 constexpr int kButtonBandHeight = 40;
 QWidget *createButtonBand(QWidget *parent, int width, int clientHeight);
-PictureButton *createBandButton(QWidget *band, const QString &objectName,
-                                QStyle::StandardPixmap picture, int x);
+PictureButton *createBandButton(QWidget *band, const QString &objectName, QStyle::StandardPixmap picture,
+                                int x);
 
 // A read-only list of rows, one line each, for reports (findings, differences):
 // whole rows selected, the first columns as wide as given, the last one the rest.

@@ -128,8 +128,9 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr = addr;
-    if (::sendto(s.fd, packet.constData(), size_t(packet.size()), 0,
-                 reinterpret_cast<const sockaddr *>(&to), sizeof to) < 0)
+    if (::sendto(s.fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr *>(&to),
+                 sizeof to)
+        < 0)
         return echoNotSent(QStringLiteral("Echo request to %1 not sent: %2").arg(host, systemReason(errno)));
 
     EchoReply reply;

@@ -57,8 +57,7 @@ void addTexts(XmlElement parent, std::initializer_list<std::pair<const char *, Q
         parent.addTextChild(QLatin1String(name), text);
 }
 
-void addOperation(XmlElement operations, const Workspace &ws, Image image, bool readBack,
-                  bool last)
+void addOperation(XmlElement operations, const Workspace &ws, Image image, bool readBack, bool last)
 {
     const bool firmware = image == Image::Firmware;
     const QString zero = QStringLiteral("0");

@@ -37,8 +37,7 @@ ProgramRun Start_Program(const QString &NomeSW, const QString &Parameter, int ti
 #endif
     process->start();
     if (!process->waitForStarted(30000)) {
-        run.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(NomeSW),
-                                                 process->errorString());
+        run.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(NomeSW), process->errorString());
         delete process;
         return run;
     }

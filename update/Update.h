@@ -40,7 +40,7 @@ struct UpdateResult
 {
     UpdateOutcome outcome = UpdateOutcome::Failed;
     int messageIndex = -1; // 1036 not found, 1037 address error
-    QString error;         // job file not written or updater not started: the reason
+    QString error; // job file not written or updater not started: the reason
     bool updaterFinished = false; // ended within the wait limit
     int updaterExitCode = -1;
 };
@@ -50,7 +50,7 @@ struct UpdateEnvironment
     EchoClient *echo = nullptr;
     int waitLimitMs = 150000;
     QString updaterPath; // empty: findUpdater
-    QString workingDir;  // where a started program runs; empty: where we run
+    QString workingDir; // where a started program runs; empty: where we run
     // Called between the waits for the updater: repaint, but take no input.
     std::function<void()> whileWaiting;
     // Called between the reachability attempts' pauses: let the event loop run.
@@ -86,7 +86,7 @@ struct PingState
 {
     int ping_res = 0;
     int attempts = 0; // echo requests made
-    QString error;    // the client's error that ended the test
+    QString error; // the client's error that ended the test
 };
 
 // Opens the system's ICMP socket once to see whether echo requests can be sent.
@@ -101,13 +101,13 @@ bool Send_Ping(const QString &host, PingState &state, const UpdateEnvironment &e
 // Why no job can be built for this option (empty when one can).
 QString updateInputError(const Workspace &ws, int option);
 // Writes the updater's job file in ws.AppDir for this option (0, 1 or 2).
-FileResult Compile_XML_Parameter_New_Boot(const Workspace &ws, const QString &address,
-                                          int option, bool readBack);
+FileResult Compile_XML_Parameter_New_Boot(const Workspace &ws, const QString &address, int option,
+                                          bool readBack);
 
 struct ProgramRun
 {
     bool started = false;
-    QString error;         // why it could not be started
+    QString error; // why it could not be started
     bool finished = false; // ended within env.waitLimitMs
     int exitCode = -1;
 };

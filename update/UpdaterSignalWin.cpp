@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-UpdaterSignal::UpdaterSignal() : m_event(CreateEventW(nullptr, FALSE, FALSE, L"HandleCed")) {}
+UpdaterSignal::UpdaterSignal() : m_event(CreateEventW(nullptr, FALSE, FALSE, L"HandleCed"))
+{}
 
 UpdaterSignal::~UpdaterSignal()
 {

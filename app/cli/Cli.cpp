@@ -33,7 +33,8 @@ QCommandLineOption flag(const char *name, const char *description)
 QCommandLineOption formatOption(const char *what)
 {
     QCommandLineOption o(QStringLiteral("format"),
-                         QStringLiteral("text (the default), or json for a JSON array of ") + QLatin1String(what),
+                         QStringLiteral("text (the default), or json for a JSON array of ")
+                             + QLatin1String(what),
                          QStringLiteral("text|json"));
     o.setDefaultValue(QStringLiteral("text"));
     return o;
@@ -51,29 +52,49 @@ const QList<QCommandLineOption> kGlobalOptions = {
 
 // One row per command, in the order --help lists them.
 const CliCommand kCommands[] = {
-    {"texts", "print the text table as a language file (UTF-8 with a BOM)", "",
-     {option("language", "NAME", "print that language's texts instead of the remembered one's")}, {},
+    {"texts",
+     "print the text table as a language file (UTF-8 with a BOM)",
+     "",
+     {option("language", "NAME", "print that language's texts instead of the remembered one's")},
+     {},
      cmdTexts},
     {"list", "print the names of the configurations, one per line", "", {}, {}, cmdList},
-    {"create", "create configuration NAME as the New dialog does: its folder and bin/, no files yet",
-     "NAME", {}, {}, cmdCreate},
+    {"create",
+     "create configuration NAME as the New dialog does: its folder and bin/, no files yet",
+     "NAME",
+     {},
+     {},
+     cmdCreate},
     {"duplicate",
      "copy SOURCE's three files into a new configuration NEW, with the New dialog's name rules; the "
      "images are not copied",
-     "SOURCE NEW", {}, {}, cmdDuplicate},
-    {"check", "validate configuration NAME as the editors' OK does; exit 1 when a rule fails", "NAME",
+     "SOURCE NEW",
+     {},
+     {},
+     cmdDuplicate},
+    {"check",
+     "validate configuration NAME as the editors' OK does; exit 1 when a rule fails",
+     "NAME",
      {flag("all", "list every failing rule, not only the first of each file"),
       formatOption("the failures, as lint prints its findings")},
-     {}, cmdCheck},
+     {},
+     cmdCheck},
     {"show", "print what the editors would show for NAME, one field per line", "NAME", {}, {}, cmdShow},
-    {"compile", "write NAME's bin/bank1.bin and bin/bank2.bin and print their sizes", "NAME", {}, {},
+    {"compile",
+     "write NAME's bin/bank1.bin and bin/bank2.bin and print their sizes",
+     "NAME",
+     {},
+     {},
      cmdCompile},
-    {"update", "compile NAME, write the job file and run the updater for the device at ADDR", "NAME",
+    {"update",
+     "compile NAME, write the job file and run the updater for the device at ADDR",
+     "NAME",
      {option("address", "ADDR", "the device's numeric IPv4 address (required)"),
       option("option", "0|1|2",
              "0 firmware and configuration (default), 1 firmware only, 2 configuration only", "0"),
       flag("no-read-back", "skip reading the configuration back")},
-     {QStringLiteral("address")}, cmdUpdate},
+     {QStringLiteral("address")},
+     cmdUpdate},
     {"update-fleet",
      "check every device of fleet FILE, then update them one after another; exit 1 when any did not "
      "end ok",
@@ -81,17 +102,24 @@ const CliCommand kCommands[] = {
      {flag("dry-run", "run only the checks and print their table"),
       flag("strict", "lint warnings refuse a row too"),
       option("report", "OUT", "write one row per device as CSV, or JSON for a .json name"),
-      option("retry-failed", "PREV", "update only the devices that the earlier report PREV lists as "
-                                     "not ended ok")},
-     {}, cmdUpdateFleet},
+      option("retry-failed", "PREV",
+             "update only the devices that the earlier report PREV lists as "
+             "not ended ok")},
+     {},
+     cmdUpdateFleet},
     {"diff",
      "print how configuration B differs from A, field by field (variables matched by Name, "
      "certificates by fingerprint, secrets only as changed); exit 1 when they differ",
      "A B",
      {flag("images", "compare the images the two would compile to, by field"),
       formatOption("the differences")},
-     {}, cmdDiff},
-    {"dump", "decode a bank1.bin or bank2.bin; exit 1 for a bad checksum or address", "FILE", {}, {},
+     {},
+     cmdDiff},
+    {"dump",
+     "decode a bank1.bin or bank2.bin; exit 1 for a bad checksum or address",
+     "FILE",
+     {},
+     {},
      cmdDump},
     {"lint",
      "print what the device would fail on or warn about (certificates, keys, variables, image "
@@ -99,21 +127,38 @@ const CliCommand kCommands[] = {
      "NAME",
      {option("at", "DATE", "judge certificate dates at DATE (2027-03-01, UTC) instead of now"),
       formatOption("the findings")},
-     {}, cmdLint},
-    {"map", "show which variable uses each byte of the 1438-byte data array, overlaps flagged", "NAME",
-     {option("svg", "FILE", "draw the map as an SVG picture into FILE")}, {}, cmdMap},
-    {"export-variables", "write the variable list as CSV (to standard output without FILE)",
+     {},
+     cmdLint},
+    {"map",
+     "show which variable uses each byte of the 1438-byte data array, overlaps flagged",
+     "NAME",
+     {option("svg", "FILE", "draw the map as an SVG picture into FILE")},
+     {},
+     cmdMap},
+    {"export-variables",
+     "write the variable list as CSV (to standard output without FILE)",
      "NAME [FILE]",
-     {option("delimiter", ",|;|tab",
-             "field delimiter: ',' (default), ';' for decimal-comma locales, or tab", ",")},
-     {}, cmdExportVariables},
-    {"import-variables", "replace the variable list with a CSV file, after the editor's checks pass",
-     "NAME FILE", {}, {}, cmdImportVariables},
-    {"import-cert", "append every certificate of the PEM files to the known-certificate list",
+     {option("delimiter", ",|;|tab", "field delimiter: ',' (default), ';' for decimal-comma locales, or tab",
+             ",")},
+     {},
+     cmdExportVariables},
+    {"import-variables",
+     "replace the variable list with a CSV file, after the editor's checks pass",
+     "NAME FILE",
+     {},
+     {},
+     cmdImportVariables},
+    {"import-cert",
+     "append every certificate of the PEM files to the known-certificate list",
      "NAME FILE...",
      {option("mnemonic", "TEXT", "the mnemonic of the new rows (default: each certificate's common name)")},
-     {}, cmdImportCert},
-    {"export-certs", "write each known certificate as its own .pem file in DIR", "NAME DIR", {}, {},
+     {},
+     cmdImportCert},
+    {"export-certs",
+     "write each known certificate as its own .pem file in DIR",
+     "NAME DIR",
+     {},
+     {},
      cmdExportCerts},
     {"help", "show this help, or COMMAND's usage", "[COMMAND]", {}, {}, cmdHelp},
 };
@@ -184,8 +229,7 @@ QString arguments(const CliCommand &c)
     if (*c.arguments)
         parts << QLatin1String(c.arguments);
     for (const QCommandLineOption &o : c.options)
-        parts << (c.required.contains(o.names().constLast()) ? optionName(o)
-                                                             : u'[' + optionName(o) + u']');
+        parts << (c.required.contains(o.names().constLast()) ? optionName(o) : u'[' + optionName(o) + u']');
     return parts.join(u' ');
 }
 
@@ -204,8 +248,8 @@ QString optionLines(const QList<QCommandLineOption> &options, int indent)
         column = std::max(column, optionName(o).size() + 2);
     QString s;
     for (const QCommandLineOption &o : options)
-        s += wrapped((QString(indent, u' ') + optionName(o)).leftJustified(indent + column), int(indent + column),
-                     o.description());
+        s += wrapped((QString(indent, u' ') + optionName(o)).leftJustified(indent + column),
+                     int(indent + column), o.description());
     return s;
 }
 
@@ -236,8 +280,8 @@ QString helpText(const QString &program)
     s += QStringLiteral("\nOptions:\n") + optionLines(kGlobalOptions, 2) + QStringLiteral("\nCommands:\n");
     for (const CliCommand &c : kCommands) {
         const QString args = arguments(c);
-        s += QStringLiteral("  ") + QLatin1String(c.name) + (args.isEmpty() ? QString() : u' ' + args)
-             + u'\n';
+        s +=
+            QStringLiteral("  ") + QLatin1String(c.name) + (args.isEmpty() ? QString() : u' ' + args) + u'\n';
         s += wrapped(QStringLiteral("      "), 6, QLatin1String(c.summary));
         s += optionLines(c.options, 8) + u'\n';
     }

@@ -34,7 +34,7 @@ enum CliExit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 struct CliCommand
 {
     const char *name;
-    const char *summary;   // one sentence
+    const char *summary; // one sentence
     const char *arguments; // the positional arguments after the name
     QList<QCommandLineOption> options;
     QStringList required; // the options that must be given
@@ -72,4 +72,3 @@ int cmdExportVariables(CliContext &ctx);
 int cmdImportVariables(CliContext &ctx);
 int cmdImportCert(CliContext &ctx);
 int cmdExportCerts(CliContext &ctx);
-

@@ -9,14 +9,12 @@
 
 #include <vector>
 
-
 int cmdExportCerts(CliContext &ctx)
 {
     if (ctx.args.size() != 2)
         return usageError(ctx, QStringLiteral("expected NAME and DIR"));
     ConfigurationFiles files;
-    if (const int code = loadNamedConfiguration(ctx, "export-certs", ctx.args.first(), files);
-        code != ExitOk)
+    if (const int code = loadNamedConfiguration(ctx, "export-certs", ctx.args.first(), files); code != ExitOk)
         return code;
     if (!QDir().mkpath(ctx.args.at(1))) {
         ctx.err << QDir::toNativeSeparators(ctx.args.at(1)) << ": cannot create the folder\n";

@@ -3,15 +3,14 @@
 #include "base/FileWrite.h"
 #include "core/VariableCsv.h"
 
-
 int cmdExportVariables(CliContext &ctx)
 {
     // Only the delimiters that import-variables recognises.
     const QString d = ctx.value(QStringLiteral("delimiter"));
     const QChar delimiter = d == u"tab" ? QChar(u'\t') : d.size() == 1 ? d[0] : QChar();
-    if (ctx.args.isEmpty() || ctx.args.size() > 2
-        || !QStringLiteral(",;\t").contains(delimiter))
-        return usageError(ctx, QStringLiteral("expected NAME and at most one FILE; the delimiter is ',', ';' or tab"));
+    if (ctx.args.isEmpty() || ctx.args.size() > 2 || !QStringLiteral(",;\t").contains(delimiter))
+        return usageError(
+            ctx, QStringLiteral("expected NAME and at most one FILE; the delimiter is ',', ';' or tab"));
     ConfigurationFiles files;
     if (const int code = loadNamedConfiguration(ctx, "export-variables", ctx.args.first(), files);
         code != ExitOk)

@@ -3,16 +3,13 @@
 #include "base/TerminalText.h"
 #include "core/CertificatePem.h"
 
-
-
 int cmdImportCert(CliContext &ctx)
 {
     if (ctx.args.size() < 2)
         return usageError(ctx, QStringLiteral("expected NAME and at least one FILE"));
     ConfigurationFiles files;
     files.forChange = true;
-    if (const int code = loadNamedConfiguration(ctx, "import-cert", ctx.args.first(), files);
-        code != ExitOk)
+    if (const int code = loadNamedConfiguration(ctx, "import-cert", ctx.args.first(), files); code != ExitOk)
         return code;
     QList<TKnown_Cert_Row> added;
     for (const QString &path : ctx.args.mid(1)) {

@@ -3,8 +3,6 @@
 #include "base/TextRules.h"
 #include "core/VariableCsv.h"
 
-
-
 int cmdImportVariables(CliContext &ctx)
 {
     if (ctx.args.size() != 2)
@@ -25,7 +23,8 @@ int cmdImportVariables(CliContext &ctx)
     }
     const QList<TIEC61850_Var_Row> &rows = read.value.rows;
     if (const ValidationResult v = Controllo_dati(rows); !v.ok) {
-        const QString where = v.row > 0 ? QStringLiteral(" (line %1)").arg(read.value.lines[v.row - 1]) : QString();
+        const QString where =
+            v.row > 0 ? QStringLiteral(" (line %1)").arg(read.value.lines[v.row - 1]) : QString();
         ctx.err << path << ": " << validationMessage(files.texts, v, where) << "\n";
         return ExitFailed;
     }

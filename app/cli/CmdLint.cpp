@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 
-
 int cmdLint(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));

@@ -3,7 +3,6 @@
 #include "base/FileWrite.h"
 #include "lint/DataArrayMap.h"
 
-
 int cmdMap(CliContext &ctx)
 {
     if (ctx.args.size() != 1)

@@ -77,16 +77,15 @@ class StartedLines
 public:
     StartedLines(Progress &p, const Workspace &ws, const QString &updater)
         : m_p(p), m_ws(ws), m_updater(updater)
-    {
-    }
+    {}
     void show()
     {
         if (m_shown)
             return;
         m_shown = true;
         m_p.line(QStringLiteral("device answered"));
-        m_p.line(QStringLiteral("job file written: %1")
-                     .arg(QDir::toNativeSeparators(jobFilePath(m_ws.AppDir))));
+        m_p.line(
+            QStringLiteral("job file written: %1").arg(QDir::toNativeSeparators(jobFilePath(m_ws.AppDir))));
         m_p.line(QStringLiteral("updater started: %1").arg(QDir::toNativeSeparators(m_updater)));
         m_p.line(QStringLiteral("waiting for the updater"));
     }

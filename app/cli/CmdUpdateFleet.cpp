@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 
-
 namespace {
 
 struct FleetArgs
@@ -36,7 +35,8 @@ bool parseFleetArgs(const CliContext &ctx, FleetArgs &a, QString &error)
     a.report = ctx.value(QStringLiteral("report"));
     a.retryFrom = ctx.value(QStringLiteral("retry-failed"));
     // The report replaces its file whole: never the list it reports on.
-    if (!a.report.isEmpty() && QFileInfo(a.report).absoluteFilePath() == QFileInfo(a.file).absoluteFilePath()) {
+    if (!a.report.isEmpty()
+        && QFileInfo(a.report).absoluteFilePath() == QFileInfo(a.file).absoluteFilePath()) {
         error = QStringLiteral("--report would replace the fleet file");
         return false;
     }

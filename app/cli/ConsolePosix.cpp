@@ -15,4 +15,5 @@ QString programName(const QString &argv0)
     return QFileInfo(argv0).fileName();
 }
 
-void prepareStandardStreams() {}
+void prepareStandardStreams()
+{}

@@ -39,11 +39,16 @@ void BM_ByteMapAfterKeystroke(benchmark::State &state)
     // Every kind of row: words, floats and bits side by side, a few sharing bytes.
     QList<TIEC61850_Var_Row> rows;
     for (int n = 0; n < count; ++n) {
-        const QString type = n % 3 == 0 ? QStringLiteral("Int") : n % 3 == 1 ? QStringLiteral("Float")
-                                                                           : QStringLiteral("Digital (Bit)");
-        rows.append({"Y", QStringLiteral("Value %1").arg(n), type, type == u"Int" ? "2" : type == u"Float" ? "4" : "1",
-                     "N", QString::number(n * 5), type == u"Digital (Bit)" ? QString::number(n % 8) : QString(),
-                     "None", "None", "N", "N", ""});
+        const QString type = n % 3 == 0   ? QStringLiteral("Int")
+                             : n % 3 == 1 ? QStringLiteral("Float")
+                                          : QStringLiteral("Digital (Bit)");
+        rows.append({"Y", QStringLiteral("Value %1").arg(n), type,
+                     type == u"Int"     ? "2"
+                     : type == u"Float" ? "4"
+                                        : "1",
+                     "N", QString::number(n * 5),
+                     type == u"Digital (Bit)" ? QString::number(n % 8) : QString(), "None", "None", "N", "N",
+                     ""});
     }
     (void)saveVariableList(ws.IEC61850VariablesFile, rows);
     TFIEC61850_Variables editor(ctx);
@@ -72,7 +77,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const std::map<int, double> m = runBenchmarksByCounter(argc, argv, "variables");
     if (m.count(1) && m.count(50))
-        std::printf("50 variables / one: %.2fx (%.3f ms / %.3f ms); budget 4 ms: %s\n", m.at(50) / m.at(1), m.at(50),
-                    m.at(1), m.at(50) < 4 ? "met" : "missed");
+        std::printf("50 variables / one: %.2fx (%.3f ms / %.3f ms); budget 4 ms: %s\n", m.at(50) / m.at(1),
+                    m.at(50), m.at(1), m.at(50) < 4 ? "met" : "missed");
     return 0;
 }

@@ -25,7 +25,8 @@ namespace {
 QString certificate(int size, int seed)
 {
     QString text = QStringLiteral("-----BEGIN CERTIFICATE-----\r\n");
-    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    const QString alphabet =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
     int n = seed;
     while (text.size() < size - 27) {
         for (int i = 0; i < 64; ++i)
@@ -51,7 +52,8 @@ void BM_CertificateEditorRedraw(benchmark::State &state)
     QCoreApplication::processEvents();
     EditorGrid &grid = *editor.ASG;
     for (int r = 1; r < grid.rowCount(); ++r) {
-        grid.setCells(2, r, size > 100 ? certificate(size, r) : QStringLiteral("-----BEGIN CERTIFICATE-----"));
+        grid.setCells(2, r,
+                      size > 100 ? certificate(size, r) : QStringLiteral("-----BEGIN CERTIFICATE-----"));
         grid.setCells(3, r, QStringLiteral("peer %1").arg(r));
     }
     QWidget *viewport = grid.table()->viewport();
@@ -76,7 +78,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const std::map<int, double> m = runBenchmarksByCounter(argc, argv, "cert_bytes");
     if (m.count(30) && m.count(64 * 1024))
-        std::printf("64 KB certificates / one-line certificates: %.2fx (%.3f ms / %.3f ms); budget 16 ms: %s\n",
-                    m.at(64 * 1024) / m.at(30), m.at(64 * 1024), m.at(30), m.at(64 * 1024) < 16 ? "met" : "missed");
+        std::printf(
+            "64 KB certificates / one-line certificates: %.2fx (%.3f ms / %.3f ms); budget 16 ms: %s\n",
+            m.at(64 * 1024) / m.at(30), m.at(64 * 1024), m.at(30), m.at(64 * 1024) < 16 ? "met" : "missed");
     return 0;
 }

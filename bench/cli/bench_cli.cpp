@@ -121,13 +121,13 @@ bool writeRealCertificates(const Workspace &ws, const QString &dir)
         names += QStringLiteral("DNS:peer-%1.substation.example,").arg(n, 5, 10, QChar(u'0'));
     names.chop(1);
     const QList<QStringList> steps = {
-        {"req", "-x509", "-nodes", "-newkey", "rsa:2048", "-days", "3650", "-subj", "/CN=Bench Root", "-keyout",
-         "root.key", "-out", "root.pem"},
+        {"req", "-x509", "-nodes", "-newkey", "rsa:2048", "-days", "3650", "-subj", "/CN=Bench Root",
+         "-keyout", "root.key", "-out", "root.pem"},
         {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:4096", "-out", "server.key"},
         {"pkey", "-in", "server.key", "-aes256", "-passout", "pass:key password", "-out", "server-enc.key"},
         {"req", "-new", "-key", "server.key", "-subj", "/CN=Bench Server", "-out", "server.csr"},
-        {"x509", "-req", "-in", "server.csr", "-CA", "root.pem", "-CAkey", "root.key", "-CAcreateserial", "-days",
-         "3650", "-out", "server.pem"},
+        {"x509", "-req", "-in", "server.csr", "-CA", "root.pem", "-CAkey", "root.key", "-CAcreateserial",
+         "-days", "3650", "-out", "server.pem"},
         {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "peer.key"},
     };
     for (const QStringList &step : steps)
@@ -176,9 +176,14 @@ std::vector<std::string> yardstickFor(const std::string &root, const char *name)
     if (!Compile_Images(ws, images).ok)
         return {};
     const std::string bin = ws.binDir().toStdString();
-    return {YARDSTICK_EXE, ws.ParGenFile.toStdString(), ws.IEC61850VariablesFile.toStdString(),
-            ws.TLSKnownCertFile.toStdString(), bin + "/yard1.bin", std::to_string(images.bank1.size()),
-            bin + "/yard2.bin", std::to_string(images.bank2.size())};
+    return {YARDSTICK_EXE,
+            ws.ParGenFile.toStdString(),
+            ws.IEC61850VariablesFile.toStdString(),
+            ws.TLSKnownCertFile.toStdString(),
+            bin + "/yard1.bin",
+            std::to_string(images.bank1.size()),
+            bin + "/yard2.bin",
+            std::to_string(images.bank2.size())};
 }
 
 void BM_CompileVsYardstick(benchmark::State &state)

@@ -90,7 +90,7 @@ void resetPeak()
         f.write("5");
 }
 
-template <typename Read>
+template<typename Read>
 void measure(benchmark::State &state, const QByteArray &bytes, Read read)
 {
     QTemporaryDir dir;

@@ -53,8 +53,9 @@ void writeLargestConfiguration(const Workspace &ws)
     for (int i = 0; i < 50; ++i) {
         XmlElement row = list.addChild(QStringLiteral("row"));
         row.setAttribute(QStringLiteral("Enable"), QStringLiteral("Y"));
-        row.setAttribute(QStringLiteral("Name"),
-                         QStringLiteral("LogicalDevice/LLN0$MX$Measurement_%1$mag$f").arg(i, 3, 10, QChar(u'0')));
+        row.setAttribute(
+            QStringLiteral("Name"),
+            QStringLiteral("LogicalDevice/LLN0$MX$Measurement_%1$mag$f").arg(i, 3, 10, QChar(u'0')));
         row.setAttribute(QStringLiteral("Type"), QStringLiteral("Float"));
         row.setAttribute(QStringLiteral("Length"), QStringLiteral("4"));
         row.setAttribute(QStringLiteral("ReadOnly"), QStringLiteral("N"));

@@ -49,7 +49,8 @@ void TestCliConfigurations::create_data()
     QTest::newRow("non-ASCII") << "Grüße" << 0 << QByteArray()
                                << QStringList{"Grüße", "Grüße/bin", "Plant", "Plant/bin"};
     QTest::newRow("exists") << "Plant" << 1
-                            << QByteArray("Error! Name project is not valid because directory already exists\n")
+                            << QByteArray(
+                                   "Error! Name project is not valid because directory already exists\n")
                             << existing;
     QTest::newRow("exists in another case")
         << "PLANT" << 1 << QByteArray("Error! Name project is not valid because directory already exists\n")
@@ -85,11 +86,12 @@ void TestCliConfigurations::duplicate_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<QStringList>("entries"); // under PROJECTS afterwards
-    const QStringList source{"Plant", "Plant/IEC61850_Variables.xml", "Plant/ParGen.xml", "Plant/bin",
-                             "Plant/bin/bank1.bin", "Plant/bin/bank2.bin"};
+    const QStringList source{"Plant",     "Plant/IEC61850_Variables.xml", "Plant/ParGen.xml",
+                             "Plant/bin", "Plant/bin/bank1.bin",          "Plant/bin/bank2.bin"};
     QTest::newRow("copied") << QStringList{"Plant", "Line 8"} << 0 << QByteArray()
                             << QStringList{"Line 8", "Line 8/IEC61850_Variables.xml", "Line 8/ParGen.xml",
-                                           "Line 8/bin"} + source;
+                                           "Line 8/bin"}
+                                   + source;
     QTest::newRow("new exists in another case")
         << QStringList{"Plant", "plant"} << 1
         << QByteArray("Error! Name project is not valid because directory already exists\n") << source;
@@ -111,8 +113,10 @@ void TestCliConfigurations::duplicate()
     TempWorkspace tmp;
     tmp.makeConfiguration(QStringLiteral("Plant"));
     // Bytes no editor would write: the copy is exact, not a re-save.
-    const QByteArray parGen = "<?xml version=\"1.0\"?>\r\n<!-- kept -->\r\n<Par_Gen><NTP_Poll_Time>60</NTP_Poll_Time></Par_Gen>";
-    const QByteArray variables = "<IEC61850_Variables><row Name=\" a\tb \" Enable=\"Y\"/></IEC61850_Variables>";
+    const QByteArray parGen =
+        "<?xml version=\"1.0\"?>\r\n<!-- kept -->\r\n<Par_Gen><NTP_Poll_Time>60</NTP_Poll_Time></Par_Gen>";
+    const QByteArray variables =
+        "<IEC61850_Variables><row Name=\" a\tb \" Enable=\"Y\"/></IEC61850_Variables>";
     tmp.write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), parGen);
     tmp.write(QStringLiteral("PROJECTS/Plant/IEC61850_Variables.xml"), variables);
     tmp.write(QStringLiteral("PROJECTS/Plant/bin/bank1.bin"), "image 1");
@@ -152,7 +156,8 @@ void TestCliConfigurations::duplicateLeavesNothingOnFailure()
         if (!hold->held(&why))
             QSKIP(qPrintable(why));
     }
-    const CliResult r = runIn(tmp, {QStringLiteral("duplicate"), QStringLiteral("Plant"), QStringLiteral("Copy")});
+    const CliResult r =
+        runIn(tmp, {QStringLiteral("duplicate"), QStringLiteral("Plant"), QStringLiteral("Copy")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("IEC61850_Variables.xml"), r.err.constData());
     QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("PROJECTS/Copy"))));

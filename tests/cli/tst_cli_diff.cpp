@@ -57,7 +57,8 @@ void write(const TempWorkspace &tmp, const QString &name, Configuration c)
     const QString dir = tmp.makeConfiguration(name);
     c.variables.resize(kVariableRows);
     c.knownCerts.resize(kKnownCertRows);
-    if (!Save_ParGen(dir + "/ParGen.xml", c.parGen).ok || !saveVariableList(dir + "/IEC61850_Variables.xml", c.variables).ok
+    if (!Save_ParGen(dir + "/ParGen.xml", c.parGen).ok
+        || !saveVariableList(dir + "/IEC61850_Variables.xml", c.variables).ok
         || !saveKnownCertList(dir + "/TLS_Known_Cert.xml", c.knownCerts).ok)
         qFatal("cannot write configuration %s", qPrintable(name));
 }
@@ -66,7 +67,8 @@ void write(const TempWorkspace &tmp, const QString &name, Configuration c)
 QString fingerprint(const TestCertificates &certs, const QString &file)
 {
     QProcess p;
-    p.start(QStringLiteral("openssl"), {"x509", "-noout", "-fingerprint", "-sha256", "-in", certs.path(file)});
+    p.start(QStringLiteral("openssl"),
+            {"x509", "-noout", "-fingerprint", "-sha256", "-in", certs.path(file)});
     p.waitForFinished();
     const QByteArray out = p.readAllStandardOutput().trimmed(); // sha256 Fingerprint=AB:...
     return QString::fromLatin1(out.mid(out.indexOf('=') + 1));
@@ -109,30 +111,36 @@ void TestCliDiff::pairs_data()
     }) << false << false
                                     << QStringList{"ParGen.xml: IEC61850_Server_Password: changed",
                                                    "ParGen.xml: TLS_Server_Key: changed"};
-    QTest::newRow("list choice by its text") << Change([](Configuration &c, const TestCertificates &) {
-        c.parGen.SERIAL_BAUDRATE = 3;
-        c.parGen.SERIAL_PARITY = 2;
-    }) << false << false
-                                             << QStringList{"ParGen.xml: SERIAL_BAUDRATE: \"115200\" → \"9600\"",
-                                                            "ParGen.xml: SERIAL_PARITY: \"NONE\" → \"EVEN\""};
-    QTest::newRow("changed certificate") << Change([](Configuration &c, const TestCertificates &certs) {
-        c.parGen.TLS_Server_Root_Certificate = certs.text("other-root.pem");
-        c.knownCerts = {{true, certs.text("other-root.pem"), "other"}, {false, certs.text("root.pem"), "root"}};
-    }) << false << true
-                                         << QStringList{
-                                                "ParGen.xml: TLS_Server_Root_Certificate: \"SHA-256 %root%, CN=Test Root\" → "
-                                                "\"SHA-256 %other%, CN=Other Root\"",
-                                                "TLS_Known_Cert.xml: SHA-256 %root%, CN=Test Root: row 1 → 2",
-                                                "TLS_Known_Cert.xml: SHA-256 %root%, CN=Test Root: Enable: \"Y\" → \"N\"",
-                                                "TLS_Known_Cert.xml: SHA-256 %other%, CN=Other Root: added as row 1"};
-    QTest::newRow("different images") << Change([](Configuration &c, const TestCertificates &) {
-        c.parGen.IEC61850_Server_IP4 = QStringLiteral("11");
-        c.variables[1].Length = QStringLiteral("1");
-    }) << true << false
-                                      << QStringList{"bank1.bin: device IP address (0x02B, 1 byte): \"192.168.0.10\" → "
-                                                     "\"192.168.0.11\"",
-                                                     "bank1.bin: checksum (0x7FC, 1 byte): changed",
-                                                     "bank2.bin: variable 2 length (0x466, 1 byte): changed"};
+    QTest::newRow("list choice by its text")
+        << Change([](Configuration &c, const TestCertificates &) {
+               c.parGen.SERIAL_BAUDRATE = 3;
+               c.parGen.SERIAL_PARITY = 2;
+           })
+        << false << false
+        << QStringList{"ParGen.xml: SERIAL_BAUDRATE: \"115200\" → \"9600\"",
+                       "ParGen.xml: SERIAL_PARITY: \"NONE\" → \"EVEN\""};
+    QTest::newRow("changed certificate")
+        << Change([](Configuration &c, const TestCertificates &certs) {
+               c.parGen.TLS_Server_Root_Certificate = certs.text("other-root.pem");
+               c.knownCerts = {{true, certs.text("other-root.pem"), "other"},
+                               {false, certs.text("root.pem"), "root"}};
+           })
+        << false << true
+        << QStringList{"ParGen.xml: TLS_Server_Root_Certificate: \"SHA-256 %root%, CN=Test Root\" → "
+                       "\"SHA-256 %other%, CN=Other Root\"",
+                       "TLS_Known_Cert.xml: SHA-256 %root%, CN=Test Root: row 1 → 2",
+                       "TLS_Known_Cert.xml: SHA-256 %root%, CN=Test Root: Enable: \"Y\" → \"N\"",
+                       "TLS_Known_Cert.xml: SHA-256 %other%, CN=Other Root: added as row 1"};
+    QTest::newRow("different images")
+        << Change([](Configuration &c, const TestCertificates &) {
+               c.parGen.IEC61850_Server_IP4 = QStringLiteral("11");
+               c.variables[1].Length = QStringLiteral("1");
+           })
+        << true << false
+        << QStringList{"bank1.bin: device IP address (0x02B, 1 byte): \"192.168.0.10\" → "
+                       "\"192.168.0.11\"",
+                       "bank1.bin: checksum (0x7FC, 1 byte): changed",
+                       "bank2.bin: variable 2 length (0x466, 1 byte): changed"};
 }
 
 void TestCliDiff::pairs()
@@ -184,13 +192,23 @@ void TestCliDiff::jsonHoldsTheSameList()
     for (const QJsonValue &v : QJsonDocument::fromJson(r.out).array())
         found << v.toObject();
     QCOMPARE(found.size(), 4);
-    QCOMPARE(found[0], QJsonObject({{"file", "ParGen.xml"}, {"where", "IEC61850_Server_Password"}, {"change", "changed"}}));
-    QCOMPARE(found[1], QJsonObject({{"file", "IEC61850_Variables.xml"}, {"where", "a"}, {"change", "moved"},
-                                    {"before", "1"}, {"after", "2"}}));
-    QCOMPARE(found[2], QJsonObject({{"file", "IEC61850_Variables.xml"}, {"where", "b"}, {"change", "removed"},
-                                    {"before", "2"}}));
-    QCOMPARE(found[3], QJsonObject({{"file", "IEC61850_Variables.xml"}, {"where", "c"}, {"change", "moved"},
-                                    {"before", "3"}, {"after", "1"}}));
+    QCOMPARE(
+        found[0],
+        QJsonObject({{"file", "ParGen.xml"}, {"where", "IEC61850_Server_Password"}, {"change", "changed"}}));
+    QCOMPARE(found[1], QJsonObject({{"file", "IEC61850_Variables.xml"},
+                                    {"where", "a"},
+                                    {"change", "moved"},
+                                    {"before", "1"},
+                                    {"after", "2"}}));
+    QCOMPARE(
+        found[2],
+        QJsonObject(
+            {{"file", "IEC61850_Variables.xml"}, {"where", "b"}, {"change", "removed"}, {"before", "2"}}));
+    QCOMPARE(found[3], QJsonObject({{"file", "IEC61850_Variables.xml"},
+                                    {"where", "c"},
+                                    {"change", "moved"},
+                                    {"before", "3"},
+                                    {"after", "1"}}));
 }
 
 void TestCliDiff::usage_data()

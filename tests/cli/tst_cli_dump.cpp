@@ -63,31 +63,46 @@ void TestCliDump::bank1Values_data()
     QTest::addColumn<QByteArray>("parGen");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("no parameters file")
-        << QByteArray() << QStringList{"0x028  device IP address: 192.168.2.205",
-                                       "0x030  default gateway: 255.255.255.255",
-                                       "0x190  serial baud rate (bit/s): 0",
-                                       "0x5E8  bank 2 header address: 0x80400",
-                                       "0x66C  compiler version: \"\"",
-                                       "checksum: stored 3470 (0x00000D8E), recomputed 3470 "
-                                       "(0x00000D8E), match",
-                                       "reserved bytes: all at their reset values"};
+    QTest::newRow("no parameters file") << QByteArray()
+                                        << QStringList{"0x028  device IP address: 192.168.2.205",
+                                                       "0x030  default gateway: 255.255.255.255",
+                                                       "0x190  serial baud rate (bit/s): 0",
+                                                       "0x5E8  bank 2 header address: 0x80400",
+                                                       "0x66C  compiler version: \"\"",
+                                                       "checksum: stored 3470 (0x00000D8E), recomputed 3470 "
+                                                       "(0x00000D8E), match",
+                                                       "reserved bytes: all at their reset values"};
     QTest::newRow("every field")
-        << parGenXml({{"IEC61850_Server_IP1", "10"},      {"IEC61850_Server_IP2", "1"},
-                      {"IEC61850_Server_IP3", "2"},       {"IEC61850_Server_IP4", "3"},
-                      {"IEC61850_Server_SM1", "255"},     {"IEC61850_Server_SM2", "255"},
-                      {"IEC61850_Server_SM3", "0"},       {"IEC61850_Server_SM4", "0"},
-                      {"IEC61850_Server_GAT1", "10"},     {"IEC61850_Server_GAT2", "1"},
-                      {"IEC61850_Server_GAT3", "0"},      {"IEC61850_Server_GAT4", "254"},
-                      {"IEC61850_Server_EN_GAT", "1"},    {"IEC61850_Server_Name_Of_Server", "Station7"},
-                      {"Eth_Conn_Device_Name", "gw-host"}, {"Eth_Conn_DHCP_Cable", "1"},
-                      {"Eth_Conn_Enable_DNS", "1"},       {"Eth_Conn_Primary_DNS1", "1"},
-                      {"Eth_Conn_Primary_DNS2", "1"},     {"Eth_Conn_Primary_DNS3", "1"},
-                      {"Eth_Conn_Primary_DNS4", "1"},     {"Eth_Conn_Secondary_DNS1", "9"},
-                      {"Eth_Conn_Secondary_DNS2", "9"},   {"Eth_Conn_Secondary_DNS3", "9"},
-                      {"Eth_Conn_Secondary_DNS4", "9"},   {"NTP_Server_URL", "pool.example"},
-                      {"NTP_Poll_Time", "64"},            {"SERIAL_SERIAL", "0"},
-                      {"SERIAL_BAUDRATE", "4"},           {"SERIAL_PARITY", "2"},
+        << parGenXml({{"IEC61850_Server_IP1", "10"},
+                      {"IEC61850_Server_IP2", "1"},
+                      {"IEC61850_Server_IP3", "2"},
+                      {"IEC61850_Server_IP4", "3"},
+                      {"IEC61850_Server_SM1", "255"},
+                      {"IEC61850_Server_SM2", "255"},
+                      {"IEC61850_Server_SM3", "0"},
+                      {"IEC61850_Server_SM4", "0"},
+                      {"IEC61850_Server_GAT1", "10"},
+                      {"IEC61850_Server_GAT2", "1"},
+                      {"IEC61850_Server_GAT3", "0"},
+                      {"IEC61850_Server_GAT4", "254"},
+                      {"IEC61850_Server_EN_GAT", "1"},
+                      {"IEC61850_Server_Name_Of_Server", "Station7"},
+                      {"Eth_Conn_Device_Name", "gw-host"},
+                      {"Eth_Conn_DHCP_Cable", "1"},
+                      {"Eth_Conn_Enable_DNS", "1"},
+                      {"Eth_Conn_Primary_DNS1", "1"},
+                      {"Eth_Conn_Primary_DNS2", "1"},
+                      {"Eth_Conn_Primary_DNS3", "1"},
+                      {"Eth_Conn_Primary_DNS4", "1"},
+                      {"Eth_Conn_Secondary_DNS1", "9"},
+                      {"Eth_Conn_Secondary_DNS2", "9"},
+                      {"Eth_Conn_Secondary_DNS3", "9"},
+                      {"Eth_Conn_Secondary_DNS4", "9"},
+                      {"NTP_Server_URL", "pool.example"},
+                      {"NTP_Poll_Time", "64"},
+                      {"SERIAL_SERIAL", "0"},
+                      {"SERIAL_BAUDRATE", "4"},
+                      {"SERIAL_PARITY", "2"},
                       {"SERIAL_STOPBITS", "1"}})
         << QStringList{"0x028  device IP address: 10.1.2.3",
                        "0x02C  subnet mask: 255.255.0.0",
@@ -106,12 +121,11 @@ void TestCliDump::bank1Values_data()
                        "0x5F0  serial line: 1 (RS232)",
                        "0x66C  compiler version: \"1.003\"",
                        ", match"};
-    QTest::newRow("empty root")
-        << parGenXml({}) << QStringList{"device IP address: 192.168.0.10",
-                                        "serial baud rate (bit/s): 115200",
-                                        "serial line: 0 (RS485)",
-                                        "name of server: \"Gateway\"",
-                                        "checksum: stored 4667 (0x0000123B), recomputed 4667"};
+    QTest::newRow("empty root") << parGenXml({})
+                                << QStringList{"device IP address: 192.168.0.10",
+                                               "serial baud rate (bit/s): 115200", "serial line: 0 (RS485)",
+                                               "name of server: \"Gateway\"",
+                                               "checksum: stored 4667 (0x0000123B), recomputed 4667"};
 }
 
 void TestCliDump::bank1Values()
@@ -128,42 +142,42 @@ void TestCliDump::bank1Values()
 void TestCliDump::bank2Values()
 {
     const QString cert1 = "-----BEGIN CERTIFICATE-----\r\nMIIBfirst\r\n-----END CERTIFICATE-----";
-    const Sources sources{
-        parGenXml({{"IEC61850_Server_Port", "1102"},
-                   {"IEC61850_Server_Password", "hunter2"},
-                   {"TLS_Server_Enable", "1"},
-                   {"TLS_Server_Key", "SECRET-KEY-TEXT"},
-                   {"TLS_Server_Key_Password", "keypass"},
-                   {"TLS_Server_Enable_Known_Cert", "1"},
-                   {"NTP_Server_URL", "ntp.\"x\""}}),
-        listXml("IEC61850_Variables",
-                {{{"Enable", "Y"}, {"Name", "Temp"}, {"Type", "Float"}, {"Length", "4"},
-                  {"Position", "10"}, {"MultiplicationFactor", "0,5"}, {"Conversion", "Int to Float"}},
-                 {{"Enable", "N"}, {"Name", "Skipped"}},
-                 {{"Enable", "Y"}, {"Name", "Alarm\r[2J"}, {"Type", "Digital (Bit)"},
-                  {"Length", "3"}, {"Position", "2"}, {"StartBit", "5"}, {"ReadOnly", "Y"},
-                  {"Swap", "Y"}, {"SwapWord", "Y"}}}),
-        listXml("TLS_Known_Cert",
-                {{{"Enable", "Y"}, {"Certificate", cert1}},
-                 {{"Enable", "Y"}, {"Certificate", "second"}}})};
+    const Sources sources{parGenXml({{"IEC61850_Server_Port", "1102"},
+                                     {"IEC61850_Server_Password", "hunter2"},
+                                     {"TLS_Server_Enable", "1"},
+                                     {"TLS_Server_Key", "SECRET-KEY-TEXT"},
+                                     {"TLS_Server_Key_Password", "keypass"},
+                                     {"TLS_Server_Enable_Known_Cert", "1"},
+                                     {"NTP_Server_URL", "ntp.\"x\""}}),
+                          listXml("IEC61850_Variables", {{{"Enable", "Y"},
+                                                          {"Name", "Temp"},
+                                                          {"Type", "Float"},
+                                                          {"Length", "4"},
+                                                          {"Position", "10"},
+                                                          {"MultiplicationFactor", "0,5"},
+                                                          {"Conversion", "Int to Float"}},
+                                                         {{"Enable", "N"}, {"Name", "Skipped"}},
+                                                         {{"Enable", "Y"},
+                                                          {"Name", "Alarm\r[2J"},
+                                                          {"Type", "Digital (Bit)"},
+                                                          {"Length", "3"},
+                                                          {"Position", "2"},
+                                                          {"StartBit", "5"},
+                                                          {"ReadOnly", "Y"},
+                                                          {"Swap", "Y"},
+                                                          {"SwapWord", "Y"}}}),
+                          listXml("TLS_Known_Cert", {{{"Enable", "Y"}, {"Certificate", cert1}},
+                                                     {{"Enable", "Y"}, {"Certificate", "second"}}})};
     TempWorkspace tmp;
     const CliResult r = compileAndDump(tmp, sources, "bank2.bin");
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.err.isEmpty());
-    verifyLines(r.out, {"0x000  NTP server text: \"ntp.\\\"x\\\"\"",
-                        "0x400  IEC 61850 port: 1102",
-                        "0x402  TLS enable: 1",
-                        "0x406  server key: 0x80",
-                        ", length 15",
-                        "0x40E  server key password: 0x80",
-                        "(7 bytes)",
-                        "0x422  known certificates: 2",
-                        "0x426  known certificate table: 0x80436",
-                        "0x42E  variables: 2",
-                        "0x432  variable table: 0x80446",
-                        "known certificate 1: address 0x80",
-                        "first line \"-----BEGIN CERTIFICATE-----\"",
-                        "known certificate 2: address 0x80",
+    verifyLines(r.out, {"0x000  NTP server text: \"ntp.\\\"x\\\"\"", "0x400  IEC 61850 port: 1102",
+                        "0x402  TLS enable: 1", "0x406  server key: 0x80", ", length 15",
+                        "0x40E  server key password: 0x80", "(7 bytes)", "0x422  known certificates: 2",
+                        "0x426  known certificate table: 0x80436", "0x42E  variables: 2",
+                        "0x432  variable table: 0x80446", "known certificate 1: address 0x80",
+                        "first line \"-----BEGIN CERTIFICATE-----\"", "known certificate 2: address 0x80",
                         "length 6, first line \"second\"",
                         "type 6 (float), position 10, start bit 0, length 4, read-only 0 (no), "
                         "factor 0.5, operation 1 (int to float), options 0x0000",
@@ -172,8 +186,7 @@ void TestCliDump::bank2Values()
                         "factor 1, operation 0 (none), options 0x0003 (swap bytes: yes, swap "
                         "words: yes)",
                         // Control characters from the file never reach the terminal raw.
-                        "name \"Alarm\\r[2J\"",
-                        "addresses: all inside the image"});
+                        "name \"Alarm\\r[2J\"", "addresses: all inside the image"});
     for (const char *secret : {"hunter2", "SECRET-KEY-TEXT", "keypass"})
         QVERIFY2(!r.out.contains(secret), secret);
     QVERIFY(!r.out.contains('\r'));
@@ -205,9 +218,11 @@ void TestCliDump::refused_data()
     QTest::addColumn<QByteArray>("reason");
 
     const QByteArray bank1 = compiledBank({}, false);
-    const QByteArray bank2 = compiledBank(
-        {parGenXml({}), listXml("v", {{{"Enable", "Y"}, {"Name", "A"}}, {{"Enable", "Y"}, {"Name", "B"}}}), {}},
-        true);
+    const QByteArray bank2 =
+        compiledBank({parGenXml({}),
+                      listXml("v", {{{"Enable", "Y"}, {"Name", "A"}}, {{"Enable", "Y"}, {"Name", "B"}}}),
+                      {}},
+                     true);
     QByteArray random(2048, '\0');
     QRandomGenerator gen(7);
     for (char &c : random)
@@ -215,8 +230,8 @@ void TestCliDump::refused_data()
 
     QTest::newRow("empty") << QByteArray("") << QByteArray("the file has 0 bytes");
     QTest::newRow("bank 1 truncated") << bank1.left(2047) << QByteArray("the file has 2047 bytes");
-    QTest::newRow("bank 2 cut in its tables") << bank2.left(1078 + 40)
-                                             << QByteArray("variables do not fit in 1118 bytes");
+    QTest::newRow("bank 2 cut in its tables")
+        << bank2.left(1078 + 40) << QByteArray("variables do not fit in 1118 bytes");
     QTest::newRow("bank 2 header only") << bank2.left(1050) << QByteArray("1079 to 524288 bytes");
     QTest::newRow("random 2048") << random << QByteArray("neither a bank 1 image");
     QTest::newRow("random 5000") << random.repeated(3).left(5000) << QByteArray("neither");
@@ -241,9 +256,8 @@ void TestCliDump::damageReported_data()
 
     QByteArray bank1 = compiledBank({}, false);
     bank1[100] = char(bank1[100] + 1);
-    QTest::newRow("bank 1 byte changed")
-        << bank1 << QByteArray("recomputed 3471 (0x00000D8F), MISMATCH")
-        << QByteArray("checksum mismatch: stored 3470, recomputed 3471");
+    QTest::newRow("bank 1 byte changed") << bank1 << QByteArray("recomputed 3471 (0x00000D8F), MISMATCH")
+                                         << QByteArray("checksum mismatch: stored 3470, recomputed 3471");
 
     QByteArray bank2 = compiledBank({{}, listXml("v", {{{"Enable", "Y"}, {"Name", "Temp"}}}), {}}, true);
     patch(bank2, 1078, le32(0x90000)); // the one name's address
@@ -251,7 +265,8 @@ void TestCliDump::damageReported_data()
         << bank2 << QByteArray("name (outside the image)")
         << QByteArray("variable 1 name at 0x90000 lies outside the image (0x80000-0x8045B)");
 
-    QByteArray unterminated = compiledBank({{}, listXml("v", {{{"Enable", "Y"}, {"Name", "Temp"}}}), {}}, true);
+    QByteArray unterminated =
+        compiledBank({{}, listXml("v", {{{"Enable", "Y"}, {"Name", "Temp"}}}), {}}, true);
     unterminated.chop(1);
     QTest::newRow("name without its zero byte")
         << unterminated << QByteArray("addresses: 1 problem(s)")

@@ -34,9 +34,10 @@ const QString kKnown = "PROJECTS/" + kName + "/TLS_Known_Cert.xml";
 QList<TIEC61850_Var_Row> awkwardList()
 {
     QList<TIEC61850_Var_Row> rows(kVariableRows);
-    rows[0] = {"Y", "say \"hi\", then; go", "Float", "4", "N", "0", "", "None", "2,5", "N", "N",
-               "line 1\nline 2\r\nline 3\rend"};
-    rows[1] = {"N", "  Grüße 温度  ", "Digital (Bit)", "1", "Y", "4", "3", "Int to Float", "-1.5E2", "Y", "Y", "\t=1+2"};
+    rows[0] = {"Y", "say \"hi\", then; go",         "Float", "4", "N", "0", "", "None", "2,5", "N",
+               "N", "line 1\nline 2\r\nline 3\rend"};
+    rows[1] = {"N", "  Grüße 温度  ", "Digital (Bit)", "1", "Y", "4",
+               "3", "Int to Float",   "-1.5E2",        "Y", "Y", "\t=1+2"};
     rows[2] = {"Y", "x", "Int", "2", "", "5", "", "None", "None", "", "", ""};
     return rows;
 }
@@ -73,7 +74,8 @@ void TestCliExchange::variablesRoundTrip()
     QCOMPARE(runIn(tmp, QStringList{"export-variables", kName, csv} + options).exitCode, 0);
     const CliResult toOut = runIn(tmp, QStringList{"export-variables", kName} + options);
     QCOMPARE(toOut.out, tmp.read("list.csv"));
-    QVERIFY(toOut.out.startsWith("\xEF\xBB\xBF" "Enable"));
+    QVERIFY(toOut.out.startsWith("\xEF\xBB\xBF"
+                                 "Enable"));
 
     tmp.write(kVariables, "<IEC61850_Variables/>");
     const CliResult imported = runIn(tmp, {"import-variables", kName, csv});
@@ -137,11 +139,14 @@ void TestCliExchange::certificates()
     TempWorkspace tmp;
     tmp.makeConfiguration(kName);
     // Two certificates in one file, with text around them as openssl leaves it.
-    tmp.write("chain.pem", "Bag Attributes\n" + certs.text("server.pem").toUtf8() + "\r\n" + certs.text("root.pem").toUtf8());
-    const CliResult added = runIn(tmp, {"import-cert", kName, tmp.filePath("chain.pem"), certs.path("weak.pem")});
+    tmp.write("chain.pem", "Bag Attributes\n" + certs.text("server.pem").toUtf8() + "\r\n"
+                               + certs.text("root.pem").toUtf8());
+    const CliResult added =
+        runIn(tmp, {"import-cert", kName, tmp.filePath("chain.pem"), certs.path("weak.pem")});
     QCOMPARE(added.err, QByteArray());
-    QCOMPARE(added.out, QByteArray("TLS_Known_Cert.xml: row 1: Test Server\nTLS_Known_Cert.xml: row 2: Test Root\n"
-                                   "TLS_Known_Cert.xml: row 3: Weak\n"));
+    QCOMPARE(added.out,
+             QByteArray("TLS_Known_Cert.xml: row 1: Test Server\nTLS_Known_Cert.xml: row 2: Test Root\n"
+                        "TLS_Known_Cert.xml: row 3: Weak\n"));
     const QByteArray list = tmp.read(kKnown);
 
     struct
@@ -152,7 +157,8 @@ void TestCliExchange::certificates()
         {{certs.path("root.pem")}, "certificate \"Test Root\" is already in row 2\n"},
         {{certs.path("ec.pem"), certs.path("ec.pem")}, "certificate \"EC Server\" is already in row 4\n"},
         {{certs.path("server.key")}, "server.key: block 1 is a PRIVATE KEY, not a certificate\n"},
-        {{tmp.filePath("chain.pem"), certs.path("ec.key")}, "ec.key: block 1 is a PRIVATE KEY, not a certificate\n"},
+        {{tmp.filePath("chain.pem"), certs.path("ec.key")},
+         "ec.key: block 1 is a PRIVATE KEY, not a certificate\n"},
         {{certs.path("broken-key.pem")}, "broken-key.pem: block 1 is not a readable certificate\n"},
         {{tmp.filePath("typo.pem")}, "typo.pem: block 1 begins as CERTIFICATE but ends as CERTIFICAT\n"},
     };
@@ -204,7 +210,8 @@ void TestCliExchange::parallelImportsKeepBoth()
     for (int round = 0; round < 8; ++round) {
         QVERIFY(saveKnownCertList(tmp.filePath(kKnown), {}).ok);
         QProcess a, b;
-        a.start(QStringLiteral(CONFIGURATOR_EXE), {"--workspace", tmp.path(), "import-cert", kName, certs.path("ec.pem")});
+        a.start(QStringLiteral(CONFIGURATOR_EXE),
+                {"--workspace", tmp.path(), "import-cert", kName, certs.path("ec.pem")});
         b.start(QStringLiteral(CONFIGURATOR_EXE),
                 {"--workspace", tmp.path(), "import-cert", kName, certs.path("other-root.pem")});
         QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
@@ -227,7 +234,9 @@ void TestCliExchange::exportCertsAllOrNone()
 {
     TempWorkspace tmp;
     tmp.makeConfiguration(kName);
-    QVERIFY(saveKnownCertList(tmp.filePath(kKnown), {{true, "one", "a"}, {true, "two", "b"}, {true, "three", "c"}}).ok);
+    QVERIFY(saveKnownCertList(tmp.filePath(kKnown),
+                              {{true, "one", "a"}, {true, "two", "b"}, {true, "three", "c"}})
+                .ok);
     QVERIFY(QDir().mkpath(tmp.filePath("out/03-c.pem")));
     const CliResult refused = runIn(tmp, {"export-certs", kName, tmp.filePath("out")});
     QCOMPARE(refused.exitCode, 1);

@@ -67,13 +67,15 @@ void TestCliLint::exitCodes_data()
     QTest::addColumn<QByteArray>("out");
 
     QTest::newRow("nothing to report") << QStringList{"lint", kName} << 0 << QByteArray();
-    QTest::newRow("nothing, as JSON") << QStringList{"lint", kName, "--format", "json"} << 0 << QByteArray("[\n]\n");
+    QTest::newRow("nothing, as JSON")
+        << QStringList{"lint", kName, "--format", "json"} << 0 << QByteArray("[\n]\n");
     QTest::newRow("a name Windows cannot hold")
         << QStringList{"lint", "CON"} << 1
-        << QByteArray("PROJECTS: CON: \"CON\" is a device name on Windows: a colleague on Windows or a shared "
-                      "drive cannot open it\n");
-    QTest::newRow("unknown option")
-        << QStringList{"lint", "--at", "2030-01-01", kName, "--overlap"} << 2 << QByteArray();
+        << QByteArray(
+               "PROJECTS: CON: \"CON\" is a device name on Windows: a colleague on Windows or a shared "
+               "drive cannot open it\n");
+    QTest::newRow("unknown option") << QStringList{"lint", "--at", "2030-01-01", kName, "--overlap"} << 2
+                                    << QByteArray();
     QTest::newRow("unknown configuration") << QStringList{"lint", "Nope"} << 2 << QByteArray();
     QTest::newRow("no name") << QStringList{"lint"} << 2 << QByteArray();
     QTest::newRow("bad date") << QStringList{"lint", kName, "--at", "soon"} << 2 << QByteArray();
@@ -106,21 +108,24 @@ void TestCliLint::exitCodes()
 void TestCliLint::jsonIsTheSameList()
 {
     TempWorkspace tmp;
-    const QString dir = configuration(tmp, {variable("a", "0", "2"), variable("a", "1437"), variable("c", "1")});
+    const QString dir =
+        configuration(tmp, {variable("a", "0", "2"), variable("a", "1437"), variable("c", "1")});
     const CliResult text = runIn(tmp, {"lint", kName});
     QCOMPARE(text.exitCode, 1);
     // Serious first: the overrun and the shared byte before the repeated Name of row 2.
-    QCOMPARE(text.out, QByteArray("IEC61850_Variables.xml: row 2: Position 1437 with Length 4 runs 3 bytes past "
-                                  "the end of the 1438-byte data array\n"
-                                  "IEC61850_Variables.xml: row 2: the same Name as row 1 (a)\n"
-                                  "IEC61850_Variables.xml: row 3: shares byte 1 with row 1 (a)\n"));
+    QCOMPARE(text.out,
+             QByteArray("IEC61850_Variables.xml: row 2: Position 1437 with Length 4 runs 3 bytes past "
+                        "the end of the 1438-byte data array\n"
+                        "IEC61850_Variables.xml: row 2: the same Name as row 1 (a)\n"
+                        "IEC61850_Variables.xml: row 3: shares byte 1 with row 1 (a)\n"));
     const CliResult json = runIn(tmp, {"lint", kName, "--format", "json"});
     QCOMPARE(json.exitCode, 1);
     QStringList lines;
     for (const QJsonValue &v : QJsonDocument::fromJson(json.out).array()) {
         const QJsonObject o = v.toObject();
         QCOMPARE(o.value("severity").toString(), QStringLiteral("serious"));
-        lines.append(o.value("file").toString() + ": " + o.value("where").toString() + ": " + o.value("text").toString());
+        lines.append(o.value("file").toString() + ": " + o.value("where").toString() + ": "
+                     + o.value("text").toString());
     }
     QCOMPARE(lines.join(u'\n') + u'\n', QString::fromUtf8(text.out));
 
@@ -138,10 +143,13 @@ void TestCliLint::certificatesAtADate()
     QVERIFY(tlsConfiguration(tmp, certs, "root.key"));
 
     const CliResult now = runIn(tmp, {"lint", kName});
-    QCOMPARE(now.out, QByteArray("ParGen.xml: TLS_Server_Key: the private key does not belong to the server certificate\n"));
+    QCOMPARE(now.out,
+             QByteArray(
+                 "ParGen.xml: TLS_Server_Key: the private key does not belong to the server certificate\n"));
     QCOMPARE(now.exitCode, 1);
     // The server certificate is valid for 365 days, the root for 3650.
-    const CliResult later = runIn(tmp, {"lint", kName, "--at", QDate::currentDate().addDays(400).toString(Qt::ISODate)});
+    const CliResult later =
+        runIn(tmp, {"lint", kName, "--at", QDate::currentDate().addDays(400).toString(Qt::ISODate)});
     QCOMPARE(later.exitCode, 1);
     const QList<QByteArray> lines = later.out.split('\n');
     QCOMPARE(lines.size(), 3);
@@ -191,7 +199,8 @@ void TestCliLint::atIsUtc()
     QVERIFY(tlsConfiguration(tmp, certs, "server.key"));
     // The offset names the zone the written time is in; the instant stays the same.
     const int offset = suffix == u"+02:00" ? 7200 : 0;
-    const QString at = end.addSecs(secondsFromEnd + offset).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + suffix;
+    const QString at =
+        end.addSecs(secondsFromEnd + offset).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + suffix;
 
     const bool hadTz = qEnvironmentVariableIsSet("TZ");
     const QByteArray oldTz = qgetenv("TZ");

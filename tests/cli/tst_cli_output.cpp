@@ -47,11 +47,16 @@ void TestCliOutput::terminalText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("plain") << "Line 7" << "Line 7";
-    QTest::newRow("non-ASCII and emoji") << "Grüße 温度 \U0001F600" << "Grüße 温度 \U0001F600";
-    QTest::newRow("escape sequence") << "a\x1b[2Jb" << "a\\x1b[2Jb";
-    QTest::newRow("line breaks and tab") << "a\nb\r\tc" << "a\\nb\\r\\tc";
-    QTest::newRow("backslash") << "C:\\n" << "C:\\\\n";
+    QTest::newRow("plain") << "Line 7"
+                           << "Line 7";
+    QTest::newRow("non-ASCII and emoji") << "Grüße 温度 \U0001F600"
+                                         << "Grüße 温度 \U0001F600";
+    QTest::newRow("escape sequence") << "a\x1b[2Jb"
+                                     << "a\\x1b[2Jb";
+    QTest::newRow("line breaks and tab") << "a\nb\r\tc"
+                                         << "a\\nb\\r\\tc";
+    QTest::newRow("backslash") << "C:\\n"
+                               << "C:\\\\n";
     QTest::newRow("DEL and C1") << QStringLiteral("\u007f\u009b") << "\\x7f\\x9b";
     QTest::newRow("direction override") << QStringLiteral("abc\u202edef\u2066") << "abc\\u202edef\\u2066";
     QTest::newRow("separators") << QStringLiteral("a\u2028b\u2029") << "a\\u2028b\\u2029";
@@ -74,7 +79,8 @@ void TestCliOutput::commandsEscape_data()
     QTest::newRow("lint") << QStringList{"lint", kName}
                           << "IEC61850_Variables.xml: row 2: the same Name as row 1 (" + kHostileShown + ")";
     QTest::newRow("show") << QStringList{"show", kName} << "row 1 Name=" + kHostileShown;
-    QTest::newRow("map") << QStringList{"map", kName} << "row 1: " + kHostileShown + " (Position 0, Length 4)";
+    QTest::newRow("map") << QStringList{"map", kName}
+                         << "row 1: " + kHostileShown + " (Position 0, Length 4)";
     QTest::newRow("list") << QStringList{"list"} << QByteArray("Line7\\x1b]0;owned\\x07");
 }
 

@@ -42,7 +42,8 @@ void prepare(const TempWorkspace &tmp)
 {
     writeConfiguration(tmp, kName,
                        {parGenXml({{"IEC61850_Server_IP1", "10"}}),
-                        listXml("IEC61850_Variables", {{{"Enable", "Y"}, {"Name", "Temp"}}}), {}});
+                        listXml("IEC61850_Variables", {{{"Enable", "Y"}, {"Name", "Temp"}}}),
+                        {}});
     tmp.write(QFileInfo(settingsPath(tmp)).fileName(), kSettings);
 }
 
@@ -79,15 +80,14 @@ void TestCliUpdate::usage_data()
     QTest::newRow("no address") << QStringList{"update", kName} << QByteArray("--address is required");
     QTest::newRow("no name") << QStringList{"update", "--address", "127.0.0.1"}
                              << QByteArray("no configuration named");
-    QTest::newRow("address without value") << QStringList{"update", kName, "--address"}
-                                           << QByteArray("Missing value after '--address'.");
+    QTest::newRow("address without value")
+        << QStringList{"update", kName, "--address"} << QByteArray("Missing value after '--address'.");
     QTest::newRow("option 3") << QStringList{"update", kName, "--address", "127.0.0.1", "--option", "3"}
                               << QByteArray("--option must be 0, 1 or 2, not \"3\"");
     QTest::newRow("two names") << QStringList{"update", kName, "Other", "--address", "127.0.0.1"}
                                << QByteArray("unexpected argument \"Other\"");
-    QTest::newRow("unknown configuration")
-        << QStringList{"update", "Nope", "--address", "127.0.0.1"}
-        << QByteArray("configuration not found: Nope");
+    QTest::newRow("unknown configuration") << QStringList{"update", "Nope", "--address", "127.0.0.1"}
+                                           << QByteArray("configuration not found: Nope");
     QTest::newRow("path as name") << QStringList{"update", "../PROJECTS/" + kName, "--address", "127.0.0.1"}
                                   << QByteArray("configuration not found");
 }
@@ -164,11 +164,11 @@ void TestCliUpdate::updater_data()
         << QByteArray("exit 0") << QStringList{"--option", "2", "--no-read-back"} << 0
         << QByteArray("updater ended with exit code 0") << QStringList{"0x07000", "0x80000"} << "0";
     QTest::newRow("ends with 3") << QByteArray("exit 3") << QStringList{"--option", "1"} << 5
-                                 << QByteArray("updater ended with exit code 3")
-                                 << QStringList{"0x8000"} << "1";
+                                 << QByteArray("updater ended with exit code 3") << QStringList{"0x8000"}
+                                 << "1";
     QTest::newRow("still running") << QByteArray("sleep 3") << QStringList{} << 5
-                                   << QByteArray("updater still running after 1500 ms; left running")
-                                   << all << "1";
+                                   << QByteArray("updater still running after 1500 ms; left running") << all
+                                   << "1";
 }
 
 // Only loopback is ever asked; where no ICMP socket may be opened the test cannot run.

@@ -49,7 +49,7 @@ void TestCliUsage::commandLine_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("outStart"); // empty: nothing on standard output
-    QTest::addColumn<QByteArray>("errPart");  // empty: nothing on standard error
+    QTest::addColumn<QByteArray>("errPart"); // empty: nothing on standard error
     const QByteArray version = " (Configurator CX40918) " + Build::SoftwareVersion.toLatin1() + "\n";
     for (const char *exe : {"configurator", "configurator-cli"}) {
         const QString e = QString::fromLatin1(exe);
@@ -61,19 +61,19 @@ void TestCliUsage::commandLine_data()
             << e << QStringList{"--version"} << 0 << exe + version << QByteArray();
         QTest::addRow("%s -v", exe) << e << QStringList{"-v"} << 0 << exe + version << QByteArray();
         QTest::addRow("%s compile --help", exe)
-            << e << QStringList{"compile", "--help"} << 0
-            << usage + " [--workspace DIR] compile NAME\n" << QByteArray();
+            << e << QStringList{"compile", "--help"} << 0 << usage + " [--workspace DIR] compile NAME\n"
+            << QByteArray();
         QTest::addRow("%s help update", exe)
             << e << QStringList{"help", "update"} << 0
             << usage + " [--workspace DIR] update NAME --address ADDR" << QByteArray();
         QTest::addRow("%s mistyped command", exe)
             << e << QStringList{"complie", "X"} << 2 << QByteArray()
             << QByteArray(exe) + ": unknown command \"complie\"\nusage: " + exe + " [-h]";
-        QTest::addRow("%s unknown option", exe)
-            << e << QStringList{"--bogus"} << 2 << QByteArray()
-            << QByteArray(exe) + ": Unknown option 'bogus'.\n";
-        for (const QStringList &args : {QStringList{"compile", "--bogus"}, QStringList{"compile", "X", "--bogus"},
-                                        QStringList{"lint", "X", "-bogus"}})
+        QTest::addRow("%s unknown option", exe) << e << QStringList{"--bogus"} << 2 << QByteArray()
+                                                << QByteArray(exe) + ": Unknown option 'bogus'.\n";
+        for (const QStringList &args :
+             {QStringList{"compile", "--bogus"}, QStringList{"compile", "X", "--bogus"},
+              QStringList{"lint", "X", "-bogus"}})
             QTest::addRow("%s %s", exe, qPrintable(args.join(u' ')))
                 << e << args << 2 << QByteArray()
                 << QByteArray(exe) + " " + args.first().toLatin1() + ": Unknown option 'bogus'.\nusage: ";
@@ -115,12 +115,12 @@ void TestCliUsage::commandLine()
 void TestCliUsage::helpListsEveryCommand_data()
 {
     QTest::addColumn<QByteArray>("part");
-    for (const char *part : {"\n  texts [--language NAME]\n", "\n  list\n", "\n  check NAME [--all] [--format text|json]\n",
-                             "\n  show NAME\n", "\n  create NAME\n", "\n  duplicate SOURCE NEW\n",
-                             "\n  diff A B [--images] [--format text|json]\n", "\n  compile NAME\n", "\n  dump FILE\n",
-                             "\n  help [COMMAND]\n", "--address ADDR",
-                             "--option 0|1|2", "--no-read-back", "--workspace DIR", "\nExit codes:\n",
-                             "\n  5   update:"})
+    for (const char *part :
+         {"\n  texts [--language NAME]\n", "\n  list\n", "\n  check NAME [--all] [--format text|json]\n",
+          "\n  show NAME\n", "\n  create NAME\n", "\n  duplicate SOURCE NEW\n",
+          "\n  diff A B [--images] [--format text|json]\n", "\n  compile NAME\n", "\n  dump FILE\n",
+          "\n  help [COMMAND]\n", "--address ADDR", "--option 0|1|2", "--no-read-back", "--workspace DIR",
+          "\nExit codes:\n", "\n  5   update:"})
         QTest::newRow(part) << QByteArray(part);
 }
 

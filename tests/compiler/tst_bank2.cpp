@@ -76,15 +76,16 @@ QByteArray tlsStrings()
 
 QByteArray tlsVariables(quint32 firstName, quint32 unnamed)
 {
-    return le32(firstName) + record(4, 5, 0, 2, 0, 1.0f, 0, 0) + le32(unnamed) + record(4, 0, 0, 0, 0, 1.0f, 0, 0)
-           + le32(unnamed) + record(2, 1437, 7, 1, 0, 1.0f, 0, 0);
+    return le32(firstName) + record(4, 5, 0, 2, 0, 1.0f, 0, 0) + le32(unnamed)
+           + record(4, 0, 0, 0, 0, 1.0f, 0, 0) + le32(unnamed) + record(2, 1437, 7, 1, 0, 1.0f, 0, 0);
 }
 
 // Without the known list: table absent, strings right after the variables.
 QByteArray tlsImageWithoutKnownList(quint32 tlsEnable)
 {
     return kNoLeadIn + hex("66 00")
-           + fields32({tlsEnable, 0x80497, 2, 0x8049A, 0x8049E, 2, 0x80496, 0, 0, 0x80436, 0x804A1, 3, 0x80436})
+           + fields32(
+               {tlsEnable, 0x80497, 2, 0x8049A, 0x8049E, 2, 0x80496, 0, 0, 0x80436, 0x804A1, 3, 0x80436})
            + tlsVariables(0x804A5, 0x804A8) + hex("00") + tlsStrings() + utf8Text("V1") + hex("C4 00");
 }
 
@@ -99,9 +100,10 @@ private slots:
     {
         const QByteArray expected =
             kNoLeadIn
-            + hex("66 00 | 00 00 00 00 | 36 04 08 00 | 00 00 00 00 | 00 00 00 00 | 36 04 08 00 | 00 00 00 00 |"
-                  "36 04 08 00 | 00 00 00 00 | 00 00 00 00 | 36 04 08 00 | 00 00 00 00 | 00 00 00 00 |"
-                  "36 04 08 00 | 00");
+            + hex(
+                "66 00 | 00 00 00 00 | 36 04 08 00 | 00 00 00 00 | 00 00 00 00 | 36 04 08 00 | 00 00 00 00 |"
+                "36 04 08 00 | 00 00 00 00 | 00 00 00 00 | 36 04 08 00 | 00 00 00 00 | 00 00 00 00 |"
+                "36 04 08 00 | 00");
         QCOMPARE(expected.size(), 1079);
         QCOMPARE(compileSources({}).bank2.toHex(' '), expected.toHex(' '));
     }
@@ -109,7 +111,10 @@ private slots:
     void oneVariable()
     {
         const Sources s{{},
-                        variables({{{"Enable", "Y"}, {"Name", "Temp"}, {"Type", "Float"}, {"Length", "4"},
+                        variables({{{"Enable", "Y"},
+                                    {"Name", "Temp"},
+                                    {"Type", "Float"},
+                                    {"Length", "4"},
                                     {"Position", "10"}}}),
                         {}};
         const QByteArray expected =
@@ -138,9 +143,12 @@ private slots:
         QTest::addColumn<QString>("tlsEnable");
         QTest::addColumn<QString>("knownEnable");
         QTest::addColumn<quint32>("headerTlsEnable");
-        QTest::newRow("TLS on, known list off") << "1" << "0" << 1u;
-        QTest::newRow("TLS off, known list on") << "0" << "1" << 0u;
-        QTest::newRow("TLS 2 is not on") << "2" << "1" << 2u;
+        QTest::newRow("TLS on, known list off") << "1"
+                                                << "0" << 1u;
+        QTest::newRow("TLS off, known list on") << "0"
+                                                << "1" << 0u;
+        QTest::newRow("TLS 2 is not on") << "2"
+                                         << "1" << 2u;
     }
 
     void knownListLeftOut()
@@ -157,49 +165,58 @@ private slots:
         QTest::addColumn<Fields>("row");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("nothing but Enable") << Fields{} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
-        QTest::newRow("digital forces length 1") << Fields{{"Type", "Digital (Bit)"}, {"Length", "3"}}
-                                                 << record(2, 0, 0, 1, 0, 1.0f, 0, 0);
+        QTest::newRow("digital forces length 1")
+            << Fields{{"Type", "Digital (Bit)"}, {"Length", "3"}} << record(2, 0, 0, 1, 0, 1.0f, 0, 0);
         QTest::newRow("type folded") << Fields{{"Type", " float "}, {"Length", "4"}}
                                      << record(6, 0, 0, 4, 0, 1.0f, 0, 0);
         QTest::newRow("unknown type is int") << Fields{{"Type", "Word"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
         // Only characters of code 32 and below are trimmed: a no-break space is part of the text.
-        QTest::newRow("type with no-break space is int") << Fields{{"Type", "Float\u00A0"}, {"Length", "4"}}
-                                                         << record(4, 0, 0, 4, 0, 1.0f, 0, 0);
-        QTest::newRow("type with tab and CR") << Fields{{"Type", "\tfloat\r"}, {"Length", "4"}}
-                                              << record(6, 0, 0, 4, 0, 1.0f, 0, 0);
-        QTest::newRow("conversion with ideographic space") << Fields{{"Conversion", "Int to Float\u3000"}}
-                                                           << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
-        QTest::newRow("factor with next-line") << Fields{{"MultiplicationFactor", "\u00850,5"}}
-                                               << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
+        QTest::newRow("type with no-break space is int")
+            << Fields{{"Type", "Float\u00A0"}, {"Length", "4"}} << record(4, 0, 0, 4, 0, 1.0f, 0, 0);
+        QTest::newRow("type with tab and CR")
+            << Fields{{"Type", "\tfloat\r"}, {"Length", "4"}} << record(6, 0, 0, 4, 0, 1.0f, 0, 0);
+        QTest::newRow("conversion with ideographic space")
+            << Fields{{"Conversion", "Int to Float\u3000"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
+        QTest::newRow("factor with next-line")
+            << Fields{{"MultiplicationFactor", "\u00850,5"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
         QTest::newRow("read only folded") << Fields{{"ReadOnly", " y "}} << record(4, 0, 0, 0, 1, 1.0f, 0, 0);
         QTest::newRow("read only N") << Fields{{"ReadOnly", "N"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
-        QTest::newRow("int to float") << Fields{{"Conversion", "int to float"}} << record(4, 0, 0, 0, 0, 1.0f, 1, 0);
-        QTest::newRow("float to int") << Fields{{"Conversion", " Float to Int "}}
-                                      << record(4, 0, 0, 0, 0, 1.0f, 2, 0);
-        QTest::newRow("conversion none") << Fields{{"Conversion", "None"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
-        QTest::newRow("factor comma") << Fields{{"MultiplicationFactor", "0,5"}} << record(4, 0, 0, 0, 0, 0.5f, 0, 0);
-        QTest::newRow("factor point") << Fields{{"MultiplicationFactor", "0.5"}} << record(4, 0, 0, 0, 0, 0.5f, 0, 0);
-        QTest::newRow("factor word") << Fields{{"MultiplicationFactor", "abc"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
-        QTest::newRow("factor none") << Fields{{"MultiplicationFactor", "none"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
-        QTest::newRow("factor exponent") << Fields{{"MultiplicationFactor", " 2e2 "}}
-                                         << record(4, 0, 0, 0, 0, 200.0f, 0, 0);
+        QTest::newRow("int to float")
+            << Fields{{"Conversion", "int to float"}} << record(4, 0, 0, 0, 0, 1.0f, 1, 0);
+        QTest::newRow("float to int")
+            << Fields{{"Conversion", " Float to Int "}} << record(4, 0, 0, 0, 0, 1.0f, 2, 0);
+        QTest::newRow("conversion none")
+            << Fields{{"Conversion", "None"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
+        QTest::newRow("factor comma")
+            << Fields{{"MultiplicationFactor", "0,5"}} << record(4, 0, 0, 0, 0, 0.5f, 0, 0);
+        QTest::newRow("factor point")
+            << Fields{{"MultiplicationFactor", "0.5"}} << record(4, 0, 0, 0, 0, 0.5f, 0, 0);
+        QTest::newRow("factor word") << Fields{{"MultiplicationFactor", "abc"}}
+                                     << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
+        QTest::newRow("factor none") << Fields{{"MultiplicationFactor", "none"}}
+                                     << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
+        QTest::newRow("factor exponent")
+            << Fields{{"MultiplicationFactor", " 2e2 "}} << record(4, 0, 0, 0, 0, 200.0f, 0, 0);
         // Below the range of a double: a number all the same, rounded to 0.
-        QTest::newRow("factor underflow") << Fields{{"MultiplicationFactor", "1E-330"}}
-                                          << record(4, 0, 0, 0, 0, 0.0f, 0, 0);
-        QTest::newRow("factor negative underflow") << Fields{{"MultiplicationFactor", "-0,5e-99999999999"}}
-                                                   << record(4, 0, 0, 0, 0, -0.0f, 0, 0);
-        QTest::newRow("factor overflow") << Fields{{"MultiplicationFactor", "1E400"}}
-                                         << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
-        QTest::newRow("factor negative") << Fields{{"MultiplicationFactor", "-3"}}
-                                         << record(4, 0, 0, 0, 0, -3.0f, 0, 0);
-        QTest::newRow("swap both") << Fields{{"Swap", "Y"}, {"SwapWord", "Y"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 3);
-        QTest::newRow("swap word only, swap lower case") << Fields{{"Swap", "y"}, {"SwapWord", "Y"}}
-                                                         << record(4, 0, 0, 0, 0, 1.0f, 0, 2);
-        QTest::newRow("position and start bit") << Fields{{"Position", "1437"}, {"StartBit", "7"}}
-                                                << record(4, 1437, 7, 0, 0, 1.0f, 0, 0);
-        QTest::newRow("negative position") << Fields{{"Position", "-1"}} << record(4, 0xFFFFFFFF, 0, 0, 0, 1.0f, 0, 0);
-        QTest::newRow("integers not numbers") << Fields{{"Position", "x"}, {"StartBit", ""}, {"Length", "4.5"}}
-                                              << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
+        QTest::newRow("factor underflow")
+            << Fields{{"MultiplicationFactor", "1E-330"}} << record(4, 0, 0, 0, 0, 0.0f, 0, 0);
+        QTest::newRow("factor negative underflow")
+            << Fields{{"MultiplicationFactor", "-0,5e-99999999999"}} << record(4, 0, 0, 0, 0, -0.0f, 0, 0);
+        QTest::newRow("factor overflow")
+            << Fields{{"MultiplicationFactor", "1E400"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
+        QTest::newRow("factor negative")
+            << Fields{{"MultiplicationFactor", "-3"}} << record(4, 0, 0, 0, 0, -3.0f, 0, 0);
+        QTest::newRow("swap both") << Fields{{"Swap", "Y"}, {"SwapWord", "Y"}}
+                                   << record(4, 0, 0, 0, 0, 1.0f, 0, 3);
+        QTest::newRow("swap word only, swap lower case")
+            << Fields{{"Swap", "y"}, {"SwapWord", "Y"}} << record(4, 0, 0, 0, 0, 1.0f, 0, 2);
+        QTest::newRow("position and start bit")
+            << Fields{{"Position", "1437"}, {"StartBit", "7"}} << record(4, 1437, 7, 0, 0, 1.0f, 0, 0);
+        QTest::newRow("negative position")
+            << Fields{{"Position", "-1"}} << record(4, 0xFFFFFFFF, 0, 0, 0, 1.0f, 0, 0);
+        QTest::newRow("integers not numbers")
+            << Fields{{"Position", "x"}, {"StartBit", ""}, {"Length", "4.5"}}
+            << record(4, 0, 0, 0, 0, 1.0f, 0, 0);
     }
 
     void variableFields()
@@ -215,11 +232,14 @@ private slots:
         const QLocale saved;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(Get_Decimal_Separator(), QChar(u','));
-        const QByteArray bank2 = compileSources(
-            {{}, variables({{{"Enable", "Y"}, {"Name", "a"}, {"MultiplicationFactor", "0.25"}},
+        const QByteArray bank2 =
+            compileSources(
+                {{},
+                 variables({{{"Enable", "Y"}, {"Name", "a"}, {"MultiplicationFactor", "0.25"}},
                             {{"Enable", "Y"}, {"Name", "b"}, {"MultiplicationFactor", "0,25"}},
                             {{"Enable", "Y"}, {"Name", "c"}, {"MultiplicationFactor", "1,000.5"}}}),
-             {}}).bank2;
+                 {}})
+                .bank2;
         QLocale::setDefault(saved);
         QCOMPARE(bank2.mid(1078 + 24, 4), le32(std::bit_cast<quint32>(0.25f)));
         QCOMPARE(bank2.mid(1078 + 32 + 24, 4), le32(std::bit_cast<quint32>(0.25f)));
@@ -228,14 +248,14 @@ private slots:
 
     void onlyRowsEnabledExactlyY()
     {
-        const QByteArray file = listXml("IEC61850_Variables",
-                                        {{{"Enable", "Y"}, {"Name", "A"}},
-                                         {{"Enable", "y"}, {"Name", "B"}},
-                                         {{"Enable", "N"}, {"Name", "C"}},
-                                         {{"Name", "D"}},
-                                         {{"Enable", " Y"}, {"Name", "E"}},
-                                         {{"Enable", u"\uFEFFY"_qs}, {"Name", "G"}}})
-                                 .replace("</IEC61850_Variables>", "<item Enable=\"Y\" Name=\"F\"/></IEC61850_Variables>");
+        const QByteArray file =
+            listXml("IEC61850_Variables", {{{"Enable", "Y"}, {"Name", "A"}},
+                                           {{"Enable", "y"}, {"Name", "B"}},
+                                           {{"Enable", "N"}, {"Name", "C"}},
+                                           {{"Name", "D"}},
+                                           {{"Enable", " Y"}, {"Name", "E"}},
+                                           {{"Enable", u"\uFEFFY"_qs}, {"Name", "G"}}})
+                .replace("</IEC61850_Variables>", "<item Enable=\"Y\" Name=\"F\"/></IEC61850_Variables>");
         const QByteArray bank2 = compileSources({{}, file, {}}).bank2;
         QCOMPARE(bank2.mid(1024 + 46, 4), le32(2));
         QVERIFY(bank2.endsWith(QByteArray("A\0F\0", 4)));
@@ -245,7 +265,8 @@ private slots:
     {
         QList<Fields> rows;
         for (int i = 0; i < 50; ++i)
-            rows.append({{"Enable", "Y"}, {"Name", QString("Variable_with_a_long_name_%1").arg(i, 4, 10, QChar('0'))}});
+            rows.append({{"Enable", "Y"},
+                         {"Name", QString("Variable_with_a_long_name_%1").arg(i, 4, 10, QChar('0'))}});
         const QByteArray bank2 = compileSources({{}, variables(rows), {}}).bank2;
         const int strings = 1078 + 50 * 32 + 1;
         QCOMPARE(bank2.size(), strings + 50 * 31);

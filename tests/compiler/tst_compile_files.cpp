@@ -18,11 +18,13 @@ void writeConfiguration(const TempWorkspace &tw, const QString &name, const QStr
     tw.makeConfiguration(name);
     tw.write(dir + "ParGen.xml", broken == "ParGen.xml" ? bad : parGenXml({{"NTP_Server_URL", "ntp"}}));
     tw.write(dir + "IEC61850_Variables.xml",
-             broken == "IEC61850_Variables.xml" ? bad
-                                                : listXml("IEC61850_Variables", {{{"Enable", "Y"}, {"Name", "T"}}}));
+             broken == "IEC61850_Variables.xml"
+                 ? bad
+                 : listXml("IEC61850_Variables", {{{"Enable", "Y"}, {"Name", "T"}}}));
     tw.write(dir + "TLS_Known_Cert.xml",
-             broken == "TLS_Known_Cert.xml" ? bad
-                                            : listXml("TLS_Server_Known_Cert", {{{"Enable", "Y"}, {"Certificate", "C"}}}));
+             broken == "TLS_Known_Cert.xml"
+                 ? bad
+                 : listXml("TLS_Server_Known_Cert", {{{"Enable", "Y"}, {"Certificate", "C"}}}));
 }
 
 Workspace openWorkspace(const TempWorkspace &tw, const QString &name)
@@ -90,7 +92,8 @@ private slots:
             QCOMPARE(images.bank2.size(), kBank2Limit);
         } else {
             QVERIFY(images.bank2.isEmpty());
-            QVERIFY2(r.error.contains(QString::number(kBank2Limit + 1)) && r.error.contains(QString::number(kBank2Limit)),
+            QVERIFY2(r.error.contains(QString::number(kBank2Limit + 1))
+                         && r.error.contains(QString::number(kBank2Limit)),
                      qPrintable(r.error));
         }
     }
@@ -112,7 +115,8 @@ private slots:
 #ifdef Q_OS_UNIX
         const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
                             | QFileDevice::WriteOther;
-        QCOMPARE(QFileInfo(tw.filePath("PROJECTS/A/bin/bank2.bin")).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(tw.filePath("PROJECTS/A/bin/bank2.bin")).permissions() & others,
+                 QFileDevice::Permissions());
 #endif
     }
 

@@ -36,29 +36,31 @@ void TestCertificatePem::files_data()
     QTest::newRow("CR LF line ends") << QStringList{"@server.pem~crlf"} << QStringList{"server.pem"} << "";
     QTest::newRow("blanks after the boundaries")
         << QStringList{"@server.pem~blanks"} << QStringList{"server.pem"} << "";
-    QTest::newRow("X509 CERTIFICATE, stored as CERTIFICATE") << QStringList{"@server.pem~x509"}
-                                                            << QStringList{"server.pem"} << "";
-    QTest::newRow("TRUSTED CERTIFICATE, stored as CERTIFICATE") << QStringList{"@root-trusted.pem"}
-                                                               << QStringList{"root.pem"} << "";
+    QTest::newRow("X509 CERTIFICATE, stored as CERTIFICATE")
+        << QStringList{"@server.pem~x509"} << QStringList{"server.pem"} << "";
+    QTest::newRow("TRUSTED CERTIFICATE, stored as CERTIFICATE")
+        << QStringList{"@root-trusted.pem"} << QStringList{"root.pem"} << "";
     QTest::newRow("empty") << QStringList{""} << QStringList() << "no PEM certificate in the file";
     QTest::newRow("a key") << QStringList{server, "@server.key"} << QStringList()
                            << "block 2 is a PRIVATE KEY, not a certificate";
-    QTest::newRow("mistyped END, then a key") << QStringList{"@server.pem~endtypo", "@server.key"} << QStringList()
-                                              << "block 1 begins as CERTIFICATE but ends as CERTIFICAT";
-    QTest::newRow("END missing, then a key") << QStringList{"@server.pem~noend", "@server.key"} << QStringList()
-                                             << "block 1 has no END line";
-    QTest::newRow("END missing at the end") << QStringList{root, "@server.pem~noend"} << QStringList()
-                                            << "block 2 has no END line";
+    QTest::newRow("mistyped END, then a key")
+        << QStringList{"@server.pem~endtypo", "@server.key"} << QStringList()
+        << "block 1 begins as CERTIFICATE but ends as CERTIFICAT";
+    QTest::newRow("END missing, then a key")
+        << QStringList{"@server.pem~noend", "@server.key"} << QStringList() << "block 1 has no END line";
+    QTest::newRow("END missing at the end")
+        << QStringList{root, "@server.pem~noend"} << QStringList() << "block 2 has no END line";
     QTest::newRow("an END line between blocks")
         << QStringList{server, "-----END CERTIFICATE-----\n", root} << QStringList()
         << "line {after server} looks like PEM but is outside any block";
     QTest::newRow("a broken BEGIN line between blocks")
         << QStringList{server, "text -----BEGIN CERTIFICATE\n", root} << QStringList()
         << "line {after server} looks like PEM but is outside any block";
-    QTest::newRow("not base64") << QStringList{"-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n"}
-                                << QStringList() << "block 1 is not a readable certificate";
-    QTest::newRow("public key that cannot be decoded") << QStringList{root, "@broken-key.pem"} << QStringList()
-                                                       << "block 2 is not a readable certificate";
+    QTest::newRow("not base64")
+        << QStringList{"-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n"} << QStringList()
+        << "block 1 is not a readable certificate";
+    QTest::newRow("public key that cannot be decoded")
+        << QStringList{root, "@broken-key.pem"} << QStringList() << "block 2 is not a readable certificate";
 }
 
 void TestCertificatePem::files()

@@ -69,7 +69,8 @@ void TestWorkspace::settingsRoundTrip()
     ws.Settings.LanguageName = "Italiano";
     ws.Settings.EnableUpdate = true;
     ws.Settings.DoubleClickAutoSize = true;
-    ws.Settings.WindowGeometry = {{"TFParGen", QRect(-20, 30, 460, 500)}, {"TFIEC61850_Variables", QRect(0, 0, 900, 300)}};
+    ws.Settings.WindowGeometry = {{"TFParGen", QRect(-20, 30, 460, 500)},
+                                  {"TFIEC61850_Variables", QRect(0, 0, 900, 300)}};
     QVERIFY(Save_Setting(ws));
     Workspace back;
     back.AppDir = ws.AppDir;
@@ -90,26 +91,35 @@ void TestWorkspace::settingsFallbacks_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("flags"); // bits: internet, update, jump, autosize
 
-    QTest::newRow("no lastinternet")
-        << QByteArray("<Conf_Settings><lastproj><projectname>P</projectname></lastproj>"
-                      "<lastlang><language>Deutsch</language></lastlang></Conf_Settings>")
-        << "P" << "192.168.2.205" << "Deutsch" << 0;
+    QTest::newRow("no lastinternet") << QByteArray(
+        "<Conf_Settings><lastproj><projectname>P</projectname></lastproj>"
+        "<lastlang><language>Deutsch</language></lastlang></Conf_Settings>")
+                                     << "P"
+                                     << "192.168.2.205"
+                                     << "Deutsch" << 0;
     QTest::newRow("no lastlang, other root name")
         << QByteArray("<Other><lastipadd><ipaddress>1.2.3.4</ipaddress></lastipadd>"
                       "<lastinternet><enable_internet>1</enable_internet>"
                       "<Double_Click_Auto_Size>1</Double_Click_Auto_Size></lastinternet></Other>")
-        << "" << "1.2.3.4" << "English" << 0b1001;
+        << ""
+        << "1.2.3.4"
+        << "English" << 0b1001;
     QTest::newRow("flags exactly 1 only")
         << QByteArray("<C><lastinternet><enable_internet> 1</enable_internet>"
                       "<enable_update>yes</enable_update><enable_jump_field_tables>1"
                       "</enable_jump_field_tables><double_click_auto_size>1</double_click_auto_size>"
                       "</lastinternet></C>")
-        << "" << "192.168.2.205" << "English" << 0b0100;
+        << ""
+        << "192.168.2.205"
+        << "English" << 0b0100;
     QTest::newRow("empty leaf is empty, not fallback")
         << QByteArray("<C><lastipadd><ipaddress/></lastipadd><lastlang><language></language></lastlang></C>")
-        << "" << "" << "" << 0;
+        << ""
+        << ""
+        << "" << 0;
     QTest::newRow("not XML counts as missing") << QByteArray("<C><lastproj>") << ""
-                                               << "192.168.2.205" << "English" << 0;
+                                               << "192.168.2.205"
+                                               << "English" << 0;
 }
 
 void TestWorkspace::settingsFallbacks()
@@ -160,12 +170,13 @@ void TestWorkspace::unchangedSettingsLeaveTheFile()
 void TestWorkspace::windowPlacesRoundTrip()
 {
     TempWorkspace dir;
-    dir.write("Kestron.xml", "<Conf_Settings><lastlang><language>Deutsch</language></lastlang><lastwindows>"
-                             "<TFParGen><left>5</left><top>6</top><width>460</width><height>600</height></TFParGen>"
-                             "<TFOpenConf><left>x</left><top>6</top><width>1</width><height>1</height></TFOpenConf>"
-                             "<TFAbout><left>1</left><top>2</top><width>0</width><height>9</height></TFAbout>"
-                             "<TFBoot><left>1</left><top>2</top></TFBoot>"
-                             "</lastwindows></Conf_Settings>");
+    dir.write("Kestron.xml",
+              "<Conf_Settings><lastlang><language>Deutsch</language></lastlang><lastwindows>"
+              "<TFParGen><left>5</left><top>6</top><width>460</width><height>600</height></TFParGen>"
+              "<TFOpenConf><left>x</left><top>6</top><width>1</width><height>1</height></TFOpenConf>"
+              "<TFAbout><left>1</left><top>2</top><width>0</width><height>9</height></TFAbout>"
+              "<TFBoot><left>1</left><top>2</top></TFBoot>"
+              "</lastwindows></Conf_Settings>");
     Workspace ws;
     Init_Workspace(ws, dir.path());
     Load_Setting(ws);
@@ -292,9 +303,12 @@ void TestWorkspace::systemDataFolder_data()
 {
     QTest::addColumn<QString>("executableDir");
     QTest::addColumn<QString>("systemDir");
-    QTest::newRow("installed in /usr") << "/usr/bin" << "/usr/share/configurator";
-    QTest::newRow("installed in a prefix") << "/opt/tools/bin/" << "/opt/tools/share/configurator";
-    QTest::newRow("portable copy") << "/home/user/configurator" << "";
+    QTest::newRow("installed in /usr") << "/usr/bin"
+                                       << "/usr/share/configurator";
+    QTest::newRow("installed in a prefix") << "/opt/tools/bin/"
+                                           << "/opt/tools/share/configurator";
+    QTest::newRow("portable copy") << "/home/user/configurator"
+                                   << "";
 }
 
 void TestWorkspace::systemDataFolder()

@@ -172,7 +172,8 @@ void TestXml::encodings_data()
     QTest::newRow("utf-16 le") << le;
     QTest::newRow("utf-16 be") << be;
     QTest::newRow("iso-8859-1 declared") << "<?xml version='1.0' encoding='ISO-8859-1'?>" + text.toLatin1();
-    QTest::newRow("us-ascii with a reference") << QByteArray("<?xml version='1.0' encoding='US-ASCII'?><a>Ger&#228;t</a>");
+    QTest::newRow("us-ascii with a reference")
+        << QByteArray("<?xml version='1.0' encoding='US-ASCII'?><a>Ger&#228;t</a>");
 }
 
 void TestXml::encodings()
@@ -199,8 +200,8 @@ void TestXml::keepsFeffInside_data()
     QTest::newRow("nothing else") << doc(u"\uFEFF"_qs, u"\uFEFF"_qs) << u"\uFEFF"_qs << u"\uFEFF"_qs;
     QTest::newRow("two of them") << doc(u"\uFEFF\uFEFF"_qs, u"\uFEFF\uFEFF"_qs) << u"\uFEFF\uFEFF"_qs
                                  << u"\uFEFF\uFEFF"_qs;
-    QTest::newRow("after a line break") << doc(u"a\n\uFEFFb"_qs, u"a\n\uFEFFb"_qs) << u"a\n\uFEFFb"_qs
-                                        << u"a \uFEFFb"_qs;
+    QTest::newRow("after a line break")
+        << doc(u"a\n\uFEFFb"_qs, u"a\n\uFEFFb"_qs) << u"a\n\uFEFFb"_qs << u"a \uFEFFb"_qs;
     QTest::newRow("after CR LF") << doc(u"a\r\n\uFEFFb"_qs, u"a&#13;&#10;\uFEFFb"_qs) << u"a\n\uFEFFb"_qs
                                  << u"a\r\n\uFEFFb"_qs;
     QTest::newRow("after a character reference")

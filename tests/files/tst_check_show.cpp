@@ -13,9 +13,18 @@ namespace {
 
 TIEC61850_Var_Row variable(const QString &name, const QString &position)
 {
-    return {QStringLiteral("Y"), name, QStringLiteral("Int"), QStringLiteral("2"), QStringLiteral("N"),
-            position, QString(), QStringLiteral("None"), QStringLiteral("1,5"), QStringLiteral("N"),
-            QStringLiteral("N"), QStringLiteral("line1\nline2")};
+    return {QStringLiteral("Y"),
+            name,
+            QStringLiteral("Int"),
+            QStringLiteral("2"),
+            QStringLiteral("N"),
+            position,
+            QString(),
+            QStringLiteral("None"),
+            QStringLiteral("1,5"),
+            QStringLiteral("N"),
+            QStringLiteral("N"),
+            QStringLiteral("line1\nline2")};
 }
 
 // A configuration whose files pass, with port and position left to the caller.
@@ -81,9 +90,10 @@ void TestCheckShow::checkReportsFirstFailurePerFile()
     writeConfiguration(tmp, QStringLiteral("Plant"), QStringLiteral("10000"), QStringLiteral("1438"));
     const CliResult r = run(tmp, {QStringLiteral("check"), QStringLiteral("Plant")});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, QByteArray("ParGen.xml: Error IEC61850 Server!! Port must be between 0 and 65535, and "
-                               "different from 10000\n"
-                               "IEC61850_Variables.xml: Error row 2!! Position must be between 0 and 1437\n"));
+    QCOMPARE(r.out,
+             QByteArray("ParGen.xml: Error IEC61850 Server!! Port must be between 0 and 65535, and "
+                        "different from 10000\n"
+                        "IEC61850_Variables.xml: Error row 2!! Position must be between 0 and 1437\n"));
 }
 
 // --all: every failing rule in the editors' order, the first of each file the one
@@ -107,15 +117,17 @@ void TestCheckShow::checkAllListsEveryFailure()
     QVERIFY(saveVariableList(dir + QStringLiteral("/IEC61850_Variables.xml"), rows).ok);
 
     const CliResult first = run(tmp, {QStringLiteral("check"), QStringLiteral("Plant")});
-    const CliResult all = run(tmp, {QStringLiteral("check"), QStringLiteral("Plant"), QStringLiteral("--all")});
+    const CliResult all =
+        run(tmp, {QStringLiteral("check"), QStringLiteral("Plant"), QStringLiteral("--all")});
     QCOMPARE(all.exitCode, 1);
     const QList<QByteArray> lines = all.out.trimmed().split('\n');
     QCOMPARE(lines.size(), 6);
     QCOMPARE(first.out, lines[0] + '\n' + lines[4] + '\n');
     QVERIFY2(lines[5].startsWith("IEC61850_Variables.xml: Error row 2!! Position"), lines[5]);
 
-    const CliResult json = run(tmp, {QStringLiteral("check"), QStringLiteral("Plant"), QStringLiteral("--all"),
-                                     QStringLiteral("--format"), QStringLiteral("json")});
+    const CliResult json =
+        run(tmp, {QStringLiteral("check"), QStringLiteral("Plant"), QStringLiteral("--all"),
+                  QStringLiteral("--format"), QStringLiteral("json")});
     QCOMPARE(json.exitCode, 1);
     QStringList places;
     QList<QByteArray> texts;
@@ -124,7 +136,8 @@ void TestCheckShow::checkAllListsEveryFailure()
         QCOMPARE(o.value(QStringLiteral("severity")).toString(), QStringLiteral("serious"));
         places << o.value(QStringLiteral("where")).toString();
         texts << (o.value(QStringLiteral("file")).toString() + QStringLiteral(": ")
-                  + o.value(QStringLiteral("text")).toString()).toUtf8();
+                  + o.value(QStringLiteral("text")).toString())
+                     .toUtf8();
     }
     QCOMPARE(places, QStringList({"IEC61850_Server_IP2", "IEC61850_Server_IP4", "IEC61850_Server_Port",
                                   "NTP_Poll_Time", "row 2: Length", "row 2: Position"}));
@@ -136,7 +149,8 @@ void TestCheckShow::checkSpeaksCurrentLanguage()
     TempWorkspace tmp;
     writeConfiguration(tmp, QStringLiteral("Plant"), QStringLiteral("102"), QStringLiteral("1438"));
     tmp.write(QStringLiteral("LANGUAGE/Deutsch.lng"),
-              "\xEF\xBB\xBFSTR0929 = \xC2\xB6" "Fehler Zeile \xC2\xB6\r\n"
+              "\xEF\xBB\xBFSTR0929 = \xC2\xB6"
+              "Fehler Zeile \xC2\xB6\r\n"
               "STR0930 = \xC2\xB6!! Position muss zwischen 0 und \xC2\xB6\r\n");
     Workspace ws;
     Init_Workspace(ws, tmp.path());
@@ -144,7 +158,8 @@ void TestCheckShow::checkSpeaksCurrentLanguage()
     QVERIFY(Save_Setting(ws));
     const CliResult r = run(tmp, {QStringLiteral("check"), QStringLiteral("Plant")});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, QByteArray("IEC61850_Variables.xml: Fehler Zeile 2!! Position muss zwischen 0 und 1437\n"));
+    QCOMPARE(r.out,
+             QByteArray("IEC61850_Variables.xml: Fehler Zeile 2!! Position muss zwischen 0 und 1437\n"));
 }
 
 void TestCheckShow::checkNeverSavedConfiguration()
@@ -164,12 +179,12 @@ void TestCheckShow::usageErrors_data()
     for (const char *command : {"check", "show"}) {
         const QString c = QString::fromLatin1(command);
         QTest::addRow("%s without name", command) << QStringList{c} << QByteArray("usage");
-        QTest::addRow("%s two names", command) << QStringList{c, QStringLiteral("a"), QStringLiteral("b")}
-                                               << QByteArray("usage");
-        QTest::addRow("%s missing", command) << QStringList{c, QStringLiteral("Nowhere")}
-                                             << QByteArray("Nowhere");
-        QTest::addRow("%s path parts", command) << QStringList{c, QStringLiteral("../PROJECTS/Plant")}
-                                                << QByteArray("not found");
+        QTest::addRow("%s two names", command)
+            << QStringList{c, QStringLiteral("a"), QStringLiteral("b")} << QByteArray("usage");
+        QTest::addRow("%s missing", command)
+            << QStringList{c, QStringLiteral("Nowhere")} << QByteArray("Nowhere");
+        QTest::addRow("%s path parts", command)
+            << QStringList{c, QStringLiteral("../PROJECTS/Plant")} << QByteArray("not found");
     }
 }
 
@@ -204,15 +219,26 @@ void TestCheckShow::showListsFields()
     const CliResult r = run(tmp, {QStringLiteral("show"), QStringLiteral("Plant")});
     QCOMPARE(r.exitCode, 0);
     const QList<QByteArray> lines = r.out.split('\n');
-    for (const char *expected : {"[ParGen.xml]", "IEC61850_Server_IP1=192", "IEC61850_Server_Port=102",
-                                 "Eth_Conn_Secondary_DNS4=8", "Eth_Conn_DHCP_WiFi=0",
-                                 "SERIAL_BAUDRATE=115200", "SERIAL_STOPBITS=1 Stop Bits",
+    for (const char *expected : {"[ParGen.xml]",
+                                 "IEC61850_Server_IP1=192",
+                                 "IEC61850_Server_Port=102",
+                                 "Eth_Conn_Secondary_DNS4=8",
+                                 "Eth_Conn_DHCP_WiFi=0",
+                                 "SERIAL_BAUDRATE=115200",
+                                 "SERIAL_STOPBITS=1 Stop Bits",
                                  "TLS_Server_Server_Certificate=CERT\\r\\nLINE",
-                                 "IEC61850_Server_Password=********", "TLS_Server_Key=********",
-                                 "TLS_Server_Key_Password=", "[IEC61850_Variables.xml]", "row 1 Enable=Y",
-                                 "row 2 Position=7", "row 2 MultiplicationFactor=1,5",
-                                 "row 2 Mnemonic=line1\\nline2", "[TLS_Known_Cert.xml]", "row 1 Enable=N",
-                                 "row 1 Certificate=PEER\\r\\nCERT", "row 1 Mnemonic=peer"})
+                                 "IEC61850_Server_Password=********",
+                                 "TLS_Server_Key=********",
+                                 "TLS_Server_Key_Password=",
+                                 "[IEC61850_Variables.xml]",
+                                 "row 1 Enable=Y",
+                                 "row 2 Position=7",
+                                 "row 2 MultiplicationFactor=1,5",
+                                 "row 2 Mnemonic=line1\\nline2",
+                                 "[TLS_Known_Cert.xml]",
+                                 "row 1 Enable=N",
+                                 "row 1 Certificate=PEER\\r\\nCERT",
+                                 "row 1 Mnemonic=peer"})
         QVERIFY2(lines.contains(expected), expected);
     // Rows after the first blank name are not shown; secrets never are.
     QVERIFY(!r.out.contains("after blank"));

@@ -11,9 +11,18 @@ namespace {
 
 TIEC61850_Var_Row validRow(const QString &name)
 {
-    return {QStringLiteral("Y"), name, QStringLiteral("Int"), QStringLiteral("2"), QStringLiteral("N"),
-            QStringLiteral("10"), QString(), QStringLiteral("None"), QStringLiteral("None"),
-            QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("m")};
+    return {QStringLiteral("Y"),
+            name,
+            QStringLiteral("Int"),
+            QStringLiteral("2"),
+            QStringLiteral("N"),
+            QStringLiteral("10"),
+            QString(),
+            QStringLiteral("None"),
+            QStringLiteral("None"),
+            QStringLiteral("N"),
+            QStringLiteral("N"),
+            QStringLiteral("m")};
 }
 
 void setField(TIEC61850_Var_Row &r, const QString &name, const QString &value)
@@ -97,14 +106,23 @@ void TestLists::variablesNoFile()
 void TestLists::variablesMissingAttributes()
 {
     TempWorkspace tmp;
-    tmp.write(QStringLiteral("v.xml"),
-              "<Anything><row Name=\"a\" Type=\"Float\"/><other Enable=\"N\" ReadOnly=\"\" Swap=\"Y\"/></Anything>");
+    tmp.write(QStringLiteral("v.xml"), "<Anything><row Name=\"a\" Type=\"Float\"/><other Enable=\"N\" "
+                                       "ReadOnly=\"\" Swap=\"Y\"/></Anything>");
     QList<TIEC61850_Var_Row> rows;
     QVERIFY(loadVariableList(tmp.filePath(QStringLiteral("v.xml")), rows).ok);
     QCOMPARE(rows.size(), kVariableRows);
-    const TIEC61850_Var_Row first{QStringLiteral("Y"), QStringLiteral("a"), QStringLiteral("Float"), {},
-                                  QStringLiteral("N"), {}, {}, {}, {}, QStringLiteral("N"),
-                                  QStringLiteral("N"), {}};
+    const TIEC61850_Var_Row first{QStringLiteral("Y"),
+                                  QStringLiteral("a"),
+                                  QStringLiteral("Float"),
+                                  {},
+                                  QStringLiteral("N"),
+                                  {},
+                                  {},
+                                  {},
+                                  {},
+                                  QStringLiteral("N"),
+                                  QStringLiteral("N"),
+                                  {}};
     QCOMPARE(rows[0], first);
     // Element names are not checked; present attributes keep their text, even empty.
     QCOMPARE(rows[1].Enable, QStringLiteral("N"));
@@ -151,13 +169,16 @@ void TestLists::variablesSaveStopsAtBlankName()
     const QString path = tmp.filePath(QStringLiteral("v.xml"));
     QVERIFY(saveVariableList(path, rows).ok);
     const QByteArray bytes = tmp.read(QStringLiteral("v.xml"));
-    QCOMPARE(bytes,
-             QByteArray("<IEC61850_Variables>"
-                        "<row Enable=\"Y\" Name=\"a\" Type=\"Int\" Length=\"2\" ReadOnly=\"N\" Position=\"10\" "
-                        "StartBit=\"\" Conversion=\"None\" MultiplicationFactor=\"None\" Swap=\"N\" SwapWord=\"N\" Mnemonic=\"m\"/>"
-                        "<row Enable=\"N\" Name=\"b\" Type=\"Int\" Length=\"2\" ReadOnly=\"N\" Position=\"10\" "
-                        "StartBit=\"\" Conversion=\"None\" MultiplicationFactor=\"None\" Swap=\"N\" SwapWord=\"N\" Mnemonic=\"m\"/>"
-                        "</IEC61850_Variables>\r\n<!--SW_VERSION = 1.003-->\r\n"));
+    QCOMPARE(
+        bytes,
+        QByteArray("<IEC61850_Variables>"
+                   "<row Enable=\"Y\" Name=\"a\" Type=\"Int\" Length=\"2\" ReadOnly=\"N\" Position=\"10\" "
+                   "StartBit=\"\" Conversion=\"None\" MultiplicationFactor=\"None\" Swap=\"N\" "
+                   "SwapWord=\"N\" Mnemonic=\"m\"/>"
+                   "<row Enable=\"N\" Name=\"b\" Type=\"Int\" Length=\"2\" ReadOnly=\"N\" Position=\"10\" "
+                   "StartBit=\"\" Conversion=\"None\" MultiplicationFactor=\"None\" Swap=\"N\" "
+                   "SwapWord=\"N\" Mnemonic=\"m\"/>"
+                   "</IEC61850_Variables>\r\n<!--SW_VERSION = 1.003-->\r\n"));
     QList<TIEC61850_Var_Row> back;
     QVERIFY(loadVariableList(path, back).ok);
     QCOMPARE(back[1], rows[1]);
@@ -286,11 +307,15 @@ void TestLists::variableMessages_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("expected");
     QTest::newRow("length") << 941 << 4 << QStringLiteral("Error row 4!! Length must be between 1 and 4");
-    QTest::newRow("position") << 930 << 2 << QStringLiteral("Error row 2!! Position must be between 0 and 1437");
+    QTest::newRow("position") << 930 << 2
+                              << QStringLiteral("Error row 2!! Position must be between 0 and 1437");
     QTest::newRow("start bit") << 938 << 12 << QStringLiteral("Error row 12!! Start Bit must be Selected ");
-    QTest::newRow("factor") << 940 << 50 << QStringLiteral("Error row 50!! Molt. Factor must be a valid Float");
-    QTest::newRow("not a row") << 437 << 0
-                               << QStringLiteral("Error IEC61850 Server!! Port must be between 0 and 65535, and different from 10000");
+    QTest::newRow("factor") << 940 << 50
+                            << QStringLiteral("Error row 50!! Molt. Factor must be a valid Float");
+    QTest::newRow("not a row")
+        << 437 << 0
+        << QStringLiteral(
+               "Error IEC61850 Server!! Port must be between 0 and 65535, and different from 10000");
 }
 
 void TestLists::variableMessages()
@@ -308,7 +333,8 @@ void TestLists::certsLoad_data()
 {
     QTest::addColumn<QByteArray>("attributes");
     QTest::addColumn<TKnown_Cert_Row>("expected");
-    auto row = [](const char *tag, const char *attributes, bool enable, const char *cert, const char *mnemonic) {
+    auto row = [](const char *tag, const char *attributes, bool enable, const char *cert,
+                  const char *mnemonic) {
         QTest::newRow(tag) << QByteArray(attributes)
                            << TKnown_Cert_Row{enable, QString::fromUtf8(cert), QString::fromUtf8(mnemonic)};
     };
@@ -376,7 +402,8 @@ void TestLists::certsSaveStopsAtBlankCertificate()
 void TestLists::certsRoundTrip_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("pem crlf") << QStringLiteral("-----BEGIN CERTIFICATE-----\r\nMIIB+/=\r\n-----END CERTIFICATE-----\r\n");
+    QTest::newRow("pem crlf") << QStringLiteral(
+        "-----BEGIN CERTIFICATE-----\r\nMIIB+/=\r\n-----END CERTIFICATE-----\r\n");
     QTest::newRow("lf and tabs") << QStringLiteral("a\nb\tc\n");
     QTest::newRow("padded") << QStringLiteral("  x  ");
     QTest::newRow("non-ascii") << QStringLiteral("Ça ĉ € 日本");
@@ -400,7 +427,8 @@ void TestLists::certsRoundTrip()
 void TestLists::certsBrokenFile()
 {
     TempWorkspace tmp;
-    tmp.write(QStringLiteral("c.xml"), "<TLS_Server_Known_Cert><row Certificate=\"a></TLS_Server_Known_Cert>");
+    tmp.write(QStringLiteral("c.xml"),
+              "<TLS_Server_Known_Cert><row Certificate=\"a></TLS_Server_Known_Cert>");
     QList<TKnown_Cert_Row> rows{{false, QStringLiteral("stale"), {}}};
     const FileResult r = loadKnownCertList(tmp.filePath(QStringLiteral("c.xml")), rows);
     QVERIFY(!r.ok);
@@ -465,7 +493,9 @@ void TestLists::strToFloat_data()
         row("1e+", false, 1.0f);
         row("1..2", false, 1.0f);
         row("2 5", false, 1.0f);
-        row("\xA0" "2", false, 1.0f);
+        row("\xA0"
+            "2",
+            false, 1.0f);
     }
 }
 

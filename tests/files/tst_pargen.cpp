@@ -111,7 +111,8 @@ void TestParGen::presentFileFallbacks_data()
     row("gateway older", "<Ethernet_GAT3>7</Ethernet_GAT3>", "IEC61850_Server_GAT3", "7");
     row("gateway missing", "", "IEC61850_Server_GAT1", "192");
     row("en gat older", "<Ethernet_EN_GAT>1</Ethernet_EN_GAT>", "IEC61850_Server_EN_GAT", "1");
-    row("en gat current wins", "<IEC61850_Server_EN_GAT>0</IEC61850_Server_EN_GAT><Ethernet_EN_GAT>1</Ethernet_EN_GAT>",
+    row("en gat current wins",
+        "<IEC61850_Server_EN_GAT>0</IEC61850_Server_EN_GAT><Ethernet_EN_GAT>1</Ethernet_EN_GAT>",
         "IEC61850_Server_EN_GAT", "0");
     row("en gat leading zero", "<IEC61850_Server_EN_GAT>01</IEC61850_Server_EN_GAT>",
         "IEC61850_Server_EN_GAT", "0");
@@ -125,14 +126,17 @@ void TestParGen::presentFileFallbacks_data()
         "TLS_Server_Enable_Known_Cert", "1");
     row("dns preset", "", "Eth_Conn_Primary_DNS2", "8");
     row("dns older only", "<IEC61850_Server_DNS2>9</IEC61850_Server_DNS2>", "Eth_Conn_Primary_DNS2", "9");
-    row("dns current overrides", "<Eth_Conn_Primary_DNS1>4</Eth_Conn_Primary_DNS1><IEC61850_Server_DNS1>9</IEC61850_Server_DNS1>",
+    row("dns current overrides",
+        "<Eth_Conn_Primary_DNS1>4</Eth_Conn_Primary_DNS1><IEC61850_Server_DNS1>9</IEC61850_Server_DNS1>",
         "Eth_Conn_Primary_DNS1", "4");
     row("dns enable older", "<IEC61850_Server_EN_DNS>1</IEC61850_Server_EN_DNS>", "Eth_Conn_Enable_DNS", "1");
-    row("dns enable current overrides", "<IEC61850_Server_EN_DNS>1</IEC61850_Server_EN_DNS><Eth_Conn_Enable_DNS>0</Eth_Conn_Enable_DNS>",
+    row("dns enable current overrides",
+        "<IEC61850_Server_EN_DNS>1</IEC61850_Server_EN_DNS><Eth_Conn_Enable_DNS>0</Eth_Conn_Enable_DNS>",
         "Eth_Conn_Enable_DNS", "0");
     row("dns enable missing", "", "Eth_Conn_Enable_DNS", "0");
     row("secondary missing", "", "Eth_Conn_Secondary_DNS1", "8");
-    row("secondary present", "<Eth_Conn_Secondary_DNS4>1</Eth_Conn_Secondary_DNS4>", "Eth_Conn_Secondary_DNS4", "1");
+    row("secondary present", "<Eth_Conn_Secondary_DNS4>1</Eth_Conn_Secondary_DNS4>",
+        "Eth_Conn_Secondary_DNS4", "1");
     row("baud word", "<SERIAL_BAUDRATE>fast</SERIAL_BAUDRATE>", "SERIAL_BAUDRATE", "7");
     row("baud missing", "", "SERIAL_BAUDRATE", "7");
     row("baud empty", "<SERIAL_BAUDRATE/>", "SERIAL_BAUDRATE", "7");
@@ -145,11 +149,12 @@ void TestParGen::presentFileFallbacks_data()
     row("port missing", "", "IEC61850_Server_Port", "102");
     row("name missing", "", "IEC61850_Server_Name_Of_Server", "Gateway");
     row("name empty", "<IEC61850_Server_Name_Of_Server/>", "IEC61850_Server_Name_Of_Server", "");
-    row("first match", "<IEC61850_Server_Port>1</IEC61850_Server_Port><IEC61850_Server_Port>2</IEC61850_Server_Port>",
+    row("first match",
+        "<IEC61850_Server_Port>1</IEC61850_Server_Port><IEC61850_Server_Port>2</IEC61850_Server_Port>",
         "IEC61850_Server_Port", "1");
     row("poll time missing", "", "NTP_Poll_Time", "");
-    row("text untrimmed", "<Eth_Conn_Device_Name>  gw \xc3\xa9 </Eth_Conn_Device_Name>", "Eth_Conn_Device_Name",
-        "  gw \xc3\xa9 ");
+    row("text untrimmed", "<Eth_Conn_Device_Name>  gw \xc3\xa9 </Eth_Conn_Device_Name>",
+        "Eth_Conn_Device_Name", "  gw \xc3\xa9 ");
 
     QTest::newRow("root of any name")
         << QByteArray("<Other><IEC61850_Server_Port>5</IEC61850_Server_Port></Other>")
@@ -303,10 +308,12 @@ void TestParGen::rules_data()
     row("dns 1 above 255", {"Eth_Conn_Enable_DNS=1", "Eth_Conn_Primary_DNS1=256"}, 1951);
     row("dns 2 empty", {"Eth_Conn_Enable_DNS=1", "Eth_Conn_Primary_DNS2="}, 1952);
     row("dns 4 negative", {"Eth_Conn_Enable_DNS=1", "Eth_Conn_Primary_DNS4=-1"}, 1954);
-    row("dns 0 and 255 pass", {"Eth_Conn_Enable_DNS=1", "Eth_Conn_Primary_DNS1=0", "Eth_Conn_Primary_DNS2=255"}, -1);
+    row("dns 0 and 255 pass",
+        {"Eth_Conn_Enable_DNS=1", "Eth_Conn_Primary_DNS1=0", "Eth_Conn_Primary_DNS2=255"}, -1);
     row("secondary 1", {"Eth_Conn_Enable_DNS=1", "Eth_Conn_Secondary_DNS1=1.5"}, 1955);
     row("secondary 3", {"Eth_Conn_Enable_DNS=1", "Eth_Conn_Secondary_DNS3=abc"}, 1957);
-    row("primary before secondary", {"Eth_Conn_Enable_DNS=1", "Eth_Conn_Secondary_DNS1=x", "Eth_Conn_Primary_DNS3=x"}, 1953);
+    row("primary before secondary",
+        {"Eth_Conn_Enable_DNS=1", "Eth_Conn_Secondary_DNS1=x", "Eth_Conn_Primary_DNS3=x"}, 1953);
     row("ip 1 above 255", {"IEC61850_Server_IP1=256"}, 607);
     row("ip 4 letter with dhcp", {"Eth_Conn_DHCP_Cable=1", "IEC61850_Server_IP4=a"}, 610);
     row("mask 2 empty", {"IEC61850_Server_SM2="}, 612);

@@ -6,21 +6,33 @@ namespace {
 
 QByteArray parGen(const QString &poll)
 {
-    return parGenXml({{"IEC61850_Server_IP1", "127"}, {"IEC61850_Server_IP2", "0"},
-                      {"IEC61850_Server_IP3", "0"}, {"IEC61850_Server_IP4", "1"},
-                      {"IEC61850_Server_SM1", "255"}, {"IEC61850_Server_SM2", "0"},
-                      {"IEC61850_Server_SM3", "0"}, {"IEC61850_Server_SM4", "0"},
-                      {"IEC61850_Server_Port", "102"}, {"IEC61850_Server_Name_Of_Server", "Station"},
+    return parGenXml({{"IEC61850_Server_IP1", "127"},
+                      {"IEC61850_Server_IP2", "0"},
+                      {"IEC61850_Server_IP3", "0"},
+                      {"IEC61850_Server_IP4", "1"},
+                      {"IEC61850_Server_SM1", "255"},
+                      {"IEC61850_Server_SM2", "0"},
+                      {"IEC61850_Server_SM3", "0"},
+                      {"IEC61850_Server_SM4", "0"},
+                      {"IEC61850_Server_Port", "102"},
+                      {"IEC61850_Server_Name_Of_Server", "Station"},
                       {"NTP_Poll_Time", poll}});
 }
 
 QByteArray variables(const QString &factor)
 {
-    return listXml("IEC61850_Variables",
-                   {{{"Enable", "Y"}, {"Name", "Temp"}, {"Type", "0"}, {"Length", "2"},
-                     {"ReadOnly", "Y"}, {"Position", "0"}, {"StartBit", ""}, {"Conversion", "0"},
-                     {"MultiplicationFactor", factor}, {"Swap", "N"}, {"SwapWord", "N"},
-                     {"Mnemonic", "t"}}});
+    return listXml("IEC61850_Variables", {{{"Enable", "Y"},
+                                           {"Name", "Temp"},
+                                           {"Type", "0"},
+                                           {"Length", "2"},
+                                           {"ReadOnly", "Y"},
+                                           {"Position", "0"},
+                                           {"StartBit", ""},
+                                           {"Conversion", "0"},
+                                           {"MultiplicationFactor", factor},
+                                           {"Swap", "N"},
+                                           {"SwapWord", "N"},
+                                           {"Mnemonic", "t"}}});
 }
 
 } // namespace

@@ -61,18 +61,16 @@ struct Started
 void fixClock(FleetEnvironment &env, ManualClock &clock)
 {
     auto minutes = std::make_shared<int>(0);
-    env.nowUtc = [minutes] {
-        return QDateTime(QDate(2027, 3, 1), QTime(8, (*minutes)++), Qt::UTC);
-    };
+    env.nowUtc = [minutes] { return QDateTime(QDate(2027, 3, 1), QTime(8, (*minutes)++), Qt::UTC); };
     env.update.clock = &clock;
 }
 
 QString hex(const QString &path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly)
-               ? QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex())
-               : QString();
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(
+               QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex())
+                                       : QString();
 }
 
 } // namespace
@@ -84,11 +82,13 @@ void TestFleet::readFile_data()
     QTest::newRow("defaults") << QByteArray("Configuration,Address\r\nPlant,127.0.0.1\r\n")
                               << Rows{row(2, "Plant", "127.0.0.1")};
     QTest::newRow("BOM, semicolons, any column order, quotes, padded cells")
-        << QByteArray("\xEF\xBB\xBFreadback;Option;Address;Configuration\n n ;2; 127.0.0.2 ;\"A;\"\"B\"\"\"\n")
+        << QByteArray(
+               "\xEF\xBB\xBFreadback;Option;Address;Configuration\n n ;2; 127.0.0.2 ;\"A;\"\"B\"\"\"\n")
         << Rows{row(2, "A;\"B\"", "127.0.0.2", 2, false)};
-    QTest::newRow("tabs, blank rows skipped, lines kept")
-        << QByteArray("Configuration\tAddress\tOption\tReadBack\n\nPlant\t127.0.0.1\t1\tY\n\t\t\t\nWarn\t127.0.0.9\t\t\n")
-        << Rows{row(3, "Plant", "127.0.0.1", 1), row(5, "Warn", "127.0.0.9")};
+    QTest::newRow("tabs, blank rows skipped, lines kept") << QByteArray(
+        "Configuration\tAddress\tOption\tReadBack\n\nPlant\t127.0.0.1\t1\tY\n\t\t\t\nWarn\t127.0.0.9\t\t\n")
+                                                          << Rows{row(3, "Plant", "127.0.0.1", 1),
+                                                                  row(5, "Warn", "127.0.0.9")};
     QTest::newRow("a name with a line break keeps the line of its start")
         << QByteArray("Configuration,Address\n\"Two\nlines\",127.0.0.1\nPlant,127.0.0.2\n")
         << Rows{row(2, "Two\nlines", "127.0.0.1"), row(4, "Plant", "127.0.0.2")};
@@ -110,18 +110,24 @@ void TestFleet::refuseFile_data()
     const QByteArray head = "Configuration,Address,Option,ReadBack\n";
     QTest::newRow("option 3") << head + "Plant,127.0.0.1,0,Y\nPlant,127.0.0.2,3,Y\n"
                               << "line 3: Option must be 0, 1 or 2, not \"3\"";
-    QTest::newRow("read-back") << head + "Plant,127.0.0.1,0,yes\n" << "line 2: ReadBack must be Y or N";
+    QTest::newRow("read-back") << head + "Plant,127.0.0.1,0,yes\n"
+                               << "line 2: ReadBack must be Y or N";
     QTest::newRow("host name") << head + "Plant,gateway.local,0,Y\n"
                                << "line 2: \"gateway.local\" is not a numeric IPv4 address";
-    QTest::newRow("octet 256") << head + "Plant,127.0.0.256,,\n" << "line 2: \"127.0.0.256\" is not";
-    QTest::newRow("three octets") << head + "Plant,127.0.1,,\n" << "line 2: \"127.0.1\" is not";
-    QTest::newRow("no configuration") << head + " ,127.0.0.1,,\n" << "line 2: no configuration";
-    QTest::newRow("field count") << head + "Plant,127.0.0.1\n" << "line 2: 2 fields, the header has 4";
-    QTest::newRow("no Address column") << QByteArray("Configuration,Option\nPlant,0\n")
-                                       << "line 1: no column \"Address\"";
+    QTest::newRow("octet 256") << head + "Plant,127.0.0.256,,\n"
+                               << "line 2: \"127.0.0.256\" is not";
+    QTest::newRow("three octets") << head + "Plant,127.0.1,,\n"
+                                  << "line 2: \"127.0.1\" is not";
+    QTest::newRow("no configuration") << head + " ,127.0.0.1,,\n"
+                                      << "line 2: no configuration";
+    QTest::newRow("field count") << head + "Plant,127.0.0.1\n"
+                                 << "line 2: 2 fields, the header has 4";
+    QTest::newRow("no Address column")
+        << QByteArray("Configuration,Option\nPlant,0\n") << "line 1: no column \"Address\"";
     QTest::newRow("unknown column") << QByteArray("Configuration,Address,Port\nPlant,127.0.0.1,1\n")
                                     << "line 1: unknown column \"Port\"";
-    QTest::newRow("open quote") << head + "\"Plant,127.0.0.1,0,Y\n" << "line 2: a quoted field is not closed";
+    QTest::newRow("open quote") << head + "\"Plant,127.0.0.1,0,Y\n"
+                                << "line 2: a quoted field is not closed";
     QTest::newRow("no device") << head << "the file lists no device";
     QTest::newRow("empty") << QByteArray() << "the file has no header row";
 }
@@ -149,14 +155,15 @@ void TestFleet::preflight_data()
         << "note: after the update the device answers at 127.0.0.1";
     QTest::newRow("lint warning") << Rows{row(2, "Warn", "127.0.0.1")} << false << QStringList{"flagged"}
                                   << "note: IEC61850_Variables.xml: row 1: Molt. Factor 0";
-    QTest::newRow("lint warning, strict") << Rows{row(2, "Warn", "127.0.0.1")} << true
-                                          << QStringList{"refused"}
-                                          << "error: IEC61850_Variables.xml: row 1: Molt. Factor 0";
-    QTest::newRow("validation") << Rows{row(2, "Broken", "127.0.0.1"), row(3, "Plant", "127.0.0.2")}
-                                << false << QStringList{"refused", "flagged"}
+    QTest::newRow("lint warning, strict")
+        << Rows{row(2, "Warn", "127.0.0.1")} << true << QStringList{"refused"}
+        << "error: IEC61850_Variables.xml: row 1: Molt. Factor 0";
+    QTest::newRow("validation") << Rows{row(2, "Broken", "127.0.0.1"), row(3, "Plant", "127.0.0.2")} << false
+                                << QStringList{"refused", "flagged"}
                                 << "error: ParGen.xml: Error NTP!! Poll Time";
-    QTest::newRow("no such configuration") << Rows{row(2, "Nope", "127.0.0.1")} << false
-                                           << QStringList{"refused"} << "error: configuration not found: Nope";
+    QTest::newRow("no such configuration")
+        << Rows{row(2, "Nope", "127.0.0.1")} << false << QStringList{"refused"}
+        << "error: configuration not found: Nope";
 }
 
 void TestFleet::preflight()
@@ -225,7 +232,8 @@ void TestFleet::run()
     QCOMPARE(reports[1].detail, "the echo could not be sent");
     QCOMPARE(reports[4].detail, "no answer");
     // About 5 s of attempts that time out, on the test's clock: no real wait.
-    QVERIFY2(reports[4].seconds > 5.0 && reports[4].seconds < 5.5, qPrintable(QString::number(reports[4].seconds)));
+    QVERIFY2(reports[4].seconds > 5.0 && reports[4].seconds < 5.5,
+             qPrintable(QString::number(reports[4].seconds)));
     QCOMPARE(echo.hosts.count("127.0.0.2"), 1);
     QCOMPARE(reports[0].exitCode, std::optional<int>(0));
     QCOMPARE(reports[1].reachable, std::optional<bool>(false));
@@ -258,10 +266,10 @@ void TestFleet::cancel()
     bool stop = false;
     env.cancelled = [&stop] { return stop; };
     env.deviceEnded = [&stop](qsizetype, const DeviceReport &) { stop = true; };
-    const QList<DeviceReport> reports =
-        runFleet(s.ws, {row(2, "Plant", "127.0.0.1", 2), row(3, "Plant", "127.0.0.2", 2),
-                        row(4, "Plant", "127.0.0.3", 2)},
-                 env);
+    const QList<DeviceReport> reports = runFleet(
+        s.ws,
+        {row(2, "Plant", "127.0.0.1", 2), row(3, "Plant", "127.0.0.2", 2), row(4, "Plant", "127.0.0.3", 2)},
+        env);
     QCOMPARE(reports[0].outcome, DeviceOutcome::Ok);
     QCOMPARE(reports[1].outcome, DeviceOutcome::NotRun);
     QCOMPARE(reports[2].outcome, DeviceOutcome::NotRun);
@@ -301,7 +309,8 @@ void TestFleet::report()
     QVERIFY(reportBytes("out.JSON", reports).startsWith("["));
 
     // A name a spreadsheet would run as a formula is written marked, and read back as it is.
-    const QList<DeviceReport> formula = unstartedReports({row(2, "=1+2", "127.0.0.3")}, DeviceOutcome::NotRun);
+    const QList<DeviceReport> formula =
+        unstartedReports({row(2, "=1+2", "127.0.0.3")}, DeviceOutcome::NotRun);
     QVERIFY(reportCsv(formula).contains("\r\n127.0.0.3,'=1+2,0,"));
     QCOMPARE(failedInReport(reportCsv(formula)).value, (QList<RetryKey>{{"127.0.0.3", "=1+2", 0}}));
 }
@@ -316,8 +325,8 @@ void TestFleet::retry_data()
         unstartedReports({row(4, "Warn", "127.0.0.3", 1)}, DeviceOutcome::NotRun).first()};
     QTest::newRow("csv") << reportCsv(reports) << QString();
     QTest::newRow("json") << reportJson(reports) << QString();
-    QTest::newRow("csv without Outcome") << QByteArray("Address,Configuration,Option\n127.0.0.1,Plant,0\n")
-                                         << "line 1: no column \"Outcome\"";
+    QTest::newRow("csv without Outcome")
+        << QByteArray("Address,Configuration,Option\n127.0.0.1,Plant,0\n") << "line 1: no column \"Outcome\"";
     QTest::newRow("bad option") << QByteArray("Address,Configuration,Option,Outcome\n127.0.0.1,Plant,x,ok\n")
                                 << "line 2: Option must be 0, 1 or 2";
     QTest::newRow("json object") << QByteArray("{\"Address\": 1}") << "not a JSON array";

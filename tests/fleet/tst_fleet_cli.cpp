@@ -59,8 +59,8 @@ void TestFleetCli::usage_data()
                                << QByteArray("one fleet FILE expected");
     QTest::newRow("unknown option") << QStringList{"fleet.csv", "--parallel", "4"} << kFleet
                                     << QByteArray("Unknown option 'parallel'");
-    QTest::newRow("report without name") << QStringList{"fleet.csv", "--report"} << kFleet
-                                         << QByteArray("Missing value after '--report'");
+    QTest::newRow("report without name")
+        << QStringList{"fleet.csv", "--report"} << kFleet << QByteArray("Missing value after '--report'");
     QTest::newRow("report over the fleet file") << QStringList{"fleet.csv", "--report", "fleet.csv"} << kFleet
                                                 << QByteArray("--report would replace the fleet file");
     QTest::newRow("missing file") << QStringList{"nowhere.csv"} << kFleet << QByteArray("nowhere.csv");
@@ -113,7 +113,8 @@ void TestFleetCli::refusedTouchesNothing()
     TempWorkspace tmp;
     writeFleetWorkspace(tmp);
     tmp.write("fleet.csv", kFleet + "Broken,127.0.0.3,2,Y\n");
-    const CliResult r = runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--report", tmp.filePath("r.csv")});
+    const CliResult r =
+        runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--report", tmp.filePath("r.csv")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains("no device was touched"));
     QCOMPARE(outcomes(tmp.read("r.csv")),
@@ -162,8 +163,8 @@ void TestFleetCli::interrupt()
     QProcess p;
     // A group of its own, as a terminal gives the program it runs.
     p.setChildProcessModifier([] { ::setpgid(0, 0); });
-    p.start(QStringLiteral(CONFIGURATOR_EXE),
-            {"--workspace", tmp.path(), "update-fleet", tmp.filePath("fleet.csv"), "--report", tmp.filePath("r.csv")});
+    p.start(QStringLiteral(CONFIGURATOR_EXE), {"--workspace", tmp.path(), "update-fleet",
+                                               tmp.filePath("fleet.csv"), "--report", tmp.filePath("r.csv")});
     QVERIFY(p.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(fakeUpdaterRuns(tmp.path()).size() == 1, 20000);
     // The terminal sends it to the whole group: the tool and its updater.

@@ -238,9 +238,14 @@ struct Reader
 };
 
 const Reader kReaders[] = {
-    {"settings", readSettings},   {"pargen", readParGen},     {"variables", readVariables},
-    {"knowncerts", readKnownCerts}, {"language", readLanguage}, {"dump", readImage},
-    {"pem", readPem},               {"lint", lintTls},
+    {"settings", readSettings},
+    {"pargen", readParGen},
+    {"variables", readVariables},
+    {"knowncerts", readKnownCerts},
+    {"language", readLanguage},
+    {"dump", readImage},
+    {"pem", readPem},
+    {"lint", lintTls},
     {"csv", readCsv},
 };
 

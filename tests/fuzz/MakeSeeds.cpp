@@ -33,9 +33,8 @@ void put(const QString &reader, const QString &name, const QByteArray &bytes)
     (void)writeFileAtomic(out + '/' + reader + '/' + name, bytes);
 }
 
-TIEC61850_Var_Row variable(const char *name, const char *type, const char *length,
-                           const char *position, const char *startBit, const char *conversion,
-                           const char *factor, const char *swap)
+TIEC61850_Var_Row variable(const char *name, const char *type, const char *length, const char *position,
+                           const char *startBit, const char *conversion, const char *factor, const char *swap)
 {
     TIEC61850_Var_Row r;
     r.Enable = "Y";

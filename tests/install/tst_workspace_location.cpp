@@ -21,10 +21,10 @@ private slots:
 
 void TestWorkspaceLocation::defaultFolder_data()
 {
-    QTest::addColumn<QString>("exeDir");     // relative to a temporary folder
-    QTest::addColumn<QStringList>("make");   // folders, or files (with a dot), to create there first
-    QTest::addColumn<bool>("readOnly");      // exeDir without write permission
-    QTest::addColumn<bool>("userFolder");    // expected: the user's data folder
+    QTest::addColumn<QString>("exeDir"); // relative to a temporary folder
+    QTest::addColumn<QStringList>("make"); // folders, or files (with a dot), to create there first
+    QTest::addColumn<bool>("readOnly"); // exeDir without write permission
+    QTest::addColumn<bool>("userFolder"); // expected: the user's data folder
     const QString entry = QStringLiteral("share/applications/example.kestron.configurator.desktop");
     QTest::newRow("portable copy") << "app" << QStringList{"app"} << false << false;
     QTest::newRow("portable copy in a bin")

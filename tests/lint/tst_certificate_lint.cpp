@@ -75,14 +75,24 @@ bool opensslVerifies(const QString &dir, const QString &server, const QString &r
         QFile f(dir + u'/' + name);
         return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0;
     };
-    QStringList args = {"verify", "-no-CApath", "-no-CAstore", "-CAfile", "roots.pem", "-purpose", "sslserver",
-                        "-auth_level", "2", "-attime", QString::number(at.toSecsSinceEpoch())};
+    QStringList args = {"verify",
+                        "-no-CApath",
+                        "-no-CAstore",
+                        "-CAfile",
+                        "roots.pem",
+                        "-purpose",
+                        "sslserver",
+                        "-auth_level",
+                        "2",
+                        "-attime",
+                        QString::number(at.toSecsSinceEpoch())};
     if (!write("roots.pem", root) || !write("leaf.pem", server.left(second)))
         return false;
     if (second > 0) {
         if (!write("chain.pem", server.mid(second)))
             return false;
-        args << "-untrusted" << "chain.pem";
+        args << "-untrusted"
+             << "chain.pem";
     }
     QProcess p;
     p.setWorkingDirectory(dir);
@@ -133,8 +143,9 @@ void TestCertificateLint::findings_data()
         {S + "not a PEM certificate", R + "not a PEM certificate", K + "not a PEM private key"});
     row("TLS off: unused texts are not serious", false, "hello", notPem, "a key", "", false,
         {WS + "not a PEM certificate", WR + "not a PEM certificate", WK + "not a PEM private key"});
-    row("mistyped END line", true, resolve(m_certs, server).replace("END CERTIFICATE", "END CERTIFICAT"), root, key,
-        "", false, {S + "not a PEM certificate: block 1 begins as CERTIFICATE but ends as CERTIFICAT"});
+    row("mistyped END line", true, resolve(m_certs, server).replace("END CERTIFICATE", "END CERTIFICAT"),
+        root, key, "", false,
+        {S + "not a PEM certificate: block 1 begins as CERTIFICATE but ends as CERTIFICAT"});
     row("a key in the certificate field", true, key, root, key, "", false,
         {S + "a PRIVATE KEY, not a certificate"});
     row("public key that cannot be decoded", true, "@broken-key.pem", root, key, "", true,
@@ -143,7 +154,8 @@ void TestCertificateLint::findings_data()
         {S + "not valid before {start}", R + "not valid before {rootStart}"}, At::BeforeServer);
     // openssl verify accepts what expires within the month; lint warns ahead.
     row("expiring within 30 days", true, server, root, key, "", false,
-        {"W ParGen.xml: TLS_Server_Server_Certificate: expires on {expiry}, within 30 days"}, At::NearServerExpiry);
+        {"W ParGen.xml: TLS_Server_Server_Certificate: expires on {expiry}, within 30 days"},
+        At::NearServerExpiry);
     row("expired", true, server, root, key, "", true, {S + "expired on {expiry}"}, At::AfterServer);
     row("wrong key password", true, server, root, encKey, "Secret", true,
         {K + "the private key cannot be opened with its password"});
@@ -164,14 +176,16 @@ void TestCertificateLint::findings_data()
          WR + "its public key is RSA 1024, weaker than RSA 2048",
          WK + "the private key is RSA 1024, weaker than RSA 2048"});
     row("EC 224", false, "@ec-weak.pem", "", "@ec-weak.key", "", false,
-        {WS + "its public key is EC 224, weaker than EC 256", WK + "the private key is EC 224, weaker than EC 256"});
+        {WS + "its public key is EC 224, weaker than EC 256",
+         WK + "the private key is EC 224, weaker than EC 256"});
     row("root that is not a CA", true, "@by-notca.pem", "@notca.pem", key, "", true,
         {R + "not a CA certificate (CA:FALSE), so it cannot sign the server certificate"});
     row("extended key usage for clients only", true, "@eku-client.pem", root, key, "", true,
         {S + "its key usage or extended key usage does not allow a TLS server"});
     row("key usage for certificate signing only", true, "@ku-certsign.pem", root, key, "", true,
         {S + "its key usage or extended key usage does not allow a TLS server"});
-    row("SHA-1 signature", true, "@sha1.pem", root, key, "", true, {S + "signed with SHA1, too weak for TLS peers"});
+    row("SHA-1 signature", true, "@sha1.pem", root, key, "", true,
+        {S + "signed with SHA1, too weak for TLS peers"});
     // openssl verify does not judge curves; the handshake fails on them.
     row("curve secp256k1", true, "@k1.pem", "@k1.pem", "@k1.key", "", false,
         {S + "its public key uses the curve secp256k1, which TLS 1.2 and 1.3 peers do not offer",
@@ -195,19 +209,22 @@ void TestCertificateLint::findings_data()
          WR + "labelled TRUSTED CERTIFICATE, which the device may not accept: label it CERTIFICATE"});
 
     // The known list as the compiler reads it: only an exact Y, rows after a blank one too.
-    const QStringList known = {"Y|@root.pem",  "Y|garbage", "Y|@root.pem~crlf",  "N|@root.pem",      "y|junk",
+    const QStringList known = {"Y|@root.pem", "Y|garbage", "Y|@root.pem~crlf",  "N|@root.pem",      "y|junk",
                                "Y|@weak.pem", "Y|",        "Y|@broken-key.pem", "Y|@other-root.pem"};
     const QString T = "TLS_Known_Cert.xml: row ";
     QTest::newRow("known list") << true << server << root << key << "" << true << known << At::Now << false
                                 << QStringList{"S " + T + "2: not a PEM certificate",
                                                "W " + T + "3: the same certificate as row 1",
-                                               "W " + T + "6: its public key is RSA 1024, weaker than RSA 2048",
+                                               "W " + T
+                                                   + "6: its public key is RSA 1024, weaker than RSA 2048",
                                                "S " + T + "7: enabled, but without a certificate",
                                                "S " + T + "8: its public key cannot be decoded"};
-    QTest::newRow("known list off") << true << server << root << key << "" << false << known << At::Now << false
-                                    << QStringList();
-    QTest::newRow("known list with TLS off") << false << "" << "" << "" << "" << true << known << At::Now << false
-                                             << QStringList();
+    QTest::newRow("known list off") << true << server << root << key << "" << false << known << At::Now
+                                    << false << QStringList();
+    QTest::newRow("known list with TLS off") << false << ""
+                                             << ""
+                                             << ""
+                                             << "" << true << known << At::Now << false << QStringList();
 }
 
 void TestCertificateLint::findings()
@@ -249,7 +266,8 @@ void TestCertificateLint::findings()
     bool chainFound = false;
     for (const LintFinding &f : lintCertificates(compiled, moment)) {
         lines.append((f.severity == LintSeverity::Serious ? "S " : "W ") + findingLine(f));
-        chainFound |= f.where == u"TLS_Server_Server_Certificate" || f.where == u"TLS_Server_Root_Certificate";
+        chainFound |=
+            f.where == u"TLS_Server_Server_Certificate" || f.where == u"TLS_Server_Root_Certificate";
     }
     for (QString &e : expected)
         e.replace("{start}", when(start))

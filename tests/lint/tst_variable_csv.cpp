@@ -61,14 +61,12 @@ QList<TIEC61850_Var_Row> awkwardRows()
 void TestVariableCsv::exportedBytes()
 {
     QList<TIEC61850_Var_Row> rows = fifty({row("a, b", "say \"hi\""), row(" c"), row("   "), row("after")});
-    QCOMPARE(variablesToCsv(rows),
-             "\xEF\xBB\xBF" + kHeader
-                 + "Y,\"a, b\",Int,2,N,0,,None,\"1,5\",N,N,\"say \"\"hi\"\"\"\r\n"
-                   "Y,\" c\",Int,2,N,0,,None,\"1,5\",N,N,\r\n");
-    QCOMPARE(variablesToCsv(rows, u';'),
-             "\xEF\xBB\xBF" + QByteArray(kHeader).replace(',', ';')
-                 + "Y;a, b;Int;2;N;0;;None;1,5;N;N;\"say \"\"hi\"\"\"\r\n"
-                   "Y;\" c\";Int;2;N;0;;None;1,5;N;N;\r\n");
+    QCOMPARE(variablesToCsv(rows), "\xEF\xBB\xBF" + kHeader
+                                       + "Y,\"a, b\",Int,2,N,0,,None,\"1,5\",N,N,\"say \"\"hi\"\"\"\r\n"
+                                         "Y,\" c\",Int,2,N,0,,None,\"1,5\",N,N,\r\n");
+    QCOMPARE(variablesToCsv(rows, u';'), "\xEF\xBB\xBF" + QByteArray(kHeader).replace(',', ';')
+                                             + "Y;a, b;Int;2;N;0;;None;1,5;N;N;\"say \"\"hi\"\"\"\r\n"
+                                               "Y;\" c\";Int;2;N;0;;None;1,5;N;N;\r\n");
     QCOMPARE(variablesToCsv(fifty({})), "\xEF\xBB\xBF" + kHeader);
 }
 
@@ -95,7 +93,8 @@ void TestVariableCsv::formulaCells_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("cell");
-    QTest::newRow("=") << "=HYPERLINK(\"http://127.0.0.1\")" << QByteArray("\"'=HYPERLINK(\"\"http://127.0.0.1\"\")\"");
+    QTest::newRow("=") << "=HYPERLINK(\"http://127.0.0.1\")"
+                       << QByteArray("\"'=HYPERLINK(\"\"http://127.0.0.1\"\")\"");
     QTest::newRow("@") << "@SUM(A1:A2)" << QByteArray("'@SUM(A1:A2)");
     QTest::newRow("TAB") << "\tx" << QByteArray("'\tx");
     QTest::newRow("CR") << "\rx" << QByteArray("\"'\rx\"");
@@ -136,22 +135,27 @@ void TestVariableCsv::readsWhatSpreadsheetsWrite_data()
     QTest::addColumn<QList<int>>("lines");
 
     QTest::newRow("no BOM, LF line ends, empty rows at the end")
-        << QByteArray(kHeader).replace("\r\n", "\n") + "Y,a,Int,2,N,0,,None,None,N,N,\n,,,,,,,,,,,\n,,,,,,,,,,,\n\n"
+        << QByteArray(kHeader).replace("\r\n", "\n")
+               + "Y,a,Int,2,N,0,,None,None,N,N,\n,,,,,,,,,,,\n,,,,,,,,,,,\n\n"
         << QStringList{"a"} << QList<int>{2};
     QTest::newRow("columns in another order, captions in other case")
-        << QByteArray("mnemonic;NAME;Enable;Type;Length;Read Only;Position;Start Bit;Conversion;Molt. Factor;Swap;Swap Word\r\n"
+        << QByteArray("mnemonic;NAME;Enable;Type;Length;Read Only;Position;Start Bit;Conversion;Molt. "
+                      "Factor;Swap;Swap Word\r\n"
                       "m;b;Y;Int;2;N;0;;None;None;N;N\r\n")
         << QStringList{"b"} << QList<int>{2};
     QTest::newRow("quoted line breaks")
-        << kHeader + "Y,\"two\r\nlines\",Int,2,N,0,,None,None,N,N,\"x\ny\"\r\nY,c,Int,2,N,2,,None,None,N,N,\r\n"
+        << kHeader
+               + "Y,\"two\r\nlines\",Int,2,N,0,,None,None,N,N,\"x\ny\"\r\nY,c,Int,2,N,2,,None,None,N,N,\r\n"
         << QStringList{"two\r\nlines", "c"} << QList<int>{2, 5};
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-    QTest::newRow("UTF-16 with BOM, tabs")
-        << QByteArray(utf16.encode(QString::fromUtf8(QByteArray(kHeader).replace(',', '\t')
-                                                     + "Y\tÄ\tInt\t2\tN\t0\t\tNone\tNone\tN\tN\t\r\n")))
-        << QStringList{"Ä"} << QList<int>{2};
+    QTest::newRow("UTF-16 with BOM, tabs") << QByteArray(utf16.encode(QString::fromUtf8(
+        QByteArray(kHeader).replace(',', '\t') + "Y\tÄ\tInt\t2\tN\t0\t\tNone\tNone\tN\tN\t\r\n")))
+                                           << QStringList{"Ä"} << QList<int>{2};
     QTest::newRow("characters XML cannot hold left out, blank lines between rows")
-        << kHeader + "\r\nY,\xEF\xBF\xBF" "a\xEF\xBF\xBE,Int,2,N,0,,None,None,N,N,\r\n\r\n,,,,,,,,,,,\r\nY,b,Int,2,N,0,,None,None,N,N,\r\n"
+        << kHeader
+               + "\r\nY,\xEF\xBF\xBF"
+                 "a\xEF\xBF\xBE,Int,2,N,0,,None,None,N,N,\r\n\r\n,,,,,,,,,,,\r\nY,b,Int,2,N,0,,None,None,N,N,"
+                 "\r\n"
         << QStringList{"a", "b"} << QList<int>{3, 6};
 }
 
@@ -183,23 +187,29 @@ void TestVariableCsv::refused_data()
     for (int n = 0; n < 51; ++n)
         many += good;
     QTest::newRow("51 rows") << many << "51 rows; the list holds at most 50";
-    QTest::newRow("unclosed quote") << kHeader + good + "Y,\"a,Int\r\n" << "line 3: a quoted field is not closed";
+    QTest::newRow("unclosed quote") << kHeader + good + "Y,\"a,Int\r\n"
+                                    << "line 3: a quoted field is not closed";
     QTest::newRow("text after a quote") << kHeader + "Y,\"a\"b,Int,2,N,0,,None,None,N,N,\r\n"
                                         << "line 2: text after a closing quote";
-    QTest::newRow("too few fields") << kHeader + good + "Y,b,Int\r\n" << "line 3: 3 fields, the header has 12";
+    QTest::newRow("too few fields") << kHeader + good + "Y,b,Int\r\n"
+                                    << "line 3: 3 fields, the header has 12";
     QTest::newRow("unknown column") << QByteArray(kHeader).replace("Swap Word", "Word") + good
                                     << "line 1: unknown column \"Word\"";
-    QTest::newRow("missing column") << QByteArray(kHeader).replace(",Mnemonic", "") << "line 1: no column \"Mnemonic\"";
-    QTest::newRow("column twice") << QByteArray(kHeader).replace("Mnemonic", "Name") << "line 1: column \"Name\" twice";
-    QTest::newRow("row without Name, rows after it") << kHeader + good + "Y, ,Int,2,N,0,,None,None,N,N,x\r\n" + good
-                                                     << "row 2 (line 3) has no Name";
-    QTest::newRow("not UTF-8") << kHeader + "Y,Gr\xFC\xDF" "e,Int,2,N,0,,None,None,N,N,\r\n"
+    QTest::newRow("missing column") << QByteArray(kHeader).replace(",Mnemonic", "")
+                                    << "line 1: no column \"Mnemonic\"";
+    QTest::newRow("column twice") << QByteArray(kHeader).replace("Mnemonic", "Name")
+                                  << "line 1: column \"Name\" twice";
+    QTest::newRow("row without Name, rows after it")
+        << kHeader + good + "Y, ,Int,2,N,0,,None,None,N,N,x\r\n" + good << "row 2 (line 3) has no Name";
+    QTest::newRow("not UTF-8") << kHeader
+                                      + "Y,Gr\xFC\xDF"
+                                        "e,Int,2,N,0,,None,None,N,N,\r\n"
                                << "the file is not UTF-8 text";
     QTest::newRow("empty file") << QByteArray() << "the file has no header row";
     QTest::newRow("too many fields") << kHeader + "Y,a,Int,2,N,0,,None,None,N,N,,,,,,,,,\r\n"
                                      << "line 2: 20 fields, the header has 12";
-    QTest::newRow("a column too many") << kHeader.chopped(2) + ",Mnemonic,Extra\r\n" + good
-                                       << "line 1: column \"Mnemonic\" twice";
+    QTest::newRow("a column too many")
+        << kHeader.chopped(2) + ",Mnemonic,Extra\r\n" + good << "line 1: column \"Mnemonic\" twice";
     QByteArray le, be;
     for (char c : kHeader + good) {
         le.append(c).append('\0');
@@ -210,9 +220,12 @@ void TestVariableCsv::refused_data()
     // Checked as it would be stored: without the characters XML cannot hold.
     QTest::newRow("Name of U+FFFF") << kHeader + good + "Y,\xEF\xBF\xBF,Int,2,N,0,,None,None,N,N,\r\n" + good
                                     << "row 2 (line 3) has no Name";
-    QTest::newRow("control character") << kHeader + "Y,a\x07" "b,Int,2,N,0,,None,None,N,N,\r\n"
+    QTest::newRow("control character") << kHeader
+                                              + "Y,a\x07"
+                                                "b,Int,2,N,0,,None,None,N,N,\r\n"
                                        << "row 1 (line 2): Name holds the control character U+0007";
-    QTest::newRow("NUL") << kHeader + good + "\r\nY,b,Int,2,N,0,,None,None,N,N," + QByteArray(1, '\0') + "\r\n"
+    QTest::newRow("NUL") << kHeader + good + "\r\nY,b,Int,2,N,0,,None,None,N,N," + QByteArray(1, '\0')
+                                + "\r\n"
                          << "row 2 (line 4): Mnemonic holds the control character U+0000";
     QTest::newRow("escape in a quoted field") << kHeader + "Y,\"a\r\n\x1b[2J\",Int,2,N,0,,None,None,N,N,\r\n"
                                               << "row 1 (line 2): Name holds the control character U+001B";

@@ -39,8 +39,12 @@ Fields var(const QString &name, const QString &type, const QString &length, cons
            const QString &startBit = QString(), const QString &factor = QStringLiteral("None"),
            const QString &enable = QStringLiteral("Y"))
 {
-    Fields f = {{"Name", name},         {"Type", type},           {"Length", length},
-                {"Position", position}, {"StartBit", startBit},   {"Conversion", "None"},
+    Fields f = {{"Name", name},
+                {"Type", type},
+                {"Length", length},
+                {"Position", position},
+                {"StartBit", startBit},
+                {"Conversion", "None"},
                 {"MultiplicationFactor", factor}};
     if (!enable.isNull())
         f.prepend({"Enable", enable});
@@ -72,8 +76,11 @@ QStringList lines(const QList<LintFinding> &findings)
 // The list that the map tests draw: two overlapping Ints, bits of one byte, a disabled row.
 QList<Fields> mapRows()
 {
-    return {var("A", "Int", "4", "0"), var("B", "Int", "2", "2"), var("off", "Int", "4", "0", "", "None", "N"),
-            var("D0", "Digital (Bit)", "1", "40", "0"), var("D1", "Digital (Bit)", "1", "40", "1"),
+    return {var("A", "Int", "4", "0"),
+            var("B", "Int", "2", "2"),
+            var("off", "Int", "4", "0", "", "None", "N"),
+            var("D0", "Digital (Bit)", "1", "40", "0"),
+            var("D1", "Digital (Bit)", "1", "40", "1"),
             var("F", "Float", "4", "1434")};
 }
 
@@ -91,18 +98,25 @@ void TestVariableLint::findings_data()
                                   << QStringList();
     QTest::newRow("runs past the end")
         << QList<Fields>{var("a", "Int", "4", "1437"), var("b", "Int", "2", "1437")}
-        << QStringList{kFile + "row 1: Position 1437 with Length 4 runs 3 bytes past the end of the 1438-byte data array",
-                       kFile + "row 2: Position 1437 with Length 2 runs 1 byte past the end of the 1438-byte data array",
+        << QStringList{kFile
+                           + "row 1: Position 1437 with Length 4 runs 3 bytes past the end of the 1438-byte "
+                             "data array",
+                       kFile
+                           + "row 2: Position 1437 with Length 2 runs 1 byte past the end of the 1438-byte "
+                             "data array",
                        kFile + "row 2: shares byte 1437 with row 1 (a)"};
-    QTest::newRow("shared bytes")
-        << QList<Fields>{var("a", "Int", "4", "10"), var("b", "Int", "4", "12"), var("c", "Int", "1", "14")}
-        << QStringList{kFile + "row 3: shares bytes 12 to 14 with rows 1 (a) and 2 (b)"};
+    QTest::newRow("shared bytes") << QList<Fields>{var("a", "Int", "4", "10"), var("b", "Int", "4", "12"),
+                                                   var("c", "Int", "1", "14")}
+                                  << QStringList{kFile
+                                                 + "row 3: shares bytes 12 to 14 with rows 1 (a) and 2 (b)"};
     QTest::newRow("bits of one byte")
-        << QList<Fields>{var("d3", "Digital (Bit)", "1", "5", "3"), var("again", "Digital (Bit)", "1", "5", "3"),
+        << QList<Fields>{var("d3", "Digital (Bit)", "1", "5", "3"),
+                         var("again", "Digital (Bit)", "1", "5", "3"),
                          var("other bit", "Digital (Bit)", "1", "5", "4"), var("whole", "Int", "1", "5")}
         << QStringList{kFile + "row 4: shares byte 5 with rows 1 (d3), 2 (again) and 3 (other bit)"};
     QTest::newRow("two bits of one byte, shared once")
-        << QList<Fields>{var("d3", "Digital (Bit)", "1", "5", "3"), var("again", "Digital (Bit)", "1", "5", "3"),
+        << QList<Fields>{var("d3", "Digital (Bit)", "1", "5", "3"),
+                         var("again", "Digital (Bit)", "1", "5", "3"),
                          var("other bit", "Digital (Bit)", "1", "5", "4")}
         << QStringList{kFile + "row 2: shares bit 3 of byte 5 with row 1 (d3)"};
     // Named for what they are, and left out of the overlaps, where they named no bit.
@@ -128,17 +142,17 @@ void TestVariableLint::findings_data()
                                                 var("t", "Int", "1", "2"), var("t", "Int", "1", "3")}
                                << QStringList{kFile + "row 3: the same Name as row 1 (t)",
                                               kFile + "row 4: the same Name as row 1 (t)"};
-    QTest::newRow("Molt. Factor 0")
-        << QList<Fields>{var("a", "Int", "1", "0", "", "0"), var("b", "Int", "1", "1", "", "0,0"),
-                         var("c", "Int", "1", "2", "", "none"), var("d", "Int", "1", "3", "", "x")}
-        << QStringList{kFile + "row 1: Molt. Factor 0 makes every value 0",
-                       kFile + "row 2: Molt. Factor 0 makes every value 0"};
+    QTest::newRow("Molt. Factor 0") << QList<Fields>{var("a", "Int", "1", "0", "", "0"),
+                                                     var("b", "Int", "1", "1", "", "0,0"),
+                                                     var("c", "Int", "1", "2", "", "none"),
+                                                     var("d", "Int", "1", "3", "", "x")}
+                                    << QStringList{kFile + "row 1: Molt. Factor 0 makes every value 0",
+                                                   kFile + "row 2: Molt. Factor 0 makes every value 0"};
     // As the compiler reads them: only an exact "Y" is enabled, and rows keep their place in the file.
-    QTest::newRow("rows the compiler leaves out")
-        << QList<Fields>{var("a", "Int", "4", "0", "", "None", "N"), var("b", "Int", "4", "0", "", "None", QString()),
-                         var("c", "Int", "4", "0", "", "None", "y"), var("d", "Int", "4", "0"),
-                         var("e", "Int", "4", "2")}
-        << QStringList{kFile + "row 5: shares bytes 2 to 3 with row 4 (d)"};
+    QTest::newRow("rows the compiler leaves out") << QList<Fields>{
+        var("a", "Int", "4", "0", "", "None", "N"), var("b", "Int", "4", "0", "", "None", QString()),
+        var("c", "Int", "4", "0", "", "None", "y"), var("d", "Int", "4", "0"),
+        var("e", "Int", "4", "2")} << QStringList{kFile + "row 5: shares bytes 2 to 3 with row 4 (d)"};
 }
 
 void TestVariableLint::findings()
@@ -159,8 +173,9 @@ void TestVariableLint::manyRowsStayBounded()
     QCOMPARE(found.size(), 10 + 21 + 21);
     QCOMPARE(found.count(kFile + "rows: \u2026 and 4,980 more: Molt. Factor 0"), 1);
     QCOMPARE(found.count(kFile + "rows: \u2026 and 4,979 more: the same Name as an earlier row"), 1);
-    QVERIFY(found.contains(kFile + "row 4991: shares byte 0 with rows 1 (x), 11 (x), 21 (x), 31 (x), 41 (x) and "
-                                   "494 more"));
+    QVERIFY(found.contains(kFile
+                           + "row 4991: shares byte 0 with rows 1 (x), 11 (x), 21 (x), 31 (x), 41 (x) and "
+                             "494 more"));
 }
 
 void TestVariableLint::configurationNames_data()
@@ -174,15 +189,19 @@ void TestVariableLint::configurationNames_data()
     QTest::newRow("CON") << "CON" << QStringList{"PROJECTS: CON: \"CON\" is a device name on Windows" + tail};
     QTest::newRow("nul with extension")
         << "nul.txt" << QStringList{"PROJECTS: nul.txt: \"NUL\" is a device name on Windows" + tail};
-    QTest::newRow("LPT9") << "lpt9" << QStringList{"PROJECTS: lpt9: \"LPT9\" is a device name on Windows" + tail};
+    QTest::newRow("LPT9") << "lpt9"
+                          << QStringList{"PROJECTS: lpt9: \"LPT9\" is a device name on Windows" + tail};
     QTest::newRow("trailing dot")
         << "Plant." << QStringList{"PROJECTS: Plant.: the name ends in a dot, which Windows drops" + tail};
     QTest::newRow("trailing space")
-        << "COM1 " << QStringList{"PROJECTS: COM1 : \"COM1\" is a device name on Windows" + tail,
-                                  "PROJECTS: COM1 : the name ends in a space, which Windows drops" + tail};
+        << "COM1 "
+        << QStringList{"PROJECTS: COM1 : \"COM1\" is a device name on Windows" + tail,
+                       "PROJECTS: COM1 : the name ends in a space, which Windows drops" + tail};
     QTest::newRow("forbidden characters")
-        << "a:b*c?d\"<>|" << QStringList{"PROJECTS: a:b*c?d\"<>|: the name holds : * ? \" < > |, not allowed in "
-                                         "a name on Windows" + tail};
+        << "a:b*c?d\"<>|"
+        << QStringList{"PROJECTS: a:b*c?d\"<>|: the name holds : * ? \" < > |, not allowed in "
+                       "a name on Windows"
+                       + tail};
 }
 
 void TestVariableLint::configurationNames()
@@ -288,14 +307,18 @@ void TestVariableLint::imageSize()
 
 void TestVariableLint::seriousFirstAndJson()
 {
-    const QList<LintFinding> findings = sortedFindings(
-        {{LintSeverity::Warning, "a", "row 1", "w1"}, {LintSeverity::Serious, "b", "row 2", "s1"},
-         {LintSeverity::Warning, "c", "row 3", "w2"}, {LintSeverity::Serious, "d", "row 4", "s2 \"quoted\""}});
-    QCOMPARE(lines(findings), (QStringList{"b: row 2: s1", "d: row 4: s2 \"quoted\"", "a: row 1: w1", "c: row 3: w2"}));
+    const QList<LintFinding> findings =
+        sortedFindings({{LintSeverity::Warning, "a", "row 1", "w1"},
+                        {LintSeverity::Serious, "b", "row 2", "s1"},
+                        {LintSeverity::Warning, "c", "row 3", "w2"},
+                        {LintSeverity::Serious, "d", "row 4", "s2 \"quoted\""}});
+    QCOMPARE(lines(findings),
+             (QStringList{"b: row 2: s1", "d: row 4: s2 \"quoted\"", "a: row 1: w1", "c: row 3: w2"}));
     const QJsonArray json = QJsonDocument::fromJson(findingsJson(findings)).array();
     QCOMPARE(json.size(), 4);
-    QCOMPARE(json[1].toObject(), (QJsonObject{{"severity", "serious"}, {"file", "d"}, {"where", "row 4"},
-                                              {"text", "s2 \"quoted\""}}));
+    QCOMPARE(
+        json[1].toObject(),
+        (QJsonObject{{"severity", "serious"}, {"file", "d"}, {"where", "row 4"}, {"text", "s2 \"quoted\""}}));
     QCOMPARE(json[3].toObject().value("severity").toString(), QStringLiteral("warning"));
 }
 

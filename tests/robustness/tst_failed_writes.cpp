@@ -26,11 +26,11 @@ using Writer = std::function<FileResult(Workspace &, int generation)>;
 
 struct Target
 {
-    QString file;   // relative to the tool folder
-    bool inConfig;  // lies in the configuration folder
+    QString file; // relative to the tool folder
+    bool inConfig; // lies in the configuration folder
     Writer write;
     Writer prepare = nullptr; // run before the write, where writes still succeed
-    qint64 limit = 64;        // bytes a file may grow to while the write fails
+    qint64 limit = 64; // bytes a file may grow to while the write fails
 };
 
 QString gen(int generation)
@@ -121,8 +121,8 @@ void TestFailedWrites::failedWriteKeepsOldFile_data()
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("failure");
     for (const char *w : {"settings", "pargen", "variables", "knowncerts", "bank1", "bank2", "job"})
-        for (const char *f : {"device full after 64 bytes", "file replaced by a folder",
-                              "file replaced by a link"})
+        for (const char *f :
+             {"device full after 64 bytes", "file replaced by a folder", "file replaced by a link"})
             QTest::addRow("%s: %s", w, f) << QString::fromLatin1(w) << QString::fromLatin1(f);
 }
 
@@ -237,7 +237,8 @@ void TestFailedWrites::readOnlyFolder()
     const QByteArray before = readAll(ws.ParGenFile);
     QFile::setPermissions(ws.ProjectDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const FileResult result = t.write(ws, 2);
-    QFile::setPermissions(ws.ProjectDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(ws.ProjectDir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!result.ok);
     QVERIFY(result.error.contains("ParGen.xml"));
     QCOMPARE(readAll(ws.ParGenFile), before);

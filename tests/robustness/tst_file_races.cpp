@@ -55,7 +55,8 @@ QByteArray local(const QString &path)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {};
     return ::lstat(local(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -68,8 +69,7 @@ public:
               while (!m_stop)
                   step();
           })
-    {
-    }
+    {}
     ~Racer()
     {
         m_stop = true;
@@ -148,7 +148,8 @@ void TestFileRaces::folderLinkRefusedWithItsName()
                                      saveVariableList(ws.IEC61850VariablesFile, {})};
     for (const FileResult &r : results) {
         QVERIFY(!r.ok);
-        QVERIFY2(r.error.contains(QDir::toNativeSeparators(real) + ": is a symbolic link"), qPrintable(r.error));
+        QVERIFY2(r.error.contains(QDir::toNativeSeparators(real) + ": is a symbolic link"),
+                 qPrintable(r.error));
     }
     QCOMPARE(filesBelow(tmp.filePath("moved")), before);
 }
@@ -206,7 +207,8 @@ void TestFileRaces::imagesStayAPair()
         QCOMPARE(readAll(bin + "/bank2.bin"), last.bank2);
         QVERIFY(QFileInfo(bin + "/swap/inside").isDir());
     }
-    QCOMPARE(filesBelow(bin), QStringList({bin + "/bank1.bin", bin + "/bank2.bin", bin + "/swap", bin + "/swap/inside"}));
+    QCOMPARE(filesBelow(bin),
+             QStringList({bin + "/bank1.bin", bin + "/bank2.bin", bin + "/swap", bin + "/swap/inside"}));
 
 #endif
 }
@@ -242,15 +244,16 @@ void TestFileRaces::fullDeviceKeepsThePair()
         "cmp -s \"$1\"/PROJECTS/Conf/bin/bank2.bin \"$4\"/bank2.bin || exit 5\n"
         "ls -A \"$1\"/PROJECTS/Conf/bin > \"$4\"/left\n");
     QProcess run;
-    run.start(QStringLiteral("unshare"), {"--mount", "--propagation", "private", "sh", "-c", script, "sh",
-                                          tmp.filePath("mnt"), tmp.filePath("source"),
-                                          QStringLiteral(CONFIGURATOR_EXE), tmp.filePath("out"), tmp.filePath("big.xml")});
+    run.start(QStringLiteral("unshare"),
+              {"--mount", "--propagation", "private", "sh", "-c", script, "sh", tmp.filePath("mnt"),
+               tmp.filePath("source"), QStringLiteral(CONFIGURATOR_EXE), tmp.filePath("out"),
+               tmp.filePath("big.xml")});
     if (!run.waitForFinished(60000))
         QFAIL("the run on the small file system did not end");
     if (run.exitCode() == 77 || run.readAllStandardError().contains("unshare"))
         QSKIP("no file system of its own may be mounted here; the size limit test covers a full device");
     QVERIFY2(run.exitCode() == 0, qPrintable(QStringLiteral("step %1: ").arg(run.exitCode())
-                                              + QString::fromUtf8(readAll(tmp.filePath("out/error")))));
+                                             + QString::fromUtf8(readAll(tmp.filePath("out/error")))));
     QVERIFY2(readAll(tmp.filePath("out/error")).contains("bank2.bin"), readAll(tmp.filePath("out/error")));
     QCOMPARE(readAll(tmp.filePath("out/left")), QByteArray("bank1.bin\nbank2.bin\n"));
 }
@@ -268,12 +271,11 @@ void TestFileRaces::staleTemporariesRemoved()
         bool held;
         bool removed;
     } left[] = {
-        {"ParGen.xml.Ab3dE9.part", 61, false, true},
-        {"bank2.bin.000000.part", 3600, false, true},
-        {"ParGen.xml.Zz9zz9.part", 59, false, false},    // may be a write in progress
-        {"bank1.bin.aaaaaa.part", 3600, true, false},     // a running writer holds it
-        {"ParGen.xml.backup", 3600, false, false},        // not ours
-        {"notes.abc.part", 3600, false, false},           // not ours: no six-letter tag
+        {"ParGen.xml.Ab3dE9.part", 61, false, true},  {"bank2.bin.000000.part", 3600, false, true},
+        {"ParGen.xml.Zz9zz9.part", 59, false, false}, // may be a write in progress
+        {"bank1.bin.aaaaaa.part", 3600, true, false}, // a running writer holds it
+        {"ParGen.xml.backup", 3600, false, false}, // not ours
+        {"notes.abc.part", 3600, false, false}, // not ours: no six-letter tag
     };
     QList<int> held;
     for (const Left &l : left) {
@@ -327,10 +329,11 @@ void TestFileRaces::boundedReads_data()
     QTest::addColumn<bool>("regularOnly");
     QTest::addColumn<QString>("message");
     // Says it has 0 bytes and gives more: read only up to the limit.
-    QTest::newRow("file that says 0 bytes") << "/proc/self/maps" << true
-                                            << "the file said it has 0 bytes, then gave more than the limit of 64 bytes";
-    QTest::newRow("device that never ends") << "/dev/zero" << false
-                                            << "is a device or pipe that gives more than the limit of 64 bytes";
+    QTest::newRow("file that says 0 bytes")
+        << "/proc/self/maps" << true
+        << "the file said it has 0 bytes, then gave more than the limit of 64 bytes";
+    QTest::newRow("device that never ends")
+        << "/dev/zero" << false << "is a device or pipe that gives more than the limit of 64 bytes";
     QTest::newRow("device, for the file reader") << "/dev/zero" << true << "is not a regular file";
 }
 
@@ -363,9 +366,10 @@ void TestFileRaces::lockNamesItsHolder()
     ConfigurationLock second;
     const FileResult waited = second.acquire(tmp.path(), 50);
     QVERIFY(!waited.ok);
-    QVERIFY2(waited.error.contains(QStringLiteral("being changed by another process")) &&
-                 waited.error.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
-             qPrintable(waited.error));
+    QVERIFY2(
+        waited.error.contains(QStringLiteral("being changed by another process"))
+            && waited.error.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
+        qPrintable(waited.error));
     first.release();
     QVERIFY(second.acquire(tmp.path(), 0).ok);
     QVERIFY(!withConfigurationLock(QString(), [] { return FileResult::success(); }).ok);
@@ -382,7 +386,8 @@ void TestFileRaces::ownerOnlyFoldersAndFiles()
     const bool created = Create_Configuration(ws, "Conf") == CreateOutcome::Created;
     CompiledImages images;
     const bool written = Save_ParGen(ws.ParGenFile, defaultParGen()).ok
-                         && saveVariableList(ws.IEC61850VariablesFile, {}).ok && compileAndWriteImages(ws, images).ok;
+                         && saveVariableList(ws.IEC61850VariablesFile, {}).ok
+                         && compileAndWriteImages(ws, images).ok;
     const bool exported = writeFileAtomic(tmp.filePath("export.csv"), "x").ok;
     ::umask(saved);
     QVERIFY(created && written && exported);

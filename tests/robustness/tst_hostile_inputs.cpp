@@ -59,7 +59,6 @@ struct OpenConfiguration
 
 } // namespace
 
-
 void TestHostileInputs::configurationNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -103,7 +102,8 @@ void TestHostileInputs::configurationNames()
         after.removeAll(ws.ProjectDir + "/bin");
     }
     QCOMPARE(after, before);
-    QVERIFY(!QFileInfo::exists("/tmp/x") || QFileInfo("/tmp/x").lastModified().secsTo(QDateTime::currentDateTime()) > 5);
+    QVERIFY(!QFileInfo::exists("/tmp/x")
+            || QFileInfo("/tmp/x").lastModified().secsTo(QDateTime::currentDateTime()) > 5);
 
     Workspace other;
     Init_Workspace(other, tmp.path());
@@ -115,10 +115,14 @@ void TestHostileInputs::rememberedNames_data()
 {
     QTest::addColumn<QString>("project");
     QTest::addColumn<QString>("language");
-    QTest::newRow("upwards") << "../outside" << "../outside/Bait";
-    QTest::newRow("backslashes") << "..\\outside" << "..\\outside\\Bait";
-    QTest::newRow("absolute") << "" << "" ; // filled in the test: the bait's absolute path
-    QTest::newRow("markup") << "<b>x</b>" << "<img src=x>";
+    QTest::newRow("upwards") << "../outside"
+                             << "../outside/Bait";
+    QTest::newRow("backslashes") << "..\\outside"
+                                 << "..\\outside\\Bait";
+    QTest::newRow("absolute") << ""
+                              << ""; // filled in the test: the bait's absolute path
+    QTest::newRow("markup") << "<b>x</b>"
+                            << "<img src=x>";
 }
 
 // A settings file from elsewhere opens no folder and reads no language file outside the tool's.
@@ -134,8 +138,8 @@ void TestHostileInputs::rememberedNames()
         language = tmp.filePath("outside/Bait");
     }
     tmp.write("Kestron.xml", ("<Conf_Settings><lastproj><projectname>" + project.toHtmlEscaped()
-                              + "</projectname></lastproj><lastlang><language>"
-                              + language.toHtmlEscaped() + "</language></lastlang></Conf_Settings>")
+                              + "</projectname></lastproj><lastlang><language>" + language.toHtmlEscaped()
+                              + "</language></lastlang></Conf_Settings>")
                                  .toUtf8());
     Workspace ws;
     TextTable texts;
@@ -203,9 +207,10 @@ void TestHostileInputs::hugeVariableList()
     QByteArray xml = "<IEC61850_Variables>";
     // Just under the size limit of an XML file.
     for (int i = 0; i < 40000; ++i)
-        xml += "<row Enable=\"Y\" Name=\"Variable_" + QByteArray::number(i)
-               + "\" Type=\"Integer\" Length=\"2\" ReadOnly=\"N\" Position=\"0\" StartBit=\"\" "
-                 "Conversion=\"None\" MultiplicationFactor=\"NONE\" Swap=\"N\" SwapWord=\"N\" Mnemonic=\"\"/>";
+        xml +=
+            "<row Enable=\"Y\" Name=\"Variable_" + QByteArray::number(i)
+            + "\" Type=\"Integer\" Length=\"2\" ReadOnly=\"N\" Position=\"0\" StartBit=\"\" "
+              "Conversion=\"None\" MultiplicationFactor=\"NONE\" Swap=\"N\" SwapWord=\"N\" Mnemonic=\"\"/>";
     xml += "</IEC61850_Variables>";
     c.tmp.write("PROJECTS/Conf/IEC61850_Variables.xml", xml);
 
@@ -319,7 +324,8 @@ void TestHostileInputs::linkedFilesNotRead()
 {
     QFETCH(QString, file);
     OpenConfiguration c;
-    c.tmp.write("outside.xml", "<Conf_Settings><lastlang><language>Mine</language></lastlang></Conf_Settings>");
+    c.tmp.write("outside.xml",
+                "<Conf_Settings><lastlang><language>Mine</language></lastlang></Conf_Settings>");
     QString why;
     if (!makeSymbolicLink(c.tmp.filePath("outside.xml"), c.tmp.filePath(file), &why))
         QSKIP(qPrintable(why));

@@ -23,8 +23,8 @@ bool openssl(const QString &dir, const QStringList &args, QString &why)
 // A self-signed certificate with a new key: "req -x509 -newkey".
 QStringList selfSigned(const QString &name, const QStringList &newKey, const QString &cn)
 {
-    return QStringList{"req", "-x509", "-nodes", "-days", "3650", "-subj", "/CN=" + cn, "-keyout",
-                       name + ".key", "-out", name + ".pem"}
+    return QStringList{"req",       "-x509",   "-nodes",      "-days", "3650",       "-subj",
+                       "/CN=" + cn, "-keyout", name + ".key", "-out",  name + ".pem"}
            + newKey;
 }
 
@@ -56,8 +56,9 @@ QByteArray brokenPublicKey(const QByteArray &pem)
 // server.csr (server.key) signed by the named CA.
 QStringList signedServer(const QString &name, const QString &ca, const QStringList &more)
 {
-    return QStringList{"x509", "-req", "-in", "server.csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
-                       "-CAcreateserial", "-days", "365", "-out", name + ".pem"}
+    return QStringList{"x509",      "-req",   "-in",        "server.csr",      "-CA",
+                       ca + ".pem", "-CAkey", ca + ".key",  "-CAcreateserial", "-days",
+                       "365",       "-out",   name + ".pem"}
            + more;
 }
 
@@ -101,7 +102,8 @@ QString TestCertificates::make()
         {"genpkey", "-algorithm", "RSA-PSS", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "pss.key"},
         {"req", "-x509", "-key", "pss.key", "-days", "3650", "-subj", "/CN=PSS", "-out", "pss.pem"},
         {"genpkey", "-algorithm", "ED25519", "-out", "ed25519.key"},
-        {"req", "-x509", "-key", "ed25519.key", "-days", "3650", "-subj", "/CN=Ed25519", "-out", "ed25519.pem"},
+        {"req", "-x509", "-key", "ed25519.key", "-days", "3650", "-subj", "/CN=Ed25519", "-out",
+         "ed25519.pem"},
     };
     const QList<QPair<QString, QByteArray>> extensions = {
         {"notca.ext", "basicConstraints=CA:FALSE\n"},

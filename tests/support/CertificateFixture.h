@@ -26,10 +26,10 @@ private:
 
 // Makes certs in a test function: skips clearly without the openssl command, fails
 // when openssl fails.
-#define MAKE_TEST_CERTIFICATES(certs)                                                              \
-    do {                                                                                           \
-        const QString why = (certs).make();                                                        \
-        if (why.contains(QLatin1String("not installed")))                                          \
-            QSKIP(qPrintable(why));                                                                \
-        QVERIFY2(why.isEmpty(), qPrintable(why));                                                  \
+#define MAKE_TEST_CERTIFICATES(certs)                                                                        \
+    do {                                                                                                     \
+        const QString why = (certs).make();                                                                  \
+        if (why.contains(QLatin1String("not installed")))                                                    \
+            QSKIP(qPrintable(why));                                                                          \
+        QVERIFY2(why.isEmpty(), qPrintable(why));                                                            \
     } while (false)

@@ -29,8 +29,7 @@ QString installFakeUpdater(const QString &appDir, const QByteArray &body)
         qWarning("fake updater not written: %s", qPrintable(f.errorString()));
         return path;
     }
-    f.write("#!/bin/sh\necho \"ran $#\" >> '" + fakeUpdaterLog(appDir).toUtf8() + "'\n" + body
-            + "\n");
+    f.write("#!/bin/sh\necho \"ran $#\" >> '" + fakeUpdaterLog(appDir).toUtf8() + "'\n" + body + "\n");
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
 #endif
@@ -50,8 +49,10 @@ QByteArray keepingJobFile(const QString &appDir, const QByteArray &then)
 #ifdef Q_OS_WIN
     return "keepjob '" + jobFilePath(appDir).toUtf8() + "' '" + dir + "/jobs'; " + then;
 #endif
-    return "mkdir -p '" + dir + "/jobs'\n"
-           "cp '" + jobFilePath(appDir).toUtf8() + "' '" + dir + "/jobs/'$(wc -l < '"
+    return "mkdir -p '" + dir
+           + "/jobs'\n"
+             "cp '"
+           + jobFilePath(appDir).toUtf8() + "' '" + dir + "/jobs/'$(wc -l < '"
            + fakeUpdaterLog(appDir).toUtf8() + "' | tr -d ' ').xml\n" + then;
 }
 

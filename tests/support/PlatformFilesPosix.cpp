@@ -17,9 +17,11 @@ bool makeSymbolicLink(const QString &target, const QString &link, QString *why)
     return false;
 }
 
-ExclusiveHold::ExclusiveHold(const QString &) {}
+ExclusiveHold::ExclusiveHold(const QString &)
+{}
 
-ExclusiveHold::~ExclusiveHold() {}
+ExclusiveHold::~ExclusiveHold()
+{}
 
 bool ExclusiveHold::held(QString *why) const
 {
@@ -76,8 +78,8 @@ qint64 peakMemoryMiB()
 
 bool isOwnerOnlyFile(const QString &path, QString *why)
 {
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                      | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     const QFile::Permissions mode = QFile::permissions(path);
     if ((mode & QFile::ReadOwner) && !(mode & others))
         return true;

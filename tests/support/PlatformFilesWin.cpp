@@ -31,8 +31,8 @@ bool makeSymbolicLink(const QString &target, const QString &link, QString *why)
 
 ExclusiveHold::ExclusiveHold(const QString &path)
 {
-    const HANDLE file = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ, 0, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ, 0,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE)
         m_handle = file;
 }
@@ -62,9 +62,11 @@ bool permissionBitsStopWrites(QString *why)
     return false;
 }
 
-FileSizeLimit::FileSizeLimit(qint64) {}
+FileSizeLimit::FileSizeLimit(qint64)
+{}
 
-FileSizeLimit::~FileSizeLimit() {}
+FileSizeLimit::~FileSizeLimit()
+{}
 
 bool FileSizeLimit::available(QString *why)
 {
@@ -87,8 +89,9 @@ bool isOwnerOnlyFile(const QString &path, QString *why)
     const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                              nullptr, &descriptor) != ERROR_SUCCESS) {
+    if (GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              &dacl, nullptr, &descriptor)
+        != ERROR_SUCCESS) {
         *why = QStringLiteral("no security information");
         return false;
     }
@@ -128,13 +131,14 @@ bool ownerOnlyKept(const QString &folder, QString *why)
     const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
     LocalFree(sid);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
         return true;
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
     const QString probe = folder + QStringLiteral("/dacl-probe");
     const std::wstring name = QDir::toNativeSeparators(probe).toStdWString();
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     LocalFree(descriptor);
     if (file == INVALID_HANDLE_VALUE)
         return true;

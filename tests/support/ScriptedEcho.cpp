@@ -2,7 +2,8 @@
 
 #include <QThread>
 
-ScriptedEcho::ScriptedEcho(Script s) : script(std::move(s)) {}
+ScriptedEcho::ScriptedEcho(Script s) : script(std::move(s))
+{}
 
 ScriptedEcho ScriptedEcho::answering()
 {

@@ -15,7 +15,6 @@ void onNextModal(std::function<void(QWidget *)> act, QWidget **seen)
     });
 }
 
-
 void showActive(QWidget *window)
 {
     window->show();

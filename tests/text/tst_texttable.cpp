@@ -57,8 +57,8 @@ void TestTextTable::lineSyntax_data()
 
     const QChar p(0xB6);
     QTest::newRow("plain") << "STR0012 = x" << 12 << "x";
-    QTest::newRow("trailing blank trimmed") << "STR0304 = Selected Language : " << 304
-                                            << "Selected Language :";
+    QTest::newRow("trailing blank trimmed")
+        << "STR0304 = Selected Language : " << 304 << "Selected Language :";
     QTest::newRow("quoted blanks kept") << QString("STR0306 = %1 / %1").arg(p) << 306 << " / ";
     QTest::newRow("comment after quotes")
         << QString("STR0009 = %1None Configuration Opened %1 /#/ keeps the blank").arg(p) << 9
@@ -81,11 +81,11 @@ void TestTextTable::lineSyntax_data()
         << QString("STR0012 = %1  lead").arg(p) << 12 << "  lead";
     QTest::newRow("closing pilcrow keeps blanks before")
         << QString("STR0012 = tail  %1 rest").arg(p) << 12 << "tail  ";
-    QTest::newRow("comment between pilcrows cuts")
-        << QString("STR0012 = %1a /#/ b%1").arg(p) << 12 << "a";
+    QTest::newRow("comment between pilcrows cuts") << QString("STR0012 = %1a /#/ b%1").arg(p) << 12 << "a";
     QTest::newRow("leading zeros") << "STR0000012 = z" << 12 << "z";
     QTest::newRow("plus sign") << "STR+012 = z" << 12 << "z";
-    QTest::newRow("no-break and ideographic spaces kept") << "STR0012 = \u00A0z\u3000" << 12 << "\u00A0z\u3000";
+    QTest::newRow("no-break and ideographic spaces kept")
+        << "STR0012 = \u00A0z\u3000" << 12 << "\u00A0z\u3000";
 }
 
 void TestTextTable::lineSyntax()
@@ -117,10 +117,12 @@ void TestTextTable::encodings_data()
     QTest::newRow("8-bit") << text.toLatin1() << "Café";
     QTest::newRow("utf8 without bom is 8-bit") << text.toUtf8() << QString::fromUtf8("Caf\u00C3\u00A9");
     // Without a BOM the bytes are Windows-1252: 0x80 to 0x9F are letters and signs, not controls.
-    QTest::newRow("windows-1252 quotes and euro") << QByteArray("STR0012 = l\x92option \x80\x93\x9F\r\nSTR0013 = b")
-                                                  << QString::fromUtf8("l\u2019option \u20AC\u201C\u0178");
-    QTest::newRow("windows-1252 undefined bytes") << QByteArray("STR0012 = \x81\x8D\x8F\x90\x9D\r\nSTR0013 = b")
-                                                  << QString::fromUtf8("\u0081\u008D\u008F\u0090\u009D");
+    QTest::newRow("windows-1252 quotes and euro")
+        << QByteArray("STR0012 = l\x92option \x80\x93\x9F\r\nSTR0013 = b")
+        << QString::fromUtf8("l\u2019option \u20AC\u201C\u0178");
+    QTest::newRow("windows-1252 undefined bytes")
+        << QByteArray("STR0012 = \x81\x8D\x8F\x90\x9D\r\nSTR0013 = b")
+        << QString::fromUtf8("\u0081\u008D\u008F\u0090\u009D");
     QTest::newRow("LF ends") << QByteArray("STR0012 = Gr\nSTR0013 = b") << "Gr";
     QTest::newRow("CR ends") << QByteArray("STR0012 = Gr\rSTR0013 = b") << "Gr";
 }
@@ -159,19 +161,28 @@ void TestTextTable::loadLanguageFallback_data()
     QTest::addColumn<QString>("nameAfter");
     QTest::addColumn<QString>("text0");
 
-    QTest::newRow("no file at all") << QStringList() << "Italiano" << "English" << "Begin";
-    QTest::newRow("chosen exists") << QStringList{"Italiano", "English"} << "Italiano" << "Italiano"
+    QTest::newRow("no file at all") << QStringList() << "Italiano"
+                                    << "English"
+                                    << "Begin";
+    QTest::newRow("chosen exists") << QStringList{"Italiano", "English"} << "Italiano"
+                                   << "Italiano"
                                    << "Italiano text";
-    QTest::newRow("falls back to English.lng") << QStringList{"English"} << "Italiano" << "English"
+    QTest::newRow("falls back to English.lng") << QStringList{"English"} << "Italiano"
+                                               << "English"
                                                << "English text";
     // "sys:" files are in the second folder, the system-wide one.
-    QTest::newRow("chosen only system-wide") << QStringList{"sys:Italiano"} << "Italiano" << "Italiano"
+    QTest::newRow("chosen only system-wide") << QStringList{"sys:Italiano"} << "Italiano"
+                                             << "Italiano"
                                              << "sys:Italiano text";
     QTest::newRow("the user's file hides the system's")
-        << QStringList{"sys:Italiano", "Italiano"} << "Italiano" << "Italiano" << "Italiano text";
+        << QStringList{"sys:Italiano", "Italiano"} << "Italiano"
+        << "Italiano"
+        << "Italiano text";
     QTest::newRow("chosen anywhere before English") << QStringList{"English", "sys:Italiano"} << "Italiano"
-                                                    << "Italiano" << "sys:Italiano text";
-    QTest::newRow("English system-wide") << QStringList{"sys:English"} << "Italiano" << "English"
+                                                    << "Italiano"
+                                                    << "sys:Italiano text";
+    QTest::newRow("English system-wide") << QStringList{"sys:English"} << "Italiano"
+                                         << "English"
                                          << "sys:English text";
 }
 
@@ -215,8 +226,9 @@ void TestTextTable::textsCommandRoundTrip()
     TempWorkspace ws;
     const QChar p(0xB6);
     ws.write("LANGUAGE/Test.lng",
-             "\xEF\xBB\xBF" + (QString("STR0000 = Anfang\nSTR0009 = %1Keine  Konfiguration %1\nSTR0012 = %1%1\n").arg(p))
-                 .toUtf8());
+             "\xEF\xBB\xBF"
+                 + (QString("STR0000 = Anfang\nSTR0009 = %1Keine  Konfiguration %1\nSTR0012 = %1%1\n").arg(p))
+                       .toUtf8());
     const CliResult r = runConfigurator({"--workspace", ws.path(), "texts", "--language", "Test"});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.startsWith("\xEF\xBB\xBF"));

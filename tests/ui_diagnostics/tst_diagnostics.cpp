@@ -62,11 +62,13 @@ struct Faulty : MainFixture
         QList<TKnown_Cert_Row> known(kKnownCertRows);
         known[0] = {true, QStringLiteral("not a certificate"), QStringLiteral("junk")};
         known[1].Enable = false;
-        if (!Save_ParGen(dir + "/ParGen.xml", p).ok || !saveVariableList(dir + "/IEC61850_Variables.xml", rows).ok
+        if (!Save_ParGen(dir + "/ParGen.xml", p).ok
+            || !saveVariableList(dir + "/IEC61850_Variables.xml", rows).ok
             || !saveKnownCertList(dir + "/TLS_Known_Cert.xml", known).ok)
             qFatal("cannot write the configuration");
-        this->dir.write(QStringLiteral("Kestron.xml"),
-                        "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+        this->dir.write(
+            QStringLiteral("Kestron.xml"),
+            "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
         start();
         // F8 is a shortcut of the active window.
         showActive(window.get());
@@ -91,8 +93,8 @@ QJsonArray commandJson(const TempWorkspace &tmp, const QStringList &args)
 
 QString lineOf(const QJsonObject &o)
 {
-    return o.value("severity").toString() + " | " + o.value("file").toString() + " | " + o.value("where").toString()
-           + " | " + o.value("text").toString();
+    return o.value("severity").toString() + " | " + o.value("file").toString() + " | "
+           + o.value("where").toString() + " | " + o.value("text").toString();
 }
 
 // Opens the window with F8 and runs act on it.
@@ -144,7 +146,8 @@ void TestDiagnostics::listHoldsWhatTheCommandsPrint()
         serious += v.toObject().value("severity").toString() == u"serious";
     }
     // The fixture holds what it promises: validation, lint of each file, warnings.
-    QVERIFY2(expected.size() >= 10 && serious >= 7 && expected.size() - serious == 2, qPrintable(expectedLines.join('\n')));
+    QVERIFY2(expected.size() >= 10 && serious >= 7 && expected.size() - serious == 2,
+             qPrintable(expectedLines.join('\n')));
 
     const QString jsonPath = f.dir.filePath("found.json");
     const QString textPath = f.dir.filePath("found.txt");
@@ -160,7 +163,8 @@ void TestDiagnostics::listHoldsWhatTheCommandsPrint()
         QVERIFY(list);
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *item = list->topLevelItem(i);
-            shown << QStringLiteral("%1 | %2 | %3 | %4").arg(item->text(0), item->text(1), item->text(2), item->text(3));
+            shown << QStringLiteral("%1 | %2 | %3 | %4")
+                         .arg(item->text(0), item->text(1), item->text(2), item->text(3));
         }
         for (int i = 0; i < 2; ++i)
             QTest::mouseClick(w->findChild<QPushButton *>("Btn_Export"), Qt::LeftButton);
@@ -186,18 +190,24 @@ void TestDiagnostics::findingOpensItsCell_data()
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("focus"); // the control's name, or "column,row" of the grid's current cell
 
-    QTest::newRow("port rule, double-click")
-        << "ParGen.xml" << "IEC61850_Server_Port" << false << "TFParGen" << "E_IEC61850_Server_Port";
-    QTest::newRow("poll time rule in the last panel, Enter")
-        << "ParGen.xml" << "NTP_Poll_Time" << true << "TFParGen" << "E_NTP_Poll_Time";
-    QTest::newRow("missing key")
-        << "ParGen.xml" << "TLS_Server_Key" << false << "TFParGen" << "E_TLS_Server_Key";
-    QTest::newRow("Length rule of row 2")
-        << "IEC61850_Variables.xml" << "row 2: Length" << false << "TFIEC61850_Variables" << "4,2";
-    QTest::newRow("row 3 shares bytes, Enter")
-        << "IEC61850_Variables.xml" << "row 3" << true << "TFIEC61850_Variables" << "2,3";
-    QTest::newRow("certificate row 1")
-        << "TLS_Known_Cert.xml" << "row 1" << false << "TFTLS_Server_Known_Cert" << "2,1";
+    QTest::newRow("port rule, double-click") << "ParGen.xml"
+                                             << "IEC61850_Server_Port" << false << "TFParGen"
+                                             << "E_IEC61850_Server_Port";
+    QTest::newRow("poll time rule in the last panel, Enter") << "ParGen.xml"
+                                                             << "NTP_Poll_Time" << true << "TFParGen"
+                                                             << "E_NTP_Poll_Time";
+    QTest::newRow("missing key") << "ParGen.xml"
+                                 << "TLS_Server_Key" << false << "TFParGen"
+                                 << "E_TLS_Server_Key";
+    QTest::newRow("Length rule of row 2") << "IEC61850_Variables.xml"
+                                          << "row 2: Length" << false << "TFIEC61850_Variables"
+                                          << "4,2";
+    QTest::newRow("row 3 shares bytes, Enter") << "IEC61850_Variables.xml"
+                                               << "row 3" << true << "TFIEC61850_Variables"
+                                               << "2,3";
+    QTest::newRow("certificate row 1") << "TLS_Known_Cert.xml"
+                                       << "row 1" << false << "TFTLS_Server_Known_Cert"
+                                       << "2,1";
 }
 
 void TestDiagnostics::findingOpensItsCell()

@@ -81,20 +81,22 @@ void TestByteMap::cellsShowTheRows_data()
     QTest::newRow("first variable's colour") << two << 3 << 4 << colour(0);
     QTest::newRow("second variable's colour") << two << 11 << 4 << colour(1);
     QTest::newRow("free byte") << two << 4 << 4 << QColor(dataArrayFreeColour());
-    QTest::newRow("last byte of the array") << QList<Row>{variable("z", "Int", "1", "1437")} << 1437 << 4 << colour(0);
+    QTest::newRow("last byte of the array")
+        << QList<Row>{variable("z", "Int", "1", "1437")} << 1437 << 4 << colour(0);
     const QList<Row> shared{variable("a", "Int", "4", "0"), variable("b", "Int", "4", "2")};
     QTest::newRow("shared byte is red") << shared << 2 << 4 << QColor(dataArrayOverlapColour());
     QTest::newRow("the rest of the later row keeps its colour") << shared << 5 << 4 << colour(1);
-    const QList<Row> bits{variable("x", "Digital (Bit)", "1", "40", "2"), variable("y", "Digital (Bit)", "1", "40", "5")};
+    const QList<Row> bits{variable("x", "Digital (Bit)", "1", "40", "2"),
+                          variable("y", "Digital (Bit)", "1", "40", "5")};
     QTest::newRow("bit 2 of a byte") << bits << 40 << 2 << colour(0);
     QTest::newRow("bit 5 of the same byte") << bits << 40 << 5 << colour(1);
     QTest::newRow("an unused bit beside them") << bits << 40 << 0 << QColor(dataArrayFreeColour());
-    QTest::newRow("the same bit twice is red")
-        << QList<Row>{variable("x", "Digital (Bit)", "1", "40", "2"), variable("y", "Digital (Bit)", "1", "40", "2")}
-        << 40 << 6 << QColor(dataArrayOverlapColour());
+    QTest::newRow("the same bit twice is red") << QList<Row>{variable("x", "Digital (Bit)", "1", "40", "2"),
+                                                             variable("y", "Digital (Bit)", "1", "40", "2")}
+                                               << 40 << 6 << QColor(dataArrayOverlapColour());
     QTest::newRow("a disabled row is not drawn")
-        << QList<Row>{variable("off", "Int", "4", "0", QString(), "N"), variable("on", "Int", "1", "8")} << 0 << 4
-        << QColor(dataArrayFreeColour());
+        << QList<Row>{variable("off", "Int", "4", "0", QString(), "N"), variable("on", "Int", "1", "8")} << 0
+        << 4 << QColor(dataArrayFreeColour());
 }
 
 void TestByteMap::cellsShowTheRows()
@@ -128,7 +130,8 @@ void TestByteMap::followsTypingUnsaved()
 
 void TestByteMap::hoverNamesClickSelects()
 {
-    Fixture f({variable("a", "Int", "4", "0"), variable("b", "Int", "4", "2"), variable("c", "Digital (Bit)", "1", "9", "3")});
+    Fixture f({variable("a", "Int", "4", "0"), variable("b", "Int", "4", "2"),
+               variable("c", "Digital (Bit)", "1", "9", "3")});
     ByteMapPane &pane = f.pane();
     QCoreApplication::processEvents();
     const auto hover = [&](int byte) {

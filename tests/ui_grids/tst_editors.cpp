@@ -148,7 +148,10 @@ class TstEditors : public QObject
             qWarning("the editor did not become active");
         return dlg;
     }
-    QString fileOf(const Fixture &f, bool tls) { return tls ? f.ws.TLSKnownCertFile : f.ws.IEC61850VariablesFile; }
+    QString fileOf(const Fixture &f, bool tls)
+    {
+        return tls ? f.ws.TLSKnownCertFile : f.ws.IEC61850VariablesFile;
+    }
     EditorGrid *gridOf(QDialog &d, bool tls)
     {
         return d.findChild<EditorGrid *>(tls ? QStringLiteral("ASG") : QStringLiteral("ACG"));
@@ -217,7 +220,8 @@ private slots:
             QVERIFY(grid.checked(1, r));
             QCOMPARE(grid.cells(2, r) + grid.cells(3, r), QString());
         }
-        const QString cert = QStringLiteral("-----BEGIN CERTIFICATE-----\r\nMIIB\tx  \n-----END CERTIFICATE-----\r\n");
+        const QString cert =
+            QStringLiteral("-----BEGIN CERTIFICATE-----\r\nMIIB\tx  \n-----END CERTIFICATE-----\r\n");
         grid.setCells(2, 1, cert);
         grid.setCells(3, 1, QStringLiteral("peer A"));
         grid.setChecked(1, 1, false);
@@ -370,7 +374,8 @@ private slots:
         click(*dlg, "Btn_InsRow");
         QCOMPARE(grid->cells(2, 3), QString());
         QCOMPARE(grid->cells(2, 4), QStringLiteral("r4"));
-        QCOMPARE(tls ? QString::number(grid->checked(1, 3)) : grid->cells(1, 3), tls ? QStringLiteral("1") : QStringLiteral("Y"));
+        QCOMPARE(tls ? QString::number(grid->checked(1, 3)) : grid->cells(1, 3),
+                 tls ? QStringLiteral("1") : QStringLiteral("Y"));
 
         f.shown.clear();
         grid->setCurrent(2, 1);
@@ -471,8 +476,8 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::newRow("variables") << false
                                    << "Rows after row 2 are not saved because row 2 is empty. Save anyway?";
-        QTest::newRow("certificates") << true
-                                      << "Rows after row 2 are not saved because row 2 is empty. Save anyway?";
+        QTest::newRow("certificates")
+            << true << "Rows after row 2 are not saved because row 2 is empty. Save anyway?";
     }
     void rowsAfterTheEndAskFirst()
     {

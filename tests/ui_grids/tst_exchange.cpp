@@ -56,7 +56,8 @@ struct Fixture : PlantWorld
             shown << text;
             return true;
         });
-        FileDialogs::setResponder([this](FileDialogs::Kind, const QString &, const QString &) { return chosen; });
+        FileDialogs::setResponder(
+            [this](FileDialogs::Kind, const QString &, const QString &) { return chosen; });
     }
     ~Fixture()
     {
@@ -155,7 +156,8 @@ void TestExchange::csvImportRefuses()
         return;
     }
     QCOMPARE(f.shown.size(), 1);
-    QVERIFY2(f.shown.first().startsWith(QDir::toNativeSeparators(f.dir.filePath("in.csv")) + ": "), qPrintable(f.shown.first()));
+    QVERIFY2(f.shown.first().startsWith(QDir::toNativeSeparators(f.dir.filePath("in.csv")) + ": "),
+             qPrintable(f.shown.first()));
     QVERIFY2(f.shown.first().contains(message), qPrintable(f.shown.first()));
 }
 

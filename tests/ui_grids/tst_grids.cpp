@@ -130,7 +130,8 @@ private slots:
     {
         m_texts.Build_Default_Texts();
         Messages::setResponder([this](Messages::Kind kind, const QString &text) {
-            m_boxes.shown << (kind == Messages::Kind::Question ? QStringLiteral("? ") : QStringLiteral("! ")) + text;
+            m_boxes.shown << (kind == Messages::Kind::Question ? QStringLiteral("? ") : QStringLiteral("! "))
+                                 + text;
             return m_boxes.answer;
         });
     }
@@ -196,23 +197,37 @@ private slots:
         QTest::addColumn<bool>("pasted");
 
         const QString noCopy = QStringLiteral("! Error!!! Copy a valid row before Paste it");
-        const QString width = QStringLiteral("! Error in the Copy values!!! Copy a valid row before Paste it");
+        const QString width =
+            QStringLiteral("! Error in the Copy values!!! Copy a valid row before Paste it");
         const QString overwrite = QStringLiteral("? Row Already used. Do you want to overwrite the values?");
         const QStringList narrow{QStringLiteral("Y"), QStringLiteral("x")};
 
-        QTest::newRow("text: no copy in this showing") << false << false << QStringList() << "||||" << true << QStringList{noCopy} << false;
-        QTest::newRow("text: other width") << false << true << narrow << "||||" << true << QStringList{width} << false;
-        QTest::newRow("text: empty row") << false << true << QStringList() << "||||" << true << QStringList() << true;
-        QTest::newRow("text: check values only") << false << true << QStringList() << "Y|||N|" << true << QStringList() << true;
-        QTest::newRow("text: blank name is not in use") << false << true << QStringList() << "|   |||" << true << QStringList() << true;
-        QTest::newRow("text: mnemonic, Yes") << false << true << QStringList() << "||||m" << true << QStringList{overwrite} << true;
-        QTest::newRow("text: mnemonic, No") << false << true << QStringList() << "||||m" << false << QStringList{overwrite} << false;
-        QTest::newRow("check: no copy in this showing") << true << false << QStringList() << "[x]||" << true << QStringList{noCopy} << false;
-        QTest::newRow("check: other width") << true << true << narrow << "[x]||" << true << QStringList{width} << false;
-        QTest::newRow("check: box only changed") << true << true << QStringList() << "[ ]||" << true << QStringList() << true;
-        QTest::newRow("check: blanks count as used") << true << true << QStringList() << "[x]|  |" << false << QStringList{overwrite} << false;
-        QTest::newRow("check: mnemonic, Yes") << true << true << QStringList() << "[x]||m" << true << QStringList{overwrite} << true;
-        QTest::newRow("check: mnemonic, No") << true << true << QStringList() << "[x]||m" << false << QStringList{overwrite} << false;
+        QTest::newRow("text: no copy in this showing")
+            << false << false << QStringList() << "||||" << true << QStringList{noCopy} << false;
+        QTest::newRow("text: other width")
+            << false << true << narrow << "||||" << true << QStringList{width} << false;
+        QTest::newRow("text: empty row")
+            << false << true << QStringList() << "||||" << true << QStringList() << true;
+        QTest::newRow("text: check values only")
+            << false << true << QStringList() << "Y|||N|" << true << QStringList() << true;
+        QTest::newRow("text: blank name is not in use")
+            << false << true << QStringList() << "|   |||" << true << QStringList() << true;
+        QTest::newRow("text: mnemonic, Yes")
+            << false << true << QStringList() << "||||m" << true << QStringList{overwrite} << true;
+        QTest::newRow("text: mnemonic, No")
+            << false << true << QStringList() << "||||m" << false << QStringList{overwrite} << false;
+        QTest::newRow("check: no copy in this showing")
+            << true << false << QStringList() << "[x]||" << true << QStringList{noCopy} << false;
+        QTest::newRow("check: other width")
+            << true << true << narrow << "[x]||" << true << QStringList{width} << false;
+        QTest::newRow("check: box only changed")
+            << true << true << QStringList() << "[ ]||" << true << QStringList() << true;
+        QTest::newRow("check: blanks count as used")
+            << true << true << QStringList() << "[x]|  |" << false << QStringList{overwrite} << false;
+        QTest::newRow("check: mnemonic, Yes")
+            << true << true << QStringList() << "[x]||m" << true << QStringList{overwrite} << true;
+        QTest::newRow("check: mnemonic, No")
+            << true << true << QStringList() << "[x]||m" << false << QStringList{overwrite} << false;
     }
     void paste()
     {
@@ -268,8 +283,10 @@ private slots:
         QTest::newRow("other key") << true << int(Qt::Key_Tab) << QPoint(2, 3) << QPoint(2, 3) << false;
         QTest::newRow("next column") << true << int(Qt::Key_Return) << QPoint(2, 3) << QPoint(3, 3) << true;
         QTest::newRow("keypad enter") << true << int(Qt::Key_Enter) << QPoint(1, 1) << QPoint(2, 1) << true;
-        QTest::newRow("last column, next row") << true << int(Qt::Key_Return) << QPoint(5, 3) << QPoint(1, 4) << true;
-        QTest::newRow("last cell wraps to row 1") << true << int(Qt::Key_Return) << QPoint(5, 5) << QPoint(1, 1) << true;
+        QTest::newRow("last column, next row")
+            << true << int(Qt::Key_Return) << QPoint(5, 3) << QPoint(1, 4) << true;
+        QTest::newRow("last cell wraps to row 1")
+            << true << int(Qt::Key_Return) << QPoint(5, 5) << QPoint(1, 1) << true;
     }
     void enterKey()
     {
@@ -337,7 +354,8 @@ private slots:
         if (onHeader)
             QTest::mouseDClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
         else
-            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 1)).center());
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {},
+                               table->visualRect(table->model()->index(0, 1)).center());
         QCOMPARE(grid->columnWidth(2) > 60, resized);
     }
 
@@ -379,11 +397,16 @@ private slots:
         QTest::addColumn<bool>("check");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("text Y") << false << "Y" << "N";
-        QTest::newRow("text N") << false << "N" << "Y";
-        QTest::newRow("text empty") << false << "" << "Y";
-        QTest::newRow("box on") << true << "[x]" << "[ ]";
-        QTest::newRow("box off") << true << "[ ]" << "[x]";
+        QTest::newRow("text Y") << false << "Y"
+                                << "N";
+        QTest::newRow("text N") << false << "N"
+                                << "Y";
+        QTest::newRow("text empty") << false << ""
+                                    << "Y";
+        QTest::newRow("box on") << true << "[x]"
+                                << "[ ]";
+        QTest::newRow("box off") << true << "[ ]"
+                                 << "[x]";
     }
     void checkCellsToggleByKey()
     {
@@ -453,7 +476,9 @@ private slots:
         grid->setCells(3, 0, caption);
         grid->setColumnWidth(3, 60);
         grid->setCells(2, 0, QStringLiteral("Key"));
-        grid->onGetHint = [](int row, int col) { return row == 0 && col == 3 ? QStringLiteral("the factor") : QString(); };
+        grid->onGetHint = [](int row, int col) {
+            return row == 0 && col == 3 ? QStringLiteral("the factor") : QString();
+        };
         grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
         QCOMPARE(grid->shownHeader(2), QStringLiteral("Key"));

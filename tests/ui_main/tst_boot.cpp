@@ -258,7 +258,8 @@ void TestBoot::roadFromButtonToUpdater()
     MainFixture f;
     f.dir.makeConfiguration(QStringLiteral("Plant"));
     // Valid as saved by its form: nothing serious to ask about before the compile.
-    f.dir.write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), "<Par_Gen><NTP_Poll_Time>60</NTP_Poll_Time></Par_Gen>");
+    f.dir.write(QStringLiteral("PROJECTS/Plant/ParGen.xml"),
+                "<Par_Gen><NTP_Poll_Time>60</NTP_Poll_Time></Par_Gen>");
     f.dir.write(QStringLiteral("Kestron.xml"),
                 "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj>"
                 "<lastipadd><ipaddress>127.0.0.1</ipaddress></lastipadd></Conf_Settings>");
@@ -268,12 +269,14 @@ void TestBoot::roadFromButtonToUpdater()
     f.window->bootDialog()->setEchoClient(&echo);
     MessageLog log;
     QWidget *opened = nullptr;
-    onNextModal([&](QWidget *w) {
-        QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("E_IP4"))->text(), QStringLiteral("1"));
-        w->findChild<QPushButton *>(QStringLiteral("Btn_Update"))->click();
-        QVERIFY(w->isVisible());
-        w->findChild<QPushButton *>(QStringLiteral("Btn_Cancel"))->click();
-    }, &opened);
+    onNextModal(
+        [&](QWidget *w) {
+            QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("E_IP4"))->text(), QStringLiteral("1"));
+            w->findChild<QPushButton *>(QStringLiteral("Btn_Update"))->click();
+            QVERIFY(w->isVisible());
+            w->findChild<QPushButton *>(QStringLiteral("Btn_Cancel"))->click();
+        },
+        &opened);
     f.click("Btn_CreateBin");
     QCOMPARE(opened, f.window->bootDialog());
     QVERIFY2(log.shown.isEmpty(), qPrintable(log.texts().join(u'\n')));

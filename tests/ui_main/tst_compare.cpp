@@ -36,7 +36,8 @@ struct Content
 void write(const TempWorkspace &dir, const QString &name, const Content &c)
 {
     const QString path = dir.makeConfiguration(name);
-    if (!Save_ParGen(path + "/ParGen.xml", c.parGen).ok || !saveVariableList(path + "/IEC61850_Variables.xml", c.variables).ok
+    if (!Save_ParGen(path + "/ParGen.xml", c.parGen).ok
+        || !saveVariableList(path + "/IEC61850_Variables.xml", c.variables).ok
         || !saveKnownCertList(path + "/TLS_Known_Cert.xml", c.known).ok)
         qFatal("cannot write %s", qPrintable(name));
 }
@@ -75,7 +76,8 @@ void TestCompare::windowShowsWhatDiffPrints()
     MainFixture f;
     write(f.dir, "A", Content());
     write(f.dir, "B", second);
-    f.dir.write("Kestron.xml", "<Conf_Settings><lastproj><projectname>A</projectname></lastproj></Conf_Settings>");
+    f.dir.write("Kestron.xml",
+                "<Conf_Settings><lastproj><projectname>A</projectname></lastproj></Conf_Settings>");
     QStringList args{"diff", "A", "B"};
     if (images)
         args << "--images";
@@ -108,8 +110,9 @@ void TestCompare::windowShowsWhatDiffPrints()
     });
     f.click("Btn_Open");
     QCOMPARE(shown, expected);
-    QCOMPARE(summary, expected.isEmpty() ? f.texts.text(1369)
-                                         : f.texts.text(expected.size() == 1 ? 1374 : 1368).arg(expected.size()));
+    QCOMPARE(summary, expected.isEmpty()
+                          ? f.texts.text(1369)
+                          : f.texts.text(expected.size() == 1 ? 1374 : 1368).arg(expected.size()));
     // Secrets stay secrets in the window as on the command line.
     QVERIFY(!shown.join('\n').contains("hunter2"));
 }

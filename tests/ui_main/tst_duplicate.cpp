@@ -35,9 +35,11 @@ void TestDuplicate::duplicateFromTheOpenDialog()
     const QString plant = f.dir.makeConfiguration(QStringLiteral("Plant"));
     f.dir.makeConfiguration(QStringLiteral("Other"));
     f.dir.write("PROJECTS/Plant/ParGen.xml", "<Par_Gen><NTP_Poll_Time>60</NTP_Poll_Time></Par_Gen>\r\n");
-    f.dir.write("PROJECTS/Plant/IEC61850_Variables.xml", "<IEC61850_Variables><row Enable=\"Y\" Name=\"a\"/></IEC61850_Variables>");
+    f.dir.write("PROJECTS/Plant/IEC61850_Variables.xml",
+                "<IEC61850_Variables><row Enable=\"Y\" Name=\"a\"/></IEC61850_Variables>");
     f.dir.write("PROJECTS/Plant/bin/bank1.bin", QByteArray(2048, 'x'));
-    f.dir.write("Kestron.xml", "<Conf_Settings><lastproj><projectname>Other</projectname></lastproj></Conf_Settings>");
+    f.dir.write("Kestron.xml",
+                "<Conf_Settings><lastproj><projectname>Other</projectname></lastproj></Conf_Settings>");
     f.start();
     MessageLog log;
     QString chosen;
@@ -69,7 +71,8 @@ void TestDuplicate::duplicateFromTheOpenDialog()
     QVERIFY(log.shown.isEmpty());
     QCOMPARE(chosen, name);
     for (const char *file : {"ParGen.xml", "IEC61850_Variables.xml"})
-        QCOMPARE(f.dir.read("PROJECTS/" + name + "/" + file), f.dir.read(QStringLiteral("PROJECTS/Plant/") + file));
+        QCOMPARE(f.dir.read("PROJECTS/" + name + "/" + file),
+                 f.dir.read(QStringLiteral("PROJECTS/Plant/") + file));
     QVERIFY(QFileInfo(copy + "/bin").isDir());
     QVERIFY(!QFile::exists(copy + "/bin/bank1.bin"));
     QVERIFY(QFile::exists(plant + "/bin/bank1.bin"));

@@ -74,11 +74,11 @@ void TestMainWindow::startUpInEmptyFolder()
     f.window->close();
     const QByteArray saved = f.dir.read(QStringLiteral("Kestron.xml"));
     QVERIFY(saved.startsWith("<Conf_Settings"));
-    for (const char *part : {"<projectname", "<ipaddress>192.168.2.205</ipaddress>",
-                             "<language>English</language>", "<enable_internet>0</enable_internet>",
-                             "<enable_update>0</enable_update>",
-                             "<enable_jump_field_tables>0</enable_jump_field_tables>",
-                             "<Double_Click_Auto_Size>0</Double_Click_Auto_Size>"})
+    for (const char *part :
+         {"<projectname", "<ipaddress>192.168.2.205</ipaddress>", "<language>English</language>",
+          "<enable_internet>0</enable_internet>", "<enable_update>0</enable_update>",
+          "<enable_jump_field_tables>0</enable_jump_field_tables>",
+          "<Double_Click_Auto_Size>0</Double_Click_Auto_Size>"})
         QVERIFY2(saved.contains(part), part);
     QVERIFY(!saved.contains("<projectname>"));
 }
@@ -101,7 +101,7 @@ void TestMainWindow::rememberedConfigurationReopened()
     f.dir.write(QStringLiteral("Kestron.xml"),
                 "<Conf_Settings><lastproj><projectname>Plant A</projectname></lastproj>"
                 "<lastinternet><enable_internet>1</enable_internet><enable_update>"
-                + QByteArray(internet ? "1" : "0") + "</enable_update></lastinternet></Conf_Settings>");
+                    + QByteArray(internet ? "1" : "0") + "</enable_update></lastinternet></Conf_Settings>");
     f.start();
     QCOMPARE(f.ws.isOpen(), folderExists);
     QCOMPARE(f.line1(), f.texts.text(folderExists ? 11 : 9));
@@ -340,7 +340,8 @@ void TestMainWindow::languageSwitch()
 {
     MainFixture f;
     f.dir.write(QStringLiteral("LANGUAGE/Test.lng"),
-                "\xef\xbb\xbfSTR0000 = Anfang\nSTR0015 = Neue Konfiguration\nSTR0009 = \xc2\xb6<b>Keine</b> \xc2\xb6\n"
+                "\xef\xbb\xbfSTR0000 = Anfang\nSTR0015 = Neue Konfiguration\nSTR0009 = \xc2\xb6<b>Keine</b> "
+                "\xc2\xb6\n"
                 "STR0100 = Neu\nSTR0200 = Oeffnen\nSTR1002 = Aktualisieren\n");
     f.start();
     f.ws.Settings.LanguageName = QStringLiteral("Test");

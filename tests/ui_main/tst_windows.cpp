@@ -120,7 +120,8 @@ void TestWindows::captionsFitTheirButtons()
         QVERIFY(b->captionRect().right() < b->width());
     }
     if (!longer)
-        QCOMPARE(f.find<PictureButton>("Btn_TLS_List_Certificates")->text(), QStringLiteral("TLS Known Certificates"));
+        QCOMPARE(f.find<PictureButton>("Btn_TLS_List_Certificates")->text(),
+                 QStringLiteral("TLS Known Certificates"));
 }
 
 void TestWindows::longNamesStayInside()
@@ -128,9 +129,8 @@ void TestWindows::longNamesStayInside()
     MainFixture f;
     const QString name = QStringLiteral("Substation North, feeder bay 12, second gateway, spare");
     f.dir.makeConfiguration(name);
-    f.dir.write(QStringLiteral("Kestron.xml"),
-                "<Conf_Settings><lastproj><projectname>" + name.toUtf8()
-                    + "</projectname></lastproj></Conf_Settings>");
+    f.dir.write(QStringLiteral("Kestron.xml"), "<Conf_Settings><lastproj><projectname>" + name.toUtf8()
+                                                   + "</projectname></lastproj></Conf_Settings>");
     f.start();
     QCOMPARE(f.ws.ProjectName, name);
     auto *line = f.find<QLabel>("L_Name_Conf_L2");
@@ -184,9 +184,15 @@ void TestWindows::messageBoxesCarryTheProductCaption()
         shownIcon = box->icon();
     });
     switch (Messages::Kind(kind)) {
-    case Messages::Kind::Error: Messages::showError(nullptr, QStringLiteral("x")); break;
-    case Messages::Kind::Warning: Messages::showWarning(nullptr, QStringLiteral("x")); break;
-    default: Messages::askYesNo(nullptr, QStringLiteral("x")); break;
+    case Messages::Kind::Error:
+        Messages::showError(nullptr, QStringLiteral("x"));
+        break;
+    case Messages::Kind::Warning:
+        Messages::showWarning(nullptr, QStringLiteral("x"));
+        break;
+    default:
+        Messages::askYesNo(nullptr, QStringLiteral("x"));
+        break;
     }
     QCOMPARE(title, Build::WindowTitle);
     QCOMPARE(shownIcon, icon);
@@ -226,7 +232,8 @@ void TestWindows::newNameDropsForbiddenCharacters()
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("E_New_Proj"));
     QVERIFY(name->hasFocus());
-    QGuiApplication::clipboard()->setText(QStringLiteral("Pl") + QChar(0x07) + QStringLiteral("ant") + QChar(0xFFFE));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Pl") + QChar(0x07) + QStringLiteral("ant")
+                                          + QChar(0xFFFE));
     QTest::keyClick(dialog->windowHandle(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(name->text(), QStringLiteral("Plant"));
     QCOMPARE(name->cursorPosition(), 5);

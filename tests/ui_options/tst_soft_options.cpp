@@ -79,7 +79,11 @@ struct OptionsFixture
         dialog->show();
         return *dialog;
     }
-    template<typename T> T *find(const QString &name) const { return dialog->findChild<T *>(name); }
+    template<typename T>
+    T *find(const QString &name) const
+    {
+        return dialog->findChild<T *>(name);
+    }
     QString labelText(const QString &name) const { return find<QLabel>(name)->text(); }
     bool shown(const QString &name) const { return !dialog->findChild<QWidget *>(name)->isHidden(); }
 };
@@ -224,7 +228,9 @@ void TestSoftOptions::questionAnsweredNo()
 void TestSoftOptions::switchThenCancel()
 {
     OptionsFixture f;
-    f.language("Deutsch.lng", "\xEF\xBB\xBFSTR0300 = Software-Optionen\nSTR0304 = \xC2\xB6Gew\xC3\xA4hlte Sprache: \xC2\xB6\n");
+    f.language(
+        "Deutsch.lng",
+        "\xEF\xBB\xBFSTR0300 = Software-Optionen\nSTR0304 = \xC2\xB6Gew\xC3\xA4hlte Sprache: \xC2\xB6\n");
     f.language("English.lng", "STR0013 = Options\n");
     for (int i = 0; i < 7; ++i)
         f.language(QStringLiteral("Z%1.lng").arg(i));
@@ -338,7 +344,8 @@ void TestSoftOptions::manualCheck_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("shownText");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("newer") << QByteArray("VER. 1.004") << "New Version Available. Click Here for more Details" << true;
+    QTest::newRow("newer") << QByteArray("VER. 1.004") << "New Version Available. Click Here for more Details"
+                           << true;
     QTest::newRow("same") << QByteArray("VER. 1.003") << "No Update Available" << false;
 }
 

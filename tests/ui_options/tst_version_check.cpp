@@ -56,7 +56,8 @@ void TestVersionCheck::answers_data()
     QTest::newRow("line breaks around") << QByteArray("200 OK") << QByteArray("\r\n VER. 1.004\r\n") << true;
     QTest::newRow("empty answer") << QByteArray("200 OK") << QByteArray() << false;
     QTest::newRow("error status") << QByteArray("404 Not Found") << QByteArray("VER. 1.004") << false;
-    QTest::newRow("server error") << QByteArray("500 Internal Server Error") << QByteArray("VER. 9.999") << false;
+    QTest::newRow("server error") << QByteArray("500 Internal Server Error") << QByteArray("VER. 9.999")
+                                  << false;
 }
 
 void TestVersionCheck::answers()
@@ -76,13 +77,14 @@ void TestVersionCheck::requestLineAndHeaders()
     server.setAnswer("200 OK", "VER. 1.004");
     const VersionServer address = server.address();
     QVERIFY(Check_Version(address));
-    const QByteArray expected = "GET /home/download/GetversionSW.asp?nomesw=CX40918 HTTP/1.0\r\n"
-                                "Host: 127.0.0.1:"
-                                + QByteArray::number(address.port)
-                                + "\r\n"
-                                  "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
-                                  "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
-                                  "\r\n";
+    const QByteArray expected =
+        "GET /home/download/GetversionSW.asp?nomesw=CX40918 HTTP/1.0\r\n"
+        "Host: 127.0.0.1:"
+        + QByteArray::number(address.port)
+        + "\r\n"
+          "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+          "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+          "\r\n";
     QCOMPARE(server.requests.value(0), expected);
     QVERIFY(!server.requests.value(0).toLower().contains("cookie"));
 }
@@ -128,7 +130,8 @@ void TestVersionCheck::downloadPage()
     VersionServer local;
     local.host = QStringLiteral("127.0.0.1");
     local.port = 8080;
-    QCOMPARE(downloadPageUrl(local), QStringLiteral("http://127.0.0.1:8080/Home/download/download.asp#GX40918"));
+    QCOMPARE(downloadPageUrl(local),
+             QStringLiteral("http://127.0.0.1:8080/Home/download/download.asp#GX40918"));
 }
 
 QTEST_GUILESS_MAIN(TestVersionCheck)

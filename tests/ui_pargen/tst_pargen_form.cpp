@@ -30,15 +30,16 @@
 
 namespace {
 
-const QStringList kTwelveOctets{
-    "E_IEC61850_Server_IP1", "E_IEC61850_Server_IP2", "E_IEC61850_Server_IP3", "E_IEC61850_Server_IP4",
-    "E_IEC61850_Server_SM1", "E_IEC61850_Server_SM2", "E_IEC61850_Server_SM3", "E_IEC61850_Server_SM4",
-    "E_IEC61850_Server_GAT1", "E_IEC61850_Server_GAT2", "E_IEC61850_Server_GAT3", "E_IEC61850_Server_GAT4"};
+const QStringList kTwelveOctets{"E_IEC61850_Server_IP1",  "E_IEC61850_Server_IP2",  "E_IEC61850_Server_IP3",
+                                "E_IEC61850_Server_IP4",  "E_IEC61850_Server_SM1",  "E_IEC61850_Server_SM2",
+                                "E_IEC61850_Server_SM3",  "E_IEC61850_Server_SM4",  "E_IEC61850_Server_GAT1",
+                                "E_IEC61850_Server_GAT2", "E_IEC61850_Server_GAT3", "E_IEC61850_Server_GAT4"};
 
-const QStringList kTlsRows{"L_TLS_Server_Key", "E_TLS_Server_Key", "Btn_Load_Key", "L_TLS_Server_Key_Pass",
-                           "E_TLS_Server_Key_Pass", "L_TLS_Server_Server_Cert", "E_TLS_Server_Server_Cert",
-                           "Btn_Load_Server_Cert", "L_TLS_Server_Root_Cert", "E_TLS_Server_Root_Cert",
-                           "Btn_Load_Root_Cert", "CB_TLS_Server_En_Known_Cert"};
+const QStringList kTlsRows{
+    "L_TLS_Server_Key",         "E_TLS_Server_Key",      "Btn_Load_Key",
+    "L_TLS_Server_Key_Pass",    "E_TLS_Server_Key_Pass", "L_TLS_Server_Server_Cert",
+    "E_TLS_Server_Server_Cert", "Btn_Load_Server_Cert",  "L_TLS_Server_Root_Cert",
+    "E_TLS_Server_Root_Cert",   "Btn_Load_Root_Cert",    "CB_TLS_Server_En_Known_Cert"};
 
 } // namespace
 
@@ -80,7 +81,8 @@ private slots:
     void languageSwitch();
 
 private:
-    template<typename T> T *find(const QString &name)
+    template<typename T>
+    T *find(const QString &name)
     {
         T *w = m_form->findChild<T *>(name);
         if (!w)
@@ -272,15 +274,30 @@ void TestParGenForm::fullStopChains_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("blocked"); // disabled before the key
-    QTest::newRow("ip3 to ip4") << "E_IEC61850_Server_IP3" << "E_IEC61850_Server_IP4" << "";
-    QTest::newRow("ip4 to mask1") << "E_IEC61850_Server_IP4" << "E_IEC61850_Server_SM1" << "";
-    QTest::newRow("mask4 to gateway1") << "E_IEC61850_Server_SM4" << "E_IEC61850_Server_GAT1" << "";
-    QTest::newRow("gateway4 ends") << "E_IEC61850_Server_GAT4" << "E_IEC61850_Server_GAT4" << "";
-    QTest::newRow("primary1 to primary2") << "E_EthConn_Pri_DNS_IP1" << "E_EthConn_Pri_DNS_IP2" << "";
-    QTest::newRow("primary4 to secondary1") << "E_EthConn_Pri_DNS_IP4" << "E_EthConn_Sec_DNS_IP1" << "";
-    QTest::newRow("secondary4 ends") << "E_EthConn_Sec_DNS_IP4" << "E_EthConn_Sec_DNS_IP4" << "";
-    QTest::newRow("next cannot take focus")
-        << "E_IEC61850_Server_SM4" << "E_IEC61850_Server_SM4" << "E_IEC61850_Server_GAT1";
+    QTest::newRow("ip3 to ip4") << "E_IEC61850_Server_IP3"
+                                << "E_IEC61850_Server_IP4"
+                                << "";
+    QTest::newRow("ip4 to mask1") << "E_IEC61850_Server_IP4"
+                                  << "E_IEC61850_Server_SM1"
+                                  << "";
+    QTest::newRow("mask4 to gateway1") << "E_IEC61850_Server_SM4"
+                                       << "E_IEC61850_Server_GAT1"
+                                       << "";
+    QTest::newRow("gateway4 ends") << "E_IEC61850_Server_GAT4"
+                                   << "E_IEC61850_Server_GAT4"
+                                   << "";
+    QTest::newRow("primary1 to primary2") << "E_EthConn_Pri_DNS_IP1"
+                                          << "E_EthConn_Pri_DNS_IP2"
+                                          << "";
+    QTest::newRow("primary4 to secondary1") << "E_EthConn_Pri_DNS_IP4"
+                                            << "E_EthConn_Sec_DNS_IP1"
+                                            << "";
+    QTest::newRow("secondary4 ends") << "E_EthConn_Sec_DNS_IP4"
+                                     << "E_EthConn_Sec_DNS_IP4"
+                                     << "";
+    QTest::newRow("next cannot take focus") << "E_IEC61850_Server_SM4"
+                                            << "E_IEC61850_Server_SM4"
+                                            << "E_IEC61850_Server_GAT1";
 }
 
 void TestParGenForm::fullStopChains()
@@ -535,13 +552,15 @@ void TestParGenForm::boxesDropForbiddenCharacters()
     field->setFocus();
     if (auto *edit = qobject_cast<QLineEdit *>(field))
         edit->clear();
-    const QString dirty = QString("a") + QChar(0x01) + "b" + QChar(0xFFFF) + QChar(0xDC00) + "c" + QChar(0x1F);
+    const QString dirty =
+        QString("a") + QChar(0x01) + "b" + QChar(0xFFFF) + QChar(0xDC00) + "c" + QChar(0x1F);
     QApplication::clipboard()->setText(dirty);
     QTest::keyClick(m_form->windowHandle(), Qt::Key_V, Qt::ControlModifier);
     QInputMethodEvent commit;
     commit.setCommitString(dirty);
     QApplication::sendEvent(field, &commit);
-    QTest::sendKeyEvent(QTest::Click, m_form->windowHandle(), Qt::Key_D, QString("d") + QChar(0x02), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, m_form->windowHandle(), Qt::Key_D, QString("d") + QChar(0x02),
+                        Qt::NoModifier);
     QString shown;
     if (auto *edit = qobject_cast<QLineEdit *>(field))
         shown = edit->text();
@@ -604,18 +623,50 @@ void TestParGenForm::widthStaysFixed()
 
 void TestParGenForm::tabOrderFollowsRows()
 {
-    const QStringList expected{
-        "E_EthConn_Device_Name", "CB_EthConn_En_DHCP_Cable", "CB_EthConn_Enable_DNS",
-        "E_EthConn_Pri_DNS_IP1", "E_EthConn_Pri_DNS_IP2", "E_EthConn_Pri_DNS_IP3", "E_EthConn_Pri_DNS_IP4",
-        "E_EthConn_Sec_DNS_IP1", "E_EthConn_Sec_DNS_IP2", "E_EthConn_Sec_DNS_IP3", "E_EthConn_Sec_DNS_IP4",
-        "E_IEC61850_Server_IP1", "E_IEC61850_Server_IP2", "E_IEC61850_Server_IP3", "E_IEC61850_Server_IP4",
-        "E_IEC61850_Server_SM1", "E_IEC61850_Server_SM2", "E_IEC61850_Server_SM3", "E_IEC61850_Server_SM4",
-        "CB_IEC61850_Server_En_GAT", "E_IEC61850_Server_GAT1", "E_IEC61850_Server_GAT2",
-        "E_IEC61850_Server_GAT3", "E_IEC61850_Server_GAT4", "E_IEC61850_Server_Port",
-        "E_IEC61850_Server_Password", "E_IEC61850_Name_of_Server", "CB_TLS_Server_Enable", "E_TLS_Server_Key",
-        "Btn_Load_Key", "E_TLS_Server_Key_Pass", "E_TLS_Server_Server_Cert", "Btn_Load_Server_Cert",
-        "E_TLS_Server_Root_Cert", "Btn_Load_Root_Cert", "CB_TLS_Server_En_Known_Cert", "CB_Serial_Serial", "CB_Serial_Baudrate", "Cb_Serial_Parity",
-        "CB_Serial_StopBits", "E_NTP_Server_URL", "E_NTP_Poll_Time", "Btn_OK", "Btn_Cancel"};
+    const QStringList expected{"E_EthConn_Device_Name",
+                               "CB_EthConn_En_DHCP_Cable",
+                               "CB_EthConn_Enable_DNS",
+                               "E_EthConn_Pri_DNS_IP1",
+                               "E_EthConn_Pri_DNS_IP2",
+                               "E_EthConn_Pri_DNS_IP3",
+                               "E_EthConn_Pri_DNS_IP4",
+                               "E_EthConn_Sec_DNS_IP1",
+                               "E_EthConn_Sec_DNS_IP2",
+                               "E_EthConn_Sec_DNS_IP3",
+                               "E_EthConn_Sec_DNS_IP4",
+                               "E_IEC61850_Server_IP1",
+                               "E_IEC61850_Server_IP2",
+                               "E_IEC61850_Server_IP3",
+                               "E_IEC61850_Server_IP4",
+                               "E_IEC61850_Server_SM1",
+                               "E_IEC61850_Server_SM2",
+                               "E_IEC61850_Server_SM3",
+                               "E_IEC61850_Server_SM4",
+                               "CB_IEC61850_Server_En_GAT",
+                               "E_IEC61850_Server_GAT1",
+                               "E_IEC61850_Server_GAT2",
+                               "E_IEC61850_Server_GAT3",
+                               "E_IEC61850_Server_GAT4",
+                               "E_IEC61850_Server_Port",
+                               "E_IEC61850_Server_Password",
+                               "E_IEC61850_Name_of_Server",
+                               "CB_TLS_Server_Enable",
+                               "E_TLS_Server_Key",
+                               "Btn_Load_Key",
+                               "E_TLS_Server_Key_Pass",
+                               "E_TLS_Server_Server_Cert",
+                               "Btn_Load_Server_Cert",
+                               "E_TLS_Server_Root_Cert",
+                               "Btn_Load_Root_Cert",
+                               "CB_TLS_Server_En_Known_Cert",
+                               "CB_Serial_Serial",
+                               "CB_Serial_Baudrate",
+                               "Cb_Serial_Parity",
+                               "CB_Serial_StopBits",
+                               "E_NTP_Server_URL",
+                               "E_NTP_Poll_Time",
+                               "Btn_OK",
+                               "Btn_Cancel"};
     ParGenData data = defaultParGen();
     data.TLS_Server_Enable = true;
     QVERIFY(Save_ParGen(m_ws.ParGenFile, data).ok);
@@ -638,14 +689,34 @@ void TestParGenForm::loadReadsWhatTheBoxNeeds_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("refusal"); // part of the message; empty: read into the box
 
-    QTest::newRow("a key") << "Btn_Load_Key" << "E_TLS_Server_Key" << "server.key" << "";
-    QTest::newRow("an encrypted key") << "Btn_Load_Key" << "E_TLS_Server_Key" << "server-enc.key" << "";
-    QTest::newRow("a certificate is no key") << "Btn_Load_Key" << "E_TLS_Server_Key" << "server.pem" << "private key";
-    QTest::newRow("the server certificate") << "Btn_Load_Server_Cert" << "E_TLS_Server_Server_Cert" << "server.pem" << "";
-    QTest::newRow("a key is no certificate")
-        << "Btn_Load_Server_Cert" << "E_TLS_Server_Server_Cert" << "server.key" << "not a certificate";
-    QTest::newRow("the root") << "Btn_Load_Root_Cert" << "E_TLS_Server_Root_Cert" << "root.pem" << "";
-    QTest::newRow("no file chosen") << "Btn_Load_Root_Cert" << "E_TLS_Server_Root_Cert" << "" << "";
+    QTest::newRow("a key") << "Btn_Load_Key"
+                           << "E_TLS_Server_Key"
+                           << "server.key"
+                           << "";
+    QTest::newRow("an encrypted key") << "Btn_Load_Key"
+                                      << "E_TLS_Server_Key"
+                                      << "server-enc.key"
+                                      << "";
+    QTest::newRow("a certificate is no key") << "Btn_Load_Key"
+                                             << "E_TLS_Server_Key"
+                                             << "server.pem"
+                                             << "private key";
+    QTest::newRow("the server certificate") << "Btn_Load_Server_Cert"
+                                            << "E_TLS_Server_Server_Cert"
+                                            << "server.pem"
+                                            << "";
+    QTest::newRow("a key is no certificate") << "Btn_Load_Server_Cert"
+                                             << "E_TLS_Server_Server_Cert"
+                                             << "server.key"
+                                             << "not a certificate";
+    QTest::newRow("the root") << "Btn_Load_Root_Cert"
+                              << "E_TLS_Server_Root_Cert"
+                              << "root.pem"
+                              << "";
+    QTest::newRow("no file chosen") << "Btn_Load_Root_Cert"
+                                    << "E_TLS_Server_Root_Cert"
+                                    << ""
+                                    << "";
 }
 
 void TestParGenForm::loadReadsWhatTheBoxNeeds()
@@ -676,7 +747,8 @@ void TestParGenForm::loadReadsWhatTheBoxNeeds()
     const QString shown = find<ExactTextBox>(box)->text();
     if (!refusal.isEmpty()) {
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().startsWith(QDir::toNativeSeparators(path) + ": "), qPrintable(m_messages.first()));
+        QVERIFY2(m_messages.first().startsWith(QDir::toNativeSeparators(path) + ": "),
+                 qPrintable(m_messages.first()));
         QVERIFY2(m_messages.first().contains(refusal), qPrintable(m_messages.first()));
         QCOMPARE(shown, QStringLiteral("old"));
         return;

@@ -73,7 +73,8 @@ void TestWidgets::hintsWrapOnlyPastTheirWidth_data()
     QTest::addColumn<QString>("tip");
     QTest::addColumn<int>("lines");
     QTest::newRow("short") << "Insert the Device Name (hostname)" << 1;
-    QTest::newRow("one long line") << "Select the bit to set in the Internal Data Array (Valid only for Digital (Bit))" << 1;
+    QTest::newRow("one long line")
+        << "Select the bit to set in the Internal Data Array (Valid only for Digital (Bit))" << 1;
     QTest::newRow("own line break") << "first line\nsecond line" << 2;
     QTest::newRow("past the width") << QString(12, u'x') + QStringLiteral(" words").repeated(30) << 0;
 }
@@ -100,7 +101,8 @@ void TestWidgets::hintsWrapOnlyPastTheirWidth()
         QVERIFY(label->width() > qMin(metrics.horizontalAdvance(tip.section(u'\n', 0, 0)), kHintWidth) - 1);
     } else {
         QVERIFY(textHeight >= 2 * metrics.lineSpacing());
-        QVERIFY2(label->contentsRect().width() <= kHintWidth + 12, qPrintable(QString::number(label->width())));
+        QVERIFY2(label->contentsRect().width() <= kHintWidth + 12,
+                 qPrintable(QString::number(label->width())));
     }
     QToolTip::hideText();
     qApp->removeEventFilter(&filter);
@@ -111,8 +113,12 @@ void TestWidgets::captionsShrinkThenElide_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("fits") << "Copy Row" << "Copy Row" << "Copy the row";
-    QTest::newRow("mnemonic") << "Cop&y Row" << "Copy Row" << "Copy the row";
+    QTest::newRow("fits") << "Copy Row"
+                          << "Copy Row"
+                          << "Copy the row";
+    QTest::newRow("mnemonic") << "Cop&y Row"
+                              << "Copy Row"
+                              << "Copy the row";
     QTest::newRow("too long") << QString::fromUtf8("Zeile einfügen (Zwischenablage)") << QString()
                               << QString::fromUtf8("Zeile einfügen (Zwischenablage)\nCopy the row");
 }
@@ -154,13 +160,24 @@ void TestWidgets::questionButtonsFollowTheSystemLanguage()
 void TestWidgets::picturesAsTheStyleDrawsThem_data()
 {
     QTest::addColumn<int>("picture");
-    const QStyle::StandardPixmap used[] = {
-        QStyle::SP_DialogOkButton, QStyle::SP_DialogCancelButton, QStyle::SP_DialogApplyButton,
-        QStyle::SP_DialogCloseButton, QStyle::SP_DialogOpenButton, QStyle::SP_FileIcon, QStyle::SP_DirOpenIcon,
-        QStyle::SP_TrashIcon, QStyle::SP_ArrowUp, QStyle::SP_ComputerIcon, QStyle::SP_FileDialogListView,
-        QStyle::SP_FileDialogInfoView, QStyle::SP_FileDialogDetailedView, QStyle::SP_MessageBoxInformation,
-        QStyle::SP_DriveNetIcon, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
-        QStyle::SP_MessageBoxQuestion};
+    const QStyle::StandardPixmap used[] = {QStyle::SP_DialogOkButton,
+                                           QStyle::SP_DialogCancelButton,
+                                           QStyle::SP_DialogApplyButton,
+                                           QStyle::SP_DialogCloseButton,
+                                           QStyle::SP_DialogOpenButton,
+                                           QStyle::SP_FileIcon,
+                                           QStyle::SP_DirOpenIcon,
+                                           QStyle::SP_TrashIcon,
+                                           QStyle::SP_ArrowUp,
+                                           QStyle::SP_ComputerIcon,
+                                           QStyle::SP_FileDialogListView,
+                                           QStyle::SP_FileDialogInfoView,
+                                           QStyle::SP_FileDialogDetailedView,
+                                           QStyle::SP_MessageBoxInformation,
+                                           QStyle::SP_DriveNetIcon,
+                                           QStyle::SP_MessageBoxWarning,
+                                           QStyle::SP_MessageBoxCritical,
+                                           QStyle::SP_MessageBoxQuestion};
     for (QStyle::StandardPixmap p : used)
         QTest::addRow("%d", int(p)) << int(p);
 }
@@ -175,8 +192,11 @@ void TestWidgets::picturesAsTheStyleDrawsThem()
         for (qreal dpr : {1.0, 2.0})
             for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
                 const QImage drawn = picturePixmap(style, sp, QSize(size, size), dpr, mode).toImage();
-                const QImage expected = style->standardIcon(sp).pixmap(QSize(size, size), dpr, mode).toImage();
-                QVERIFY2(drawn == expected, qPrintable(QStringLiteral("size %1, ratio %2, mode %3").arg(size).arg(dpr).arg(int(mode))));
+                const QImage expected =
+                    style->standardIcon(sp).pixmap(QSize(size, size), dpr, mode).toImage();
+                QVERIFY2(drawn == expected,
+                         qPrintable(
+                             QStringLiteral("size %1, ratio %2, mode %3").arg(size).arg(dpr).arg(int(mode))));
             }
 }
 

@@ -14,8 +14,8 @@ namespace {
 using Texts = QList<QPair<QString, QString>>;
 
 // The 19 children of one operation as the device family's updater reads them.
-Texts operation(const QString &file, const QString &start, const QString &bank,
-                const QString &readBack, const QString &css, const QString &goToApp)
+Texts operation(const QString &file, const QString &start, const QString &bank, const QString &readBack,
+                const QString &css, const QString &goToApp)
 {
     return {{"Ope_Protection_Enabled", ""},
             {"Ope_GoToBoot_Before", "0"},
@@ -110,22 +110,21 @@ void TestUpdateJob::jobPerOption()
                                {"Protections", ""},
                                {"Operations", ""}};
     QCOMPARE(top, expectedTop);
-    QCOMPARE(childTexts(root.child("Protections")),
-             Texts({{"Protection", Build::WriteProtectionCode}}));
+    QCOMPARE(childTexts(root.child("Protections")), Texts({{"Protection", Build::WriteProtectionCode}}));
 
     const QString rb = readBack ? "1" : "0";
     QList<Texts> expected;
     for (const QString &kind : kinds) {
         const QString last = kind.endsWith('*') ? "1" : "0";
         if (kind.startsWith('f'))
-            expected << operation(QDir::toNativeSeparators(ws.MasterDir + "/Sim40918.sim"),
-                                  "0x8000", "1", rb, "1", last);
+            expected << operation(QDir::toNativeSeparators(ws.MasterDir + "/Sim40918.sim"), "0x8000", "1", rb,
+                                  "1", last);
         else if (kind.startsWith('1'))
-            expected << operation(QDir::toNativeSeparators(ws.ProjectDir + "/bin/bank1.bin"),
-                                  "0x07000", "2", rb, "0", last);
+            expected << operation(QDir::toNativeSeparators(ws.ProjectDir + "/bin/bank1.bin"), "0x07000", "2",
+                                  rb, "0", last);
         else
-            expected << operation(QDir::toNativeSeparators(ws.ProjectDir + "/bin/bank2.bin"),
-                                  "0x80000", "2", rb, "0", last);
+            expected << operation(QDir::toNativeSeparators(ws.ProjectDir + "/bin/bank2.bin"), "0x80000", "2",
+                                  rb, "0", last);
     }
     QList<Texts> actual;
     for (const XmlElement &op : root.child("Operations").children()) {

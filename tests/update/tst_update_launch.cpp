@@ -74,16 +74,14 @@ void TestUpdateLaunch::programNotStarted()
     QVERIFY(!run.started);
     QVERIFY(!run.finished);
     const QString shown = QDir::toNativeSeparators(program) + ": ";
-    QVERIFY2(run.error.startsWith(shown) && run.error.size() > shown.size(),
-             qPrintable(run.error));
+    QVERIFY2(run.error.startsWith(shown) && run.error.size() > shown.size(), qPrintable(run.error));
 }
 
 void TestUpdateLaunch::limitLeavesUpdaterRunning()
 {
     TempWorkspace tmp;
     const QString done = tmp.filePath("done");
-    const QString program =
-        installFakeUpdater(tmp.path(), "sleep 1; touch '" + done.toUtf8() + "'");
+    const QString program = installFakeUpdater(tmp.path(), "sleep 1; touch '" + done.toUtf8() + "'");
     int waits = 0;
     UpdateEnvironment env;
     env.waitLimitMs = 200;
@@ -118,9 +116,8 @@ struct Fixture
     }
     bool untouched() const
     {
-        return ws.Settings.LastIPAddress == AppSettings().LastIPAddress && ws.UpdateOption == 0
-               && ws.ReadBack && !QFile::exists(jobFilePath(ws.AppDir))
-               && fakeUpdaterRuns(ws.AppDir).isEmpty();
+        return ws.Settings.LastIPAddress == AppSettings().LastIPAddress && ws.UpdateOption == 0 && ws.ReadBack
+               && !QFile::exists(jobFilePath(ws.AppDir)) && fakeUpdaterRuns(ws.AppDir).isEmpty();
     }
 };
 
@@ -217,8 +214,8 @@ void TestUpdateLaunch::systemWideUpdaterAndFirmware()
     QCOMPARE(r.updaterExitCode, 0);
     QCOMPARE(fakeUpdaterRuns(f.ws.AppDir).size(), own ? 1 : 0);
     QCOMPARE(fakeUpdaterRuns(system.path()).size(), own ? 0 : 1);
-    const QString firmware = QDir::toNativeSeparators((own ? f.ws.MasterDir : system.filePath("MASTER"))
-                                                      + "/Sim40918.sim");
+    const QString firmware =
+        QDir::toNativeSeparators((own ? f.ws.MasterDir : system.filePath("MASTER")) + "/Sim40918.sim");
     QVERIFY2(f.tmp.read("Ethernet_Update.xml").contains("<Ope_FileName>" + firmware.toUtf8() + "<"),
              f.tmp.read("Ethernet_Update.xml").constData());
 }

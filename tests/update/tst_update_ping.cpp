@@ -172,7 +172,8 @@ void TestUpdatePing::systemClientOnLoopback()
     QString why;
     if (!systemEchoAvailable(&why))
         QSKIP(qPrintable("This system allows no ICMP socket (net.ipv4.ping_group_range, "
-                         "CAP_NET_RAW): " + why));
+                         "CAP_NET_RAW): "
+                         + why));
     const auto client = createSystemEchoClient();
     const QByteArray payload = QByteArrayLiteral("abcdefghijklmnopqrstuvwa");
     for (int i = 0; i < 2; ++i) { // a second request must match its own reply
