@@ -175,22 +175,13 @@ bool TFBoot::KeyPress(QLineEdit *field, const QString &key)
     return true;
 }
 
-EchoClient *TFBoot::echoClient()
-{
-    if (m_echo)
-        return m_echo;
-    if (!m_systemEcho)
-        m_systemEcho = createSystemEchoClient();
-    return m_systemEcho.get();
-}
-
 void TFBoot::Btn_UpdateClick()
 {
     QStringList parts;
     for (QLineEdit *field : E_IP)
         parts.append(field->text());
     UpdateEnvironment env;
-    env.echo = echoClient();
+    env.echo = m_echo.get();
     env.waitLimitMs = m_waitLimitMs;
     env.updaterPath = m_updaterPath;
     env.whileWaiting = [] { QCoreApplication::processEvents(); };

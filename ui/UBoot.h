@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ui/UiContext.h"
+#include "update/Update.h"
 
 #include <QDialog>
 #include <QStringList>
 
 #include <memory>
 
-class EchoClient;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -32,7 +32,7 @@ public:
 
     // Test seams: the echo client (not owned; null means the system's) and the
     // updater program (empty means the one in the tool's folder).
-    void setEchoClient(EchoClient *client) { m_echo = client; }
+    void setEchoClient(EchoClient *client) { m_echo.set(client); }
     void setUpdaterPath(const QString &path) { m_updaterPath = path; }
     void setWaitLimit(int ms) { m_waitLimitMs = ms; }
 
@@ -46,7 +46,6 @@ private:
     void arrangePanels();
     bool KeyPress(QLineEdit *field, const QString &key);
     void Btn_UpdateClick();
-    EchoClient *echoClient();
 
     UiContext &m_ctx;
     QWidget *P_Title = nullptr;
@@ -63,8 +62,7 @@ private:
     QPushButton *Btn_Cancel = nullptr;
     QPushButton *Btn_Update = nullptr;
 
-    EchoClient *m_echo = nullptr;
-    std::unique_ptr<EchoClient> m_systemEcho;
+    EchoClientChoice m_echo;
     QString m_updaterPath;
     int m_waitLimitMs = 150000;
     bool m_busy = false;

@@ -335,15 +335,6 @@ bool TFFleetUpdate::Btn_CheckClick()
     return true;
 }
 
-EchoClient *TFFleetUpdate::echoClient()
-{
-    if (m_echo)
-        return m_echo;
-    if (!m_systemEcho)
-        m_systemEcho = createSystemEchoClient();
-    return m_systemEcho.get();
-}
-
 // Everything but Cancel takes no input while the devices are updated.
 void TFFleetUpdate::setRunning(bool running)
 {
@@ -367,7 +358,7 @@ void TFFleetUpdate::Btn_StartClick()
     }
     const QList<FleetRow> list = rows();
     FleetEnvironment env;
-    env.update.echo = echoClient();
+    env.update.echo = m_echo.get();
     env.update.waitLimitMs = m_waitLimitMs;
     env.update.updaterPath = m_updaterPath;
     env.update.whileWaiting = [] { QCoreApplication::processEvents(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/UiContext.h"
+#include "update/Update.h"
 
 #include "fleet/FleetRun.h"
 
@@ -9,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class EchoClient;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -29,7 +29,7 @@ public:
     // Test seams: the echo client (not owned; null: the system's), the updater
     // (empty: the one in the tool's folder), its wait limit, and the file choosers
     // (an empty path means the user cancelled).
-    void setEchoClient(EchoClient *client) { m_echo = client; }
+    void setEchoClient(EchoClient *client) { m_echo.set(client); }
     void setUpdaterPath(const QString &path) { m_updaterPath = path; }
     void setWaitLimit(int ms) { m_waitLimitMs = ms; }
     using Chooser = std::function<QString()>;
@@ -61,7 +61,6 @@ private:
                  const QString &hint);
     void setRunning(bool running);
     void forgetResults();
-    EchoClient *echoClient();
 
     UiContext &m_ctx;
     QLabel *L_SW_Code = nullptr;
@@ -79,8 +78,7 @@ private:
     QPushButton *Btn_Start = nullptr;
     QPushButton *Btn_Cancel = nullptr;
 
-    EchoClient *m_echo = nullptr;
-    std::unique_ptr<EchoClient> m_systemEcho;
+    EchoClientChoice m_echo;
     QString m_updaterPath;
     int m_waitLimitMs = 150000;
     Chooser m_chooseOpen;

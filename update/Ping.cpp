@@ -73,3 +73,12 @@ bool Send_Ping(const QString &host, PingState &state, const UpdateEnvironment &e
     }
     return state.ping_res == 1;
 }
+
+EchoClient *EchoClientChoice::get()
+{
+    if (m_set)
+        return m_set;
+    if (!m_system)
+        m_system = createSystemEchoClient();
+    return m_system.get();
+}

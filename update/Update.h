@@ -34,6 +34,19 @@ public:
 // ICMP datagram socket where the system allows it, else a raw socket; numeric IPv4 only.
 std::unique_ptr<EchoClient> createSystemEchoClient();
 
+// The echo client a window sends with: the one a test set, else the system's, made on
+// first use and kept for the window's life.
+class EchoClientChoice
+{
+public:
+    void set(EchoClient *client) { m_set = client; }
+    EchoClient *get();
+
+private:
+    EchoClient *m_set = nullptr;
+    std::unique_ptr<EchoClient> m_system;
+};
+
 enum class UpdateOutcome { Started, NotFound, AddressError, Failed };
 
 struct UpdateResult
