@@ -1,26 +1,36 @@
 #include "core/CertificatePem.h"
 
-#include "core/OpenSsl.h"
 #include "base/TextRules.h"
+#include "core/CertificateModule.h"
 
 #include <optional>
 
 namespace {
 
-X509Ptr firstCertificate(const QString &text)
+std::optional<DecodedCertificate> decoded(const QByteArray &pemBlock)
+{
+    const Result<DecodeCertificateFunction> decode =
+        certificateFunction<DecodeCertificateFunction>(DecodeCertificateSymbol);
+    DecodedCertificate cert;
+    if (!decode.ok || !decode.value(pemBlock, cert))
+        return std::nullopt;
+    return cert;
+}
+
+std::optional<DecodedCertificate> firstCertificate(const QString &text)
 {
     const Result<QList<PemBlock>> blocks = readPemBlocks(text.toUtf8());
     if (!blocks.ok || blocks.value.isEmpty() || !isCertificateLabel(blocks.value.first().label))
-        return nullptr;
-    return decodeCertificate(blocks.value.first().text);
+        return std::nullopt;
+    return decoded(blocks.value.first().text);
 }
 
 // Equal certificates may differ in their line breaks; a text that is not one is compared as text.
 bool sameCertificate(const QString &a, const QString &b)
 {
-    const X509Ptr ca = firstCertificate(a), cb = firstCertificate(b);
+    const std::optional<DecodedCertificate> ca = firstCertificate(a), cb = firstCertificate(b);
     if (ca && cb)
-        return X509_cmp(ca.get(), cb.get()) == 0;
+        return ca->der == cb->der;
     return trimLow(a) == trimLow(b);
 }
 
@@ -108,17 +118,21 @@ FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificate
     const Result<QList<PemBlock>> blocks = readPemBlocks(bytes);
     if (!blocks.ok)
         return FileResult::failure(blocks.error);
+    const Result<DecodeCertificateFunction> decode =
+        certificateFunction<DecodeCertificateFunction>(DecodeCertificateSymbol);
+    if (!decode.ok)
+        return FileResult::failure(decode.error);
     QStringList found;
     for (int n = 0; n < blocks.value.size(); ++n) {
         const PemBlock &block = blocks.value[n];
         if (!isCertificateLabel(block.label))
             return FileResult::failure(QStringLiteral("block %1 is a %2, not a certificate")
                                            .arg(QString::number(n + 1), QString::fromLatin1(block.label)));
-        const X509Ptr cert = decodeCertificate(block.text);
-        if (!cert)
+        DecodedCertificate cert;
+        if (!decode.value(block.text, cert))
             return FileResult::failure(QStringLiteral("block %1 is not a readable certificate").arg(n + 1));
         // Stored under the plain label, which every TLS stack reads.
-        found.append(certificatePemText(cert.get()));
+        found.append(cert.pem);
     }
     if (found.isEmpty())
         return FileResult::failure(QStringLiteral("no PEM certificate in the file"));
@@ -138,8 +152,8 @@ Result<QString> readPemPrivateKey(const QByteArray &bytes)
 
 QString certificateCommonName(const QString &pem)
 {
-    const X509Ptr cert = firstCertificate(pem);
-    return cert ? commonName(cert.get()) : QString();
+    const std::optional<DecodedCertificate> cert = firstCertificate(pem);
+    return cert ? cert->commonName : QString();
 }
 
 FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKnown_Cert_Row> &added)

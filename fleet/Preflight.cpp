@@ -69,9 +69,11 @@ void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &
     const FileResult compiled = Compile_Images(c.ws, images);
     if (!compiled.ok)
         c.errors.append(QStringLiteral("does not compile: ") + compiled.error);
-    const QList<LintFinding> findings = sortedFindings(
-        lintVariables(lintVars) + lintCompiledConfiguration(c.ws, at, compiled, images.bank2.size()));
-    for (const LintFinding &f : findings) {
+    const Result<QList<LintFinding>> lint =
+        lintCompiledConfiguration(c.ws, at, compiled, images.bank2.size());
+    if (!lint.ok)
+        c.errors.append(lint.error);
+    for (const LintFinding &f : sortedFindings(lintVariables(lintVars) + lint.value)) {
         // The compile's own failure is already listed above.
         if (!compiled.ok && f.text == compiled.error)
             continue;

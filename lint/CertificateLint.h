@@ -20,5 +20,11 @@ struct CompiledTls
 FileResult readCompiledTls(const QString &parGenFile, const QString &knownCertFile, CompiledTls &tls);
 
 // The server certificate chain, root certificates, private key and compiled known
-// certificates, checked with libcrypto as a TLS peer checks them at time at.
-QList<LintFinding> lintCertificates(const CompiledTls &tls, const QDateTime &at);
+// certificates, checked with libcrypto as a TLS peer checks them at time at. Fails when the
+// certificate module cannot be loaded.
+Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at);
+
+// The certificate module's function behind it.
+using LintCertificatesFunction = void (*)(const CompiledTls &tls, const QDateTime &at,
+                                          QList<LintFinding> &findings);
+inline constexpr char LintCertificatesSymbol[] = "configuratorLintCertificates";

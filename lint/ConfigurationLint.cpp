@@ -5,11 +5,14 @@
 #include "lint/ImageLint.h"
 #include "lint/NameLint.h"
 
-QList<LintFinding> lintCompiledConfiguration(const Workspace &ws, const QDateTime &at,
-                                             const FileResult &compiled, qsizetype bank2Size)
+Result<QList<LintFinding>> lintCompiledConfiguration(const Workspace &ws, const QDateTime &at,
+                                                     const FileResult &compiled, qsizetype bank2Size)
 {
     // A file the compiler cannot read is the image check's finding.
     CompiledTls tls;
     (void)readCompiledTls(ws.ParGenFile, ws.TLSKnownCertFile, tls);
-    return lintCertificates(tls, at) + lintImage(compiled, bank2Size) + lintConfigurationName(ws.ProjectName);
+    Result<QList<LintFinding>> found = lintCertificates(tls, at);
+    if (found.ok)
+        found.value += lintImage(compiled, bank2Size) + lintConfigurationName(ws.ProjectName);
+    return found;
 }

@@ -34,8 +34,10 @@ Result<QList<LintFinding>> lintConfiguration(const Workspace &ws, const QDateTim
     variables = {};
     CompiledImages images;
     const FileResult compiled = Compile_Images(ws, images);
-    return Result<QList<LintFinding>>::success(
-        sortedFindings(variableFindings + lintCompiledConfiguration(ws, at, compiled, images.bank2.size())));
+    Result<QList<LintFinding>> found = lintCompiledConfiguration(ws, at, compiled, images.bank2.size());
+    if (found.ok)
+        found.value = sortedFindings(variableFindings + found.value);
+    return found;
 }
 
 Result<QList<Diagnostic>> configurationDiagnostics(const Workspace &ws, const TextTable &texts,

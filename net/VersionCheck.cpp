@@ -1,9 +1,9 @@
 #include "net/VersionCheck.h"
 
+#include "base/Module.h"
 #include "base/TextRules.h"
 #include "net/VersionQuery.h"
 
-#include <QCoreApplication>
 #include <QLibrary>
 
 namespace {
@@ -71,24 +71,12 @@ QString answerBody(const QByteArray &received)
     return QString::fromUtf8(body);
 }
 
-// The query's module: where the server says, else beside the executable (a build
-// tree, Windows), else where the package puts it. Null when none loads.
+// The query's module, or null when none loads.
 VersionQueryFunction loadVersionQuery(QLibrary &module, const VersionServer &server)
 {
-    QStringList places{server.queryModule};
-    if (server.queryModule.isEmpty()) {
-        const QString dir = QCoreApplication::applicationDirPath();
-        places = {dir + QStringLiteral("/" VERSION_QUERY_MODULE)};
-#ifdef VERSION_QUERY_MODULE_DIR
-        places << dir + QStringLiteral("/" VERSION_QUERY_MODULE_DIR "/" VERSION_QUERY_MODULE);
-#endif
-    }
-    for (const QString &place : places) {
-        module.setFileName(place);
-        if (const auto query = reinterpret_cast<VersionQueryFunction>(module.resolve(VersionQuerySymbol)))
-            return query;
-    }
-    return nullptr;
+    const Result<QFunctionPointer> f = resolveModuleFunction(
+        module, server.queryModule, QStringLiteral(VERSION_QUERY_MODULE), VersionQuerySymbol);
+    return f.ok ? reinterpret_cast<VersionQueryFunction>(f.value) : nullptr;
 }
 
 QString hostField(const VersionServer &server)

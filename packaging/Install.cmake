@@ -12,15 +12,20 @@ string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" CONFIGURATOR_VERSION "${version_li
 # (no display libraries), and the windows, which need it.
 install(TARGETS configurator-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
 install(TARGETS configurator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT desktop)
-# The version query's module, loaded by the windows (net/CMakeLists.txt): beside the executable
-# on Windows, in a folder of its own among the libraries elsewhere (one level down, where
-# ldconfig has no business).
-if(WIN32)
-    install(TARGETS configurator_version_query LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT desktop)
-else()
-    install(TARGETS configurator_version_query LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/configurator/modules
-        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ COMPONENT desktop)
-endif()
+# The modules (base/Module.h): the certificate code, loaded by both executables (crypto/), and
+# the version query, loaded by the windows (net/). Beside the executable on Windows, in a folder
+# of their own among the libraries elsewhere (one level down, where ldconfig has no business).
+foreach(pair configurator_certificates:cli configurator_version_query:desktop)
+    string(REPLACE ":" ";" pair ${pair})
+    list(GET pair 0 module)
+    list(GET pair 1 component)
+    if(WIN32)
+        install(TARGETS ${module} LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+    else()
+        install(TARGETS ${module} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/configurator/modules
+            PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ COMPONENT ${component})
+    endif()
+endforeach()
 # The entry also tells the executables that they run installed (core/Workspace.cpp).
 install(FILES ${PKG_DIR}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
     COMPONENT desktop)

@@ -1,6 +1,8 @@
 #include "CertificateFixture.h"
 
+#include "core/CertificateModule.h"
 #include "core/CertificatePem.h"
+#include "lint/CertificateLint.h"
 
 #include <QtTest>
 
@@ -12,6 +14,8 @@ private slots:
     void initTestCase();
     void files_data();
     void files();
+    void withoutTheModule_data();
+    void withoutTheModule();
 
 private:
     TestCertificates m_certs;
@@ -103,6 +107,40 @@ void TestCertificatePem::files()
     for (const QString &name : stored)
         expected.append(m_certs.text(name));
     QCOMPARE(certificates, expected);
+}
+
+// A module that is missing or broken is named, and the reading and the checks fail instead of
+// passing a certificate nobody looked at.
+void TestCertificatePem::withoutTheModule_data()
+{
+    QTest::addColumn<QString>("module"); // "" for a file that is not a library
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing") << "/nonexistent/configurator-certificates"
+                             << "the module configurator-certificates is not installed (not in "
+                                    + QDir::toNativeSeparators("/nonexistent") + ")";
+    QTest::newRow("not a library") << ""
+                                   << "the module configurator-certificates cannot be loaded: ";
+}
+
+void TestCertificatePem::withoutTheModule()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, error);
+    QTemporaryDir tmp;
+    if (module.isEmpty()) {
+        module = tmp.filePath(QFileInfo(QStringLiteral(CERTIFICATE_MODULE_FILE)).fileName());
+        QFile f(module);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("not a library") > 0);
+    }
+    setCertificateModuleFile(module);
+    QStringList certificates;
+    const FileResult read = readPemCertificates(m_certs.text("server.pem").toUtf8(), certificates);
+    const Result<QList<LintFinding>> lint = lintCertificates(CompiledTls{}, QDateTime::currentDateTimeUtc());
+    setCertificateModuleFile(QStringLiteral(CERTIFICATE_MODULE_FILE));
+    QVERIFY2(!read.ok && read.error.startsWith(error), qPrintable(read.error));
+    QVERIFY2(!lint.ok && lint.error == QStringLiteral("the certificates cannot be checked: ") + read.error,
+             qPrintable(lint.error));
+    QVERIFY(readPemCertificates(m_certs.text("server.pem").toUtf8(), certificates).ok);
 }
 
 QTEST_GUILESS_MAIN(TestCertificatePem)

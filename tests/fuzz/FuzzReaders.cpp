@@ -227,7 +227,9 @@ void lintTls(const QByteArray &bytes)
 {
     const QString text = QString::fromUtf8(bytes);
     CompiledTls tls{true, text, QStringLiteral("secret"), text, text, true, {{1, text}, {2, text}}};
-    for (const LintFinding &f : lintCertificates(tls, QDateTime::currentDateTimeUtc()))
+    const Result<QList<LintFinding>> findings = lintCertificates(tls, QDateTime::currentDateTimeUtc());
+    require(findings.ok, "the certificate module loads");
+    for (const LintFinding &f : findings.value)
         require(!f.text.isEmpty() && !f.where.isEmpty(), "a finding says what and where");
 }
 

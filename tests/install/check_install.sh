@@ -45,7 +45,12 @@ in_both=$(comm -12 <(cd "$tmp/cli" && find . -type f | sort) <(cd "$tmp/desktop"
 
 cli=$prefix/bin/configurator-cli
 [ "$("$cli" --version)" = "configurator-cli (Configurator CX40918) $version" ] || fail "version"
-if ldd "$cli" | grep -Eq 'libQt6(Gui|Widgets|Network)'; then fail "configurator-cli links Qt Gui, Widgets or Network"; fi
+if ldd "$cli" | grep -Eq 'libQt6(Gui|Widgets|Network)|libcrypto'; then
+    fail "configurator-cli links Qt Gui, Widgets, Network or libcrypto"
+fi
+# libcrypto comes with the certificate module, in the command tool's package.
+module=$(cd "$tmp/cli" && find . -name configurator-certificates.so)
+[ -n "$module" ] && ldd "$tmp/cli/$module" | grep -q libcrypto || fail "the certificate module: '$module'"
 
 # An installed copy uses the user's folder, even when run by root.
 home=$tmp/home
@@ -53,6 +58,9 @@ mkdir "$home"
 run() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$@"; }
 run "$cli" list >/dev/null
 [ -d "$home/.local/share/configurator/PROJECTS" ] || fail "installed copy: no per-user workspace"
+# The installed tool finds its certificate module.
+run "$cli" create Checked >/dev/null
+run "$cli" lint Checked >"$tmp/lint" 2>&1 || [ $? -eq 1 ] || fail "lint of the installed copy: $(cat "$tmp/lint")"
 [ ! -e "$prefix/bin/PROJECTS" ] || fail "installed copy wrote into bin/"
 
 # What the user's folder lacks is found in the system-wide data folder; the user's own wins.
@@ -99,6 +107,13 @@ mkdir "$tmp/portable"
 cp "$cli" "$tmp/portable/"
 run "$tmp/portable/configurator-cli" list >/dev/null
 [ -d "$tmp/portable/PROJECTS" ] || fail "portable copy: no workspace beside it"
+# Copied without its modules, it compiles, and says plainly what it cannot check.
+portable() { run "$tmp/portable/configurator-cli" "$@"; }
+portable create Lone >/dev/null && portable compile Lone >/dev/null || fail "the lone copy does not compile"
+status=0
+portable lint Lone 2>"$tmp/lint" >/dev/null || status=$?
+[ $status -eq 2 ] && grep -q "the module configurator-certificates is not installed" "$tmp/lint" ||
+    fail "lint without the module: exit $status, $(cat "$tmp/lint")"
 
 # A user who cannot write the executable's folder: needs root to become one.
 if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then

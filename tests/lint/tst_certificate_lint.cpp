@@ -1,7 +1,7 @@
 #include "CertificateFixture.h"
 
 #include "core/ConfigFile.h"
-#include "core/OpenSsl.h"
+#include "crypto/OpenSsl.h"
 #include "core/ParGen.h"
 #include "base/Xml.h"
 #include "lint/CertificateLint.h"
@@ -264,7 +264,9 @@ void TestCertificateLint::findings()
                                                           : QDateTime::currentDateTimeUtc();
     QStringList lines;
     bool chainFound = false;
-    for (const LintFinding &f : lintCertificates(compiled, moment)) {
+    const Result<QList<LintFinding>> findings = lintCertificates(compiled, moment);
+    QVERIFY2(findings.ok, qPrintable(findings.error));
+    for (const LintFinding &f : findings.value) {
         lines.append((f.severity == LintSeverity::Serious ? "S " : "W ") + findingLine(f));
         chainFound |=
             f.where == u"TLS_Server_Server_Certificate" || f.where == u"TLS_Server_Root_Certificate";

@@ -1,4 +1,4 @@
-#include "core/OpenSsl.h"
+#include "crypto/OpenSsl.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The certificate code on libcrypto is the module configurator-certificates, loaded when a
+// command or window first reads a certificate: the commands that never do (compile, say)
+// start without libcrypto, which costs a start a millisecond or more.
+
+// Names the module file to load instead of the installed one (a test names the one it built);
+// empty to look where the installed program looks. Unloads the module in use.
+void setCertificateModuleFile(const QString &file);
+
+// The function the module exports as symbol, or why the module cannot be loaded.
+Result<QFunctionPointer> certificateModuleFunction(const char *symbol);
+
+template<typename Function>
+Result<Function> certificateFunction(const char *symbol)
+{
+    const Result<QFunctionPointer> f = certificateModuleFunction(symbol);
+    if (!f.ok)
+        return Result<Function>::failure(f.error);
+    return Result<Function>::success(reinterpret_cast<Function>(f.value));
+}
+
+// What libcrypto reads of one PEM certificate.
+struct DecodedCertificate
+{
+    QString pem; // under the plain CERTIFICATE label
+    QByteArray der;
+    QString commonName;
+};
+
+// Decodes one PEM block (CERTIFICATE, X509 CERTIFICATE or TRUSTED CERTIFICATE); false unless
+// libcrypto decodes all of it, its public key and validity dates included.
+using DecodeCertificateFunction = bool (*)(const QByteArray &pemBlock, DecodedCertificate &decoded);
+inline constexpr char DecodeCertificateSymbol[] = "configuratorDecodeCertificate";

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "lint/CertificateLint.h"
+
+// lintCertificates' work on libcrypto, inside the certificate module.
+QList<LintFinding> checkCertificates(const CompiledTls &tls, const QDateTime &at);

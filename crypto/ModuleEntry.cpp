@@ -1,0 +1,34 @@
+// The certificate module's entry points: what core and lint resolve by name when they first
+// need libcrypto (core/CertificateModule.h, lint/CertificateLint.h).
+#include "core/CertificateModule.h"
+#include "crypto/CertificateChecks.h"
+#include "crypto/OpenSsl.h"
+
+#include <QtGlobal>
+
+#include <type_traits>
+
+extern "C" {
+
+Q_DECL_EXPORT bool configuratorDecodeCertificate(const QByteArray &pemBlock, DecodedCertificate &decoded)
+{
+    const X509Ptr cert = decodeCertificate(pemBlock);
+    decoded = {};
+    if (!cert)
+        return false;
+    decoded.pem = certificatePemText(cert.get());
+    decoded.der = certificateDer(cert.get());
+    decoded.commonName = commonName(cert.get());
+    return true;
+}
+
+Q_DECL_EXPORT void configuratorLintCertificates(const CompiledTls &tls, const QDateTime &at,
+                                                QList<LintFinding> &findings)
+{
+    findings = checkCertificates(tls, at);
+}
+}
+
+// The exported functions keep the types the callers expect.
+static_assert(std::is_same_v<decltype(&configuratorDecodeCertificate), DecodeCertificateFunction>);
+static_assert(std::is_same_v<decltype(&configuratorLintCertificates), LintCertificatesFunction>);
