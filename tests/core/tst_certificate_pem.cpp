@@ -117,7 +117,7 @@ void TestCertificatePem::withoutTheModule_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("missing") << "/nonexistent/configurator-certificates"
                              << "the module configurator-certificates is not installed (not in "
-                                    + QDir::toNativeSeparators("/nonexistent") + ")";
+                                    + QDir::toNativeSeparators(QFileInfo("/nonexistent/x").absolutePath()) + ")";
     QTest::newRow("not a library") << ""
                                    << "the module configurator-certificates cannot be loaded: ";
 }
