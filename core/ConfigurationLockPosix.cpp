@@ -50,20 +50,6 @@ bool stillAtPath(int fd, const QByteArray &path)
            && open.st_ino == named.st_ino;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 enum class Take { Taken, Busy, Failed, Moved };
 
 // One try: open or create the file (never through a link), lock it, check it is
@@ -147,8 +133,10 @@ FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitM
         (void)::fchmod(fd, 0600);
     // The info only names the holder; the flock is the lock, so a full disk that
     // leaves it out does not undo it.
-    if (::ftruncate(fd, 0) == 0)
-        (void)writeAll(fd, holderInfo());
+    QFile info;
+    if (info.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
+        && info.resize(0))
+        (void)info.write(holderInfo());
     m_held = std::make_unique<Held>(Held{path, fd});
     return FileResult::success();
 }
