@@ -43,11 +43,10 @@ QByteArray holderInfo()
 // the lock is then on a name nobody else sees.
 bool stillAtPath(int fd, const QByteArray &path)
 {
-    struct stat open
-    {
-    }, named{};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0 && open.st_dev == named.st_dev
-           && open.st_ino == named.st_ino;
+    struct stat locked = {};
+    struct stat named = {};
+    return ::fstat(fd, &locked) == 0 && ::lstat(path.constData(), &named) == 0
+           && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
 }
 
 enum class Take { Taken, Busy, Failed, Moved };
@@ -59,8 +58,7 @@ Take tryTake(const QByteArray &path, int &fd)
     fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return Take::Failed;
-    struct stat st
-    {};
+    struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Take::Failed;
@@ -74,6 +72,9 @@ Take tryTake(const QByteArray &path, int &fd)
         ::close(fd);
         return Take::Moved;
     }
+    // Every file in a configuration's folder is for its owner alone, whatever the umask.
+    if ((st.st_mode & 07777) != 0600)
+        (void)::fchmod(fd, 0600);
     return Take::Taken;
 }
 
@@ -126,11 +127,6 @@ FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitM
             QThread::msleep(std::clamp<qint64>(deadline.isForever() ? 5 : deadline.remainingTime(), 1, 5));
         }
     }
-    // Every file in a configuration's folder is for its owner alone, whatever the umask.
-    struct stat st
-    {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != 0600)
-        (void)::fchmod(fd, 0600);
     // The info only names the holder; the flock is the lock, so a full disk that
     // leaves it out does not undo it.
     QFile info;

@@ -69,6 +69,7 @@ void TestConfigurationLock::whatIsAtThePath_data()
     QTest::addColumn<bool>("taken");
     // The kernel dropped a killed holder's flock: its file is no obstacle.
     QTest::newRow("file of a killed holder") << Left::DeadHolder << true;
+    // Made as an older version makes it, readable by all: ours is the owner's alone.
     QTest::newRow("empty file") << Left::Empty << true;
     // Nothing is written through a link, wherever it points.
     QTest::newRow("link to a file") << Left::LinkToFile << false;
@@ -96,6 +97,8 @@ void TestConfigurationLock::whatIsAtThePath()
     }
     case Left::Empty:
         QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         break;
     case Left::LinkToFile: {
         QFile f(target);
@@ -125,6 +128,9 @@ void TestConfigurationLock::whatIsAtThePath()
         QVERIFY(QLockFile(path).getLockInfo(&pid, &host, &app));
         QCOMPARE(pid, QCoreApplication::applicationPid());
         QVERIFY(!readAll(path).contains("too many"));
+        struct stat st = {};
+        QVERIFY(::lstat(local(path).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
         lock.release();
         QVERIFY(!QFileInfo::exists(path));
         return;
