@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -46,14 +48,18 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A pid that ran and has ended.
-qint64 endedPid()
+// A holder that took the lock at path and ended without letting go; its pid.
+qint64 endedHolder(const QString &path)
 {
+    const QByteArray name = local(path);
     const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
+    if (pid == 0) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0600);
+        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? pid : 0;
 }
 
 QString programName()
@@ -88,9 +94,11 @@ void TestConfigurationLock::whatIsAtThePath()
     const QByteArray kept = "not the lock's\n";
     switch (left) {
     case Left::DeadHolder: {
+        const qint64 ended = endedHolder(path);
+        QVERIFY(ended != 0);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::number(endedPid()) + '\n' + programName().toUtf8() + '\n'
+        f.write(QByteArray::number(ended) + '\n' + programName().toUtf8() + '\n'
                 + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
                 + QSysInfo::bootUniqueId() + "\nand a line too many\n");
         break;
