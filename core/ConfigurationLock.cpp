@@ -1,57 +1,38 @@
 #include "core/ConfigurationLock.h"
+#include "core/ConfigurationLockText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLockFile>
 
-ConfigurationLock::ConfigurationLock() = default;
-
-ConfigurationLock::~ConfigurationLock()
+QString configurationLockPath(const QString &configurationDir)
 {
-    release();
+    return configurationDir + u'/' + ConfigurationLock::fileName();
 }
 
-bool ConfigurationLock::held() const
+static QString where(const QString &configurationDir)
 {
-    return m_lock && m_lock->isLocked();
+    return QDir::toNativeSeparators(configurationDir) + QStringLiteral(": ");
 }
 
-void ConfigurationLock::release()
+FileResult lockFileFailure(const QString &configurationDir)
 {
-    if (m_lock)
-        m_lock->unlock();
-    m_lock.reset();
+    return FileResult::failure(where(configurationDir) + QStringLiteral("cannot create the lock file ")
+                               + ConfigurationLock::fileName());
 }
 
-FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitMs)
+FileResult lockBusyFailure(const QString &configurationDir)
 {
-    release();
-    if (configurationDir.isEmpty())
-        return FileResult::failure(QStringLiteral("No configuration is open."));
-    const QString path = configurationDir + u'/' + fileName();
-    auto lock = std::make_unique<QLockFile>(path);
-    // Only a holder that has ended leaves a stale lock; a slow one is waited for.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(waitMs)) {
-        const QString where = QDir::toNativeSeparators(configurationDir) + QStringLiteral(": ");
-        if (lock->error() != QLockFile::LockFailedError)
-            return FileResult::failure(where + QStringLiteral("cannot create the lock file ") + fileName());
-        qint64 pid = 0;
-        QString host, app;
-        const QString holder =
-            lock->getLockInfo(&pid, &host, &app)
-                ? QStringLiteral("%1, process %2 on %3")
-                      .arg(app.isEmpty() ? QStringLiteral("a program") : app, QString::number(pid), host)
-                : QStringLiteral("a process that did not say which");
-        return FileResult::failure(where
-                                   + QStringLiteral("the configuration is being changed by another "
-                                                    "process (%1); try again when it has finished")
-                                         .arg(holder));
-    }
-    // Every file in a configuration's folder is for its owner alone.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    m_lock = std::move(lock);
-    return FileResult::success();
+    qint64 pid = 0;
+    QString host, app;
+    const QString holder =
+        QLockFile(configurationLockPath(configurationDir)).getLockInfo(&pid, &host, &app)
+            ? QStringLiteral("%1, process %2 on %3")
+                  .arg(app.isEmpty() ? QStringLiteral("a program") : app, QString::number(pid), host)
+            : QStringLiteral("a process that did not say which");
+    return FileResult::failure(where(configurationDir)
+                               + QStringLiteral("the configuration is being changed by another "
+                                                "process (%1); try again when it has finished")
+                                     .arg(holder));
 }
 
 FileResult withConfigurationLock(const QString &configurationDir, const std::function<FileResult()> &change)

@@ -5,8 +5,6 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
-
 // An advisory lock on one configuration, held while its files are read, changed
 // and written back, so that two processes (two imports, an import and an editor's
 // OK) never lose one another's change. Reads need none. Not reentrant: a holder
@@ -30,7 +28,8 @@ public:
     static QString fileName() { return QStringLiteral(".configuration.lock"); }
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    struct Held; // what the platform keeps while the lock is held
+    std::unique_ptr<Held> m_held;
 };
 
 // Runs change while holding the lock of the configuration in configurationDir.
