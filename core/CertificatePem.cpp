@@ -7,10 +7,14 @@
 
 namespace {
 
+Result<DecodeCertificateFunction> decoder()
+{
+    return certificateFunction<DecodeCertificateFunction>(DecodeCertificateSymbol);
+}
+
 std::optional<DecodedCertificate> decoded(const QByteArray &pemBlock)
 {
-    const Result<DecodeCertificateFunction> decode =
-        certificateFunction<DecodeCertificateFunction>(DecodeCertificateSymbol);
+    const Result<DecodeCertificateFunction> decode = decoder();
     DecodedCertificate cert;
     if (!decode.ok || !decode.value(pemBlock, cert))
         return std::nullopt;
@@ -118,8 +122,7 @@ FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificate
     const Result<QList<PemBlock>> blocks = readPemBlocks(bytes);
     if (!blocks.ok)
         return FileResult::failure(blocks.error);
-    const Result<DecodeCertificateFunction> decode =
-        certificateFunction<DecodeCertificateFunction>(DecodeCertificateSymbol);
+    const Result<DecodeCertificateFunction> decode = decoder();
     if (!decode.ok)
         return FileResult::failure(decode.error);
     QStringList found;
