@@ -3,7 +3,6 @@
 #include "base/FileWrite.h"
 #include "base/Xml.h"
 
-#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -64,10 +63,8 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fil
 
 Result<QByteArray> readChosenFile(const QString &path)
 {
-    Result<QByteArray> read = readFileBounded(path, XmlDocument::MaxFileSize);
-    if (!read.ok)
-        read.error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error;
-    return read;
+    // The reader's errors name the file already.
+    return readFileBounded(path, XmlDocument::MaxFileSize);
 }
 
 FileResult writeChosenFile(const QString &path, const QByteArray &bytes)
