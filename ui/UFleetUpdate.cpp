@@ -3,11 +3,11 @@
 #include "base/BuildConstants.h"
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
-#include "base/Xml.h"
 #include "core/Workspace.h"
 #include "fleet/FleetReport.h"
 #include "fleet/Preflight.h"
 #include "text/TextTable.h"
+#include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 
@@ -15,7 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QSignalBlocker>
@@ -51,11 +51,10 @@ TFFleetUpdate::TFFleetUpdate(UiContext &ctx, QWidget *parent) : QDialog(parent),
     createControls();
     Set_Lang();
     m_chooseOpen = [this] {
-        return QFileDialog::getOpenFileName(this, Btn_Load->toolTip(), QString(), m_ctx.texts.text(1232));
+        return FileDialogs::openFileName(this, Btn_Load->toolTip(), m_ctx.texts.text(1232));
     };
     m_chooseSave = [this] {
-        return QFileDialog::getSaveFileName(this, Btn_Save_Report->toolTip(), QString(),
-                                            m_ctx.texts.text(1233));
+        return FileDialogs::saveFileName(this, Btn_Save_Report->toolTip(), m_ctx.texts.text(1233));
     };
 }
 
@@ -260,7 +259,7 @@ void TFFleetUpdate::Btn_LoadClick()
     const QString path = m_chooseOpen ? m_chooseOpen() : QString();
     if (path.isEmpty())
         return;
-    const Result<QByteArray> bytes = readFileBounded(path, XmlDocument::MaxFileSize);
+    const Result<QByteArray> bytes = readChosenFile(path);
     if (!bytes.ok) {
         Messages::showError(this, bytes.error);
         return;
