@@ -354,3 +354,16 @@ QString csvField(const QString &field, QChar delimiter)
 {
     return quoted(marked(field), delimiter);
 }
+
+Result<CsvVariables> checkedVariablesFromCsv(const QByteArray &bytes, const TextTable &texts)
+{
+    Result<CsvVariables> read = variablesFromCsv(bytes);
+    if (!read.ok)
+        return read;
+    if (const ValidationResult v = Controllo_dati(read.value.rows); !v.ok) {
+        const QString where =
+            v.row > 0 ? QStringLiteral(" (line %1)").arg(read.value.lines[v.row - 1]) : QString();
+        return Result<CsvVariables>::failure(validationMessage(texts, v, where));
+    }
+    return read;
+}

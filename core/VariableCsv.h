@@ -28,6 +28,8 @@ struct CsvVariables
 // Reads such a file: BOM, delimiter and column order are taken from the file.
 // Fails, naming the line or row, for a file that would not store as it reads.
 Result<CsvVariables> variablesFromCsv(const QByteArray &bytes);
+// The same, then the variables' validation rules, whose message names the file's line.
+Result<CsvVariables> checkedVariablesFromCsv(const QByteArray &bytes, const TextTable &texts);
 
 // One record of a file that follows these exchange rules.
 struct CsvRecord

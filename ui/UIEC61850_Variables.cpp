@@ -120,15 +120,9 @@ void TFIEC61850_Variables::Btn_ImportCsvClick()
     const Result<QByteArray> bytes = readChosenFile(path);
     if (!bytes.ok)
         return Messages::showError(this, bytes.error);
-    const Result<CsvVariables> read = variablesFromCsv(bytes.value);
+    const Result<CsvVariables> read = checkedVariablesFromCsv(bytes.value, t);
     if (!read.ok)
         return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
-    if (const ValidationResult v = ::Controllo_dati(read.value.rows); !v.ok) {
-        const QString where =
-            v.row > 0 ? QStringLiteral(" (line %1)").arg(read.value.lines[v.row - 1]) : QString();
-        return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ")
-                                             + validationMessage(t, v, where));
-    }
     GridEdits edits(*ACG);
     showRows(read.value.rows);
 }

@@ -16,18 +16,12 @@ int cmdImportVariables(CliContext &ctx)
     QByteArray bytes;
     if (const int code = readInputFile(ctx, path, bytes); code != ExitOk)
         return code;
-    const Result<CsvVariables> read = variablesFromCsv(bytes);
+    const Result<CsvVariables> read = checkedVariablesFromCsv(bytes, files.texts);
     if (!read.ok) {
         ctx.err << path << ": " << read.error << "\n";
         return ExitFailed;
     }
     const QList<TIEC61850_Var_Row> &rows = read.value.rows;
-    if (const ValidationResult v = Controllo_dati(rows); !v.ok) {
-        const QString where =
-            v.row > 0 ? QStringLiteral(" (line %1)").arg(read.value.lines[v.row - 1]) : QString();
-        ctx.err << path << ": " << validationMessage(files.texts, v, where) << "\n";
-        return ExitFailed;
-    }
     if (const FileResult r = saveVariableList(files.ws.IEC61850VariablesFile, rows); !r.ok) {
         ctx.err << r.error << "\n";
         return ExitFailed;
