@@ -217,16 +217,12 @@ void Reset_Server_Model(TIEC61850 &model)
 
 FileResult Read_Variables(const QString &path, TIEC61850 &model, QList<int> *rowNumbers)
 {
-    model.Variables.clear();
-    model.Var_Number = 0;
-    if (rowNumbers)
-        rowNumbers->clear();
+    // A missing file, or one that cannot be read, leaves the document empty: no variables.
     XmlDocument doc;
-    QList<XmlElement> rows;
-    const FileResult result = enabledRows(path, rows, doc, rowNumbers);
-    if (result.ok)
-        readVariables(rows, model);
-    return result;
+    bool present = false;
+    const FileResult loaded = loadConfigFile(path, doc, present);
+    Read_Variables_From(doc, model, rowNumbers);
+    return loaded;
 }
 
 void Read_Variables_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers)

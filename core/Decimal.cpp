@@ -77,10 +77,10 @@ bool Str_To_Float_Sep(const QString &text, QChar mark, float &value)
     // Either mark is the decimal separator, so "2,5" and "2.5" read alike whatever
     // the system's separator; the mark is kept for callers that pass it.
     Q_UNUSED(mark);
-    if (!isDecimalText(text))
-        return false;
     QString s = text;
     s.replace(u',', u'.');
+    if (!isDecimalNumber(s))
+        return false;
     bool ok = false;
     const QString number = trimLow(s);
     double d = number.toDouble(&ok);

@@ -196,13 +196,11 @@ bool Save_Setting(const Workspace &ws, QString *error)
     if (!s.WindowGeometry.isEmpty())
         writeWindows(root, s.WindowGeometry);
     // Closing the tool saves the settings; when they are as stored, the file stays untouched.
-    const QFileInfo file(ws.settingsFile());
-    if (file.isFile() && !file.isSymLink()) {
-        const QByteArray bytes = doc.toBytes();
-        const Result<QByteArray> stored = readFileBounded(ws.settingsFile(), bytes.size() + 1);
-        if (stored.ok && stored.value == bytes)
-            return true;
-    }
+    // A missing file, a link or anything but a plain file fails the read and goes to the writer.
+    const QByteArray bytes = doc.toBytes();
+    const Result<QByteArray> stored = readFileBounded(ws.settingsFile(), bytes.size() + 1);
+    if (stored.ok && stored.value == bytes)
+        return true;
     return doc.saveFile(ws.settingsFile(), error);
 }
 
