@@ -201,10 +201,7 @@ class UnsupportedEchoClient : public EchoClient
 public:
     EchoReply echo(const QString &, const QByteArray &, int) override
     {
-        EchoReply r;
-        r.sent = false;
-        r.error = QLatin1String(kUnsupported);
-        return r;
+        return echoNotSent(QLatin1String(kUnsupported));
     }
 };
 } // namespace
