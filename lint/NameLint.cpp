@@ -1,20 +1,6 @@
 #include "lint/NameLint.h"
 
-namespace {
-
-// Windows keeps these names for devices, with any extension ("NUL.txt") and in any case.
-bool isDeviceName(const QString &stem)
-{
-    const QString upper = stem.toUpper();
-    for (const char *device : {"CON", "PRN", "AUX", "NUL"})
-        if (upper == QLatin1String(device))
-            return true;
-    return upper.size() == 4
-           && (upper.startsWith(QLatin1String("COM")) || upper.startsWith(QLatin1String("LPT")))
-           && upper[3] >= u'1' && upper[3] <= u'9';
-}
-
-} // namespace
+#include "core/FolderName.h"
 
 QList<LintFinding> lintConfigurationName(const QString &name)
 {
@@ -24,7 +10,7 @@ QList<LintFinding> lintConfigurationName(const QString &name)
                     text + QStringLiteral(": a colleague on Windows or a shared drive cannot open it")});
     };
     const QString stem = name.left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
-    if (isDeviceName(stem.trimmed()))
+    if (isWindowsDeviceName(name))
         warn(QStringLiteral("\"%1\" is a device name on Windows").arg(stem.trimmed().toUpper()));
     if (name.endsWith(u'.') || name.endsWith(u' '))
         warn(name.endsWith(u'.') ? QStringLiteral("the name ends in a dot, which Windows drops")
