@@ -193,28 +193,6 @@ private:
     int m_line = 1;
 };
 
-// Field index of each column, from the header's captions.
-FileResult headerColumns(const QStringList &header, QList<int> &fieldOf)
-{
-    const QStringList captions = variableCsvCaptions();
-    fieldOf = QList<int>(kColumnCount, -1);
-    for (int f = 0; f < header.size(); ++f) {
-        int match = -1;
-        for (int k = 0; k < kColumnCount; ++k)
-            if (captions[k].compare(trimLow(header[f]), Qt::CaseInsensitive) == 0)
-                match = k;
-        if (match < 0)
-            return FileResult::failure(QStringLiteral("line 1: unknown column \"%1\"").arg(header[f]));
-        if (fieldOf[match] >= 0)
-            return FileResult::failure(QStringLiteral("line 1: column \"%1\" twice").arg(captions[match]));
-        fieldOf[match] = f;
-    }
-    for (int k = 0; k < kColumnCount; ++k)
-        if (fieldOf[k] < 0)
-            return FileResult::failure(QStringLiteral("line 1: no column \"%1\"").arg(captions[k]));
-    return FileResult::success();
-}
-
 FileResult decodeText(const QByteArray &bytes, QString &text)
 {
     const auto encoding = QStringConverter::encodingForData(bytes);
@@ -291,9 +269,11 @@ Result<CsvVariables> variablesFromCsv(const QByteArray &bytes)
     // One field more than the columns is enough to show a column unknown or twice.
     if (const FileResult r = cursor.next(header, kColumnCount + 1); !r.ok)
         return Read::failure(r.error);
-    QList<int> fieldOf;
-    if (const FileResult r = headerColumns(header.fields, fieldOf); !r.ok)
-        return Read::failure(r.error);
+    const QStringList captions = variableCsvCaptions();
+    const Result<QList<int>> columns = headerFields(header, captions, captions, false);
+    if (!columns.ok)
+        return Read::failure(columns.error);
+    const QList<int> &fieldOf = columns.value;
     QList<Record> data;
     int rowCount = 0;
     for (cursor.skipEmptyLines(); !cursor.atEnd(); cursor.skipEmptyLines()) {
@@ -312,7 +292,6 @@ Result<CsvVariables> variablesFromCsv(const QByteArray &bytes)
     TIEC61850_Var_Row reset;
     reset.Enable = QStringLiteral("Y");
     CsvVariables read{QList<TIEC61850_Var_Row>(kVariableRows, reset), {}};
-    const QStringList captions = variableCsvCaptions();
     for (int r = 0; r < data.size(); ++r) {
         const Record &record = data[r];
         if (record.count != header.count)
@@ -366,4 +345,31 @@ Result<CsvVariables> checkedVariablesFromCsv(const QByteArray &bytes, const Text
         return Result<CsvVariables>::failure(validationMessage(texts, v, where));
     }
     return read;
+}
+
+Result<QList<int>> headerFields(const CsvRecord &header, const QStringList &names,
+                                const QStringList &required, bool othersAllowed)
+{
+    using R = Result<QList<int>>;
+    QList<int> fieldOf(names.size(), -1);
+    for (int f = 0; f < header.fields.size(); ++f) {
+        const QString name = trimLow(header.fields[f]);
+        qsizetype match = -1;
+        for (qsizetype k = 0; k < names.size(); ++k)
+            if (names[k].compare(name, Qt::CaseInsensitive) == 0)
+                match = k;
+        if (match < 0 && othersAllowed)
+            continue;
+        if (match < 0)
+            return R::failure(
+                QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(header.fields[f]));
+        if (fieldOf[match] >= 0)
+            return R::failure(
+                QStringLiteral("line %1: column \"%2\" twice").arg(header.line).arg(names[match]));
+        fieldOf[match] = f;
+    }
+    for (const QString &name : required)
+        if (fieldOf[names.indexOf(name)] < 0)
+            return R::failure(QStringLiteral("line %1: no column \"%2\"").arg(header.line).arg(name));
+    return R::success(fieldOf);
 }

@@ -44,5 +44,10 @@ struct CsvRecord
 // line and splits the records (empty lines left out), formula marks taken away;
 // fails naming the line. Past maxFields a record's fields are only counted.
 FileResult csvRecords(const QByteArray &bytes, QList<CsvRecord> &records, int maxFields = 64);
+// The field of each of names in the header (case and surrounding blanks ignored),
+// -1 where absent. Fails for a required column missing, a column twice, or one
+// not in names unless others are allowed.
+Result<QList<int>> headerFields(const CsvRecord &header, const QStringList &names,
+                                const QStringList &required, bool othersAllowed);
 // A field as the writer above writes it: marked and quoted when it must be.
 QString csvField(const QString &field, QChar delimiter);

@@ -126,30 +126,3 @@ Result<QList<CsvRecord>> csvTable(const QByteArray &bytes)
         return R::failure(QStringLiteral("the file has no header row"));
     return R::success(records);
 }
-
-Result<QList<int>> headerFields(const CsvRecord &header, const QStringList &names,
-                                const QStringList &required, bool othersAllowed)
-{
-    using R = Result<QList<int>>;
-    QList<int> fieldOf(names.size(), -1);
-    for (int f = 0; f < header.fields.size(); ++f) {
-        const QString name = trimLow(header.fields[f]);
-        qsizetype match = -1;
-        for (qsizetype k = 0; k < names.size(); ++k)
-            if (names[k].compare(name, Qt::CaseInsensitive) == 0)
-                match = k;
-        if (match < 0 && othersAllowed)
-            continue;
-        if (match < 0)
-            return R::failure(
-                QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(header.fields[f]));
-        if (fieldOf[match] >= 0)
-            return R::failure(
-                QStringLiteral("line %1: column \"%2\" twice").arg(header.line).arg(names[match]));
-        fieldOf[match] = f;
-    }
-    for (const QString &name : required)
-        if (fieldOf[names.indexOf(name)] < 0)
-            return R::failure(QStringLiteral("line %1: no column \"%2\"").arg(header.line).arg(name));
-    return R::success(fieldOf);
-}

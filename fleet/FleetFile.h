@@ -34,8 +34,3 @@ bool parseIpv4(const QString &text, quint32 *value = nullptr);
 // The records of a CSV file of the exchange rules, the header first; fails naming
 // the line, or when there is not even a header.
 Result<QList<CsvRecord>> csvTable(const QByteArray &bytes);
-// The field of each of names in the header (case and surrounding blanks ignored),
-// -1 where absent. Fails for a required column missing, a column twice, or one
-// not in names unless others are allowed.
-Result<QList<int>> headerFields(const CsvRecord &header, const QStringList &names,
-                                const QStringList &required, bool othersAllowed);
