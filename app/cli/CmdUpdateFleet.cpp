@@ -1,9 +1,9 @@
 #include "app/cli/Cli.h"
 #include "app/cli/CliOptions.h"
+#include "app/cli/Console.h"
 
 #include "base/FileWrite.h"
 #include "core/Workspace.h"
-#include "fleet/Console.h"
 #include "fleet/FleetReport.h"
 #include "fleet/Preflight.h"
 #include "text/TextTable.h"

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // The command line and the standard streams as each platform hands them over.
 
 // Every argument, the program's first, exactly as typed.
@@ -10,3 +12,16 @@ QStringList commandLineArguments(int argc, char *argv[]);
 QString programName(const QString &argv0);
 // Makes standard output and error write the bytes given to them, unchanged.
 void prepareStandardStreams();
+
+// Ctrl+C in the terminal asks a fleet run to stop after the current device.
+void catchInterrupt();
+bool interruptRequested();
+void clearInterrupt();
+
+// Run in the updater's process before it starts, so that the terminal's Ctrl+C,
+// which reaches every program of the terminal's group, does not cut a device's
+// update off in its middle. Empty where there is no such step.
+std::function<void()> updaterIgnoresInterrupt();
+
+// Standard output is a terminal: the overall progress line is drawn there.
+bool stdoutIsTerminal();

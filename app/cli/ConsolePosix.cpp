@@ -2,6 +2,20 @@
 
 #include <QFileInfo>
 
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int)
+{
+    interrupted = 1;
+}
+
+} // namespace
+
 QStringList commandLineArguments(int argc, char *argv[])
 {
     QStringList args;
@@ -17,3 +31,33 @@ QString programName(const QString &argv0)
 
 void prepareStandardStreams()
 {}
+
+void catchInterrupt()
+{
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool interruptRequested()
+{
+    return interrupted != 0;
+}
+
+void clearInterrupt()
+{
+    interrupted = 0;
+}
+
+// An ignored signal stays ignored across exec.
+std::function<void()> updaterIgnoresInterrupt()
+{
+    return [] { ::signal(SIGINT, SIG_IGN); };
+}
+
+bool stdoutIsTerminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
