@@ -51,8 +51,6 @@ QRect centredCheckRect(const QStyleOptionViewItem &option)
     return QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect);
 }
 
-// Paints check boxes centred, gives list columns their combo boxes and keeps a
-// multi-line text exactly, line breaks included.
 // A list cell's editor: a choice made in its drop-down list is the cell's new
 // text at once, as nothing else is left to type.
 class ListEditor : public QComboBox
@@ -84,6 +82,8 @@ private:
     bool m_fromList = false;
 };
 
+// Paints check boxes centred, gives list columns their combo boxes and keeps a
+// multi-line text exactly, line breaks included.
 class GridDelegate : public QStyledItemDelegate
 {
 public:

@@ -39,8 +39,8 @@ void TableEditor::recordEdit()
         return;
     auto apply = [this](const QStringList &texts) { showGridTexts(texts); };
     m_undo->push(new SnapshotCommand<QStringList>(m_lastTexts, now, apply));
+    // The stack's indexChanged marks the window.
     m_lastTexts = std::move(now);
-    setWindowModified(Is_Change());
 }
 
 void TableEditor::showGridTexts(const QStringList &texts)
