@@ -602,3 +602,15 @@ QList<Difference> compareImages(const QString &file, const QByteArray &a, const 
     }
     return out;
 }
+
+Result<QList<Difference>> compareCompiledImages(const Workspace &a, const Workspace &b)
+{
+    CompiledImages images[2];
+    const Workspace *ws[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i)
+        if (const FileResult r = Compile_Images(*ws[i], images[i]); !r.ok)
+            return Result<QList<Difference>>::failure(r.error);
+    return Result<QList<Difference>>::success(
+        compareImages(QStringLiteral("bank1.bin"), images[0].bank1, images[1].bank1)
+        + compareImages(QStringLiteral("bank2.bin"), images[0].bank2, images[1].bank2));
+}

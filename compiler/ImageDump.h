@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -31,3 +33,7 @@ ImageKind imageKind(const QByteArray &bytes);
 // bank 1's values decoded, bank 2's only placed. file names the image.
 struct Difference;
 QList<Difference> compareImages(const QString &file, const QByteArray &a, const QByteArray &b);
+// Both images of two configurations, compiled in memory (bin/ stays as it is) and compared;
+// fails with the first compile's error.
+struct Workspace;
+Result<QList<Difference>> compareCompiledImages(const Workspace &a, const Workspace &b);

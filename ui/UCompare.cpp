@@ -1,7 +1,6 @@
 #include "ui/UCompare.h"
 
 #include "base/BuildConstants.h"
-#include "compiler/Compiler.h"
 #include "compiler/ImageDump.h"
 #include "core/ConfigurationDiff.h"
 #include "core/KnownCertList.h"
@@ -48,13 +47,7 @@ Result<QList<Difference>> differences(const Loaded (&c)[2], bool images)
     if (!images)
         return Result<QList<Difference>>::success(compareConfigurations(
             {c[0].parGen, c[0].variables, c[0].knownCerts}, {c[1].parGen, c[1].variables, c[1].knownCerts}));
-    CompiledImages compiled[2];
-    for (int i = 0; i < 2; ++i)
-        if (const FileResult r = Compile_Images(c[i].ws, compiled[i]); !r.ok)
-            return Result<QList<Difference>>::failure(r.error);
-    return Result<QList<Difference>>::success(
-        compareImages(QStringLiteral("bank1.bin"), compiled[0].bank1, compiled[1].bank1)
-        + compareImages(QStringLiteral("bank2.bin"), compiled[0].bank2, compiled[1].bank2));
+    return compareCompiledImages(c[0].ws, c[1].ws);
 }
 
 } // namespace

@@ -1,24 +1,8 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
-#include "compiler/Compiler.h"
 #include "compiler/ImageDump.h"
 #include "core/ConfigurationDiff.h"
-
-namespace {
-
-// The images compiled in memory: bin/ stays as it is.
-bool compileBoth(CliContext &ctx, ConfigurationFiles (&files)[2], CompiledImages (&images)[2])
-{
-    for (int i = 0; i < 2; ++i)
-        if (const FileResult r = Compile_Images(files[i].ws, images[i]); !r.ok) {
-            ctx.err << r.error << "\n";
-            return false;
-        }
-    return true;
-}
-
-} // namespace
 
 int cmdDiff(CliContext &ctx)
 {
@@ -31,11 +15,12 @@ int cmdDiff(CliContext &ctx)
             return code;
     QList<Difference> differences;
     if (ctx.isSet(QStringLiteral("images"))) {
-        CompiledImages images[2];
-        if (!compileBoth(ctx, files, images))
+        const Result<QList<Difference>> compared = compareCompiledImages(files[0].ws, files[1].ws);
+        if (!compared.ok) {
+            ctx.err << compared.error << "\n";
             return ExitUsage;
-        differences = compareImages(QStringLiteral("bank1.bin"), images[0].bank1, images[1].bank1)
-                      + compareImages(QStringLiteral("bank2.bin"), images[0].bank2, images[1].bank2);
+        }
+        differences = compared.value;
     } else {
         differences = compareConfigurations({files[0].parGen, files[0].variables, files[0].knownCerts},
                                             {files[1].parGen, files[1].variables, files[1].knownCerts});
