@@ -1,3 +1,4 @@
+#include "FileTree.h"
 #include "FlushCounter.h"
 
 #include "core/ConfigurationLock.h"
@@ -36,17 +37,6 @@ private slots:
 namespace {
 
 enum class Left { DeadHolder, Empty, LinkToFile, LinkToNowhere, Folder, Pipe };
-
-QByteArray local(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A holder that took the lock at path and ended without letting go; its pid.
 qint64 endedHolder(const QString &path)

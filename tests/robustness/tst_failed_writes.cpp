@@ -96,12 +96,6 @@ Target target(const QString &name)
             }};
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestFailedWrites : public QObject

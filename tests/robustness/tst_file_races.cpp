@@ -42,17 +42,6 @@ private slots:
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray local(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
 mode_t modeOf(const QString &path)
 {
     struct stat st
