@@ -25,14 +25,6 @@ std::string cliExe()
     return other && *other ? other : CLI_EXE;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // Runs the yardstick and the measured program in turn, each iteration in the other order,
 // so that drift of the machine falls on both; reports the measured program's time and
 // the medians of both and of their ratio.

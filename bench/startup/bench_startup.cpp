@@ -50,12 +50,6 @@ BENCHMARK(BM_ConfiguratorStartup)->UseManualTime()->Unit(benchmark::kMillisecond
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Runs taken in turns, each tool run divided by the yardstick run beside it, so
 // that a load from elsewhere on the machine falls on both alike; the medians of
 // those paired ratios, to the first paint and to the end of the process.

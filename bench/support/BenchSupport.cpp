@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "base/Xml.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -178,4 +179,13 @@ std::map<int, double> runBenchmarksByCounter(int &argc, char **argv, const char 
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return times;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }

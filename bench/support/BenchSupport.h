@@ -35,6 +35,9 @@ void measureChild(benchmark::State &state, const std::vector<std::string> &args,
 // A temporary folder for the run, made once.
 std::string benchFolder();
 
+// The middle value (the mean of the two middle ones for an even count); 0 for none.
+double median(std::vector<double> values);
+
 // Runs the benchmarks given on the command line and returns each run's mean time in
 // milliseconds keyed by the value of its counter, for ratios between two sizes.
 std::map<int, double> runBenchmarksByCounter(int &argc, char **argv, const char *counter);
