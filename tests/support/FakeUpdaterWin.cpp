@@ -113,9 +113,7 @@ int run(std::string command, const std::string &self)
         return std::atoi(rest.c_str());
     }
     if (command.rfind("touch ", 0) == 0) {
-        std::string file = trimmed(command.substr(6));
-        if (file.size() >= 2 && (file.front() == '\'' || file.front() == '"'))
-            file = file.substr(1, file.size() - 2);
+        std::string file = unquoted(command.substr(6));
         if (file.rfind("$0", 0) == 0)
             file = self + file.substr(2);
         appendFile(wide(file), "");
