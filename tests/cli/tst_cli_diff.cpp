@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 // diff: what a person needs to know about two configurations, and no secret.
@@ -66,11 +65,9 @@ void write(const TempWorkspace &tmp, const QString &name, Configuration c)
 // openssl's own fingerprint, as the diff is to print it.
 QString fingerprint(const TestCertificates &certs, const QString &file)
 {
-    QProcess p;
-    p.start(QStringLiteral("openssl"),
-            {"x509", "-noout", "-fingerprint", "-sha256", "-in", certs.path(file)});
-    p.waitForFinished();
-    const QByteArray out = p.readAllStandardOutput().trimmed(); // sha256 Fingerprint=AB:...
+    QByteArray out;
+    runOpenssl(QString(), {"x509", "-noout", "-fingerprint", "-sha256", "-in", certs.path(file)}, &out);
+    out = out.trimmed(); // sha256 Fingerprint=AB:...
     return QString::fromLatin1(out.mid(out.indexOf('=') + 1));
 }
 

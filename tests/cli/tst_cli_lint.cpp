@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QProcess>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -160,10 +159,9 @@ void TestCliLint::certificatesAtADate()
 // The server certificate's end, to the second, as openssl reads it.
 QDateTime notAfter(const TestCertificates &certs)
 {
-    QProcess p;
-    p.start(QStringLiteral("openssl"), {"x509", "-noout", "-enddate", "-in", certs.path("server.pem")});
-    p.waitForFinished();
-    const QByteArray line = p.readAllStandardOutput().trimmed(); // notAfter=Dec 21 02:55:00 2027 GMT
+    QByteArray out;
+    runOpenssl(QString(), {"x509", "-noout", "-enddate", "-in", certs.path("server.pem")}, &out);
+    const QByteArray line = out.trimmed(); // notAfter=Dec 21 02:55:00 2027 GMT
     const QString text = QString::fromLatin1(line.mid(line.indexOf('=') + 1)).simplified();
     QDateTime t = QLocale::c().toDateTime(text, QStringLiteral("MMM d HH:mm:ss yyyy 'GMT'"));
     t.setTimeZone(QTimeZone::utc());

@@ -6,7 +6,6 @@
 #include "base/Xml.h"
 #include "lint/CertificateLint.h"
 
-#include <QProcess>
 #include <QtTest>
 
 class TestCertificateLint : public QObject
@@ -94,10 +93,7 @@ bool opensslVerifies(const QString &dir, const QString &server, const QString &r
         args << "-untrusted"
              << "chain.pem";
     }
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("openssl"), args << "leaf.pem");
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return runOpenssl(dir, args << "leaf.pem");
 }
 
 } // namespace

@@ -5,20 +5,23 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace {
-
-bool openssl(const QString &dir, const QStringList &args, QString &why)
+bool runOpenssl(const QString &dir, const QStringList &args, QByteArray *out, QString *why)
 {
     QProcess p;
     p.setWorkingDirectory(dir);
     p.start(QStringLiteral("openssl"), args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        why = QStringLiteral("openssl ") + args.join(u' ') + QStringLiteral(": ")
-              + QString::fromLocal8Bit(p.readAllStandardError());
+        if (why)
+            *why = QStringLiteral("openssl ") + args.join(u' ') + QStringLiteral(": ")
+                   + QString::fromLocal8Bit(p.readAllStandardError());
         return false;
     }
+    if (out)
+        *out = p.readAllStandardOutput();
     return true;
 }
+
+namespace {
 
 // A self-signed certificate with a new key: "req -x509 -newkey".
 QStringList selfSigned(const QString &name, const QStringList &newKey, const QString &cn)
@@ -116,7 +119,7 @@ QString TestCertificates::make()
             return QStringLiteral("cannot write ") + name;
     QString why;
     for (const QStringList &step : steps)
-        if (!openssl(dir, step, why))
+        if (!runOpenssl(dir, step, nullptr, &why))
             return why;
     // openssl writes CR LF on Windows: LF everywhere keeps the expected texts the same.
     for (const QFileInfo &file : QDir(dir).entryInfoList({"*.pem", "*.key"}, QDir::Files)) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Certificates and keys made with the openssl command for one test run:
@@ -23,6 +25,11 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Runs the openssl command in dir: true when it exits with 0; out gets its output, why (on a
+// failure) the command and what it said.
+bool runOpenssl(const QString &dir, const QStringList &args, QByteArray *out = nullptr,
+                QString *why = nullptr);
 
 // Makes certs in a test function: skips clearly without the openssl command, fails
 // when openssl fails.
