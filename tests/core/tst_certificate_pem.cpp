@@ -74,26 +74,8 @@ void TestCertificatePem::files()
     QFETCH(QString, error);
 
     QByteArray bytes;
-    for (const QString &part : parts) {
-        if (!part.startsWith(u'@')) {
-            bytes += part.toUtf8();
-            continue;
-        }
-        const QStringList nameAndForm = part.mid(1).split(u'~');
-        QByteArray text = m_certs.text(nameAndForm.first()).toUtf8();
-        const QString form = nameAndForm.value(1);
-        if (form == u"crlf")
-            text.replace("\n", "\r\n");
-        if (form == u"blanks")
-            text.replace("-----\n", "-----  \t\n");
-        if (form == u"x509")
-            text.replace("CERTIFICATE-----", "X509 CERTIFICATE-----");
-        if (form == u"endtypo")
-            text.replace("END CERTIFICATE", "END CERTIFICAT");
-        if (form == u"noend")
-            text.truncate(text.indexOf("-----END"));
-        bytes += text;
-    }
+    for (const QString &part : parts)
+        bytes += m_certs.resolve(part).toUtf8();
     error.replace("{after server}", QString::number(m_certs.text("server.pem").count(u'\n') + 1));
     QStringList certificates{"untouched"};
     const FileResult r = readPemCertificates(bytes, certificates);
@@ -117,7 +99,8 @@ void TestCertificatePem::withoutTheModule_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("missing") << "/nonexistent/configurator-certificates"
                              << "the module configurator-certificates is not installed (not in "
-                                    + QDir::toNativeSeparators(QFileInfo("/nonexistent/x").absolutePath()) + ")";
+                                    + QDir::toNativeSeparators(QFileInfo("/nonexistent/x").absolutePath())
+                                    + ")";
     QTest::newRow("not a library") << ""
                                    << "the module configurator-certificates cannot be loaded: ";
 }

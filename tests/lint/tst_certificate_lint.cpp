@@ -25,24 +25,12 @@ namespace {
 
 enum class At { Now, BeforeServer, NearServerExpiry, AfterServer };
 
-// "@name" is a file of the fixture ("@name~x509": relabelled X509 CERTIFICATE, "@name~crlf":
-// with CR LF line ends), anything else the text itself; "+" joins several.
+// Fixture texts (TestCertificates::resolve); "+" joins several.
 QString resolve(const TestCertificates &certs, const QString &names)
 {
     QString all;
-    for (const QString &part : names.split(u'+')) {
-        if (!part.startsWith(u'@')) {
-            all += part;
-            continue;
-        }
-        const QStringList nameAndForm = part.mid(1).split(u'~');
-        QString text = certs.text(nameAndForm.first());
-        if (nameAndForm.value(1) == u"x509")
-            text.replace(QStringLiteral("CERTIFICATE-----"), QStringLiteral("X509 CERTIFICATE-----"));
-        if (nameAndForm.value(1) == u"crlf")
-            text.replace(u'\n', QStringLiteral("\r\n"));
-        all += text;
-    }
+    for (const QString &part : names.split(u'+'))
+        all += certs.resolve(part);
     return all;
 }
 

@@ -142,3 +142,23 @@ QString TestCertificates::text(const QString &name) const
     QFile f(path(name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
+
+QString TestCertificates::resolve(const QString &part) const
+{
+    if (!part.startsWith(u'@'))
+        return part;
+    const QStringList nameAndForm = part.mid(1).split(u'~');
+    QString text = this->text(nameAndForm.first());
+    const QString form = nameAndForm.value(1);
+    if (form == u"crlf")
+        text.replace(u'\n', QStringLiteral("\r\n"));
+    if (form == u"blanks")
+        text.replace(QStringLiteral("-----\n"), QStringLiteral("-----  \t\n"));
+    if (form == u"x509")
+        text.replace(QStringLiteral("CERTIFICATE-----"), QStringLiteral("X509 CERTIFICATE-----"));
+    if (form == u"endtypo")
+        text.replace(QStringLiteral("END CERTIFICATE"), QStringLiteral("END CERTIFICAT"));
+    if (form == u"noend")
+        text.truncate(text.indexOf(QStringLiteral("-----END")));
+    return text;
+}

@@ -20,6 +20,11 @@ public:
     // Empty when all were made, else why not (the tests skip then).
     QString make();
     QString text(const QString &name) const;
+    // "@name" is the text of a file of these, "@name~form" that text changed: "x509" relabelled
+    // X509 CERTIFICATE, "crlf" with CR LF line ends, "blanks" with blanks after the BEGIN and
+    // END lines, "endtypo" with END CERTIFICAT, "noend" cut before its END line. Anything else
+    // is the text itself.
+    QString resolve(const QString &part) const;
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private:
