@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "UiTestSupport.h"
 
 #include "base/FileWrite.h"
 #include "core/ConfigurationLock.h"
@@ -31,22 +31,13 @@
 namespace {
 
 // Both editors over a temporary tool folder with one open configuration.
-struct Fixture
+struct Fixture : PlantWorld
 {
-    TempWorkspace dir;
-    Workspace ws;
-    TextTable texts;
-    RowClipboard clipboard;
-    UiContext ctx{ws, texts, clipboard};
     QStringList shown;
     bool answer = true;
 
     Fixture()
     {
-        Init_Workspace(ws, dir.path());
-        texts.Build_Default_Texts();
-        dir.makeConfiguration(QStringLiteral("Plant"));
-        Activate_Configuration(ws, QStringLiteral("Plant"));
         Messages::setResponder([this](Messages::Kind, const QString &text) {
             shown << text;
             return answer;
