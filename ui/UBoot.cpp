@@ -180,12 +180,9 @@ void TFBoot::Btn_UpdateClick()
     QStringList parts;
     for (QLineEdit *field : E_IP)
         parts.append(field->text());
-    UpdateEnvironment env;
+    UpdateEnvironment env = m_update;
     env.echo = m_echo.get();
-    env.waitLimitMs = m_waitLimitMs;
-    env.updaterPath = m_updaterPath;
-    env.whileWaiting = [] { QCoreApplication::processEvents(); };
-    env.whilePinging = [] { QCoreApplication::processEvents(); };
+    env.whileWaiting = env.whilePinging = [] { QCoreApplication::processEvents(); };
     UpdateResult result;
     {
         const BusyWindow busy(this, &m_busy);

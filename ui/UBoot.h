@@ -33,8 +33,8 @@ public:
     // Test seams: the echo client (not owned; null means the system's) and the
     // updater program (empty means the one in the tool's folder).
     void setEchoClient(EchoClient *client) { m_echo.set(client); }
-    void setUpdaterPath(const QString &path) { m_updaterPath = path; }
-    void setWaitLimit(int ms) { m_waitLimitMs = ms; }
+    void setUpdaterPath(const QString &path) { m_update.updaterPath = path; }
+    void setWaitLimit(int ms) { m_update.waitLimitMs = ms; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -63,7 +63,6 @@ private:
     QPushButton *Btn_Update = nullptr;
 
     EchoClientChoice m_echo;
-    QString m_updaterPath;
-    int m_waitLimitMs = 150000;
+    UpdateEnvironment m_update; // the updater and its wait limit, as the seams set them
     bool m_busy = false;
 };

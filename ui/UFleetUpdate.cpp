@@ -308,7 +308,7 @@ bool TFFleetUpdate::Btn_CheckClick()
     }
     PreflightOptions options;
     options.strict = CB_Strict->isChecked();
-    options.updaterPath = m_updaterPath;
+    options.updaterPath = m_update.updaterPath;
     QList<RowCheck> checks;
     {
         const BusyWindow busy(this);
@@ -357,11 +357,9 @@ void TFFleetUpdate::Btn_StartClick()
     }
     const QList<FleetRow> list = rows();
     FleetEnvironment env;
+    env.update = m_update;
     env.update.echo = m_echo.get();
-    env.update.waitLimitMs = m_waitLimitMs;
-    env.update.updaterPath = m_updaterPath;
-    env.update.whileWaiting = [] { QCoreApplication::processEvents(); };
-    env.update.whilePinging = [] { QCoreApplication::processEvents(); };
+    env.update.whileWaiting = env.update.whilePinging = [] { QCoreApplication::processEvents(); };
     env.cancelled = [this] { return m_cancelled; };
     int ok = 0;
     env.deviceStarting = [this, &list, &t](qsizetype i) {

@@ -30,8 +30,8 @@ public:
     // (empty: the one in the tool's folder), its wait limit, and the file choosers
     // (an empty path means the user cancelled).
     void setEchoClient(EchoClient *client) { m_echo.set(client); }
-    void setUpdaterPath(const QString &path) { m_updaterPath = path; }
-    void setWaitLimit(int ms) { m_waitLimitMs = ms; }
+    void setUpdaterPath(const QString &path) { m_update.updaterPath = path; }
+    void setWaitLimit(int ms) { m_update.waitLimitMs = ms; }
     using Chooser = std::function<QString()>;
     void setOpenChooser(Chooser chooser) { m_chooseOpen = std::move(chooser); }
     void setSaveChooser(Chooser chooser) { m_chooseSave = std::move(chooser); }
@@ -79,8 +79,7 @@ private:
     QPushButton *Btn_Cancel = nullptr;
 
     EchoClientChoice m_echo;
-    QString m_updaterPath;
-    int m_waitLimitMs = 150000;
+    UpdateEnvironment m_update; // the updater and its wait limit, as the seams set them
     Chooser m_chooseOpen;
     Chooser m_chooseSave;
     QList<DeviceReport> m_reports;
