@@ -6,11 +6,12 @@
 
 // The one shape of "a value or the reason there is none": ok with a value, or
 // failed with a text for the user. Ignoring one is a compile warning, since an
-// ignored failure is a failure reported as success.
+// ignored failure is a failure reported as success; so is one never set, which
+// is why a default-made one has failed.
 template<typename T = void>
 struct [[nodiscard]] Result
 {
-    bool ok = true;
+    bool ok = false;
     QString error;
     T value{};
 
@@ -23,10 +24,10 @@ struct [[nodiscard]] Result
 template<>
 struct [[nodiscard]] Result<void>
 {
-    bool ok = true;
+    bool ok = false;
     QString error;
 
-    static Result success() { return {}; }
+    static Result success() { return {true, QString()}; }
     static Result failure(const QString &why) { return {false, why}; }
     explicit operator bool() const { return ok; }
 };

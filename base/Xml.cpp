@@ -313,39 +313,40 @@ XmlElement XmlDocument::root() const
     return XmlElement(const_cast<XmlNode *>(firstElement(*m_doc, nullptr)));
 }
 
-bool XmlDocument::loadFile(const QString &path, QString *error)
+namespace {
+XmlLoadObserver g_loadObserver = nullptr;
+}
+
+XmlLoadObserver setXmlLoadObserver(XmlLoadObserver observer)
+{
+    return std::exchange(g_loadObserver, observer);
+}
+
+Result<> XmlDocument::loadFile(const QString &path)
 {
     const Result<QByteArray> bytes = readFileBounded(path, MaxFileSize);
     if (!bytes.ok) {
-        if (error)
-            *error = bytes.error;
         m_doc = std::make_unique<XmlNode>(XmlNode::Document);
-        return false;
+        return Result<>::failure(bytes.error);
     }
-    if (!loadBytes(bytes.value, error)) {
-        if (error)
-            *error = path + ": " + *error;
-        return false;
-    }
-    return true;
+    if (g_loadObserver)
+        g_loadObserver(path);
+    const Result<> parsed = loadBytes(bytes.value);
+    if (!parsed.ok)
+        return Result<>::failure(path + ": " + parsed.error);
+    return parsed;
 }
 
-bool XmlDocument::loadBytes(const QByteArray &bytes, QString *error)
+Result<> XmlDocument::loadBytes(const QByteArray &bytes)
 {
     m_doc = std::make_unique<XmlNode>(XmlNode::Document);
-    if (bytes.size() > MaxFileSize) {
-        if (error)
-            *error = tooLarge(bytes.size(), MaxFileSize);
-        return false;
-    }
+    if (bytes.size() > MaxFileSize)
+        return Result<>::failure(tooLarge(bytes.size(), MaxFileSize));
     ParseState st;
     // Encoding from the BOM or the declaration: UTF-8, UTF-16, ISO-8859-1, US-ASCII.
     st.parser = XML_ParserCreate(nullptr);
-    if (!st.parser) {
-        if (error)
-            *error = QStringLiteral("out of memory");
-        return false;
-    }
+    if (!st.parser)
+        return Result<>::failure(QStringLiteral("out of memory"));
     st.open.push_back(m_doc.get());
     XML_SetUserData(st.parser, &st);
     XML_SetElementHandler(st.parser, onStart, onEnd);
@@ -353,13 +354,13 @@ bool XmlDocument::loadBytes(const QByteArray &bytes, QString *error)
     XML_SetStartDoctypeDeclHandler(st.parser, onDoctype);
     XML_SetParamEntityParsing(st.parser, XML_PARAM_ENTITY_PARSING_NEVER);
     const bool ok = XML_Parse(st.parser, bytes.constData(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+    Result<> result = Result<>::success();
     if (!ok) {
-        if (error)
-            *error = parseError(st);
+        result = Result<>::failure(parseError(st));
         m_doc = std::make_unique<XmlNode>(XmlNode::Document);
     }
     XML_ParserFree(st.parser);
-    return ok;
+    return result;
 }
 
 QByteArray XmlDocument::toBytes() const
@@ -372,10 +373,7 @@ QByteArray XmlDocument::toBytes() const
     return out.toUtf8();
 }
 
-bool XmlDocument::saveFile(const QString &path, QString *error, bool ownerOnly) const
+Result<> XmlDocument::saveFile(const QString &path, bool ownerOnly) const
 {
-    const FileResult written = writeFileAtomic(path, toBytes(), ownerOnly);
-    if (!written.ok && error)
-        *error = written.error;
-    return written.ok;
+    return writeFileAtomic(path, toBytes(), ownerOnly);
 }

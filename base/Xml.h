@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -60,14 +62,21 @@ public:
     // The first element of the document, whatever its name.
     XmlElement root() const;
 
-    bool loadFile(const QString &path, QString *error);
-    bool loadBytes(const QByteArray &bytes, QString *error);
+    // On failure the document is empty and the reason names the file (or the place
+    // of the parse error).
+    Result<> loadFile(const QString &path);
+    Result<> loadBytes(const QByteArray &bytes);
 
     // Characters that XML cannot hold are left out, so the output always reads back.
     QByteArray toBytes() const;
     // Written whole and atomically; ownerOnly for files that hold secrets.
-    bool saveFile(const QString &path, QString *error, bool ownerOnly = false) const;
+    Result<> saveFile(const QString &path, bool ownerOnly = false) const;
 
 private:
     std::unique_ptr<XmlNode> m_doc;
 };
+
+// Tests count the files parsed through this: it is called with each path loadFile
+// parses. Returns the observer it replaces; nullptr for none.
+using XmlLoadObserver = void (*)(const QString &path);
+XmlLoadObserver setXmlLoadObserver(XmlLoadObserver observer);

@@ -7,10 +7,7 @@
 FileResult saveConfigFile(XmlDocument &doc, const QString &path)
 {
     doc.addComment(QStringLiteral("SW_VERSION = ") + Build::SoftwareVersion);
-    QString error;
-    if (!doc.saveFile(path, &error, true))
-        return FileResult::failure(error);
-    return FileResult::success();
+    return doc.saveFile(path, true);
 }
 
 FileResult loadConfigFile(const QString &path, XmlDocument &doc, bool &found)
@@ -19,8 +16,5 @@ FileResult loadConfigFile(const QString &path, XmlDocument &doc, bool &found)
     found = !path.isEmpty() && pathPresent(path);
     if (!found)
         return FileResult::success();
-    QString error;
-    if (!doc.loadFile(path, &error))
-        return FileResult::failure(error);
-    return FileResult::success();
+    return doc.loadFile(path);
 }

@@ -167,7 +167,7 @@ void Load_Setting(Workspace &ws)
     ws.Settings = AppSettings();
     XmlDocument doc;
     // A file that is not XML counts as missing.
-    if (!QFileInfo(ws.settingsFile()).isFile() || !doc.loadFile(ws.settingsFile(), nullptr))
+    if (!QFileInfo(ws.settingsFile()).isFile() || !doc.loadFile(ws.settingsFile()).ok)
         return;
     const XmlElement root = doc.root();
     AppSettings &s = ws.Settings;
@@ -179,7 +179,7 @@ void Load_Setting(Workspace &ws)
     s.WindowGeometry = readWindows(root);
 }
 
-bool Save_Setting(const Workspace &ws, QString *error)
+FileResult Save_Setting(const Workspace &ws)
 {
     XmlDocument doc;
     XmlElement root = doc.createRoot(QStringLiteral("Conf_Settings"));
@@ -200,8 +200,8 @@ bool Save_Setting(const Workspace &ws, QString *error)
     const QByteArray bytes = doc.toBytes();
     const Result<QByteArray> stored = readFileBounded(ws.settingsFile(), bytes.size() + 1);
     if (stored.ok && stored.value == bytes)
-        return true;
-    return doc.saveFile(ws.settingsFile(), error);
+        return FileResult::success();
+    return doc.saveFile(ws.settingsFile());
 }
 
 void Resume_Configuration(Workspace &ws)

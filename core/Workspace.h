@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QHash>
 #include <QRect>
 #include <QString>
@@ -67,7 +69,7 @@ QString dataFile(const Workspace &ws, const QString &relativePath);
 // Where language files are looked for, in order: LanguageDir, then SystemDir's LANGUAGE.
 QStringList languageDirs(const Workspace &ws);
 void Load_Setting(Workspace &ws);
-bool Save_Setting(const Workspace &ws, QString *error = nullptr);
+FileResult Save_Setting(const Workspace &ws);
 void Resume_Configuration(Workspace &ws);
 void Set_Files(Workspace &ws);
 CreateOutcome Create_Configuration(Workspace &ws, const QString &name);

@@ -381,7 +381,7 @@ void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
     }
     if (button == Btn_Opz) {
         if (softOptionsDialog()->exec() == QDialog::Accepted) {
-            Save_Setting(m_ctx.ws);
+            saveSettings();
             armVersionCheck();
         }
         return;
@@ -439,7 +439,14 @@ void TFKestroneFirmWare::closeEvent(QCloseEvent *event)
 
 void TFKestroneFirmWare::FormClose()
 {
-    Save_Setting(m_ctx.ws);
+    saveSettings();
+}
+
+void TFKestroneFirmWare::saveSettings()
+{
+    // Settings that could not be written are said, as any write that failed.
+    if (const FileResult saved = Save_Setting(m_ctx.ws); !saved.ok)
+        Messages::showError(this, saved.error);
 }
 
 void TFKestroneFirmWare::L_NorvaneClick()

@@ -72,6 +72,7 @@ private:
     void showConfigurationLines();
     void Btn_Click(QAbstractButton *button);
     void FormClose();
+    void saveSettings();
     void L_NorvaneClick();
     void LL_UpdateLinkClick();
     void Show_Diagnostics();

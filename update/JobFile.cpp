@@ -126,8 +126,5 @@ FileResult Compile_XML_Parameter_New_Boot(const Workspace &ws, const QString &ad
     for (qsizetype i = 0; i < images.size(); ++i)
         addOperation(operations, ws, images[i], readBack, i == images.size() - 1);
 
-    QString error;
-    if (!doc.saveFile(jobFilePath(ws.AppDir), &error))
-        return FileResult::failure(error);
-    return FileResult::success();
+    return doc.saveFile(jobFilePath(ws.AppDir));
 }

@@ -27,7 +27,7 @@ QString pemLike(char fill, int bytes)
 void save(XmlDocument &doc, const QString &path)
 {
     doc.addComment(QStringLiteral("SW_VERSION = 1.003"));
-    doc.saveFile(path, nullptr);
+    (void)doc.saveFile(path);
 }
 
 } // namespace

@@ -199,7 +199,7 @@ void TestCliUpdate::updater()
     QCOMPARE(tmp.read("PROJECTS/" + kName + "/bin/bank2.bin").size(), 1116);
 
     XmlDocument job;
-    QVERIFY(job.loadFile(jobFilePath(tmp.path()), nullptr));
+    QVERIFY(job.loadFile(jobFilePath(tmp.path())).ok);
     QCOMPARE(job.root().childText("IP_Address_Dev").value_or(QString()), QString("127.0.0.1"));
     const XmlElement operations = job.root().child("Operations");
     QCOMPARE(texts(operations, "Ope_Start_Address"), startAddresses);

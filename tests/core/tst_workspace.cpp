@@ -48,7 +48,7 @@ void TestWorkspace::firstRun()
     QCOMPARE(ws.Settings.LastIPAddress, QStringLiteral("192.168.2.205"));
     QVERIFY(!ws.isOpen());
     QVERIFY(ws.ReadBack);
-    QVERIFY(Save_Setting(ws));
+    QVERIFY(Save_Setting(ws).ok);
     QCOMPARE(dir.read("Kestron.xml"),
              QByteArray("<Conf_Settings><lastproj><projectname/></lastproj>"
                         "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
@@ -71,7 +71,7 @@ void TestWorkspace::settingsRoundTrip()
     ws.Settings.DoubleClickAutoSize = true;
     ws.Settings.WindowGeometry = {{"TFParGen", QRect(-20, 30, 460, 500)},
                                   {"TFIEC61850_Variables", QRect(0, 0, 900, 300)}};
-    QVERIFY(Save_Setting(ws));
+    QVERIFY(Save_Setting(ws).ok);
     Workspace back;
     back.AppDir = ws.AppDir;
     Load_Setting(back);
@@ -149,16 +149,16 @@ void TestWorkspace::unchangedSettingsLeaveTheFile()
 {
     TempWorkspace dir;
     Workspace ws = started(dir);
-    QVERIFY(Save_Setting(ws));
+    QVERIFY(Save_Setting(ws).ok);
     const QDateTime old = QDateTime::currentDateTime().addDays(-1);
     {
         QFile file(ws.settingsFile());
         QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
     }
-    QVERIFY(Save_Setting(ws));
+    QVERIFY(Save_Setting(ws).ok);
     QCOMPARE(QFileInfo(ws.settingsFile()).lastModified(), old);
     ws.Settings.LanguageName = QStringLiteral("Deutsch");
-    QVERIFY(Save_Setting(ws));
+    QVERIFY(Save_Setting(ws).ok);
     QVERIFY(QFileInfo(ws.settingsFile()).lastModified() > old);
     Workspace back;
     back.AppDir = ws.AppDir;

@@ -9,6 +9,18 @@
 #include <QFileInfo>
 #include <QTest>
 
+namespace {
+
+// ok, with the reason (when wanted) in error, so a failed check prints it.
+bool outcome(const Result<> &r, QString *error)
+{
+    if (error)
+        *error = r.error;
+    return r.ok;
+}
+
+} // namespace
+
 class TestXml : public QObject
 {
     Q_OBJECT
@@ -57,10 +69,10 @@ void TestXml::roundTrip()
     doc.addComment("SW_VERSION = 1.003");
     TempWorkspace ws;
     QString error;
-    QVERIFY2(doc.saveFile(ws.filePath("a.xml"), &error), qPrintable(error));
+    QVERIFY2(outcome(doc.saveFile(ws.filePath("a.xml")), &error), qPrintable(error));
 
     XmlDocument back;
-    QVERIFY2(back.loadFile(ws.filePath("a.xml"), &error), qPrintable(error));
+    QVERIFY2(outcome(back.loadFile(ws.filePath("a.xml")), &error), qPrintable(error));
     QCOMPARE(back.root().childText("leaf").value(), text);
     QCOMPARE(back.root().child("row").attribute("Value").value(), text);
 }
@@ -78,7 +90,7 @@ void TestXml::documentShape()
 void TestXml::missingVersusEmpty()
 {
     XmlDocument doc;
-    QVERIFY(doc.loadBytes("<r><e/><row a=\"\"/></r>", nullptr));
+    QVERIFY(outcome(doc.loadBytes("<r><e/><row a=\"\"/></r>"), nullptr));
     QCOMPARE(doc.root().childText("e"), std::optional<QString>(QString()));
     QCOMPARE(doc.root().childText("missing"), std::nullopt);
     QCOMPARE(doc.root().child("row").attribute("a"), std::optional<QString>(QString()));
@@ -104,7 +116,7 @@ void TestXml::readsForeignForms()
     QFETCH(QByteArray, bytes);
     XmlDocument doc;
     QString error;
-    QVERIFY2(doc.loadBytes(bytes, &error), qPrintable(error));
+    QVERIFY2(outcome(doc.loadBytes(bytes), &error), qPrintable(error));
     QCOMPARE(doc.root().name(), QStringLiteral("Other"));
     QCOMPARE(doc.root().childText("x").value(), QString::fromUtf8("v\xC3\xA4"));
 }
@@ -115,10 +127,10 @@ void TestXml::parseErrorSaysWhere()
     ws.write("bad.xml", "<a>\n<b></a>");
     XmlDocument doc;
     QString error;
-    QVERIFY(!doc.loadFile(ws.filePath("bad.xml"), &error));
+    QVERIFY(!outcome(doc.loadFile(ws.filePath("bad.xml")), &error));
     QVERIFY2(error.contains("bad.xml") && error.contains("line 2"), qPrintable(error));
     QVERIFY(doc.root().isNull());
-    QVERIFY(!doc.loadBytes("", &error));
+    QVERIFY(!outcome(doc.loadBytes(""), &error));
 }
 
 void TestXml::refusesNotWellFormed_data()
@@ -150,9 +162,9 @@ void TestXml::refusesNotWellFormed()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, where);
     XmlDocument doc;
-    QVERIFY(doc.loadBytes("<kept/>", nullptr));
+    QVERIFY(outcome(doc.loadBytes("<kept/>"), nullptr));
     QString error;
-    QVERIFY(!doc.loadBytes(bytes, &error));
+    QVERIFY(!outcome(doc.loadBytes(bytes), &error));
     QVERIFY2(error.startsWith(where), qPrintable(error));
     QVERIFY(doc.root().isNull());
 }
@@ -181,7 +193,7 @@ void TestXml::encodings()
     QFETCH(QByteArray, bytes);
     XmlDocument doc;
     QString error;
-    QVERIFY2(doc.loadBytes(bytes, &error), qPrintable(error));
+    QVERIFY2(outcome(doc.loadBytes(bytes), &error), qPrintable(error));
     QCOMPARE(doc.root().text(), QStringLiteral("Ger\u00E4t"));
 }
 
@@ -223,12 +235,12 @@ void TestXml::keepsFeffInside()
     QFETCH(QString, attribute);
     XmlDocument doc;
     QString error;
-    QVERIFY2(doc.loadBytes(bytes, &error), qPrintable(error));
+    QVERIFY2(outcome(doc.loadBytes(bytes), &error), qPrintable(error));
     QCOMPARE(doc.root().childText("t").value(), text);
     QCOMPARE(doc.root().child("t").attribute("a").value(), attribute);
     // Saved again, the file reads back the same.
     XmlDocument back;
-    QVERIFY2(back.loadBytes(doc.toBytes(), &error), qPrintable(error));
+    QVERIFY2(outcome(back.loadBytes(doc.toBytes()), &error), qPrintable(error));
     QCOMPARE(back.root().childText("t").value(), text);
     QCOMPARE(back.root().child("t").attribute("a").value(), attribute);
     QCOMPARE(back.toBytes(), doc.toBytes());
@@ -250,7 +262,7 @@ void TestXml::outputAlwaysReadsBack()
     doc.addComment(QStringLiteral("SW_VERSION = 1.003\x01"));
     XmlDocument back;
     QString error;
-    QVERIFY2(back.loadBytes(doc.toBytes(), &error), qPrintable(error));
+    QVERIFY2(outcome(back.loadBytes(doc.toBytes()), &error), qPrintable(error));
     const QString kept = withoutXmlForbidden(every);
     QCOMPARE(kept.size(), every.size() - 29 - 4);
     QCOMPARE(back.root().childText("leaf").value(), kept);
@@ -264,9 +276,9 @@ void TestXml::refusesOversizedFile()
     ws.write("limit.xml", big);
     XmlDocument doc;
     QString error;
-    QVERIFY2(doc.loadFile(ws.filePath("limit.xml"), &error), qPrintable(error));
+    QVERIFY2(outcome(doc.loadFile(ws.filePath("limit.xml")), &error), qPrintable(error));
     ws.write("over.xml", big.insert(3, 'x'));
-    QVERIFY(!doc.loadFile(ws.filePath("over.xml"), &error));
+    QVERIFY(!outcome(doc.loadFile(ws.filePath("over.xml")), &error));
     QVERIFY2(error.contains("over.xml") && error.contains("limit"), qPrintable(error));
     QVERIFY(doc.root().isNull());
 }
@@ -288,7 +300,7 @@ void TestXml::refusesLinksAndSpecialFiles()
     for (const QString &name : names) {
         XmlDocument doc;
         QString error;
-        QVERIFY(!doc.loadFile(ws.filePath(name), &error));
+        QVERIFY(!outcome(doc.loadFile(ws.filePath(name)), &error));
         QVERIFY2(error.contains(name), qPrintable(error));
         const FileResult w = writeFileAtomic(ws.filePath(name), "<new/>");
         QVERIFY(!w.ok);

@@ -155,7 +155,7 @@ void TestCheckShow::checkSpeaksCurrentLanguage()
     Workspace ws;
     Init_Workspace(ws, tmp.path());
     ws.Settings.LanguageName = QStringLiteral("Deutsch");
-    QVERIFY(Save_Setting(ws));
+    QVERIFY(Save_Setting(ws).ok);
     const CliResult r = run(tmp, {QStringLiteral("check"), QStringLiteral("Plant")});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out,

@@ -66,11 +66,11 @@ int main(int argc, char **argv)
     Init_Workspace(ws, tmp.path());
     Create_Configuration(ws, "Seed");
 
-    Save_Setting(ws);
+    (void)Save_Setting(ws);
     put("settings", "default.xml", readAll(ws.settingsFile()));
     ws.Settings.EnableInternet = ws.Settings.EnableUpdate = true;
     ws.Settings.LanguageName = "Italiano";
-    Save_Setting(ws);
+    (void)Save_Setting(ws);
     put("settings", "flags.xml", readAll(ws.settingsFile()));
 
     ParGenData p = defaultParGen();

@@ -56,8 +56,7 @@ Target target(const QString &name)
     if (name == u"settings")
         return {"Kestron.xml", false, [](Workspace &ws, int g) {
                     ws.Settings.LastIPAddress = gen(g);
-                    QString error;
-                    return Save_Setting(ws, &error) ? FileResult::success() : FileResult::failure(error);
+                    return Save_Setting(ws);
                 }};
     if (name == u"pargen")
         return {"PROJECTS/Conf/ParGen.xml", true, [](Workspace &ws, int g) {

@@ -285,7 +285,7 @@ void TestBoot::roadFromButtonToUpdater()
     QCOMPARE(echo.hosts.first(), QStringLiteral("127.0.0.1"));
     QCOMPARE(fakeUpdaterRuns(f.ws.AppDir), QStringList{QStringLiteral("ran 0")});
     XmlDocument job;
-    QVERIFY(job.loadFile(jobFilePath(f.ws.AppDir), nullptr));
+    QVERIFY(job.loadFile(jobFilePath(f.ws.AppDir)).ok);
     QCOMPARE(job.root().childText(QStringLiteral("IP_Address_Dev")).value_or(QString()),
              QStringLiteral("127.0.0.1"));
     f.window->close();

@@ -252,7 +252,7 @@ void TestSoftOptions::switchThenCancel()
     // Opened again, it shows the remembered language; the next start uses it too.
     d.show();
     QCOMPARE(f.labelText("L_Sel_Lang"), QString::fromUtf8("Gewählte Sprache: English"));
-    QVERIFY(Save_Setting(f.ws));
+    QVERIFY(Save_Setting(f.ws).ok);
     Workspace next;
     TextTable nextTexts;
     startUp(next, nextTexts, f.tmp.path());

@@ -88,8 +88,8 @@ void TestUpdateJob::jobPerOption()
     QVERIFY2(r.ok, qPrintable(r.error));
 
     XmlDocument doc;
-    QString error;
-    QVERIFY2(doc.loadFile(jobFilePath(ws.AppDir), &error), qPrintable(error));
+    const Result<> loaded = doc.loadFile(jobFilePath(ws.AppDir));
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
     const XmlElement root = doc.root();
     QCOMPARE(root.name(), QStringLiteral("Ethernet_Update"));
     QFile raw(jobFilePath(ws.AppDir));
