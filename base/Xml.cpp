@@ -329,9 +329,14 @@ Result<> XmlDocument::loadFile(const QString &path)
         m_doc = std::make_unique<XmlNode>(XmlNode::Document);
         return Result<>::failure(bytes.error);
     }
+    return loadFileContent(path, bytes.value);
+}
+
+Result<> XmlDocument::loadFileContent(const QString &path, const QByteArray &bytes)
+{
     if (g_loadObserver)
         g_loadObserver(path);
-    const Result<> parsed = loadBytes(bytes.value);
+    const Result<> parsed = loadBytes(bytes);
     if (!parsed.ok)
         return Result<>::failure(path + ": " + parsed.error);
     return parsed;

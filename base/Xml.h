@@ -65,6 +65,8 @@ public:
     // On failure the document is empty and the reason names the file (or the place
     // of the parse error).
     Result<> loadFile(const QString &path);
+    // The bytes of the file at path, which the caller has read: parsed and named as loadFile does.
+    Result<> loadFileContent(const QString &path, const QByteArray &bytes);
     Result<> loadBytes(const QByteArray &bytes);
 
     // Characters that XML cannot hold are left out, so the output always reads back.

@@ -159,8 +159,14 @@ FileResult Read_Communication_Parameters(const QString &path, Bank1Block &block,
     XmlDocument doc;
     bool present = false;
     const FileResult loaded = loadConfigFile(path, doc, present);
-    if (!loaded.ok || !present)
-        return loaded;
+    if (loaded.ok && present)
+        Read_Communication_Parameters_From(doc, block, model, ntpServerText);
+    return loaded;
+}
+
+void Read_Communication_Parameters_From(const XmlDocument &doc, Bank1Block &block, TIEC61850 &model,
+                                        QString &ntpServerText)
+{
     const ParGenReader reader(doc.root());
     QByteArray &b = block.bytes;
     putText(b, Bank1::VersionText, Build::SoftwareVersion, false);
@@ -168,7 +174,6 @@ FileResult Read_Communication_Parameters(const QString &path, Bank1Block &block,
     readNames(reader, b);
     readServer(reader, model);
     readSerialAndNtp(reader, b, ntpServerText);
-    return loaded;
 }
 
 quint32 Seal_Bank1(Bank1Block &block)

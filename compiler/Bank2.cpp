@@ -95,17 +95,6 @@ void enabledChildren(const XmlDocument &doc, QList<XmlElement> &rows, QList<int>
     }
 }
 
-// The same of a list file.
-FileResult enabledRows(const QString &path, QList<XmlElement> &rows, XmlDocument &doc,
-                       QList<int> *numbers = nullptr)
-{
-    bool present = false;
-    const FileResult loaded = loadConfigFile(path, doc, present);
-    if (loaded.ok && present)
-        enabledChildren(doc, rows, numbers);
-    return loaded;
-}
-
 void readVariables(const QList<XmlElement> &rows, TIEC61850 &model)
 {
     const QChar separator = Get_Decimal_Separator();
@@ -238,16 +227,23 @@ void Read_Variables_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *r
 
 FileResult Read_Known_Certs(const QString &path, TIEC61850 &model, QList<int> *rowNumbers)
 {
+    // A missing file, or one that cannot be read, leaves the document empty: no certificates.
+    XmlDocument doc;
+    bool present = false;
+    const FileResult loaded = loadConfigFile(path, doc, present);
+    Read_Known_Certs_From(doc, model, rowNumbers);
+    return loaded;
+}
+
+void Read_Known_Certs_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers)
+{
     TTLS_Bank &t = model.TLS_Data;
     t.Known_Cert.clear();
     t.Known_Cert_Num = 0;
     if (rowNumbers)
         rowNumbers->clear();
-    XmlDocument doc;
     QList<XmlElement> rows;
-    const FileResult result = enabledRows(path, rows, doc, rowNumbers);
-    if (!result.ok)
-        return result;
+    enabledChildren(doc, rows, rowNumbers);
     for (const XmlElement &row : rows) {
         TTLS_Certificate c;
         c.Certificate = attributeOr(row, "Certificate");
@@ -255,7 +251,6 @@ FileResult Read_Known_Certs(const QString &path, TIEC61850 &model, QList<int> *r
         t.Known_Cert.append(c);
     }
     t.Known_Cert_Num = quint32(t.Known_Cert.size());
-    return result;
 }
 
 bool knownListWritten(const TIEC61850 &model)

@@ -72,6 +72,7 @@ void Read_Variables_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *r
 // Enabled entries of the known-certificate list; a missing file gives none. rowNumbers as
 // for Read_Variables.
 FileResult Read_Known_Certs(const QString &path, TIEC61850 &model, QList<int> *rowNumbers = nullptr);
+void Read_Known_Certs_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers = nullptr);
 
 int Put_Lead_In(const QString &ntpServerText, QByteArray &buffer, int position);
 // Assigns every address, then writes header, tables and strings from position.

@@ -4,6 +4,9 @@
 #include "compiler/Bank2.h"
 #include "compiler/Bytes.h"
 #include "base/FileWrite.h"
+#include "base/Xml.h"
+#include "core/ConfigFile.h"
+#include "core/Configuration.h"
 #include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 
@@ -58,10 +61,9 @@ FileResult writeImagePair(const QString &bin, const CompiledImages &images)
     return FileResult::success();
 }
 
-} // namespace
-
-FileResult Compile_Images(const QString &parGenFile, const QString &variablesFile,
-                          const QString &knownCertFile, CompiledImages &images)
+// The three documents as the compiler reads them; parGen is null for a missing file.
+FileResult compileDocuments(const XmlDocument *parGen, const XmlDocument &variables,
+                            const XmlDocument &knownCerts, CompiledImages &images)
 {
     // The whole compile state lives here, so no compile depends on an earlier one.
     Bank1Block block;
@@ -69,11 +71,10 @@ FileResult Compile_Images(const QString &parGenFile, const QString &variablesFil
     QString ntpServerText;
     Reset_Bank1(block);
     Reset_Server_Model(model);
-    for (const FileResult &step :
-         {Read_Communication_Parameters(parGenFile, block, model, ntpServerText),
-          Read_Variables(variablesFile, model), Read_Known_Certs(knownCertFile, model)})
-        if (!step.ok)
-            return step;
+    if (parGen)
+        Read_Communication_Parameters_From(*parGen, block, model, ntpServerText);
+    Read_Variables_From(variables, model);
+    Read_Known_Certs_From(knownCerts, model);
     putLe32(block.bytes, Bank1::NtpTextAddress, ntpServerText.isEmpty() ? 0 : kBank2LoadAddress);
     putLe32(block.bytes, Bank1::Bank2HeaderAddress, kBank2HeaderAddress);
 
@@ -92,6 +93,28 @@ FileResult Compile_Images(const QString &parGenFile, const QString &variablesFil
     images.bank1 = block.bytes;
     images.bank2 = bank2;
     return FileResult::success();
+}
+
+} // namespace
+
+FileResult Compile_Images(const QString &parGenFile, const QString &variablesFile,
+                          const QString &knownCertFile, CompiledImages &images)
+{
+    // The compiler reads the files itself, each as it reads them, and stops at the first that fails.
+    XmlDocument docs[3];
+    bool present[3] = {};
+    const QString paths[3] = {parGenFile, variablesFile, knownCertFile};
+    for (int i = 0; i < 3; ++i)
+        if (const FileResult r = loadConfigFile(paths[i], docs[i], present[i]); !r.ok)
+            return r;
+    return compileDocuments(present[0] ? &docs[0] : nullptr, docs[1], docs[2], images);
+}
+
+FileResult Compile_Images(const Configuration &c, CompiledImages &images)
+{
+    return compileDocuments(c.presentDocument(ConfigurationFile::ParGen),
+                            c.document(ConfigurationFile::Variables),
+                            c.document(ConfigurationFile::KnownCerts), images);
 }
 
 FileResult Compile_Images(const Workspace &ws, CompiledImages &images)

@@ -23,6 +23,9 @@ FileResult Compile_Images(const QString &parGenFile, const QString &variablesFil
                           const QString &knownCertFile, CompiledImages &images);
 // The same for the active configuration.
 FileResult Compile_Images(const Workspace &ws, CompiledImages &images);
+// The same from a configuration's files as they were read, each parsed once.
+struct Configuration;
+FileResult Compile_Images(const Configuration &c, CompiledImages &images);
 // Writes bin/bank1.bin and bin/bank2.bin of the active configuration: both new or
 // both as they were. Two writers at once need the configuration's lock around it.
 FileResult Write_Images(const Workspace &ws, const CompiledImages &images);

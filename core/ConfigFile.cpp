@@ -4,10 +4,33 @@
 #include "base/FileWrite.h"
 #include "base/Xml.h"
 
+#include <QFileInfo>
+
+Result<QByteArray> configFileBytes(XmlDocument &doc, const QString &path)
+{
+    using R = Result<QByteArray>;
+    doc.addComment(QStringLiteral("SW_VERSION = ") + Build::SoftwareVersion);
+    QByteArray bytes = doc.toBytes();
+    const QString name = QFileInfo(path).fileName();
+    if (bytes.size() > XmlDocument::MaxFileSize)
+        return R::failure(QStringLiteral("%1 would have %2 bytes, more than the %3 bytes the tool reads; "
+                                         "nothing was written")
+                              .arg(name)
+                              .arg(bytes.size())
+                              .arg(XmlDocument::MaxFileSize));
+    XmlDocument back;
+    if (const Result<> read = back.loadBytes(bytes); !read.ok)
+        return R::failure(
+            QStringLiteral("%1 would not read back (%2); nothing was written").arg(name, read.error));
+    return R::success(std::move(bytes));
+}
+
 FileResult saveConfigFile(XmlDocument &doc, const QString &path)
 {
-    doc.addComment(QStringLiteral("SW_VERSION = ") + Build::SoftwareVersion);
-    return doc.saveFile(path, true);
+    const Result<QByteArray> bytes = configFileBytes(doc, path);
+    if (!bytes.ok)
+        return FileResult::failure(bytes.error);
+    return writeFileAtomic(path, bytes.value, true);
 }
 
 FileResult loadConfigFile(const QString &path, XmlDocument &doc, bool &found)

@@ -4,13 +4,9 @@
 #include "base/TextRules.h"
 #include "base/Xml.h"
 
-FileResult loadKnownCertList(const QString &path, QList<TKnown_Cert_Row> &rows)
+QList<TKnown_Cert_Row> knownCertRowsFromDocument(const XmlDocument &doc)
 {
-    rows = QList<TKnown_Cert_Row>(kKnownCertRows);
-    XmlDocument doc;
-    bool found = false;
-    if (const FileResult r = loadConfigFile(path, doc, found); !r.ok || !found)
-        return r;
+    QList<TKnown_Cert_Row> rows(kKnownCertRows);
     const XmlElement list = doc.root();
     const QList<XmlElement> children = list.children();
     for (int n = 0; n < children.size() && n < kKnownCertRows; ++n) {
@@ -20,12 +16,22 @@ FileResult loadKnownCertList(const QString &path, QList<TKnown_Cert_Row> &rows)
         rows[n].Certificate = e.attribute(QStringLiteral("Certificate")).value_or(QString());
         rows[n].Mnemonic = e.attribute(QStringLiteral("Mnemonic")).value_or(QString());
     }
+    return rows;
+}
+
+FileResult loadKnownCertList(const QString &path, QList<TKnown_Cert_Row> &rows)
+{
+    rows = QList<TKnown_Cert_Row>(kKnownCertRows);
+    XmlDocument doc;
+    bool found = false;
+    if (const FileResult r = loadConfigFile(path, doc, found); !r.ok || !found)
+        return r;
+    rows = knownCertRowsFromDocument(doc);
     return FileResult::success();
 }
 
-FileResult saveKnownCertList(const QString &path, const QList<TKnown_Cert_Row> &rows)
+void buildKnownCertList(XmlDocument &doc, const QList<TKnown_Cert_Row> &rows)
 {
-    XmlDocument doc;
     XmlElement list = doc.createRoot(QStringLiteral("TLS_Server_Known_Cert"));
     for (int n = 0; n < rows.size() && n < kKnownCertRows; ++n) {
         if (isBlankLow(rows[n].Certificate))
@@ -36,5 +42,11 @@ FileResult saveKnownCertList(const QString &path, const QList<TKnown_Cert_Row> &
         row.setAttribute(QStringLiteral("Certificate"), rows[n].Certificate);
         row.setAttribute(QStringLiteral("Mnemonic"), rows[n].Mnemonic);
     }
+}
+
+FileResult saveKnownCertList(const QString &path, const QList<TKnown_Cert_Row> &rows)
+{
+    XmlDocument doc;
+    buildKnownCertList(doc, rows);
     return saveConfigFile(doc, path);
 }

@@ -181,22 +181,30 @@ ParGenData defaultParGen()
     return d;
 }
 
+ParGenData parGenFromDocument(const XmlDocument &doc)
+{
+    const XmlElement root = doc.root();
+    ParGenData d = presentFileFallbacks();
+    for (const Field &f : kFields)
+        readField(root, f, d);
+    return d;
+}
+
 FileResult Load_ParGen(const QString &path, ParGenData &data)
 {
     XmlDocument doc;
     bool found = false;
     if (const FileResult r = loadConfigFile(path, doc, found); !r.ok)
         return r;
-    if (!found) {
-        data = defaultParGen();
-        return FileResult::success();
-    }
-    const XmlElement root = doc.root();
-    ParGenData d = presentFileFallbacks();
-    for (const Field &f : kFields)
-        readField(root, f, d);
-    data = d;
+    data = found ? parGenFromDocument(doc) : defaultParGen();
     return FileResult::success();
+}
+
+void buildParGen(XmlDocument &doc, const ParGenData &data)
+{
+    XmlElement root = doc.createRoot(QStringLiteral("Par_Gen"));
+    for (const auto &[element, value] : parGenElements(data))
+        root.addTextChild(element, value);
 }
 
 QList<QPair<QString, QString>> parGenElements(const ParGenData &data)
@@ -218,9 +226,7 @@ ParGenMember parGenMember(const QString &element)
 FileResult Save_ParGen(const QString &path, const ParGenData &data)
 {
     XmlDocument doc;
-    XmlElement root = doc.createRoot(QStringLiteral("Par_Gen"));
-    for (const auto &[element, value] : parGenElements(data))
-        root.addTextChild(element, value);
+    buildParGen(doc, data);
     return saveConfigFile(doc, path);
 }
 

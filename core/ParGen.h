@@ -46,6 +46,11 @@ ParGenData defaultParGen();
 // Reads the file as the form does; a missing file gives the defaults. On a
 // parse error data is left untouched and the parser's text is returned.
 FileResult Load_ParGen(const QString &path, ParGenData &data);
+class XmlDocument;
+// The form's data from a parsed ParGen.xml, as Load_ParGen reads it.
+ParGenData parGenFromDocument(const XmlDocument &doc);
+// The document Save_ParGen writes, without its version comment.
+void buildParGen(XmlDocument &doc, const ParGenData &data);
 // Writes all forty elements and the version comment; owner-only permissions.
 FileResult Save_ParGen(const QString &path, const ParGenData &data);
 // The form's rules in order; the first failing rule's message.

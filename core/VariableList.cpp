@@ -72,6 +72,18 @@ void checkRow(const TIEC61850_Var_Row &r, int row, QList<ValidationFinding> &fou
 
 } // namespace
 
+QList<TIEC61850_Var_Row> variableRowsFromDocument(const XmlDocument &doc)
+{
+    QList<TIEC61850_Var_Row> rows = resetRows();
+    const XmlElement list = doc.root();
+    const QList<XmlElement> children = list.children();
+    for (int n = 0; n < children.size() && n < kVariableRows; ++n)
+        for (const Attribute &a : kAttributes)
+            rows[n].*a.field =
+                children[n].attribute(QLatin1String(a.name)).value_or(QString::fromLatin1(a.missing));
+    return rows;
+}
+
 FileResult loadVariableList(const QString &path, QList<TIEC61850_Var_Row> &rows)
 {
     rows = resetRows();
@@ -79,12 +91,7 @@ FileResult loadVariableList(const QString &path, QList<TIEC61850_Var_Row> &rows)
     bool found = false;
     if (const FileResult r = loadConfigFile(path, doc, found); !r.ok || !found)
         return r;
-    const XmlElement list = doc.root();
-    const QList<XmlElement> children = list.children();
-    for (int n = 0; n < children.size() && n < kVariableRows; ++n)
-        for (const Attribute &a : kAttributes)
-            rows[n].*a.field =
-                children[n].attribute(QLatin1String(a.name)).value_or(QString::fromLatin1(a.missing));
+    rows = variableRowsFromDocument(doc);
     return FileResult::success();
 }
 

@@ -21,10 +21,12 @@ constexpr int NByte_IN = 1438;
 
 // Always 50 rows, filled from the file as far as it goes.
 FileResult loadVariableList(const QString &path, QList<TIEC61850_Var_Row> &rows);
+class XmlDocument;
+// The 50 rows of a parsed list, as loadVariableList reads them.
+QList<TIEC61850_Var_Row> variableRowsFromDocument(const XmlDocument &doc);
 // The twelve attributes in file order with the row's texts.
 QList<QPair<QString, QString>> variableRowAttributes(const TIEC61850_Var_Row &row);
 // Stores the rows before the first blank Name.
-class XmlDocument;
 // The document saveVariableList writes, for readers of rows not yet saved.
 void buildVariableList(XmlDocument &doc, const QList<TIEC61850_Var_Row> &rows);
 FileResult saveVariableList(const QString &path, const QList<TIEC61850_Var_Row> &rows);

@@ -2,9 +2,7 @@
 
 #include "base/TextRules.h"
 #include "compiler/Compiler.h"
-#include "core/KnownCertList.h"
-#include "core/ParGen.h"
-#include "core/VariableList.h"
+#include "core/Configuration.h"
 #include "core/Workspace.h"
 #include "lint/ConfigurationLint.h"
 #include "lint/VariableLint.h"
@@ -38,49 +36,40 @@ QString serverAddressText(const ParGenData &p)
 
 void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &at)
 {
-    ParGenData parGen;
-    QList<TIEC61850_Var_Row> variables;
-    QList<TKnown_Cert_Row> knownCerts;
-    QList<LintVariable> lintVars;
-    const FileResult loads[] = {
-        Load_ParGen(c.ws.ParGenFile, parGen),
-        loadVariableList(c.ws.IEC61850VariablesFile, variables),
-        loadKnownCertList(c.ws.TLSKnownCertFile, knownCerts),
-        readLintVariables(c.ws.IEC61850VariablesFile, lintVars),
-    };
-    for (const FileResult &r : loads)
-        if (!r.ok)
-            c.errors.append(r.error);
-    if (!c.errors.isEmpty())
+    const Result<Configuration> loaded = loadConfiguration(c.ws);
+    if (!loaded.ok) {
+        c.errors.append(loaded.error);
         return;
+    }
+    const Configuration &conf = loaded.value;
     const struct
     {
         QString file;
         ValidationResult result;
     } rules[] = {
-        {c.ws.ParGenFile, Controllo_Dati(parGen)},
-        {c.ws.IEC61850VariablesFile, Controllo_dati(variables)},
+        {c.ws.ParGenFile, Controllo_Dati(conf.parGen)},
+        {c.ws.IEC61850VariablesFile, Controllo_dati(conf.variables)},
     };
     for (const auto &rule : rules)
         if (!rule.result.ok)
             c.errors.append(QFileInfo(rule.file).fileName() + QStringLiteral(": ")
                             + validationMessage(texts, rule.result));
     CompiledImages images;
-    const FileResult compiled = Compile_Images(c.ws, images);
+    const FileResult compiled = Compile_Images(conf, images);
     if (!compiled.ok)
         c.errors.append(QStringLiteral("does not compile: ") + compiled.error);
     const Result<QList<LintFinding>> lint =
-        lintCompiledConfiguration(c.ws, at, compiled, images.bank2.size());
+        lintCompiledConfiguration(conf, at, compiled, images.bank2.size());
     if (!lint.ok)
         c.errors.append(lint.error);
-    for (const LintFinding &f : sortedFindings(lintVariables(lintVars) + lint.value)) {
+    for (const LintFinding &f : sortedFindings(lintVariables(lintVariablesOf(conf)) + lint.value)) {
         // The compile's own failure is already listed above.
         if (!compiled.ok && f.text == compiled.error)
             continue;
         (f.severity == LintSeverity::Serious ? c.errors : c.warnings).append(findingLine(f));
     }
     quint32 server = 0;
-    if (parseIpv4(serverAddressText(parGen), &server))
+    if (parseIpv4(serverAddressText(conf.parGen), &server))
         c.serverAddress = server;
 }
 

@@ -2,9 +2,15 @@
 
 #include "compiler/Bank1.h"
 #include "compiler/Bank2.h"
+#include "base/Xml.h"
 #include "core/CertificateModule.h"
+#include "core/ConfigFile.h"
+#include "core/Configuration.h"
 
-FileResult readCompiledTls(const QString &parGenFile, const QString &knownCertFile, CompiledTls &tls)
+namespace {
+
+// parGen is null for a missing file.
+CompiledTls tlsOf(const XmlDocument *parGen, const XmlDocument &knownCerts)
 {
     Bank1Block block;
     TIEC61850 model;
@@ -12,17 +18,35 @@ FileResult readCompiledTls(const QString &parGenFile, const QString &knownCertFi
     QList<int> rows;
     Reset_Bank1(block);
     Reset_Server_Model(model);
-    for (const FileResult &step : {Read_Communication_Parameters(parGenFile, block, model, ntp),
-                                   Read_Known_Certs(knownCertFile, model, &rows)})
-        if (!step.ok)
-            return step;
+    if (parGen)
+        Read_Communication_Parameters_From(*parGen, block, model, ntp);
+    Read_Known_Certs_From(knownCerts, model, &rows);
     const TTLS_Bank &t = model.TLS_Data;
-    tls = CompiledTls{
+    CompiledTls tls{
         model.TLS_Enable == 1,   t.key, t.Key_Password, t.Server_Cert.Certificate, t.Root_Cert.Certificate,
         knownListWritten(model), {}};
     for (int n = 0; n < t.Known_Cert.size() && n < rows.size(); ++n)
         tls.known.append({rows[n], t.Known_Cert[n].Certificate});
+    return tls;
+}
+
+} // namespace
+
+FileResult readCompiledTls(const QString &parGenFile, const QString &knownCertFile, CompiledTls &tls)
+{
+    XmlDocument parGen, knownCerts;
+    bool parGenThere = false, knownThere = false;
+    for (const FileResult &step : {loadConfigFile(parGenFile, parGen, parGenThere),
+                                   loadConfigFile(knownCertFile, knownCerts, knownThere)})
+        if (!step.ok)
+            return step;
+    tls = tlsOf(parGenThere ? &parGen : nullptr, knownCerts);
     return FileResult::success();
+}
+
+CompiledTls compiledTls(const Configuration &c)
+{
+    return tlsOf(c.presentDocument(ConfigurationFile::ParGen), c.document(ConfigurationFile::KnownCerts));
 }
 
 Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at)

@@ -18,6 +18,9 @@ struct CompiledTls
 
 // Reads ParGen.xml and TLS_Known_Cert.xml as the compiler does.
 FileResult readCompiledTls(const QString &parGenFile, const QString &knownCertFile, CompiledTls &tls);
+// The same from a configuration's files as they were read.
+struct Configuration;
+CompiledTls compiledTls(const Configuration &c);
 
 // The server certificate chain, root certificates, private key and compiled known
 // certificates, checked with libcrypto as a TLS peer checks them at time at. Fails when the

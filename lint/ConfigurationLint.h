@@ -5,11 +5,11 @@
 
 #include <QDateTime>
 
-struct Workspace;
+struct Configuration;
 
-// The checks of the open configuration that follow its compile: its certificates as
+// The checks of a configuration that follow its compile: its certificates as
 // the compiler reads them, the image against the device's limit (compiled is the
 // compile's result, bank2Size its size) and the configuration's name. Unsorted. Fails when
 // the certificates cannot be checked at all.
-Result<QList<LintFinding>> lintCompiledConfiguration(const Workspace &ws, const QDateTime &at,
+Result<QList<LintFinding>> lintCompiledConfiguration(const Configuration &c, const QDateTime &at,
                                                      const FileResult &compiled, qsizetype bank2Size);

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+struct Configuration;
 struct Workspace;
 class TextTable;
 
@@ -17,11 +18,14 @@ struct Diagnostic
     QString field; // the element or attribute; empty for a whole row
 };
 
-// Every lint finding of the open configuration, most serious first, as `lint` prints them.
-Result<QList<LintFinding>> lintConfiguration(const Workspace &ws, const QDateTime &at);
+// Every lint finding of a configuration, most serious first, as `lint` prints them.
+Result<QList<LintFinding>> lintConfiguration(const Configuration &c, const QDateTime &at);
 
 // Every validation rule the files fail, then every lint finding: most serious first,
 // as `check --all` and `lint` print them one after the other.
+Result<QList<Diagnostic>> configurationDiagnostics(const Configuration &c, const TextTable &texts,
+                                                   const QDateTime &at);
+// The same of ws's open configuration, its files read once.
 Result<QList<Diagnostic>> configurationDiagnostics(const Workspace &ws, const TextTable &texts,
                                                    const QDateTime &at);
 QList<LintFinding> diagnosticFindings(const QList<Diagnostic> &diagnostics);

@@ -4,6 +4,8 @@
 
 #include "compiler/Bytes.h"
 #include "base/TextRules.h"
+#include "core/ConfigFile.h"
+#include "core/Configuration.h"
 #include "core/VariableList.h"
 
 #include <QHash>
@@ -227,29 +229,39 @@ QList<LintVariable> withTexts(const TIEC61850 &model, const QList<int> &rows,
 
 } // namespace
 
+namespace {
+
+QList<LintVariable> lintVariablesOf(const XmlDocument &doc, const QList<TIEC61850_Var_Row> &texts)
+{
+    TIEC61850 model;
+    QList<int> rows;
+    Read_Variables_From(doc, model, &rows);
+    return withTexts(model, rows, texts);
+}
+
+} // namespace
+
 FileResult readLintVariables(const QString &path, QList<LintVariable> &variables)
 {
     variables.clear();
-    // One document at a time: the editor's rows (few) first, then the compiler's.
-    QList<TIEC61850_Var_Row> texts;
-    if (const FileResult r = loadVariableList(path, texts); !r.ok)
+    XmlDocument doc;
+    bool present = false;
+    if (const FileResult r = loadConfigFile(path, doc, present); !r.ok)
         return r;
-    TIEC61850 model;
-    QList<int> rows;
-    if (const FileResult r = Read_Variables(path, model, &rows); !r.ok)
-        return r;
-    variables = withTexts(model, rows, texts);
+    variables = lintVariablesOf(doc, variableRowsFromDocument(doc));
     return FileResult::success();
+}
+
+QList<LintVariable> lintVariablesOf(const Configuration &c)
+{
+    return lintVariablesOf(c.document(ConfigurationFile::Variables), c.variables);
 }
 
 QList<LintVariable> lintVariablesOfRows(const QList<TIEC61850_Var_Row> &texts)
 {
     XmlDocument doc;
     buildVariableList(doc, texts);
-    TIEC61850 model;
-    QList<int> rows;
-    Read_Variables_From(doc, model, &rows);
-    return withTexts(model, rows, texts);
+    return lintVariablesOf(doc, texts);
 }
 
 qint64 firstByte(const TIEC61850_Var &v)

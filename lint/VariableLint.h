@@ -18,6 +18,9 @@ struct LintVariable
 };
 
 FileResult readLintVariables(const QString &path, QList<LintVariable> &variables);
+// The same of a configuration's list as it was read.
+struct Configuration;
+QList<LintVariable> lintVariablesOf(const Configuration &c);
 // The same of an editor's rows, as they would read once saved.
 struct TIEC61850_Var_Row;
 QList<LintVariable> lintVariablesOfRows(const QList<TIEC61850_Var_Row> &rows);

@@ -57,9 +57,6 @@ int loadConfigurationVariables(CliContext &ctx, const char *command, const QStri
 {
     if (const int code = loadNamedConfiguration(ctx, command, name, files); code != ExitOk)
         return code;
-    if (const FileResult r = readLintVariables(files.ws.IEC61850VariablesFile, variables); !r.ok) {
-        ctx.err << r.error << "\n";
-        return ExitUsage;
-    }
+    variables = lintVariablesOf(files.conf);
     return ExitOk;
 }

@@ -26,7 +26,7 @@ int cmdCheck(CliContext &ctx)
     ConfigurationFiles files;
     if (const int code = loadConfigurationFiles(ctx, "check", files); code != ExitOk)
         return code;
-    QList<ValidationFinding> found = validationFindings(files.parGen, files.variables);
+    QList<ValidationFinding> found = validationFindings(files.conf.parGen, files.conf.variables);
     if (!ctx.isSet(QStringLiteral("all")))
         found = firstOfEachFile(found);
     if (format == u"json") {

@@ -22,8 +22,9 @@ int cmdDiff(CliContext &ctx)
         }
         differences = compared.value;
     } else {
-        differences = compareConfigurations({files[0].parGen, files[0].variables, files[0].knownCerts},
-                                            {files[1].parGen, files[1].variables, files[1].knownCerts});
+        differences =
+            compareConfigurations({files[0].conf.parGen, files[0].conf.variables, files[0].conf.knownCerts},
+                                  {files[1].conf.parGen, files[1].conf.variables, files[1].conf.knownCerts});
     }
     if (format == u"json")
         ctx.out << QString::fromUtf8(differencesJson(differences));

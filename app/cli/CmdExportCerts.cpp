@@ -25,8 +25,8 @@ int cmdExportCerts(CliContext &ctx)
     // The stored rows, enabled or not; each text exactly as the list holds it. All
     // are written in full before any is put in place: all files or none.
     std::vector<PreparedFile> prepared;
-    for (int n = 0; n < files.knownCerts.size(); ++n) {
-        const TKnown_Cert_Row &row = files.knownCerts[n];
+    for (int n = 0; n < files.conf.knownCerts.size(); ++n) {
+        const TKnown_Cert_Row &row = files.conf.knownCerts[n];
         if (isBlankLow(row.Certificate))
             break;
         Result<PreparedFile> file =

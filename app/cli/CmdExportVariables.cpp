@@ -15,7 +15,7 @@ int cmdExportVariables(CliContext &ctx)
     if (const int code = loadNamedConfiguration(ctx, "export-variables", ctx.args.first(), files);
         code != ExitOk)
         return code;
-    const QByteArray csv = variablesToCsv(files.variables, delimiter);
+    const QByteArray csv = variablesToCsv(files.conf.variables, delimiter);
     if (ctx.args.size() == 1) {
         // Decoding would drop the BOM; the stream encodes it back as UTF-8.
         ctx.out << QChar(0xFEFF) << QString::fromUtf8(csv.mid(3));

@@ -27,12 +27,12 @@ int cmdImportCert(CliContext &ctx)
                           ctx.isSet(QStringLiteral("mnemonic")) ? ctx.value(QStringLiteral("mnemonic"))
                                                                 : certificateCommonName(pem)});
     }
-    QList<TKnown_Cert_Row> rows = files.knownCerts;
+    QList<TKnown_Cert_Row> rows = files.conf.knownCerts;
     if (const FileResult r = appendKnownCertificates(rows, added); !r.ok) {
         ctx.err << terminalText(r.error) << "\n"; // it may quote a common name
         return ExitFailed;
     }
-    if (const FileResult r = saveKnownCertList(files.ws.TLSKnownCertFile, rows); !r.ok) {
+    if (const FileResult r = saveKnownCerts(files.conf, rows); !r.ok) {
         ctx.err << r.error << "\n";
         return ExitFailed;
     }

@@ -22,7 +22,7 @@ int cmdImportVariables(CliContext &ctx)
         return ExitFailed;
     }
     const QList<TIEC61850_Var_Row> &rows = read.value.rows;
-    if (const FileResult r = saveVariableList(files.ws.IEC61850VariablesFile, rows); !r.ok) {
+    if (const FileResult r = saveVariables(files.conf, rows); !r.ok) {
         ctx.err << r.error << "\n";
         return ExitFailed;
     }

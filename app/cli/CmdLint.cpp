@@ -20,7 +20,7 @@ int cmdLint(CliContext &ctx)
     ConfigurationFiles files;
     if (const int code = loadNamedConfiguration(ctx, "lint", ctx.args.first(), files); code != ExitOk)
         return code;
-    const Result<QList<LintFinding>> lint = lintConfiguration(files.ws, at);
+    const Result<QList<LintFinding>> lint = lintConfiguration(files.conf, at);
     if (!lint.ok) {
         ctx.err << lint.error << "\n";
         return ExitUsage;

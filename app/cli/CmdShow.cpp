@@ -33,12 +33,12 @@ int cmdShow(CliContext &ctx)
     if (const int code = loadConfigurationFiles(ctx, "show", files); code != ExitOk)
         return code;
     heading(ctx, files.ws.ParGenFile);
-    for (const auto &[element, written] : parGenElements(files.parGen))
+    for (const auto &[element, written] : parGenElements(files.conf.parGen))
         ctx.out << element << "=" << shownValue(element, written) << "\n";
 
     heading(ctx, files.ws.IEC61850VariablesFile);
-    for (int n = 0; n < files.variables.size(); ++n) {
-        const TIEC61850_Var_Row &r = files.variables[n];
+    for (int n = 0; n < files.conf.variables.size(); ++n) {
+        const TIEC61850_Var_Row &r = files.conf.variables[n];
         if (isBlankLow(r.Name))
             break;
         for (const auto &[name, value] : variableRowAttributes(r))
@@ -46,8 +46,8 @@ int cmdShow(CliContext &ctx)
     }
 
     heading(ctx, files.ws.TLSKnownCertFile);
-    for (int n = 0; n < files.knownCerts.size(); ++n) {
-        const TKnown_Cert_Row &r = files.knownCerts[n];
+    for (int n = 0; n < files.conf.knownCerts.size(); ++n) {
+        const TKnown_Cert_Row &r = files.conf.knownCerts[n];
         if (isBlankLow(r.Certificate))
             break;
         field(ctx, n + 1, QStringLiteral("Enable"), r.Enable ? QStringLiteral("Y") : QStringLiteral("N"));

@@ -1,5 +1,7 @@
 #include "app/cli/ConfigurationFiles.h"
 
+#include "core/ConfigurationLock.h"
+
 // command is kept for the callers; the usage text comes from ctx.command.
 int loadConfigurationFiles(CliContext &ctx, const char * /*command*/, ConfigurationFiles &files)
 {
@@ -8,22 +10,19 @@ int loadConfigurationFiles(CliContext &ctx, const char * /*command*/, Configurat
     const QString name = ctx.args.first();
     if (!startAndOpen(ctx, files.ws, files.texts, name))
         return ExitUsage;
+    std::shared_ptr<ConfigurationLock> lock;
     if (files.forChange) {
-        if (const FileResult r = files.lock.acquire(files.ws.ProjectDir); !r.ok) {
+        lock = std::make_shared<ConfigurationLock>();
+        if (const FileResult r = lock->acquire(files.ws.ProjectDir); !r.ok) {
             ctx.err << r.error << "\n";
             return ExitFailed;
         }
     }
-    const FileResult results[] = {
-        Load_ParGen(files.ws.ParGenFile, files.parGen),
-        loadVariableList(files.ws.IEC61850VariablesFile, files.variables),
-        loadKnownCertList(files.ws.TLSKnownCertFile, files.knownCerts),
-    };
-    for (const FileResult &r : results) {
-        if (!r.ok) {
-            ctx.err << r.error << "\n";
-            return ExitUsage;
-        }
+    Result<Configuration> loaded = loadConfiguration(files.ws, std::move(lock));
+    if (!loaded.ok) {
+        ctx.err << loaded.error << "\n";
+        return ExitUsage;
     }
+    files.conf = std::move(loaded.value);
     return ExitOk;
 }

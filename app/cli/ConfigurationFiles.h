@@ -1,25 +1,19 @@
 #pragma once
 
 #include "app/cli/Cli.h"
-#include "core/ConfigurationLock.h"
-#include "core/KnownCertList.h"
-#include "core/ParGen.h"
-#include "core/VariableList.h"
+#include "core/Configuration.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 
-// The three files of one configuration, loaded as their editors load them.
+// One configuration opened by name, its three files read once.
 struct ConfigurationFiles
 {
     Workspace ws;
     TextTable texts;
-    ParGenData parGen;
-    QList<TIEC61850_Var_Row> variables;
-    QList<TKnown_Cert_Row> knownCerts;
+    Configuration conf;
     // Set by a command that writes what it read: the files are then read under the
-    // configuration's lock, which is held until this ends.
+    // configuration's lock, which conf holds until it ends.
     bool forChange = false;
-    ConfigurationLock lock;
 };
 
 // Opens the configuration named by the only argument and loads its files.

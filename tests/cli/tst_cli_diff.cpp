@@ -30,7 +30,7 @@ private:
 
 namespace {
 
-struct Configuration
+struct ConfigurationTexts
 {
     ParGenData parGen = defaultParGen();
     QList<TIEC61850_Var_Row> variables;
@@ -42,16 +42,16 @@ TIEC61850_Var_Row variable(const QString &name, const QString &position, const Q
     return {"Y", name, "Int", length, "N", position, "", "None", "None", "N", "N", ""};
 }
 
-Configuration base()
+ConfigurationTexts base()
 {
-    Configuration c;
+    ConfigurationTexts c;
     c.parGen.NTP_Poll_Time = QStringLiteral("60");
     c.parGen.IEC61850_Server_Password = QStringLiteral("old-secret");
     c.variables = {variable("a", "0"), variable("b", "2"), variable("c", "4")};
     return c;
 }
 
-void write(const TempWorkspace &tmp, const QString &name, Configuration c)
+void write(const TempWorkspace &tmp, const QString &name, ConfigurationTexts c)
 {
     const QString dir = tmp.makeConfiguration(name);
     c.variables.resize(kVariableRows);
@@ -71,7 +71,7 @@ QString fingerprint(const TestCertificates &certs, const QString &file)
     return QString::fromLatin1(out.mid(out.indexOf('=') + 1));
 }
 
-using Change = void (*)(Configuration &, const TestCertificates &);
+using Change = void (*)(ConfigurationTexts &, const TestCertificates &);
 
 } // namespace
 
@@ -87,29 +87,29 @@ void TestCliDiff::pairs_data()
     QTest::addColumn<bool>("needsCertificates");
     QTest::addColumn<QStringList>("lines"); // %root% and %other%: the two fingerprints
 
-    QTest::newRow("equal") << Change([](Configuration &, const TestCertificates &) {}) << false << false
+    QTest::newRow("equal") << Change([](ConfigurationTexts &, const TestCertificates &) {}) << false << false
                            << QStringList();
-    QTest::newRow("equal images") << Change([](Configuration &, const TestCertificates &) {}) << true << false
-                                  << QStringList();
-    QTest::newRow("moved row") << Change([](Configuration &c, const TestCertificates &) {
+    QTest::newRow("equal images") << Change([](ConfigurationTexts &, const TestCertificates &) {}) << true
+                                  << false << QStringList();
+    QTest::newRow("moved row") << Change([](ConfigurationTexts &c, const TestCertificates &) {
         c.variables = {variable("a", "0"), variable("c", "4"), variable("b", "2", "1")};
     }) << false << false
                                << QStringList{"IEC61850_Variables.xml: b: row 2 → 3",
                                               "IEC61850_Variables.xml: b: Length: \"2\" → \"1\"",
                                               "IEC61850_Variables.xml: c: row 3 → 2"};
-    QTest::newRow("added and removed rows") << Change([](Configuration &c, const TestCertificates &) {
+    QTest::newRow("added and removed rows") << Change([](ConfigurationTexts &c, const TestCertificates &) {
         c.variables = {variable("a", "0"), variable("d", "6"), variable("c", "4")};
     }) << false << false
                                             << QStringList{"IEC61850_Variables.xml: b: removed, was row 2",
                                                            "IEC61850_Variables.xml: d: added as row 2"};
-    QTest::newRow("changed secret") << Change([](Configuration &c, const TestCertificates &) {
+    QTest::newRow("changed secret") << Change([](ConfigurationTexts &c, const TestCertificates &) {
         c.parGen.IEC61850_Server_Password = QStringLiteral("new-secret");
         c.parGen.TLS_Server_Key = QStringLiteral("KEY-TEXT");
     }) << false << false
                                     << QStringList{"ParGen.xml: IEC61850_Server_Password: changed",
                                                    "ParGen.xml: TLS_Server_Key: changed"};
     QTest::newRow("list choice by its text")
-        << Change([](Configuration &c, const TestCertificates &) {
+        << Change([](ConfigurationTexts &c, const TestCertificates &) {
                c.parGen.SERIAL_BAUDRATE = 3;
                c.parGen.SERIAL_PARITY = 2;
            })
@@ -117,7 +117,7 @@ void TestCliDiff::pairs_data()
         << QStringList{"ParGen.xml: SERIAL_BAUDRATE: \"115200\" → \"9600\"",
                        "ParGen.xml: SERIAL_PARITY: \"NONE\" → \"EVEN\""};
     QTest::newRow("changed certificate")
-        << Change([](Configuration &c, const TestCertificates &certs) {
+        << Change([](ConfigurationTexts &c, const TestCertificates &certs) {
                c.parGen.TLS_Server_Root_Certificate = certs.text("other-root.pem");
                c.knownCerts = {{true, certs.text("other-root.pem"), "other"},
                                {false, certs.text("root.pem"), "root"}};
@@ -129,7 +129,7 @@ void TestCliDiff::pairs_data()
                        "TLS_Known_Cert.xml: SHA-256 %root%, CN=Test Root: Enable: \"Y\" → \"N\"",
                        "TLS_Known_Cert.xml: SHA-256 %other%, CN=Other Root: added as row 1"};
     QTest::newRow("different images")
-        << Change([](Configuration &c, const TestCertificates &) {
+        << Change([](ConfigurationTexts &c, const TestCertificates &) {
                c.parGen.IEC61850_Server_IP4 = QStringLiteral("11");
                c.variables[1].Length = QStringLiteral("1");
            })
@@ -150,12 +150,12 @@ void TestCliDiff::pairs()
         QSKIP(qPrintable(m_certsMissing));
     QVERIFY2(!needsCertificates || m_certsMissing.isEmpty(), qPrintable(m_certsMissing));
     TempWorkspace tmp;
-    Configuration a = base();
+    ConfigurationTexts a = base();
     if (needsCertificates) {
         a.parGen.TLS_Server_Root_Certificate = m_certs.text("root.pem");
         a.knownCerts = {{true, m_certs.text("root.pem"), "root"}};
     }
-    Configuration b = a;
+    ConfigurationTexts b = a;
     change(b, m_certs);
     write(tmp, "A", a);
     write(tmp, "B", b);
@@ -176,8 +176,8 @@ void TestCliDiff::pairs()
 void TestCliDiff::jsonHoldsTheSameList()
 {
     TempWorkspace tmp;
-    Configuration a = base();
-    Configuration b = a;
+    ConfigurationTexts a = base();
+    ConfigurationTexts b = a;
     b.variables = {variable("c", "4"), variable("a", "0")};
     b.parGen.IEC61850_Server_Password = QStringLiteral("new-secret");
     write(tmp, "A", a);
