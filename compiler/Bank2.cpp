@@ -197,6 +197,17 @@ int putVariable(const TIEC61850_Var &v, QByteArray &buffer, int p)
     return p + 4;
 }
 
+// A missing file, or one that cannot be read, leaves the document empty: no rows.
+FileResult readListFile(const QString &path, TIEC61850 &model, QList<int> *rowNumbers,
+                        void (*readFrom)(const XmlDocument &, TIEC61850 &, QList<int> *))
+{
+    XmlDocument doc;
+    bool present = false;
+    const FileResult loaded = loadConfigFile(path, doc, present);
+    readFrom(doc, model, rowNumbers);
+    return loaded;
+}
+
 } // namespace
 
 void Reset_Server_Model(TIEC61850 &model)
@@ -206,12 +217,7 @@ void Reset_Server_Model(TIEC61850 &model)
 
 FileResult Read_Variables(const QString &path, TIEC61850 &model, QList<int> *rowNumbers)
 {
-    // A missing file, or one that cannot be read, leaves the document empty: no variables.
-    XmlDocument doc;
-    bool present = false;
-    const FileResult loaded = loadConfigFile(path, doc, present);
-    Read_Variables_From(doc, model, rowNumbers);
-    return loaded;
+    return readListFile(path, model, rowNumbers, Read_Variables_From);
 }
 
 void Read_Variables_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers)
@@ -227,12 +233,7 @@ void Read_Variables_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *r
 
 FileResult Read_Known_Certs(const QString &path, TIEC61850 &model, QList<int> *rowNumbers)
 {
-    // A missing file, or one that cannot be read, leaves the document empty: no certificates.
-    XmlDocument doc;
-    bool present = false;
-    const FileResult loaded = loadConfigFile(path, doc, present);
-    Read_Known_Certs_From(doc, model, rowNumbers);
-    return loaded;
+    return readListFile(path, model, rowNumbers, Read_Known_Certs_From);
 }
 
 void Read_Known_Certs_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers)
