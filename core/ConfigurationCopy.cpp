@@ -1,7 +1,7 @@
 #include "core/ConfigurationCopy.h"
 
 #include "base/FileWrite.h"
-#include "base/Xml.h"
+#include "core/Configuration.h"
 #include "core/ConfigurationLock.h"
 
 #include <QDir>
@@ -14,24 +14,17 @@ CopyOutcome duplicateConfiguration(const Workspace &ws, const QString &sourceDir
     if (result.outcome != CreateOutcome::Created)
         return result;
     result.dir = target.ProjectDir;
-    const QDir source(sourceDir);
     QStringList written;
     // Held while reading, so that a writer of the source is not copied half-way.
     const FileResult copied = withConfigurationLock(sourceDir, [&]() -> FileResult {
-        for (const char *file : {"ParGen.xml", "IEC61850_Variables.xml", "TLS_Known_Cert.xml"}) {
-            const QString from = source.filePath(QLatin1String(file));
-            if (!pathPresent(from))
-                continue;
-            const Result<QByteArray> bytes = readFileBounded(from, XmlDocument::MaxFileSize);
-            if (!bytes.ok)
-                return FileResult::failure(bytes.error);
-            // Owner-only, as every configuration file is saved.
-            const QString to = QDir(result.dir).filePath(QLatin1String(file));
-            if (const FileResult w = writeFileAtomic(to, bytes.value, true); !w.ok)
-                return w;
-            written << to;
-        }
-        return FileResult::success();
+        Workspace source = ws;
+        source.ProjectDir = sourceDir;
+        Set_Files(source);
+        // Read and parsed first: a file that would not read back is not copied.
+        const Result<Configuration> read = loadConfiguration(source);
+        if (!read.ok)
+            return FileResult::failure(read.error);
+        return copyConfigurationFiles(read.value, result.dir, written);
     });
     if (!copied.ok) {
         result.error = copied.error;
