@@ -330,6 +330,11 @@ const DefaultText kDefaultTexts[] = {
     {1372, "Compare with…"},
     {1373, "Compare the open configuration with the selected one"},
     {1374, "%1 difference"},
+    {1390, "%1 was changed by another program after this window read it. Overwrite it with what this "
+           "window shows, reload it from the disk (the changes made here are lost), or go back to editing?"},
+    {1391, "&Overwrite"},
+    {1392, "&Reload"},
+    {1393, "&Cancel"},
     {1916, "NTP (Network Time Protocol)"},
     {1917, "Server URL"},
     {1918, "Insert the URL or IP Address of NTP server"},

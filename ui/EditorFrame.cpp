@@ -1,6 +1,7 @@
 #include "ui/EditorFrame.h"
 
 #include "base/BuildConstants.h"
+#include "core/Configuration.h"
 #include "text/TextTable.h"
 #include "ui/EditorGrid.h"
 #include "ui/Messages.h"
@@ -8,6 +9,7 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,6 +31,36 @@ bool confirmUnsavedRows(QWidget *parent, const TextTable &texts, int questionInd
 bool confirmDiscardEdits(QWidget *parent, const TextTable &texts, bool changed)
 {
     return !changed || Messages::askYesNo(parent, texts.text(441));
+}
+
+void saveOnOk(QDialog &dialog, const TextTable &texts, const Configuration &c, ConfigurationFile file,
+              const std::function<FileResult(WhenChanged)> &save, const std::function<void()> &reload)
+{
+    WhenChanged when = WhenChanged::Refuse;
+    for (;;) {
+        if (when == WhenChanged::Refuse && changedOnDisk(c, file)) {
+            const QString name = QFileInfo(c.file(file).path).fileName();
+            enum { Overwrite, Reload, Cancel };
+            const int choice =
+                Messages::askChoice(&dialog, texts.text(1390).arg(name),
+                                    {texts.text(1391), texts.text(1392), texts.text(1393)}, Cancel);
+            if (choice == Reload)
+                reload();
+            if (choice != Overwrite)
+                return;
+            when = WhenChanged::Overwrite;
+        }
+        const FileResult saved = save(when);
+        if (saved.ok) {
+            dialog.accept();
+            return;
+        }
+        // Another program wrote while the save waited for the lock: asked, as above.
+        if (when == WhenChanged::Refuse && changedOnDisk(c, file))
+            continue;
+        Messages::showError(&dialog, saved.error);
+        return;
+    }
 }
 
 namespace {

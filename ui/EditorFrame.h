@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QList>
 #include <QSize>
 
@@ -19,6 +21,16 @@ bool confirmDeleteRow(QWidget *parent, const TextTable &texts, int questionIndex
 bool confirmUnsavedRows(QWidget *parent, const TextTable &texts, int questionIndex, int emptyRow);
 // True when nothing changed or the user agrees to lose the changes.
 bool confirmDiscardEdits(QWidget *parent, const TextTable &texts, bool changed);
+
+// An editor's OK after its checks: saves file of c through save and closes the
+// dialog. When the file changed on disk since the window read it, first asks
+// whether to overwrite it, reload it (through reload) or go back, the default; a
+// failed save is shown and the dialog stays.
+enum class ConfigurationFile;
+enum class WhenChanged;
+struct Configuration;
+void saveOnOk(QDialog &dialog, const TextTable &texts, const Configuration &c, ConfigurationFile file,
+              const std::function<FileResult(WhenChanged)> &save, const std::function<void()> &reload);
 
 // Title panel, grid and button panel, laid out alike in both editors.
 struct EditorFrame

@@ -3,6 +3,9 @@
 #include "base/BuildConstants.h"
 
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
 
 namespace {
 
@@ -12,14 +15,27 @@ Messages::Responder &responder()
     return r;
 }
 
+Messages::ChoiceResponder &choiceResponder()
+{
+    static Messages::ChoiceResponder r;
+    return r;
+}
+
+QMessageBox *newBox(QWidget *parent, const QString &text)
+{
+    auto *box = new QMessageBox(parent);
+    box->setWindowTitle(Build::WindowTitle);
+    box->setTextFormat(Qt::PlainText); // table texts and names are never markup
+    box->setText(text);
+    return box;
+}
+
 bool show(QWidget *parent, Messages::Kind kind, const QString &text)
 {
     if (responder())
         return responder()(kind, text);
-    QMessageBox box(parent);
-    box.setWindowTitle(Build::WindowTitle);
-    box.setTextFormat(Qt::PlainText); // table texts and names are never markup
-    box.setText(text);
+    std::unique_ptr<QMessageBox> owned(newBox(parent, text));
+    QMessageBox &box = *owned;
     switch (kind) {
     case Messages::Kind::Error:
         box.setIcon(QMessageBox::Critical);
@@ -49,6 +65,33 @@ namespace Messages {
 void setResponder(Responder r)
 {
     responder() = std::move(r);
+}
+
+void setChoiceResponder(ChoiceResponder r)
+{
+    choiceResponder() = std::move(r);
+}
+
+int askChoice(QWidget *parent, const QString &text, const QStringList &choices, int defaultChoice)
+{
+    if (choiceResponder())
+        return choiceResponder()(text, choices);
+    if (responder()) {
+        responder()(Kind::Question, text);
+        return defaultChoice;
+    }
+    std::unique_ptr<QMessageBox> box(newBox(parent, text));
+    box->setIcon(QMessageBox::Question);
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons.append(box->addButton(choice, QMessageBox::ActionRole));
+    if (defaultChoice >= 0 && defaultChoice < buttons.size()) {
+        box->setDefaultButton(qobject_cast<QPushButton *>(buttons[defaultChoice]));
+        box->setEscapeButton(buttons[defaultChoice]);
+    }
+    box->exec();
+    const qsizetype chosen = buttons.indexOf(box->clickedButton());
+    return chosen < 0 ? defaultChoice : int(chosen);
 }
 
 void showError(QWidget *parent, const QString &text)

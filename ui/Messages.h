@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,10 +18,17 @@ using Responder = std::function<bool(Kind kind, const QString &text)>;
 
 // With a responder set no box is shown; pass nullptr to show real boxes again.
 void setResponder(Responder responder);
+// Answers askChoice with the index of a choice. Without one, while a responder is
+// set, askChoice tells that responder (as a question) and takes its default.
+using ChoiceResponder = std::function<int(const QString &text, const QStringList &choices)>;
+void setChoiceResponder(ChoiceResponder responder);
 
 void showError(QWidget *parent, const QString &text);
 void showWarning(QWidget *parent, const QString &text);
 void showInformation(QWidget *parent, const QString &text);
 bool askYesNo(QWidget *parent, const QString &text);
+// A question with buttons of its own; the index of the one chosen. Escape and the
+// close box choose defaultChoice, which also has the focus.
+int askChoice(QWidget *parent, const QString &text, const QStringList &choices, int defaultChoice);
 
 } // namespace Messages

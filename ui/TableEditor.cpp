@@ -1,6 +1,5 @@
 #include "ui/TableEditor.h"
 
-#include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/EditorKeys.h"
@@ -115,7 +114,10 @@ void TableEditor::FormShow()
     m_quiet = true;
     clearRows();
     Do_Copy = false;
-    const FileResult loaded = loadRows();
+    m_conf = Configuration();
+    const FileResult loaded = loadConfigurationFile(m_conf, m_ctx.ws, m_setup.file);
+    if (loaded.ok)
+        showFileRows();
     m_quiet = false;
     m_shownTexts = gridTexts();
     m_lastTexts = m_shownTexts;
@@ -153,12 +155,9 @@ void TableEditor::Btn_OKClick()
         return;
     if (!Controllo_dati())
         return;
-    const FileResult saved = withConfigurationLock(m_ctx.ws.ProjectDir, [&] { return saveRows(); });
-    if (!saved.ok) {
-        Messages::showError(this, saved.error);
-        return;
-    }
-    accept();
+    saveOnOk(
+        *this, m_ctx.texts, m_conf, m_setup.file, [&](WhenChanged when) { return saveRows(when); },
+        [this] { FormShow(); });
 }
 
 void TableEditor::Btn_DelRowClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "core/Configuration.h"
 #include "ui/EditorFrame.h"
 #include "ui/EditorGrid.h"
 #include "ui/UiContext.h"
@@ -19,6 +20,7 @@ struct TableEditorSetup
     int unsavedQuestion = 0;
     // Column 1 holds check-box cells, not "Y"/"N" texts.
     bool checkCells = false;
+    ConfigurationFile file = ConfigurationFile::Variables;
 };
 
 // A grid of rows between a title and the OK, Cancel and four row buttons:
@@ -46,10 +48,11 @@ protected:
     void buildFrame(EditorGrid *grid);
     void setFrameTexts();
 
-    // Every row to its empty state, then the stored rows when the file loads.
+    // Every row to its empty state, then the rows m_conf read when the file loads.
     virtual void clearRows() = 0;
-    virtual FileResult loadRows() = 0;
-    virtual FileResult saveRows() = 0;
+    virtual void showFileRows() = 0;
+    // The grid's rows into the file through m_conf.
+    virtual FileResult saveRows(WhenChanged when) = 0;
     virtual bool Controllo_dati() { return true; }
     // The grid column of a file's attribute; the key column (2) for any other.
     virtual int fieldColumn(const QString & /*field*/) const { return 2; }
@@ -61,6 +64,8 @@ protected:
 
     UiContext &m_ctx;
     EditorFrame m_frame;
+    // The file as this showing read it, and the one way to save it.
+    Configuration m_conf;
 
 private:
     void FormShow();

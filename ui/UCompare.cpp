@@ -3,9 +3,7 @@
 #include "base/BuildConstants.h"
 #include "compiler/ImageDump.h"
 #include "core/ConfigurationDiff.h"
-#include "core/KnownCertList.h"
-#include "core/ParGen.h"
-#include "core/VariableList.h"
+#include "core/Configuration.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/Widgets.h"
@@ -23,21 +21,18 @@ constexpr int kBandTop = kListTop + kListHeight + 32;
 struct Loaded
 {
     Workspace ws;
-    ParGenData parGen;
-    QList<TIEC61850_Var_Row> variables;
-    QList<TKnown_Cert_Row> knownCerts;
+    Configuration conf;
 };
 
-// The three files of a configuration as its editors load them.
+// The three files of a configuration, read once.
 FileResult load(const Workspace &base, const QString &name, Loaded &into)
 {
     into.ws = base;
     Activate_Configuration(into.ws, name);
-    for (const FileResult &r : {Load_ParGen(into.ws.ParGenFile, into.parGen),
-                                loadVariableList(into.ws.IEC61850VariablesFile, into.variables),
-                                loadKnownCertList(into.ws.TLSKnownCertFile, into.knownCerts)})
-        if (!r.ok)
-            return r;
+    Result<Configuration> read = loadConfiguration(into.ws);
+    if (!read.ok)
+        return FileResult::failure(read.error);
+    into.conf = std::move(read.value);
     return FileResult::success();
 }
 
@@ -45,8 +40,9 @@ FileResult load(const Workspace &base, const QString &name, Loaded &into)
 Result<QList<Difference>> differences(const Loaded (&c)[2], bool images)
 {
     if (!images)
-        return Result<QList<Difference>>::success(compareConfigurations(
-            {c[0].parGen, c[0].variables, c[0].knownCerts}, {c[1].parGen, c[1].variables, c[1].knownCerts}));
+        return Result<QList<Difference>>::success(
+            compareConfigurations({c[0].conf.parGen, c[0].conf.variables, c[0].conf.knownCerts},
+                                  {c[1].conf.parGen, c[1].conf.variables, c[1].conf.knownCerts}));
     return compareCompiledImages(c[0].ws, c[1].ws);
 }
 

@@ -72,7 +72,10 @@ QList<TIEC61850_Var_Row> resetRows()
 
 TFIEC61850_Variables::TFIEC61850_Variables(UiContext &ctx, QWidget *parent)
     // The grid's height as before, and the byte map under it.
-    : TableEditor(ctx, {900, QSize(1155, 337 + ByteMapPane::fullHeight()), 931, 946, false}, parent)
+    : TableEditor(
+        ctx,
+        {900, QSize(1155, 337 + ByteMapPane::fullHeight()), 931, 946, false, ConfigurationFile::Variables},
+        parent)
 {
     setObjectName(QStringLiteral("TFIEC61850_Variables"));
     FormCreate();
@@ -199,18 +202,14 @@ void TFIEC61850_Variables::clearRows()
     showRows(resetRows());
 }
 
-FileResult TFIEC61850_Variables::loadRows()
+void TFIEC61850_Variables::showFileRows()
 {
-    QList<TIEC61850_Var_Row> rows;
-    const FileResult loaded = loadVariableList(m_ctx.ws.IEC61850VariablesFile, rows);
-    if (loaded.ok)
-        showRows(rows);
-    return loaded;
+    showRows(m_conf.variables);
 }
 
-FileResult TFIEC61850_Variables::saveRows()
+FileResult TFIEC61850_Variables::saveRows(WhenChanged when)
 {
-    return saveVariableList(m_ctx.ws.IEC61850VariablesFile, tableRows());
+    return saveVariables(m_conf, tableRows(), when);
 }
 
 QList<TIEC61850_Var_Row> TFIEC61850_Variables::tableRows() const

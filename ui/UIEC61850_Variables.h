@@ -23,8 +23,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void clearRows() override;
-    FileResult loadRows() override;
-    FileResult saveRows() override;
+    void showFileRows() override;
+    FileResult saveRows(WhenChanged when) override;
     bool Controllo_dati() override;
     int fieldColumn(const QString &field) const override;
 

@@ -1,7 +1,7 @@
 #include "ui/UParGen.h"
 
 #include "base/BuildConstants.h"
-#include "core/ConfigurationLock.h"
+#include "ui/EditorFrame.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "core/CertificatePem.h"
@@ -512,10 +512,10 @@ ParGenData TFParGen::formData() const
 
 void TFParGen::FormShow()
 {
-    ParGenData data = defaultParGen();
-    const FileResult loaded = Load_ParGen(m_ctx.ws.ParGenFile, data);
+    m_conf = Configuration();
+    const FileResult loaded = loadConfigurationFile(m_conf, m_ctx.ws, ConfigurationFile::ParGen);
     m_loading = true;
-    showData(loaded.ok ? data : defaultParGen());
+    showData(m_conf.parGen);
     m_loading = false;
     m_isChange = false;
     m_shown = formData();
@@ -696,13 +696,9 @@ void TFParGen::Btn_OKClick()
         Messages::showError(this, m_ctx.texts.text(valid.messageIndex));
         return;
     }
-    const FileResult saved =
-        withConfigurationLock(m_ctx.ws.ProjectDir, [&] { return Save_ParGen(m_ctx.ws.ParGenFile, data); });
-    if (!saved.ok) {
-        Messages::showError(this, saved.error);
-        return;
-    }
-    accept();
+    saveOnOk(
+        *this, m_ctx.texts, m_conf, ConfigurationFile::ParGen,
+        [&](WhenChanged when) { return saveParGen(m_conf, data, when); }, [this] { FormShow(); });
 }
 
 void TFParGen::Btn_CancelClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Configuration.h"
 #include "core/ParGen.h"
 #include "ui/UiContext.h"
 
@@ -121,6 +122,8 @@ private:
     UiContext &m_ctx;
     bool m_isChange = false;
     bool m_loading = false;
+    // The file as this showing read it, and the one way to save it.
+    Configuration m_conf;
     ParGenData m_shown;
     ParGenData m_last;
     QUndoStack *m_undo = nullptr;

@@ -11,7 +11,7 @@
 #include <QDir>
 
 TFTLS_Server_Known_Cert::TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent)
-    : TableEditor(ctx, {800, QSize(800, 337), 821, 822, true}, parent)
+    : TableEditor(ctx, {800, QSize(800, 337), 821, 822, true, ConfigurationFile::KnownCerts}, parent)
 {
     setObjectName(QStringLiteral("TFTLS_Server_Known_Cert"));
     Init_Table();
@@ -108,18 +108,14 @@ void TFTLS_Server_Known_Cert::clearRows()
     showRows(QList<TKnown_Cert_Row>(kKnownCertRows));
 }
 
-FileResult TFTLS_Server_Known_Cert::loadRows()
+void TFTLS_Server_Known_Cert::showFileRows()
 {
-    QList<TKnown_Cert_Row> rows;
-    const FileResult loaded = loadKnownCertList(m_ctx.ws.TLSKnownCertFile, rows);
-    if (loaded.ok)
-        showRows(rows);
-    return loaded;
+    showRows(m_conf.knownCerts);
 }
 
-FileResult TFTLS_Server_Known_Cert::saveRows()
+FileResult TFTLS_Server_Known_Cert::saveRows(WhenChanged when)
 {
-    return saveKnownCertList(m_ctx.ws.TLSKnownCertFile, tableRows());
+    return saveKnownCerts(m_conf, tableRows(), when);
 }
 
 QList<TKnown_Cert_Row> TFTLS_Server_Known_Cert::tableRows() const

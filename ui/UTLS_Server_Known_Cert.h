@@ -19,9 +19,9 @@ public:
 
 protected:
     void clearRows() override;
-    FileResult loadRows() override;
+    void showFileRows() override;
     // The list has no rules: whatever the table holds is stored.
-    FileResult saveRows() override;
+    FileResult saveRows(WhenChanged when) override;
 
 private:
     void Init_Table();

@@ -118,6 +118,24 @@ void commit(QWidget *target, const QString &text)
 
 const QStringList kTemp{"Y", "Temp", "Float", "4", "N", "10", "", "None", "1,5", "N", "Y", "boiler"};
 
+// Answers the questions with buttons of their own, and keeps what they asked.
+struct ChoiceLog
+{
+    int answer = 0;
+    QStringList asked;
+    QStringList offered;
+
+    explicit ChoiceLog(int choice) : answer(choice)
+    {
+        Messages::setChoiceResponder([this](const QString &text, const QStringList &choices) {
+            asked << text;
+            offered = choices;
+            return answer;
+        });
+    }
+    ~ChoiceLog() { Messages::setChoiceResponder(nullptr); }
+};
+
 } // namespace
 
 class TstEditors : public QObject
@@ -296,12 +314,13 @@ private slots:
     }
 
     // Another writer of the configuration holds its lock: OK waits until it has
-    // written and let go, then saves, rather than being overwritten by it.
+    // written and let go, and then asks rather than overwriting what it wrote.
     void okWaitsForAnotherWriter_data() { cancelWritesNothing_data(); }
     void okWaitsForAnotherWriter()
     {
         QFETCH(bool, tls);
         Fixture f;
+        ChoiceLog choices{2};
         auto dlg = makeEditor(f, tls);
         dlg->show();
         setCells(*gridOf(*dlg, tls), 1, tls ? QStringList{"", "cert"} : kTemp);
@@ -315,9 +334,57 @@ private slots:
         });
         click(*dlg, "Btn_OK");
         release.join();
+        QCOMPARE(choices.asked.size(), 1);
         QCOMPARE(f.shown, QStringList());
-        QCOMPARE(dlg->result(), int(QDialog::Accepted));
-        QVERIFY(f.bytes(fileOf(f, tls)).contains("<row"));
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(f.bytes(file), QByteArray("<other/>"));
+    }
+
+    // A file changed on disk while the window was open is never overwritten unasked:
+    // OK asks, and cancel (the default) keeps both the file and the edits.
+    void changedFileAsks_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<int>("choice");
+        for (bool tls : {false, true}) {
+            const char *editor = tls ? "certificates" : "variables";
+            QTest::addRow("%s, overwrite", editor) << tls << 0;
+            QTest::addRow("%s, reload", editor) << tls << 1;
+            QTest::addRow("%s, cancel", editor) << tls << 2;
+        }
+    }
+    void changedFileAsks()
+    {
+        QFETCH(bool, tls);
+        QFETCH(int, choice);
+        Fixture f;
+        ChoiceLog choices{choice};
+        auto dlg = shownEditor(f, tls);
+        EditorGrid &grid = *gridOf(*dlg, tls);
+        const QStringList ours = tls ? QStringList{"", "our-cert", "ours"} : kTemp;
+        setCells(grid, 1, ours);
+        const QByteArray theirs =
+            tls ? "<TLS_Server_Known_Cert><row Enable=\"Y\" Certificate=\"their-cert\" "
+                  "Mnemonic=\"theirs\"/></TLS_Server_Known_Cert>"
+                : "<IEC61850_Variables><row Enable=\"Y\" Name=\"Theirs\"/></IEC61850_Variables>";
+        QVERIFY(writeFileAtomic(fileOf(f, tls), theirs).ok);
+
+        auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("Btn_OK"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(choices.asked.size(), 1);
+        QVERIFY2(choices.asked.first().contains(QFileInfo(fileOf(f, tls)).fileName()),
+                 qPrintable(choices.asked.first()));
+        QCOMPARE(choices.offered, (QStringList{"&Overwrite", "&Reload", "&Cancel"}));
+        QCOMPARE(f.shown, QStringList());
+        const QByteArray file = f.bytes(fileOf(f, tls));
+        QCOMPARE(dlg->isVisible(), choice != 0);
+        QCOMPARE(file == theirs, choice != 0);
+        if (choice == 0)
+            QVERIFY(file.contains(tls ? "our-cert" : "Temp"));
+        else
+            QCOMPARE(grid.cells(2, 1), choice == 1 ? QString(tls ? "their-cert" : "Theirs") : ours[1]);
+        if (choice != 0)
+            QCOMPARE(dlg->isWindowModified(), choice == 2);
     }
 
     void unwritableFileKeepsDialogOpen_data() { cancelWritesNothing_data(); }

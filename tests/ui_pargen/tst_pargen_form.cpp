@@ -54,6 +54,8 @@ private slots:
     void newConfigurationNeedsPollTime();
     void loadErrorShowsDefaults();
     void saveErrorKeepsFormOpen();
+    void changedFileAsks_data();
+    void changedFileAsks();
     void dhcpDisablesServerOctets();
     void tlsOffHidesRowsButKeepsTexts();
     void panelHeaderFolds();
@@ -184,6 +186,39 @@ void TestParGenForm::saveErrorKeepsFormOpen()
     QVERIFY(!m_messages.first().isEmpty());
     QVERIFY(m_form->isVisible());
     QCOMPARE(find<QLineEdit>("E_NTP_Poll_Time")->text(), QString("60"));
+}
+
+void TestParGenForm::changedFileAsks_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::newRow("overwrite") << 0;
+    QTest::newRow("reload") << 1;
+    QTest::newRow("cancel") << 2;
+}
+
+// Another program's ParGen.xml, written while the form was open, is replaced only when the user says so.
+void TestParGenForm::changedFileAsks()
+{
+    QFETCH(int, choice);
+    QStringList asked;
+    Messages::setChoiceResponder([&](const QString &text, const QStringList &) {
+        asked << text;
+        return choice;
+    });
+    openForm();
+    QTest::keyClicks(find<QLineEdit>("E_NTP_Poll_Time"), "60");
+    m_dir->write("PROJECTS/Conf/ParGen.xml", "<Par_Gen><NTP_Poll_Time>7</NTP_Poll_Time></Par_Gen>");
+    QTest::mouseClick(find<QPushButton>("Btn_OK"), Qt::LeftButton);
+    Messages::setChoiceResponder(nullptr);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().startsWith("ParGen.xml was changed"), qPrintable(asked.first()));
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(m_form->isVisible(), choice != 0);
+    ParGenData onDisk;
+    QVERIFY(Load_ParGen(m_ws.ParGenFile, onDisk).ok);
+    QCOMPARE(onDisk.NTP_Poll_Time, QString(choice == 0 ? "60" : "7"));
+    if (choice != 0)
+        QCOMPARE(find<QLineEdit>("E_NTP_Poll_Time")->text(), QString(choice == 1 ? "7" : "60"));
 }
 
 void TestParGenForm::dhcpDisablesServerOctets()
