@@ -102,8 +102,9 @@ struct PingState
     QString error; // the client's error that ended the test
 };
 
-// Opens the system's ICMP socket once to see whether echo requests can be sent.
-bool systemEchoAvailable(QString *why);
+// Opens the system's ICMP socket once to see whether echo requests can be sent;
+// the reason when they cannot.
+Result<> systemEchoAvailable();
 
 // The reply event of one attempt.
 void PingReply(PingState &state, const EchoReply &reply);
