@@ -35,6 +35,7 @@ public:
     void setEchoClient(EchoClient *client) { m_echo.set(client); }
     void setUpdaterPath(const QString &path) { m_update.updaterPath = path; }
     void setWaitLimit(int ms) { m_update.waitLimitMs = ms; }
+    void setClock(UpdateClock *clock) { m_update.clock = clock; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -46,11 +47,13 @@ private:
     void arrangePanels();
     bool KeyPress(QLineEdit *field, const QString &key);
     void Btn_UpdateClick();
+    void showStatus(const QString &text);
 
     UiContext &m_ctx;
     QWidget *P_Title = nullptr;
     QWidget *P_IP_Address = nullptr;
     QWidget *P_Options = nullptr;
+    QWidget *P_Status = nullptr;
     QWidget *P_Button = nullptr;
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
@@ -61,6 +64,7 @@ private:
     QCheckBox *CB_Update_Option_Read_Back = nullptr;
     QPushButton *Btn_Cancel = nullptr;
     QPushButton *Btn_Update = nullptr;
+    QLabel *L_Status = nullptr; // the running step, then how the last update ended
 
     EchoClientChoice m_echo;
     UpdateEnvironment m_update; // the updater and its wait limit, as the seams set them
