@@ -198,7 +198,9 @@ void TestBoot::failedTestStoresNothing()
     BootFixture f;
     installFakeUpdater(f.ws.AppDir);
     ScriptedEcho echo = timesOut ? ScriptedEcho::silent() : ScriptedEcho::failing();
-    echo.waitOnTimeout = false;
+    ManualClock clock; // the 5 s of a silent device pass without waiting
+    echo.clock = &clock;
+    f.boot->setClock(&clock);
     f.boot->setEchoClient(&echo);
     f.boot->show();
     f.setAddress({"127", "0", "0", timesOut ? "1" : "1x"});
