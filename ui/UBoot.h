@@ -30,8 +30,9 @@ public:
     int Form_Type = 1; // 1: update over Ethernet, the only form of this product
     int ping_res = 0; // state of the last reachability test
 
-    // Test seams: the echo client (not owned; null means the system's) and the
-    // updater program (empty means the one in the tool's folder).
+    // Test seams: the echo client (not owned; null means the system's), the
+    // updater program (empty means the one in the tool's folder), its wait limit
+    // and the reachability test's clock (not owned; null means the system's).
     void setEchoClient(EchoClient *client) { m_echo.set(client); }
     void setUpdaterPath(const QString &path) { m_update.updaterPath = path; }
     void setWaitLimit(int ms) { m_update.waitLimitMs = ms; }
