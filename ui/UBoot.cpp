@@ -18,12 +18,48 @@ namespace {
 constexpr int kWidth = 449;
 constexpr int kAddressHeight = 49;
 constexpr int kOptionsHeight = 72;
+constexpr int kStatusHeight = 24;
 
 QWidget *panel(QWidget *parent, const char *name)
 {
     auto *p = new QWidget(parent);
     p->setObjectName(QLatin1String(name));
     return p;
+}
+
+// The status line's text for a step while it runs; empty for the steps too short to name.
+QString stepStatus(const TextTable &t, UpdateStep step, const QString &address)
+{
+    switch (step) {
+    case UpdateStep::Testing:
+        return t.text(1040).arg(address);
+    case UpdateStep::Running:
+        return t.text(1041);
+    case UpdateStep::Checking:
+    case UpdateStep::WritingJob:
+        break;
+    }
+    return {};
+}
+
+// How an update ended, for the status line.
+QString endStatus(const TextTable &t, const UpdateResult &r, const QString &address)
+{
+    switch (r.outcome) {
+    case UpdateOutcome::NotFound:
+        return t.text(1043).arg(address);
+    case UpdateOutcome::AddressError:
+        return t.text(1044).arg(address);
+    case UpdateOutcome::Failed:
+        return t.text(r.step == UpdateStep::Running ? 1048 : 1049);
+    case UpdateOutcome::Started:
+        break;
+    }
+    if (!r.updaterFinished)
+        return t.text(1047);
+    if (r.updaterExitCode < 0)
+        return t.text(1046);
+    return r.updaterExitCode == 0 ? t.text(1042).arg(address) : t.text(1045).arg(r.updaterExitCode);
 }
 
 } // namespace
@@ -75,6 +111,14 @@ TFBoot::TFBoot(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     CB_Update_Option_Read_Back = new QCheckBox(P_Options);
     CB_Update_Option_Read_Back->setObjectName(QStringLiteral("CB_Update_Option_Read_Back"));
     CB_Update_Option_Read_Back->setGeometry(16, 48, 260, 20);
+
+    P_Status = panel(this, "P_Status");
+    L_Status = createLabel(P_Status, QStringLiteral("L_Status"), 16, 4);
+    // It reports while the window is disabled for the waits: not greyed then.
+    QPalette palette = L_Status->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     palette.color(QPalette::Active, QPalette::WindowText));
+    L_Status->setPalette(palette);
 
     P_Button = panel(this, "P_Button");
     Btn_Cancel = createBandButton(P_Button, QStringLiteral("Btn_Cancel"), QStyle::SP_DialogCancelButton, 16);
@@ -133,6 +177,7 @@ void TFBoot::FormShow()
     Set_Lang();
     setLabelText(L_SW_Code, Build::SoftwareCode);
     arrangePanels();
+    showStatus(QString());
     QStringList octets;
     if (!m_ctx.ws.Settings.LastIPAddress.isEmpty()
         && splitIpAddress(m_ctx.ws.Settings.LastIPAddress, &octets))
@@ -147,7 +192,8 @@ void TFBoot::arrangePanels()
 {
     int top = 0;
     for (auto [p, h] : {std::pair{P_Title, kTitleBandHeight}, std::pair{P_IP_Address, kAddressHeight},
-                        std::pair{P_Options, kOptionsHeight}, std::pair{P_Button, kButtonBandHeight}}) {
+                        std::pair{P_Options, kOptionsHeight}, std::pair{P_Status, kStatusHeight},
+                        std::pair{P_Button, kButtonBandHeight}}) {
         p->setGeometry(0, top, kWidth, h);
         p->setVisible(true);
         top += h;
@@ -180,15 +226,21 @@ void TFBoot::Btn_UpdateClick()
     QStringList parts;
     for (QLineEdit *field : E_IP)
         parts.append(field->text());
+    const QString address = parts.join(u'.');
     UpdateEnvironment env = m_update;
     env.echo = m_echo.get();
     env.whileWaiting = env.whilePinging = [] { QCoreApplication::processEvents(); };
+    env.stepStarting = [this, &address](UpdateStep step) {
+        if (const QString text = stepStatus(m_ctx.texts, step, address); !text.isEmpty())
+            showStatus(text);
+    };
     UpdateResult result;
     {
         const BusyWindow busy(this, &m_busy);
-        result = runUpdateSequence(m_ctx.ws, parts.join(u'.'), CB_Update_Options->currentIndex(),
+        result = runUpdateSequence(m_ctx.ws, address, CB_Update_Options->currentIndex(),
                                    CB_Update_Option_Read_Back->isChecked(), env);
     }
+    showStatus(endStatus(m_ctx.texts, result, address));
     switch (result.outcome) {
     case UpdateOutcome::Started:
         break;
@@ -204,4 +256,12 @@ void TFBoot::Btn_UpdateClick()
         Messages::showError(this, result.error);
         break;
     }
+}
+
+void TFBoot::showStatus(const QString &text)
+{
+    setElidedLabelText(L_Status, text, kWidth - 32);
+    // Painted now, the previous text's place too: the wait for the updater may
+    // take no events until it ends.
+    P_Status->repaint();
 }

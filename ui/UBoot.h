@@ -30,11 +30,13 @@ public:
     int Form_Type = 1; // 1: update over Ethernet, the only form of this product
     int ping_res = 0; // state of the last reachability test
 
-    // Test seams: the echo client (not owned; null means the system's) and the
-    // updater program (empty means the one in the tool's folder).
+    // Test seams: the echo client (not owned; null means the system's), the
+    // updater program (empty means the one in the tool's folder), its wait limit
+    // and the reachability test's clock (not owned; null means the system's).
     void setEchoClient(EchoClient *client) { m_echo.set(client); }
     void setUpdaterPath(const QString &path) { m_update.updaterPath = path; }
     void setWaitLimit(int ms) { m_update.waitLimitMs = ms; }
+    void setClock(UpdateClock *clock) { m_update.clock = clock; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -46,11 +48,13 @@ private:
     void arrangePanels();
     bool KeyPress(QLineEdit *field, const QString &key);
     void Btn_UpdateClick();
+    void showStatus(const QString &text);
 
     UiContext &m_ctx;
     QWidget *P_Title = nullptr;
     QWidget *P_IP_Address = nullptr;
     QWidget *P_Options = nullptr;
+    QWidget *P_Status = nullptr;
     QWidget *P_Button = nullptr;
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
@@ -61,6 +65,7 @@ private:
     QCheckBox *CB_Update_Option_Read_Back = nullptr;
     QPushButton *Btn_Cancel = nullptr;
     QPushButton *Btn_Update = nullptr;
+    QLabel *L_Status = nullptr; // the running step, then how the last update ended
 
     EchoClientChoice m_echo;
     UpdateEnvironment m_update; // the updater and its wait limit, as the seams set them

@@ -180,10 +180,11 @@ bool SystemEchoClient::readReply(const Socket &s, const in_addr &from, quint16 s
 
 } // namespace
 
-bool systemEchoAvailable(QString *why)
+Result<> systemEchoAvailable()
 {
     Socket s;
-    return openSocket(s, why);
+    QString why;
+    return openSocket(s, &why) ? Result<>::success() : Result<>::failure(why);
 }
 
 std::unique_ptr<EchoClient> createSystemEchoClient()
@@ -206,11 +207,9 @@ public:
 };
 } // namespace
 
-bool systemEchoAvailable(QString *why)
+Result<> systemEchoAvailable()
 {
-    if (why)
-        *why = QLatin1String(kUnsupported);
-    return false;
+    return Result<>::failure(QLatin1String(kUnsupported));
 }
 
 std::unique_ptr<EchoClient> createSystemEchoClient()

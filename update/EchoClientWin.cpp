@@ -105,14 +105,13 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
 
 } // namespace
 
-bool systemEchoAvailable(QString *why)
+Result<> systemEchoAvailable()
 {
     const IcmpHandle icmp;
     if (icmp.h != INVALID_HANDLE_VALUE)
-        return true;
-    if (why)
-        *why = QStringLiteral("No ICMP handle can be opened: %1").arg(systemReason(GetLastError()));
-    return false;
+        return Result<>::success();
+    return Result<>::failure(
+        QStringLiteral("No ICMP handle can be opened: %1").arg(systemReason(GetLastError())));
 }
 
 std::unique_ptr<EchoClient> createSystemEchoClient()

@@ -49,9 +49,13 @@ private:
 
 enum class UpdateOutcome { Started, NotFound, AddressError, Failed };
 
+// The steps of one update in their order; a sequence ends in one of them.
+enum class UpdateStep { Checking, Testing, WritingJob, Running };
+
 struct UpdateResult
 {
     UpdateOutcome outcome = UpdateOutcome::Failed;
+    UpdateStep step = UpdateStep::Checking; // the one it ended in
     int messageIndex = -1; // 1036 not found, 1037 address error
     QString error; // job file not written or updater not started: the reason
     bool updaterFinished = false; // ended within the wait limit
@@ -68,6 +72,8 @@ struct UpdateEnvironment
     std::function<void()> whileWaiting;
     // Called between the reachability attempts' pauses: let the event loop run.
     std::function<void()> whilePinging;
+    // Called as each step after the input check begins, before any of its waits.
+    std::function<void(UpdateStep)> stepStarting;
     // Where processes fork (POSIX), run in the updater's process before it starts:
     // async-signal-safe calls only. Empty: nothing.
     std::function<void()> inChild;
@@ -102,8 +108,9 @@ struct PingState
     QString error; // the client's error that ended the test
 };
 
-// Opens the system's ICMP socket once to see whether echo requests can be sent.
-bool systemEchoAvailable(QString *why);
+// Opens the system's ICMP socket once to see whether echo requests can be sent;
+// the reason when they cannot.
+Result<> systemEchoAvailable();
 
 // The reply event of one attempt.
 void PingReply(PingState &state, const EchoReply &reply);

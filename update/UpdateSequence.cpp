@@ -23,6 +23,17 @@ QString findFirmware(const Workspace &ws)
     return dataFile(ws, QStringLiteral("MASTER/Sim40918.sim"));
 }
 
+namespace {
+
+void enter(UpdateResult &result, UpdateStep step, const UpdateEnvironment &env)
+{
+    result.step = step;
+    if (env.stepStarting)
+        env.stepStarting(step);
+}
+
+} // namespace
+
 UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option, bool readBack,
                                const UpdateEnvironment &env)
 {
@@ -31,6 +42,7 @@ UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option
     if (!result.error.isEmpty())
         return result;
 
+    enter(result, UpdateStep::Testing, env);
     PingState ping;
     if (!Send_Ping(address, ping, env)) {
         const bool notFound = ping.ping_res == 2;
@@ -43,6 +55,7 @@ UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option
     ws.UpdateOption = option;
     ws.ReadBack = readBack;
 
+    enter(result, UpdateStep::WritingJob, env);
     const FileResult job = Compile_XML_Parameter_New_Boot(ws, address, option, readBack);
     if (!job.ok) {
         result.error = job.error;
@@ -53,6 +66,7 @@ UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option
     // system-wide one: it starts there either way.
     UpdateEnvironment inAppDir = env;
     inAppDir.workingDir = ws.AppDir;
+    enter(result, UpdateStep::Running, env);
     const ProgramRun run = Start_Program(program, QString(), 0, inAppDir);
     if (!run.started) {
         result.error = run.error;

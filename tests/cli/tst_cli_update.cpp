@@ -52,11 +52,6 @@ void verifySettingsUntouched(const TempWorkspace &tmp)
     QCOMPARE(tmp.read(QFileInfo(settingsPath(tmp)).fileName()), kSettings);
 }
 
-bool echoAvailable(QString *why)
-{
-    return systemEchoAvailable(why);
-}
-
 struct WaitLimit
 {
     explicit WaitLimit(int ms) { qputenv("CONFIGURATOR_UPDATE_WAIT_MS", QByteArray::number(ms)); }
@@ -174,9 +169,8 @@ void TestCliUpdate::updater_data()
 // Only loopback is ever asked; where no ICMP socket may be opened the test cannot run.
 void TestCliUpdate::updater()
 {
-    QString why;
-    if (!echoAvailable(&why))
-        QSKIP(qPrintable("no ICMP echo on this system: " + why));
+    if (const Result<> echo = systemEchoAvailable(); !echo.ok)
+        QSKIP(qPrintable("no ICMP echo on this system: " + echo.error));
     QFETCH(QByteArray, body);
     QFETCH(QStringList, options);
     QFETCH(int, exitCode);
@@ -210,9 +204,8 @@ void TestCliUpdate::updater()
 
 void TestCliUpdate::updaterMissing()
 {
-    QString why;
-    if (!echoAvailable(&why))
-        QSKIP(qPrintable("no ICMP echo on this system: " + why));
+    if (const Result<> echo = systemEchoAvailable(); !echo.ok)
+        QSKIP(qPrintable("no ICMP echo on this system: " + echo.error));
     TempWorkspace tmp;
     prepare(tmp);
     const CliResult r = runIn(tmp, {"update", kName, "--address", "127.0.0.1"});

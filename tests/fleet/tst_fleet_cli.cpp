@@ -31,9 +31,8 @@ const QByteArray kFleet = "Configuration,Address,Option,ReadBack\n"
 
 void requireEcho()
 {
-    QString why;
-    if (!systemEchoAvailable(&why))
-        QSKIP(qPrintable("no ICMP echo here: " + why));
+    if (const Result<> echo = systemEchoAvailable(); !echo.ok)
+        QSKIP(qPrintable("no ICMP echo here: " + echo.error));
 }
 
 QStringList outcomes(const QByteArray &csv)

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "FakeUpdater.h"
+#include "ManualClock.h"
 #include "ScriptedEcho.h"
 
 #include "base/Xml.h"
@@ -8,7 +9,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -46,6 +49,12 @@ struct BootFixture : UiWorld
             ip(i + 1)->setText(octets[i]);
     }
     void pressUpdate() const { boot->findChild<QPushButton *>(QStringLiteral("Btn_Update"))->click(); }
+    // As a user does: a click on "Execute Update Firmware".
+    void clickUpdate() const
+    {
+        QTest::mouseClick(boot->findChild<QPushButton *>(QStringLiteral("Btn_Update")), Qt::LeftButton);
+    }
+    QLabel *status() const { return boot->findChild<QLabel *>(QStringLiteral("L_Status")); }
     QString jobFile() const { return jobFilePath(ws.AppDir); }
 };
 
@@ -64,6 +73,9 @@ private slots:
     void failedTestStoresNothing();
     void updaterNotStartedIsReported();
     void waitTakesNoInput();
+    void statusSaysHowItEnded_data();
+    void statusSaysHowItEnded();
+    void statusNamesStepsWhileTheyRun();
     void roadFromButtonToUpdater();
     void compileErrorKeepsDialogClosed();
 };
@@ -117,7 +129,7 @@ void TestBoot::showSplitsLastAddress()
     QCOMPARE(f.fields(), shown);
     QCOMPARE(f.boot->windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
     QCOMPARE(f.options()->count(), 3);
-    QCOMPARE(f.boot->size(), QSize(449, 230));
+    QCOMPARE(f.boot->size(), QSize(449, 254));
 }
 
 void TestBoot::dotMovesFocus()
@@ -186,7 +198,9 @@ void TestBoot::failedTestStoresNothing()
     BootFixture f;
     installFakeUpdater(f.ws.AppDir);
     ScriptedEcho echo = timesOut ? ScriptedEcho::silent() : ScriptedEcho::failing();
-    echo.waitOnTimeout = false;
+    ManualClock clock; // the 5 s of a silent device pass without waiting
+    echo.clock = &clock;
+    f.boot->setClock(&clock);
     f.boot->setEchoClient(&echo);
     f.boot->show();
     f.setAddress({"127", "0", "0", timesOut ? "1" : "1x"});
@@ -251,6 +265,125 @@ void TestBoot::waitTakesNoInput()
     QVERIFY(f.boot->isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(log.shown.isEmpty());
+}
+
+void TestBoot::statusSaysHowItEnded_data()
+{
+    QTest::addColumn<QString>("echo"); // answering, silent or failing
+    QTest::addColumn<QByteArray>("updater"); // its body; empty: there is none
+    QTest::addColumn<bool>("jobBlocked"); // a folder stands where the job file goes
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("message"); // in the one message shown; empty: none
+    const QString answering = QStringLiteral("answering");
+    QTest::newRow("updater exit 0") << answering << QByteArray("exit 0") << false << 20000
+                                    << "Update of 127.0.0.1 done"
+                                    << "";
+    QTest::newRow("updater exit 3") << answering << QByteArray("exit 3") << false << 20000
+                                    << "The updater ended with exit code 3"
+                                    << "";
+    QTest::newRow("no answer") << "silent" << QByteArray("exit 0") << false << 20000
+                               << "No answer from 127.0.0.1"
+                               << "Device Not Found!";
+    QTest::newRow("echo not sent") << "failing" << QByteArray("exit 0") << false << 20000
+                                   << "No echo request could be sent to 127.0.0.1"
+                                   << "Error!!! Check the Ip Address";
+    QTest::newRow("updater not started")
+        << answering << QByteArray() << false << 20000 << "The updater could not be started"
+        << "no such updater";
+    QTest::newRow("job file not written")
+        << answering << QByteArray("exit 0") << true << 20000 << "The job file could not be written"
+        << "Ethernet_Update.xml";
+    QTest::newRow("updater past the wait limit")
+        << answering << QByteArray("sleep 2") << false << 300
+        << "The updater still ran at the wait limit and was left running"
+        << "";
+#if !defined(Q_OS_WIN) // the Windows stand-in cannot kill itself
+    QTest::newRow("updater killed") << answering << QByteArray("kill -9 $$") << false << 20000
+                                    << "The updater did not end normally"
+                                    << "";
+#endif
+}
+
+// The status line tells each way an update ends, the messages of the failed test beside it.
+void TestBoot::statusSaysHowItEnded()
+{
+    QFETCH(QString, echo);
+    QFETCH(QByteArray, updater);
+    QFETCH(bool, jobBlocked);
+    QFETCH(int, limitMs);
+    QFETCH(QString, status);
+    QFETCH(QString, message);
+    BootFixture f;
+    QVERIFY(f.status());
+    ManualClock clock; // the reachability test's 5 s pass without waiting
+    ScriptedEcho device = echo == QLatin1String("silent")    ? ScriptedEcho::silent()
+                          : echo == QLatin1String("failing") ? ScriptedEcho::failing()
+                                                             : ScriptedEcho::answering();
+    device.clock = &clock;
+    f.boot->setClock(&clock);
+    f.boot->setEchoClient(&device);
+    if (updater.isEmpty())
+        f.boot->setUpdaterPath(f.dir.filePath(QStringLiteral("no such updater")));
+    else
+        installFakeUpdater(f.ws.AppDir, updater);
+    if (jobBlocked)
+        QVERIFY(QDir().mkpath(f.jobFile()));
+    f.boot->setWaitLimit(limitMs);
+    showActive(f.boot.get());
+    QVERIFY(f.status()->text().isEmpty());
+    f.setAddress({"127", "0", "0", "1"});
+    MessageLog log;
+    f.clickUpdate();
+    QCOMPARE(f.status()->text(), status);
+    QVERIFY(f.status()->isVisible());
+    if (message.isEmpty()) {
+        QVERIFY2(log.shown.isEmpty(), qPrintable(log.texts().join(u'\n')));
+    } else {
+        QCOMPARE(log.shown.size(), 1);
+        QVERIFY2(log.shown.first().second.contains(message), qPrintable(log.shown.first().second));
+    }
+    QVERIFY(f.boot->isVisible());
+    f.reshow(); // a new showing is about the next update
+    QVERIFY(f.status()->text().isEmpty());
+}
+
+// Each wait shows its step on the status line: painted while the window takes no input.
+void TestBoot::statusNamesStepsWhileTheyRun()
+{
+    BootFixture f;
+    QVERIFY(f.status());
+    installFakeUpdater(f.ws.AppDir, "sleep 0.5");
+    QStringList whileTesting;
+    ScriptedEcho echo([&f, &whileTesting](int, qint64) {
+        whileTesting << f.status()->text();
+        return ScriptedEcho::reply("echo");
+    });
+    f.boot->setEchoClient(&echo);
+    showActive(f.boot.get());
+    f.setAddress({"127", "0", "0", "1"});
+    QStringList painted;
+    struct PaintLog : QObject
+    {
+        QStringList *painted;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted->append(static_cast<QLabel *>(watched)->text());
+            return false;
+        }
+    } paintLog;
+    paintLog.painted = &painted;
+    f.status()->installEventFilter(&paintLog);
+    QString whileRunning;
+    QTimer::singleShot(250, [&] { whileRunning = f.status()->text(); });
+    f.clickUpdate();
+    QCOMPARE(whileTesting,
+             (QStringList{"Testing whether 127.0.0.1 answers…", "Testing whether 127.0.0.1 answers…"}));
+    QCOMPARE(whileRunning, QStringLiteral("The updater is running…"));
+    QVERIFY2(painted.contains(whileTesting.first()), qPrintable(painted.join(u'|')));
+    QVERIFY2(painted.contains(whileRunning), qPrintable(painted.join(u'|')));
+    QCOMPARE(painted.last(), QStringLiteral("Update of 127.0.0.1 done"));
 }
 
 void TestBoot::roadFromButtonToUpdater()

@@ -106,9 +106,11 @@ struct Fixture
     Workspace ws;
     ScriptedEcho echo = ScriptedEcho::answering();
     UpdateEnvironment env;
+    QList<int> steps; // as each began
     Fixture()
     {
         env.echo = &echo;
+        env.stepStarting = [this](UpdateStep step) { steps << int(step); };
         Init_Workspace(ws, tmp.path());
         ws.ProjectDir = tmp.makeConfiguration(QStringLiteral("A"));
         ws.UpdateOption = 0;
@@ -133,6 +135,9 @@ void TestUpdateLaunch::sequenceStarted()
     QCOMPARE(r.messageIndex, -1);
     QVERIFY(r.updaterFinished);
     QCOMPARE(r.updaterExitCode, 4);
+    QCOMPARE(f.steps,
+             (QList<int>{int(UpdateStep::Testing), int(UpdateStep::WritingJob), int(UpdateStep::Running)}));
+    QCOMPARE(r.step, UpdateStep::Running);
     QCOMPARE(f.echo.hosts.first(), address);
     QCOMPARE(f.ws.Settings.LastIPAddress, address);
     QCOMPARE(f.ws.UpdateOption, 1);
@@ -164,6 +169,7 @@ void TestUpdateLaunch::sequenceFailedTest()
     const UpdateResult r = runUpdateSequence(f.ws, "127.0.0.1", 2, false, f.env);
     QTEST(int(r.outcome), "outcome");
     QTEST(r.messageIndex, "message");
+    QCOMPARE(f.steps, QList<int>{int(UpdateStep::Testing)});
     QVERIFY(f.untouched());
 }
 
@@ -175,6 +181,7 @@ void TestUpdateLaunch::sequenceJobNotWritten()
     const UpdateResult r = runUpdateSequence(f.ws, "127.0.0.1", 0, true, f.env);
     QCOMPARE(r.outcome, UpdateOutcome::Failed);
     QVERIFY(r.error.contains("Ethernet_Update.xml"));
+    QCOMPARE(r.step, UpdateStep::WritingJob);
     QVERIFY(fakeUpdaterRuns(f.ws.AppDir).isEmpty());
 }
 
@@ -184,6 +191,7 @@ void TestUpdateLaunch::sequenceUpdaterMissing()
     const UpdateResult r = runUpdateSequence(f.ws, "127.0.0.1", 2, true, f.env);
     QCOMPARE(r.outcome, UpdateOutcome::Failed);
     QVERIFY(r.error.contains("Ethernet_Update"));
+    QCOMPARE(r.step, UpdateStep::Running);
     QVERIFY(QFile::exists(jobFilePath(f.ws.AppDir))); // written before the launch
     QCOMPARE(f.ws.Settings.LastIPAddress, QStringLiteral("127.0.0.1"));
 }

@@ -169,11 +169,10 @@ void TestUpdatePing::systemClientRefusesNonNumericHosts()
 
 void TestUpdatePing::systemClientOnLoopback()
 {
-    QString why;
-    if (!systemEchoAvailable(&why))
+    if (const Result<> echo = systemEchoAvailable(); !echo.ok)
         QSKIP(qPrintable("This system allows no ICMP socket (net.ipv4.ping_group_range, "
                          "CAP_NET_RAW): "
-                         + why));
+                         + echo.error));
     const auto client = createSystemEchoClient();
     const QByteArray payload = QByteArrayLiteral("abcdefghijklmnopqrstuvwa");
     for (int i = 0; i < 2; ++i) { // a second request must match its own reply
