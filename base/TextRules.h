@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Characters of code 32 and below removed at both ends, nothing else: a no-break
@@ -14,3 +15,7 @@ bool isXmlForbidden(char32_t c);
 // The text with every such character (and every unpaired surrogate) dropped.
 QString withoutXmlForbidden(const QString &text);
 bool hasXmlForbidden(const QString &text);
+
+// UTF-8 as text with a leading U+FEFF kept: inside a document or an image it is a
+// character like any other, not a byte-order mark (QString::fromUtf8 would drop it).
+QString decodeUtf8(QByteArrayView utf8);
