@@ -84,3 +84,20 @@ QString decodeUtf8(QByteArrayView utf8)
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(utf8);
 }
+
+bool readInteger(const QString &text, qint32 &value)
+{
+    bool ok = false;
+    const int v = trimLow(text).toInt(&ok, 10);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+std::optional<quint8> addressOctet(const QString &text)
+{
+    qint32 value = 0;
+    if (!readInteger(text, value))
+        return std::nullopt;
+    return quint8(value & 0xFF);
+}
