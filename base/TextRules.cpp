@@ -1,5 +1,9 @@
 #include "base/TextRules.h"
 
+#include <QStringDecoder>
+
+#include <cstring>
+
 QString trimLow(const QString &text)
 {
     const QStringView t = trimLow(QStringView(text));
@@ -71,4 +75,29 @@ bool hasXmlForbidden(const QString &text)
     bool found = false;
     forEachCodePoint(text, [&](char32_t c, qsizetype, qsizetype) { found = found || isXmlForbidden(c); });
     return found;
+}
+
+QString decodeUtf8(QByteArrayView utf8)
+{
+    if (utf8.size() < 3 || std::memcmp(utf8.data(), "\xEF\xBB\xBF", 3) != 0)
+        return QString::fromUtf8(utf8); // the fast path, for all other texts
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+bool readInteger(const QString &text, qint32 &value)
+{
+    bool ok = false;
+    const int v = trimLow(text).toInt(&ok, 10);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+std::optional<quint8> addressOctet(const QString &text)
+{
+    qint32 value = 0;
+    if (!readInteger(text, value))
+        return std::nullopt;
+    return quint8(value & 0xFF);
 }

@@ -4,7 +4,6 @@
 #include "base/TextRules.h"
 
 #include <QHash>
-#include <QStringDecoder>
 
 #include <cstring>
 #include <expat.h>
@@ -105,15 +104,11 @@ void writeNode(QString &out, const XmlNode &node)
 // --- Reading ---------------------------------------------------------------
 
 // Expat hands over UTF-8 in pieces: at line breaks, character references and
-// attribute values. QString::fromUtf8 takes a leading U+FEFF of each piece for a
-// byte-order mark and drops it; Expat has already dealt with the file's own mark,
-// so inside the document U+FEFF is a character like any other.
+// attribute values. Expat has already dealt with the file's own byte-order mark,
+// so a leading U+FEFF of a piece is a character like any other (decodeUtf8 keeps it).
 QString decodePiece(const char *s, qsizetype n)
 {
-    if (n < 3 || std::memcmp(s, "\xEF\xBB\xBF", 3) != 0)
-        return QString::fromUtf8(s, n); // the fast path, for all other pieces
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(s, n));
+    return decodeUtf8(QByteArrayView(s, n));
 }
 
 struct ParseState

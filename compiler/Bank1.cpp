@@ -3,6 +3,7 @@
 #include "compiler/Bank2.h"
 #include "compiler/Bytes.h"
 #include "base/BuildConstants.h"
+#include "base/TextRules.h"
 #include "core/ConfigFile.h"
 #include "base/Xml.h"
 
@@ -20,7 +21,7 @@ void putText(QByteArray &b, const Bank1::Field &f, const QString &text, bool ter
 
 struct Octets
 {
-    qint32 value[4];
+    quint8 value[4];
 };
 
 class ParGenReader
@@ -51,7 +52,7 @@ public:
             const QString n = QString::number(i + 1);
             const Text t = olderPrefix ? text(QLatin1String(prefix) + n, QLatin1String(olderPrefix) + n)
                                        : text(QLatin1String(prefix) + n);
-            o.value[i] = integer(t, fallback.value[i]);
+            o.value[i] = t ? addressOctet(*t).value_or(fallback.value[i]) : fallback.value[i];
         }
         return o;
     }
@@ -63,7 +64,7 @@ private:
 void putOctets(QByteArray &bytes, int offset, const Octets &o)
 {
     for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = char(o.value[i] & 0xFF);
+        bytes[offset + i] = char(o.value[i]);
 }
 
 quint32 baudRate(qint32 index)

@@ -1,7 +1,5 @@
 #include "compiler/Bytes.h"
 
-#include "base/TextRules.h"
-
 #include <algorithm>
 
 namespace {
@@ -46,13 +44,4 @@ void putLow8(QByteArray &buffer, int position, const QString &text, int maxChars
     ensureSize(buffer, position + n);
     for (qsizetype i = 0; i < n; ++i)
         buffer[position + i] = char(text[i].unicode() & 0xFF);
-}
-
-bool readInteger(const QString &text, qint32 &value)
-{
-    bool ok = false;
-    const int v = trimLow(text).toInt(&ok, 10);
-    if (ok)
-        value = v;
-    return ok;
 }

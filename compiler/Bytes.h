@@ -14,6 +14,3 @@ void putBytes(QByteArray &buffer, int position, const QByteArray &bytes);
 void putZeros(QByteArray &buffer, int position, int count);
 // Low 8 bits of each UTF-16 code unit, as the device stores most names.
 void putLow8(QByteArray &buffer, int position, const QString &text, int maxChars);
-
-// A configuration value read as a whole decimal number (blanks around allowed).
-bool readInteger(const QString &text, qint32 &value);

@@ -1,6 +1,7 @@
 #include "compiler/ImageDump.h"
 
 #include "base/TerminalText.h"
+#include "base/TextRules.h"
 #include "compiler/Bank1.h"
 #include "compiler/Bank2.h"
 #include "compiler/Compiler.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 
+#include <charconv>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -341,13 +343,22 @@ void Bank2Dump::knownCertificates()
             QByteArray text = m_b.mid(offsetOf(address), qMin<qint64>(length, 256));
             const qsizetype lineEnd = text.indexOf('\n');
             text.truncate(lineEnd < 0 ? text.size() : lineEnd);
-            firstLine = QString::fromUtf8(text).remove(u'\r');
+            firstLine = decodeUtf8(text).remove(u'\r');
         }
         m_r.lines << QStringLiteral("%1: address %2, length %3, first line %4")
                          .arg(what, hex(address))
                          .arg(length)
                          .arg(quoted(firstLine, 80));
     }
+}
+
+// The shortest text that reads back as the same float, so that two factors the device
+// tells apart never print alike; -0 keeps its sign.
+QString factorText(float factor)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, factor, std::chars_format::general).ptr;
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 QString typeName(quint32 type)
@@ -378,8 +389,7 @@ void Bank2Dump::variables()
                              .arg(QString::number(i + 1), hex(nameAddress), typeName(le32(m_b, r + 4)),
                                   QString::number(le32(m_b, r + 8)), QString::number(le32(m_b, r + 12)),
                                   QString::number(le32(m_b, r + 16)),
-                                  named(le32(m_b, r + 20), {{0, "no"}, {1, "yes"}}),
-                                  QString::number(factor, 'g', 7),
+                                  named(le32(m_b, r + 20), {{0, "no"}, {1, "yes"}}), factorText(factor),
                                   named(le(m_b, r + 28, 2),
                                         {{0, "none"}, {1, "int to float"}, {2, "float to int"}}))
                              .arg(hex(options, 4), (options & 1) ? yes : no, (options & 2) ? yes : no)

@@ -27,11 +27,18 @@ struct ConfigurationCheck
     Workspace ws;
 };
 
-QString serverAddressText(const ParGenData &p)
+// Where the device answers after the update: the server's octets as the compiler reads them.
+std::optional<quint32> serverAddress(const ParGenData &p)
 {
-    return QStringList{trimLow(p.IEC61850_Server_IP1), trimLow(p.IEC61850_Server_IP2),
-                       trimLow(p.IEC61850_Server_IP3), trimLow(p.IEC61850_Server_IP4)}
-        .join(u'.');
+    quint32 v = 0;
+    for (const QString *text :
+         {&p.IEC61850_Server_IP1, &p.IEC61850_Server_IP2, &p.IEC61850_Server_IP3, &p.IEC61850_Server_IP4}) {
+        const std::optional<quint8> octet = addressOctet(*text);
+        if (!octet)
+            return std::nullopt;
+        v = (v << 8) | *octet;
+    }
+    return v;
 }
 
 void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &at)
@@ -68,9 +75,7 @@ void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &
             continue;
         (f.severity == LintSeverity::Serious ? c.errors : c.warnings).append(findingLine(f));
     }
-    quint32 server = 0;
-    if (parseIpv4(serverAddressText(conf.parGen), &server))
-        c.serverAddress = server;
+    c.serverAddress = serverAddress(conf.parGen);
 }
 
 ConfigurationCheck checkConfiguration(const Workspace &base, const TextTable &texts, const QString &name,

@@ -2,7 +2,6 @@
 
 #include "base/Xml.h"
 
-#include "compiler/Bytes.h"
 #include "base/TextRules.h"
 #include "core/ConfigFile.h"
 #include "core/Configuration.h"

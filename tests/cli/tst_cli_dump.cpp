@@ -14,6 +14,8 @@ private slots:
     void bank1Values_data();
     void bank1Values();
     void bank2Values();
+    void shownAsStored_data();
+    void shownAsStored();
     void bank2OfBank1Size_data();
     void bank2OfBank1Size();
     void refused_data();
@@ -190,6 +192,43 @@ void TestCliDump::bank2Values()
     for (const char *secret : {"hunter2", "SECRET-KEY-TEXT", "keypass"})
         QVERIFY2(!r.out.contains(secret), secret);
     QVERIFY(!r.out.contains('\r'));
+}
+
+// What the image holds, told apart: every float that differs, the sign of zero, a
+// certificate's leading U+FEFF (a character, not a byte-order mark).
+void TestCliDump::shownAsStored_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    const QByteArray oneVariable =
+        compiledBank({{}, listXml("v", {{{"Enable", "Y"}, {"Name", "Temp"}}}), {}}, true);
+    const auto factor = [&](quint32 bits) {
+        QByteArray b = oneVariable;
+        patch(b, 1078 + 24, le32(bits));
+        return b;
+    };
+    QTest::newRow("-0") << factor(0x80000000) << "factor -0,";
+    QTest::newRow("0.1") << factor(0x3DCCCCCD) << "factor 0.1,";
+    QTest::newRow("the float after 0.1") << factor(0x3DCCCCCE) << "factor 0.10000001,";
+    QTest::newRow("largest float") << factor(0x7F7FFFFF) << "factor 3.4028235e+38,";
+    QTest::newRow("2^24 + 2") << factor(0x4B800001) << "factor 1.6777218e+07,";
+    const Sources bom{
+        parGenXml({{"TLS_Server_Enable", "1"}, {"TLS_Server_Enable_Known_Cert", "1"}}),
+        {},
+        listXml("TLS_Known_Cert",
+                {{{"Enable", "Y"}, {"Certificate", QChar(0xFEFF) + QString("-----BEGIN X\n")}}})};
+    QTest::newRow("certificate with a leading U+FEFF")
+        << compiledBank(bom, true) << "length 16, first line \"\\ufeff-----BEGIN X\"";
+}
+
+void TestCliDump::shownAsStored()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    const ImageDumpResult r = dumpImage(bytes);
+    QVERIFY(r.problems.isEmpty());
+    const QString all = r.lines.join(u'\n');
+    QVERIFY2(all.contains(shown), qPrintable(all));
 }
 
 void TestCliDump::bank2OfBank1Size_data()

@@ -210,9 +210,9 @@ void TestCliExchange::parallelImportsKeepBoth()
     for (int round = 0; round < 8; ++round) {
         QVERIFY(saveKnownCertList(tmp.filePath(kKnown), {}).ok);
         QProcess a, b;
-        a.start(QStringLiteral(CONFIGURATOR_EXE),
+        a.start(QStringLiteral(CONFIGURATOR_CLI_EXE),
                 {"--workspace", tmp.path(), "import-cert", kName, certs.path("ec.pem")});
-        b.start(QStringLiteral(CONFIGURATOR_EXE),
+        b.start(QStringLiteral(CONFIGURATOR_CLI_EXE),
                 {"--workspace", tmp.path(), "import-cert", kName, certs.path("other-root.pem")});
         QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
         QCOMPARE(a.exitCode() + b.exitCode(), 0);

@@ -1,9 +1,12 @@
-#include "TestSupport.h"
+#include "CertificateFixture.h"
+#include "CliFixture.h"
 
 #include "base/BuildConstants.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The command line of both executables: help, version and usage errors. The
@@ -19,26 +22,69 @@ private slots:
     void usageErrorCreatesNothing_data();
     void usageErrorCreatesNothing();
     void helpLinesFitTheTerminal();
+    void bothExecutablesAnswerAlike_data();
+    void bothExecutablesAnswerAlike();
 };
 
 namespace {
 
 CliResult runExe(const QString &exe, const QStringList &args)
 {
-    if (exe == QLatin1String("configurator"))
-        return runConfigurator(args);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(CONFIGURATOR_CLI_EXE), args);
-    CliResult r;
-    if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
-        r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return runExecutable(exe == QLatin1String("configurator") ? QStringLiteral(CONFIGURATOR_EXE)
+                                                              : QStringLiteral(CONFIGURATOR_CLI_EXE),
+                         args);
+}
+
+// The names of the command table, as the usage line lists them.
+QStringList tableCommands()
+{
+    const QByteArray err = runConfigurator({}).err;
+    const qsizetype from = err.indexOf("Commands: ") + 10;
+    return QString::fromUtf8(err.mid(from, err.indexOf(". Run", from) - from)).split(QStringLiteral(", "));
+}
+
+// A self-signed certificate, made once: both executables must see the same one.
+QString peerCertificate()
+{
+    QTemporaryDir dir;
+    QByteArray pem;
+    if (runOpenssl(dir.path(),
+                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
+                    "/CN=Peer", "-days", "365", "-keyout", "peer.key"},
+                   &pem))
+        return QString::fromUtf8(pem);
+    return QStringLiteral("not a certificate"); // without the openssl command
+}
+
+// The same files for each executable's run: a valid configuration with a variable and a
+// known certificate, one that fails validation, and the inputs of the commands that read files.
+void prepareWorkspace(const TempWorkspace &tmp)
+{
+    static const QString peer = peerCertificate();
+    QDir(tmp.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(tmp.path()));
+    const QByteArray variables = listXml("IEC61850_Variables", {{{"Enable", "Y"},
+                                                                 {"Name", "Temp"},
+                                                                 {"Type", "Int"},
+                                                                 {"Length", "2"},
+                                                                 {"Conversion", "None"},
+                                                                 {"MultiplicationFactor", "None"}}});
+    writeConfiguration(tmp, "Plant",
+                       {parGenXml({{"NTP_Poll_Time", "64"}}), variables,
+                        listXml("TLS_Server_Known_Cert", {{{"Enable", "Y"}, {"Certificate", peer}}})});
+    writeConfiguration(tmp, "Broken", {parGenXml({{"NTP_Poll_Time", "-1"}}), {}, {}});
+    tmp.write("peer.pem", peer.toUtf8());
+    tmp.write("fleet.csv", "Configuration,Address\nPlant,127.0.0.1\nBroken,127.0.0.2\n");
+    tmp.write("list.csv", "Enable,Name,Type,Length,Read Only,Position,Start Bit,Conversion,Molt. Factor,Swap,"
+                          "Swap Word,Mnemonic\nY,a,Int,2,N,0,,None,None,N,N,\n");
+    tmp.write("bank2.bin", compileSources({{}, variables, {}}).bank2);
+}
+
+// Each executable names itself and, in --help, the other.
+QByteArray withoutProgramNames(const QByteArray &text)
+{
+    static const QRegularExpression names(QStringLiteral("\\bconfigurator(-cli)?\\b"));
+    return QString::fromUtf8(text).replace(names, QStringLiteral("PROGRAM")).toUtf8();
 }
 
 } // namespace
@@ -160,6 +206,60 @@ void TestCliUsage::helpLinesFitTheTerminal()
     const CliResult r = runExe(QStringLiteral("configurator-cli"), {QStringLiteral("--help")});
     for (const QByteArray &line : r.out.split('\n'))
         QVERIFY2(line.size() <= 80, line.constData());
+}
+
+// The windows executable takes the commands too: every command of the table answers there
+// exactly as in the command tool, but for the program's name.
+void TestCliUsage::bothExecutablesAnswerAlike_data()
+{
+    QTest::addColumn<QStringList>("args"); // {ws}: the workspace folder
+    const QHash<QString, QStringList> runs = {
+        {"texts", {}},
+        {"list", {}},
+        {"create", {"New"}},
+        {"duplicate", {"Plant", "Copy"}},
+        {"check", {"Broken", "--all"}},
+        {"show", {"Plant"}},
+        {"compile", {"Plant"}},
+        {"update", {"Plant", "--address", "256.0.0.1"}}, // no echo can be sent
+        {"update-fleet", {"{ws}/fleet.csv", "--dry-run"}},
+        {"diff", {"Plant", "Broken"}},
+        {"dump", {"{ws}/bank2.bin"}},
+        {"lint", {"Plant"}},
+        {"map", {"Plant"}},
+        {"export-variables", {"Plant"}},
+        {"import-variables", {"Plant", "{ws}/list.csv"}},
+        {"import-cert", {"Broken", "{ws}/peer.pem"}},
+        {"export-certs", {"Plant", "{ws}/out"}},
+        {"help", {"compile"}},
+    };
+    const QStringList commands = tableCommands();
+    QCOMPARE(QSet<QString>(commands.begin(), commands.end()), QSet<QString>(runs.keyBegin(), runs.keyEnd()));
+    QTest::newRow("--help") << QStringList{"--help"};
+    QTest::newRow("no command known") << QStringList{"complie"};
+    for (const QString &c : commands) {
+        QTest::addRow("%s --help", qPrintable(c)) << QStringList{c, "--help"};
+        QTest::addRow("%s", qPrintable(c)) << QStringList{c} + runs[c];
+    }
+}
+
+void TestCliUsage::bothExecutablesAnswerAlike()
+{
+    QFETCH(QStringList, args);
+    TempWorkspace tmp;
+    args.replaceInStrings(QStringLiteral("{ws}"), tmp.path());
+    CliResult r[2];
+    const QString exes[2] = {QStringLiteral("configurator"), QStringLiteral("configurator-cli")};
+    for (int i = 0; i < 2; ++i) {
+        prepareWorkspace(tmp);
+        r[i] = runExe(exes[i], QStringList{"--workspace", tmp.path()} + args);
+        r[i].out = withoutProgramNames(r[i].out);
+        r[i].err = withoutProgramNames(r[i].err);
+    }
+    QCOMPARE(r[0].err, r[1].err);
+    QCOMPARE(r[0].out, r[1].out);
+    QCOMPARE(r[0].exitCode, r[1].exitCode);
+    QVERIFY(r[0].exitCode >= 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliUsage)

@@ -4,12 +4,12 @@
 
 namespace {
 
-QByteArray parGen(const QString &poll)
+QByteArray parGen(const QString &poll, const QStringList &ip = {"127", "0", "0", "1"})
 {
-    return parGenXml({{"IEC61850_Server_IP1", "127"},
-                      {"IEC61850_Server_IP2", "0"},
-                      {"IEC61850_Server_IP3", "0"},
-                      {"IEC61850_Server_IP4", "1"},
+    return parGenXml({{"IEC61850_Server_IP1", ip[0]},
+                      {"IEC61850_Server_IP2", ip[1]},
+                      {"IEC61850_Server_IP3", ip[2]},
+                      {"IEC61850_Server_IP4", ip[3]},
                       {"IEC61850_Server_SM1", "255"},
                       {"IEC61850_Server_SM2", "0"},
                       {"IEC61850_Server_SM3", "0"},
@@ -42,6 +42,7 @@ void writeFleetWorkspace(const TempWorkspace &tmp, const QByteArray &updaterBody
     writeConfiguration(tmp, "Plant", {parGen("64"), variables("1"), {}});
     writeConfiguration(tmp, "Warn", {parGen("64"), variables("0"), {}});
     writeConfiguration(tmp, "Broken", {parGen("-1"), variables("1"), {}});
+    writeConfiguration(tmp, "Spelled", {parGen("64", {"+127", "000", " 0", "0001"}), variables("1"), {}});
     tmp.write("MASTER/Sim40918.sim", "firmware");
     installFakeUpdater(tmp.path(), keepingJobFile(tmp.path(), updaterBody));
 }

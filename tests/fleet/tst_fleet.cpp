@@ -153,6 +153,12 @@ void TestFleet::preflight_data()
     QTest::newRow("another address than the server's")
         << Rows{row(2, "Plant", "127.0.0.7")} << false << QStringList{"flagged"}
         << "note: after the update the device answers at 127.0.0.1";
+    // The device answers where the compiler put the address, whatever way its octets are written.
+    QTest::newRow("server octets with a sign and leading zeros")
+        << Rows{row(2, "Spelled", "127.0.0.1")} << false << QStringList{"ready"} << "ready";
+    QTest::newRow("another address than the spelled server's")
+        << Rows{row(2, "Spelled", "127.0.0.7")} << false << QStringList{"flagged"}
+        << "note: after the update the device answers at 127.0.0.1";
     QTest::newRow("lint warning") << Rows{row(2, "Warn", "127.0.0.1")} << false << QStringList{"flagged"}
                                   << "note: IEC61850_Variables.xml: row 1: Molt. Factor 0";
     QTest::newRow("lint warning, strict")

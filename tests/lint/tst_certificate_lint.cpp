@@ -105,7 +105,8 @@ void TestCertificateLint::findings_data()
     // "S " serious, "W " warning; {start}, {expiry}: the server's dates, {rootStart} the root's.
     QTest::addColumn<QStringList>("expected");
 
-    const QString server = "@server.pem", root = "@root.pem", key = "@server.key", encKey = "@server-enc.key";
+    const QString server = "@server.pem", root = "@root.pem", key = "@server.key", encKey = "@server-enc.key",
+                  tradEncKey = "@server-trad-enc.key";
     const QString S = "S ParGen.xml: TLS_Server_Server_Certificate: ";
     const QString R = "S ParGen.xml: TLS_Server_Root_Certificate: ", K = "S ParGen.xml: TLS_Server_Key: ";
     const QString WS = "W ParGen.xml: TLS_Server_Server_Certificate: ",
@@ -141,10 +142,14 @@ void TestCertificateLint::findings_data()
         {"W ParGen.xml: TLS_Server_Server_Certificate: expires on {expiry}, within 30 days"},
         At::NearServerExpiry);
     row("expired", true, server, root, key, "", true, {S + "expired on {expiry}"}, At::AfterServer);
-    row("wrong key password", true, server, root, encKey, "Secret", true,
-        {K + "the private key cannot be opened with its password"});
-    row("no key password", true, server, root, encKey, "", true,
-        {K + "the private key is encrypted and no key password is set"});
+    for (const QString &k : {encKey, tradEncKey}) {
+        const QByteArray form = k == encKey ? "PKCS#8" : "traditional";
+        row(("wrong key password, " + form).constData(), true, server, root, k, "Secret", true,
+            {K + "the private key cannot be opened with its password"});
+        row(("no key password, " + form).constData(), true, server, root, k, "", true,
+            {K + "the private key is encrypted and no key password is set"});
+    }
+    row("traditional encrypted key with its password", true, server, root, tradEncKey, "secret", true, {});
     row("key of another certificate", true, server, root, "@root.key", "", true,
         {K + "the private key does not belong to the server certificate"});
     row("EC key with an RSA certificate", true, server, root, "@ec.key", "", true,

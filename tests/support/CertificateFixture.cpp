@@ -81,6 +81,8 @@ QString TestCertificates::make()
         {"x509", "-req", "-in", "server.csr", "-CA", "root.pem", "-CAkey", "root.key", "-CAcreateserial",
          "-days", "365", "-out", "server.pem"},
         {"pkey", "-in", "server.key", "-aes256", "-passout", "pass:secret", "-out", "server-enc.key"},
+        {"rsa", "-in", "server.key", "-traditional", "-aes256", "-passout", "pass:secret", "-out",
+         "server-trad-enc.key"},
         selfSigned("weak", {"-newkey", "rsa:1024"}, "Weak"),
         selfSigned("ec", {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256"}, "EC Server"),
         selfSigned("ec-weak", {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-224"}, "EC Weak"),

@@ -7,7 +7,8 @@
 
 // Certificates and keys made with the openssl command for one test run:
 // root.pem/.key (CA), server.pem/.key signed by it (server-enc.key: the same key
-// under the password "secret"), other-root.pem/.key, weak.pem/.key (RSA 1024),
+// under the password "secret", server-trad-enc.key: so in the traditional form with
+// Proc-Type and DEK-Info lines), other-root.pem/.key, weak.pem/.key (RSA 1024),
 // ec.pem/.key (P-256, ec-nopub.key: without its public point), ec-weak.pem/.key (P-224),
 // k1.pem/.key (secp256k1), pss.pem/.key (RSA-PSS), ed25519.pem/.key, root-trusted.pem (root.pem
 // as TRUSTED CERTIFICATE), broken-key.pem (server.pem with an undecodable public key).

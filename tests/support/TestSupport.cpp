@@ -41,7 +41,7 @@ QString TempWorkspace::makeConfiguration(const QString &name) const
     return dir;
 }
 
-CliResult runConfigurator(const QStringList &args, int timeoutMs)
+CliResult runExecutable(const QString &path, const QStringList &args, int timeoutMs)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -49,7 +49,7 @@ CliResult runConfigurator(const QStringList &args, int timeoutMs)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(CONFIGURATOR_EXE), args);
+    p.start(path, args);
     CliResult r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -60,4 +60,9 @@ CliResult runConfigurator(const QStringList &args, int timeoutMs)
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+CliResult runConfigurator(const QStringList &args, int timeoutMs)
+{
+    return runExecutable(QStringLiteral(CONFIGURATOR_CLI_EXE), args, timeoutMs);
 }

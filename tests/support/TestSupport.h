@@ -29,5 +29,7 @@ struct CliResult
     QByteArray err;
 };
 
-// Runs the configurator executable with these arguments, without a display.
+// Runs an executable with these arguments, without a display.
+CliResult runExecutable(const QString &path, const QStringList &args, int timeoutMs = 60000);
+// Runs the command tool, configurator-cli, with these arguments, without a display.
 CliResult runConfigurator(const QStringList &args, int timeoutMs = 60000);
