@@ -111,6 +111,12 @@ void TFDiagnostics::refresh()
     showList();
 }
 
+Result<QList<Diagnostic>> TFDiagnostics::lastResult() const
+{
+    using R = Result<QList<Diagnostic>>;
+    return m_error.isEmpty() ? R::success(m_found) : R::failure(m_error);
+}
+
 void TFDiagnostics::showList()
 {
     const TextTable &t = m_ctx.texts;

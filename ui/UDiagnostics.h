@@ -31,6 +31,8 @@ public:
     // Reads the files again and lists what they hold now.
     void refresh();
     const QList<Diagnostic> &diagnostics() const { return m_found; }
+    // What the last refresh found, or why it found nothing.
+    Result<QList<Diagnostic>> lastResult() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -290,7 +290,11 @@ void TFKestroneFirmWare::refreshBadge()
         L_Diagnostics->hide();
         return;
     }
-    const Result<QList<Diagnostic>> found = configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now());
+    showBadge(configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now()));
+}
+
+void TFKestroneFirmWare::showBadge(const Result<QList<Diagnostic>> &found)
+{
     const DiagnosticCount count = countDiagnostics(found.value);
     const QColor colour = !found.ok || count.serious > 0 ? QColor(0xC0, 0x00, 0x00)
                           : count.warnings > 0           ? QColor(0xB0, 0x60, 0x00)
@@ -308,7 +312,8 @@ void TFKestroneFirmWare::Show_Diagnostics()
         return;
     }
     diagnosticsDialog()->exec();
-    refreshBadge();
+    // The window's last list is what the files hold now: it reads them again after every save.
+    showBadge(FDiagnostics->lastResult());
 }
 
 bool TFKestroneFirmWare::openFindingEditor(const Diagnostic &d)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "ui/UiContext.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <functional>
 
 class VersionTimer;
-struct Diagnostic;
 
 class LinkLabel;
 class QAbstractButton;
@@ -17,6 +17,7 @@ class QTimer;
 class TFAbout;
 class TFBoot;
 class TFDiagnostics;
+struct Diagnostic;
 class TFIEC61850_Variables;
 class TFNew_Project;
 class TFOpenConf;
@@ -62,6 +63,7 @@ public:
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     // Counts the findings of the open configuration again for the badge.
     void refreshBadge();
+    void showBadge(const Result<QList<Diagnostic>> &found);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,11 +1,15 @@
 #include "CliFixture.h"
 #include "UiTestSupport.h"
 
+#include "base/Xml.h"
+#include "core/Configuration.h"
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
 #include "ui/EditorGrid.h"
 #include "ui/FileDialogs.h"
+#include "fleet/Preflight.h"
+#include "lint/Diagnostics.h"
 #include "ui/UDiagnostics.h"
 
 #include <QFile>
@@ -18,6 +22,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
+
 class TestDiagnostics : public QObject
 {
     Q_OBJECT
@@ -29,6 +35,8 @@ private slots:
     void savingRefreshesTheList();
     void compileWithSeriousFindingsAsks_data();
     void compileWithSeriousFindingsAsks();
+    void eachFileParsedOnce_data();
+    void eachFileParsedOnce();
 };
 
 namespace {
@@ -294,6 +302,52 @@ void TestDiagnostics::compileWithSeriousFindingsAsks()
     QCOMPARE(log.shown.value(0).second, f.texts.text(37));
     QCOMPARE(QFile::exists(f.dir.filePath("PROJECTS/Plant/bin/bank1.bin")), answer);
     QCOMPARE(opened != nullptr, answer);
+}
+
+namespace {
+
+QHash<QString, int> g_parsed;
+
+void countParse(const QString &path)
+{
+    ++g_parsed[QFileInfo(path).fileName()];
+}
+
+} // namespace
+
+void TestDiagnostics::eachFileParsedOnce_data()
+{
+    QTest::addColumn<std::function<void(Faulty &)>>("pass");
+    QTest::newRow("badge") << std::function<void(Faulty &)>([](Faulty &f) { f.window->refreshBadge(); });
+    QTest::newRow("Diagnostics window") << std::function<void(Faulty &)>([](Faulty &f) {
+        withDiagnostics(f, [](QWidget *w) { QVERIFY(findingsList(w)->topLevelItemCount() > 0); });
+    });
+    QTest::newRow("pre-flight row") << std::function<void(Faulty &)>([](Faulty &f) {
+        const QList<RowCheck> checks =
+            preflight(f.ws, f.texts, {{1, kName, "127.0.0.1", 0, true}}, {false, {}, kAt});
+        QCOMPARE(checks.first().verdict, RowVerdict::Refused);
+    });
+    // As `lint` does it: the configuration read, then every check of it.
+    QTest::newRow("lint") << std::function<void(Faulty &)>([](Faulty &f) {
+        const Result<Configuration> c = loadConfiguration(f.ws);
+        QVERIFY(c.ok);
+        QVERIFY(!lintConfiguration(c.value, kAt).value.isEmpty());
+    });
+}
+
+// The validation, lint and the compile read one model: each file is parsed once a pass.
+void TestDiagnostics::eachFileParsedOnce()
+{
+    QFETCH(std::function<void(Faulty &)>, pass);
+    Faulty f;
+    MessageLog log;
+    g_parsed.clear();
+    const XmlLoadObserver before = setXmlLoadObserver(countParse);
+    pass(f);
+    setXmlLoadObserver(before);
+    for (const char *file : {"ParGen.xml", "IEC61850_Variables.xml", "TLS_Known_Cert.xml"})
+        QVERIFY2(g_parsed.value(file) == 1,
+                 qPrintable(QStringLiteral("%1 parsed %2 times").arg(file).arg(g_parsed.value(file))));
 }
 
 QTEST_MAIN(TestDiagnostics)
