@@ -19,6 +19,7 @@ private slots:
     void variablesRoundTrip();
     void importRefused_data();
     void importRefused();
+    void importOverTheReadLimitWritesNothing();
     void certificates();
     void parallelImportsKeepBoth();
     void exportCertsAllOrNone();
@@ -130,6 +131,25 @@ void TestCliExchange::importRefused()
     if (!error.isEmpty())
         QCOMPARE(QByteArray(r.err).replace(tmp.path().toUtf8() + '/', ""), error);
     QCOMPARE(tmp.read(kVariables), before);
+}
+
+// A list that would be written over the readers' limit (each "&" takes five bytes
+// in XML) would leave the configuration unreadable: it is refused before writing.
+void TestCliExchange::importOverTheReadLimitWritesNothing()
+{
+    TempWorkspace tmp;
+    const QByteArray before = stored(tmp);
+    const QByteArray row = "Y,a,Int,2,N,0,,None,None,N,N," + QByteArray(900000, '&') + "\r\n";
+    const QByteArray csv = csvWith(row + QByteArray(row).replace(",a,", ",b,"));
+    QVERIFY(csv.size() < 8 << 20);
+    tmp.write("list.csv", csv);
+    const CliResult r = runIn(tmp, {"import-variables", kName, tmp.filePath("list.csv")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith("IEC61850_Variables.xml would have ")
+                 && r.err.endsWith(" bytes, more than the 8388608 bytes the tool reads; nothing was written\n"),
+             r.err.constData());
+    QCOMPARE(tmp.read(kVariables), before);
+    QCOMPARE(runIn(tmp, {"compile", kName}).exitCode, 0);
 }
 
 void TestCliExchange::certificates()
