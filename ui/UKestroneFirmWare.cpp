@@ -155,9 +155,9 @@ void TFKestroneFirmWare::createControls()
 
     // Every finding at once, beside the steps; the badge counts them beside the compile step.
     Btn_Diagnostics = stepButton(this, "Btn_Diagnostics", QStyle::SP_MessageBoxWarning, 258, 244);
-    connect(Btn_Diagnostics, &QAbstractButton::clicked, this, &TFKestroneFirmWare::Show_Diagnostics);
+    connect(Btn_Diagnostics, &QAbstractButton::clicked, this, &TFKestroneFirmWare::showDiagnostics);
     auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
-    connect(f8, &QShortcut::activated, this, &TFKestroneFirmWare::Show_Diagnostics);
+    connect(f8, &QShortcut::activated, this, &TFKestroneFirmWare::showDiagnostics);
     // Above the maker's address, which sits level with the step's label.
     L_Diagnostics = createLabel(this, QStringLiteral("L_Diagnostics"), 436, kCreateBinTop);
     L_Diagnostics->hide();
@@ -305,7 +305,7 @@ void TFKestroneFirmWare::showBadge(const Result<QList<Diagnostic>> &found)
     L_Diagnostics->show();
 }
 
-void TFKestroneFirmWare::Show_Diagnostics()
+void TFKestroneFirmWare::showDiagnostics()
 {
     if (!m_ctx.ws.isOpen()) {
         Messages::showError(this, m_ctx.texts.text(18));

@@ -77,7 +77,7 @@ private:
     void saveSettings();
     void L_NorvaneClick();
     void LL_UpdateLinkClick();
-    void Show_Diagnostics();
+    void showDiagnostics();
     // Opens the editor of a finding on its cell or field; true when it saved.
     bool openFindingEditor(const Diagnostic &diagnostic);
     // Shows an editor, then counts again when it saved.
