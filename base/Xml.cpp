@@ -9,6 +9,27 @@
 #include <cstring>
 #include <expat.h>
 
+// A text as the program set it, or as the parser read it: long texts keep the
+// parser's UTF-8 and are decoded only when asked for as a QString.
+struct XmlValue
+{
+    QString string;
+    QByteArray utf8;
+    bool isUtf8 = false;
+
+    XmlValue() = default;
+    XmlValue(const QString &s) : string(s) {}
+    static XmlValue fromUtf8(QByteArray bytes)
+    {
+        XmlValue v;
+        v.utf8 = std::move(bytes);
+        v.isUtf8 = true;
+        return v;
+    }
+    QString toString() const { return isUtf8 ? fromXmlUtf8(utf8) : string; }
+    QByteArray toUtf8() const { return isUtf8 ? utf8 : string.toUtf8(); }
+};
+
 struct XmlNode
 {
     enum Kind : unsigned char { Document, Element, Text, Comment };
@@ -17,8 +38,8 @@ struct XmlNode
 
     Kind kind;
     QString name; // element
-    QString value; // text, comment
-    QList<std::pair<QString, QString>> attributes;
+    XmlValue value; // text, comment
+    QList<std::pair<QString, XmlValue>> attributes;
     std::vector<std::unique_ptr<XmlNode>> children;
 
     XmlNode *append(std::unique_ptr<XmlNode> node)
@@ -79,7 +100,7 @@ void writeNode(QString &out, const XmlNode &node)
         out += u'<' + node.name;
         for (const auto &[key, value] : node.attributes) {
             out += u' ' + key + QLatin1String("=\"");
-            appendEscaped(out, value, true);
+            appendEscaped(out, value.toString(), true);
             out += u'"';
         }
         if (node.children.empty()) {
@@ -92,10 +113,10 @@ void writeNode(QString &out, const XmlNode &node)
         out += QLatin1String("</") + node.name + u'>';
         return;
     case XmlNode::Text:
-        appendEscaped(out, node.value, false);
+        appendEscaped(out, node.value.toString(), false);
         return;
     case XmlNode::Comment:
-        out += QLatin1String("<!--") + withoutXmlForbidden(node.value) + QLatin1String("-->");
+        out += QLatin1String("<!--") + withoutXmlForbidden(node.value.string) + QLatin1String("-->");
         return;
     case XmlNode::Document:
         return;
@@ -104,37 +125,35 @@ void writeNode(QString &out, const XmlNode &node)
 
 // --- Reading ---------------------------------------------------------------
 
-// Expat hands over UTF-8 in pieces: at line breaks, character references and
-// attribute values. QString::fromUtf8 takes a leading U+FEFF of each piece for a
-// byte-order mark and drops it; Expat has already dealt with the file's own mark,
-// so inside the document U+FEFF is a character like any other.
-QString decodePiece(const char *s, qsizetype n)
-{
-    if (n < 3 || std::memcmp(s, "\xEF\xBB\xBF", 3) != 0)
-        return QString::fromUtf8(s, n); // the fast path, for all other pieces
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(s, n));
-}
+// Names and short values ("Y", "Int", "None") repeat on every row and are decoded
+// once; longer values keep the parser's UTF-8.
+constexpr qsizetype kShortValue = 24;
 
 struct ParseState
 {
     XML_Parser parser = nullptr;
     std::vector<XmlNode *> open;
     QString error;
-    // Names and short values ("Y", "Int", "None") repeat on every row: share one
-    // copy of each. The cache is bounded so that unique values cannot grow it.
+    // One copy of each short text. The cache is bounded so that unique values cannot grow it.
     QHash<QByteArray, QString> shared;
 
-    QString text(const char *s)
+    XmlValue value(const char *s)
     {
         const qsizetype n = qsizetype(strlen(s));
-        if (n > 24)
-            return decodePiece(s, n);
+        if (n > kShortValue)
+            return XmlValue::fromUtf8(QByteArray(s, n));
+        return text(s, n);
+    }
+
+    QString text(const char *s) { return text(s, qsizetype(strlen(s))); }
+
+    QString text(const char *s, qsizetype n)
+    {
         const QByteArray key = QByteArray::fromRawData(s, n);
         const auto it = shared.constFind(key);
         if (it != shared.constEnd())
             return it.value();
-        const QString value = decodePiece(s, n);
+        const QString value = fromXmlUtf8(key);
         if (shared.size() < 512)
             shared.insert(QByteArray(s, n), value);
         return value;
@@ -157,7 +176,7 @@ void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **atts)
     auto node = std::make_unique<XmlNode>(XmlNode::Element);
     node->name = st->text(name);
     for (int i = 0; atts[i]; i += 2)
-        node->attributes.append({st->text(atts[i]), st->text(atts[i + 1])});
+        node->attributes.append({st->text(atts[i]), st->value(atts[i + 1])});
     st->open.push_back(st->open.back()->append(std::move(node)));
 }
 
@@ -170,9 +189,10 @@ void XMLCALL onText(void *data, const XML_Char *s, int len)
 {
     auto *st = static_cast<ParseState *>(data);
     XmlNode *parent = st->open.back();
+    // Expat hands text over in pieces (at line breaks and references): one node gathers them.
     if (parent->children.empty() || parent->children.back()->kind != XmlNode::Text)
-        parent->append(std::make_unique<XmlNode>(XmlNode::Text));
-    parent->children.back()->value += decodePiece(s, len);
+        parent->append(std::make_unique<XmlNode>(XmlNode::Text))->value.isUtf8 = true;
+    parent->children.back()->value.utf8.append(s, len);
 }
 
 // The tool never writes a document type; refusing it means no entity is ever
@@ -232,14 +252,30 @@ XmlElement XmlElement::addChild(const QString &name)
     return XmlElement(m_node->append(std::move(node)));
 }
 
+namespace {
+
+// The element's character data in one of the two forms.
+template<typename T>
+T gatherText(const XmlNode *node, T (XmlValue::*form)() const)
+{
+    T all;
+    if (node)
+        for (const auto &c : node->children)
+            if (c->kind == XmlNode::Text)
+                all += (c->value.*form)();
+    return all;
+}
+
+} // namespace
+
 QString XmlElement::text() const
 {
-    QString all;
-    if (m_node)
-        for (const auto &c : m_node->children)
-            if (c->kind == XmlNode::Text)
-                all += c->value;
-    return all;
+    return gatherText(m_node, &XmlValue::toString);
+}
+
+QByteArray XmlElement::textUtf8() const
+{
+    return gatherText(m_node, &XmlValue::toUtf8);
 }
 
 void XmlElement::setText(const QString &text)
@@ -262,6 +298,14 @@ std::optional<QString> XmlElement::childText(const QString &name) const
     return c.text();
 }
 
+std::optional<QByteArray> XmlElement::childTextUtf8(const QString &name) const
+{
+    const XmlElement c = child(name);
+    if (c.isNull())
+        return std::nullopt;
+    return c.textUtf8();
+}
+
 XmlElement XmlElement::addTextChild(const QString &name, const QString &text)
 {
     XmlElement c = addChild(name);
@@ -269,12 +313,30 @@ XmlElement XmlElement::addTextChild(const QString &name, const QString &text)
     return c;
 }
 
+namespace {
+
+const XmlValue *findAttribute(const XmlNode *node, const QString &name)
+{
+    if (node)
+        for (const auto &[key, value] : node->attributes)
+            if (key == name)
+                return &value;
+    return nullptr;
+}
+
+} // namespace
+
 std::optional<QString> XmlElement::attribute(const QString &name) const
 {
-    if (m_node)
-        for (const auto &[key, value] : m_node->attributes)
-            if (key == name)
-                return value;
+    if (const XmlValue *v = findAttribute(m_node, name))
+        return v->toString();
+    return std::nullopt;
+}
+
+std::optional<QByteArray> XmlElement::attributeUtf8(const QString &name) const
+{
+    if (const XmlValue *v = findAttribute(m_node, name))
+        return v->toUtf8();
     return std::nullopt;
 }
 
@@ -288,6 +350,18 @@ void XmlElement::setAttribute(const QString &name, const QString &value)
             return;
         }
     m_node->attributes.append({name, value});
+}
+
+// Expat hands over UTF-8 in pieces: at line breaks, character references and
+// attribute values. QString::fromUtf8 takes a leading U+FEFF for a byte-order mark and
+// drops it; Expat has already dealt with the file's own mark, so inside the document
+// U+FEFF is a character like any other.
+QString fromXmlUtf8(QByteArrayView utf8)
+{
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8); // the fast path, for all other texts
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
 }
 
 XmlDocument::XmlDocument() : m_doc(std::make_unique<XmlNode>(XmlNode::Document))

@@ -114,9 +114,9 @@ void readVariables(const QList<XmlElement> &rows, TIEC61850 &model)
     model.Var_Number = quint32(model.Variables.size());
 }
 
-quint32 utf8Size(const QString &text)
+quint32 utf8Size(const QByteArray &utf8)
 {
-    return quint32(text.toUtf8().size());
+    return quint32(utf8.size());
 }
 
 // Texts that take the empty-string byte's address when they are empty.
@@ -250,7 +250,7 @@ FileResult Read_Known_Certs(const QString &path, TIEC61850 &model, QList<int> *r
         return result;
     for (const XmlElement &row : rows) {
         TTLS_Certificate c;
-        c.Certificate = attributeOr(row, "Certificate");
+        c.Certificate = row.attributeUtf8(QStringLiteral("Certificate")).value_or(QByteArray());
         c.Certificate_Length = utf8Size(c.Certificate) + 1;
         t.Known_Cert.append(c);
     }
@@ -270,14 +270,13 @@ int Put_Lead_In(const QString &ntpServerText, QByteArray &buffer, int position)
     return position + kLeadInSize;
 }
 
-int Put_UTF8_Text(const QString &text, QByteArray &buffer, int position)
+int Put_UTF8_Text(const QByteArray &utf8, QByteArray &buffer, int position)
 {
-    if (text.isEmpty())
+    if (utf8.isEmpty())
         return position;
-    const QByteArray bytes = text.toUtf8();
-    putBytes(buffer, position, bytes);
-    putZeros(buffer, position + int(bytes.size()), 1);
-    return position + int(bytes.size()) + 1;
+    putBytes(buffer, position, utf8);
+    putZeros(buffer, position + int(utf8.size()), 1);
+    return position + int(utf8.size()) + 1;
 }
 
 int Put_Byte_Text(const QString &text, QByteArray &buffer, int position)
@@ -315,7 +314,7 @@ int Layout_Bank2(TIEC61850 &model, quint32 base, QByteArray &buffer, int positio
         p = putVariable(v, buffer, p);
     putZeros(buffer, p, 1);
     p += 1;
-    for (const QString *text :
+    for (const QByteArray *text :
          {&t.key, &t.Key_Password, &t.Server_Cert.Certificate, &t.Root_Cert.Certificate})
         p = Put_UTF8_Text(*text, buffer, p);
     p = Put_Byte_Text(model.Password, buffer, p);

@@ -2,6 +2,7 @@
 
 #include "compiler/Bank1.h"
 #include "compiler/Bank2.h"
+#include "base/Xml.h"
 #include "core/CertificateModule.h"
 
 FileResult readCompiledTls(const QString &parGenFile, const QString &knownCertFile, CompiledTls &tls)
@@ -17,11 +18,15 @@ FileResult readCompiledTls(const QString &parGenFile, const QString &knownCertFi
         if (!step.ok)
             return step;
     const TTLS_Bank &t = model.TLS_Data;
-    tls = CompiledTls{
-        model.TLS_Enable == 1,   t.key, t.Key_Password, t.Server_Cert.Certificate, t.Root_Cert.Certificate,
-        knownListWritten(model), {}};
+    tls = CompiledTls{model.TLS_Enable == 1,
+                      fromXmlUtf8(t.key),
+                      fromXmlUtf8(t.Key_Password),
+                      fromXmlUtf8(t.Server_Cert.Certificate),
+                      fromXmlUtf8(t.Root_Cert.Certificate),
+                      knownListWritten(model),
+                      {}};
     for (int n = 0; n < t.Known_Cert.size() && n < rows.size(); ++n)
-        tls.known.append({rows[n], t.Known_Cert[n].Certificate});
+        tls.known.append({rows[n], fromXmlUtf8(t.Known_Cert[n].Certificate)});
     return FileResult::success();
 }
 

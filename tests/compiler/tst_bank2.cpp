@@ -311,7 +311,7 @@ private slots:
         QFETCH(QByteArray, utf8);
         QFETCH(QByteArray, bytes);
         QByteArray buffer("xy");
-        QCOMPARE(Put_UTF8_Text(text, buffer, 2), 2 + int(utf8.size()));
+        QCOMPARE(Put_UTF8_Text(text.toUtf8(), buffer, 2), 2 + int(utf8.size()));
         QCOMPARE(buffer.mid(2), utf8);
         buffer = "xy";
         QCOMPARE(Put_Byte_Text(text, buffer, 2), 2 + int(bytes.size()));
