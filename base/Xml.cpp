@@ -2,6 +2,7 @@
 
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
+#include "base/XmlLongValues.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -164,6 +165,28 @@ struct ParseState
         error = why;
         XML_StopParser(parser, XML_FALSE);
     }
+
+    // The long values taken out of this element's tag go back to their attributes,
+    // which Expat read as empty; anything else means the scan misread the document.
+    std::vector<LongValue> *longValues = nullptr;
+    std::size_t nextLongValue = 0;
+
+    void putBackLongValues(XmlNode &node, const XML_Char **atts)
+    {
+        const XML_Index tag = XML_GetCurrentByteIndex(parser);
+        for (; nextLongValue < longValues->size() && (*longValues)[nextLongValue].tag == tag;
+             ++nextLongValue) {
+            LongValue &v = (*longValues)[nextLongValue];
+            int i = 0;
+            while (atts[i] && std::strcmp(atts[i], v.name.constData()) != 0)
+                i += 2;
+            if (!atts[i] || *atts[i + 1]) {
+                stop(QStringLiteral("a long attribute value was misplaced"));
+                return;
+            }
+            node.attributes[i / 2].second = XmlValue::fromUtf8(std::move(v.utf8));
+        }
+    }
 };
 
 void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **atts)
@@ -177,6 +200,8 @@ void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **atts)
     node->name = st->text(name);
     for (int i = 0; atts[i]; i += 2)
         node->attributes.append({st->text(atts[i]), st->value(atts[i + 1])});
+    if (st->longValues)
+        st->putBackLongValues(*node, atts);
     st->open.push_back(st->open.back()->append(std::move(node)));
 }
 
@@ -211,6 +236,32 @@ QString parseError(const ParseState &st)
         .arg(XML_GetCurrentLineNumber(st.parser))
         .arg(XML_GetCurrentColumnNumber(st.parser) + 1)
         .arg(what);
+}
+
+// Reads bytes into doc; values, when given, are the long values taken out of bytes.
+bool parseInto(XmlNode &doc, QByteArrayView bytes, std::vector<LongValue> *values, QString *error)
+{
+    ParseState st;
+    // Encoding from the BOM or the declaration: UTF-8, UTF-16, ISO-8859-1, US-ASCII.
+    st.parser = XML_ParserCreate(nullptr);
+    if (!st.parser) {
+        if (error)
+            *error = QStringLiteral("out of memory");
+        return false;
+    }
+    st.longValues = values;
+    st.open.push_back(&doc);
+    XML_SetUserData(st.parser, &st);
+    XML_SetElementHandler(st.parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(st.parser, onText);
+    XML_SetStartDoctypeDeclHandler(st.parser, onDoctype);
+    XML_SetParamEntityParsing(st.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    bool ok = XML_Parse(st.parser, bytes.data(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+    ok = ok && (!values || st.nextLongValue == values->size());
+    if (!ok && error)
+        *error = parseError(st);
+    XML_ParserFree(st.parser);
+    return ok;
 }
 
 const XmlNode *firstElement(const XmlNode &parent, const QString *name)
@@ -412,28 +463,18 @@ bool XmlDocument::loadBytes(const QByteArray &bytes, QString *error)
             *error = tooLarge(bytes.size(), MaxFileSize);
         return false;
     }
-    ParseState st;
-    // Encoding from the BOM or the declaration: UTF-8, UTF-16, ISO-8859-1, US-ASCII.
-    st.parser = XML_ParserCreate(nullptr);
-    if (!st.parser) {
-        if (error)
-            *error = QStringLiteral("out of memory");
+    auto doc = std::make_unique<XmlNode>(XmlNode::Document);
+    ShortenedDocument shortened;
+    if (takeOutLongValues(bytes, shortened) && parseInto(*doc, shortened.bytes, &shortened.values, nullptr)) {
+        m_doc = std::move(doc);
+        return true;
+    }
+    // A refused document is read again as it is, so that the message says where it fails.
+    doc = std::make_unique<XmlNode>(XmlNode::Document);
+    if (!parseInto(*doc, bytes, nullptr, error))
         return false;
-    }
-    st.open.push_back(m_doc.get());
-    XML_SetUserData(st.parser, &st);
-    XML_SetElementHandler(st.parser, onStart, onEnd);
-    XML_SetCharacterDataHandler(st.parser, onText);
-    XML_SetStartDoctypeDeclHandler(st.parser, onDoctype);
-    XML_SetParamEntityParsing(st.parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    const bool ok = XML_Parse(st.parser, bytes.constData(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
-    if (!ok) {
-        if (error)
-            *error = parseError(st);
-        m_doc = std::make_unique<XmlNode>(XmlNode::Document);
-    }
-    XML_ParserFree(st.parser);
-    return ok;
+    m_doc = std::move(doc);
+    return true;
 }
 
 QByteArray XmlDocument::toBytes() const
