@@ -130,7 +130,8 @@ void placeText(bool empty, quint32 length, quint32 &address, quint32 a, quint32 
     }
 }
 
-void assignAddresses(TIEC61850 &m, quint32 a)
+// Returns the image's size from the header on.
+quint32 assignAddresses(TIEC61850 &m, quint32 a)
 {
     TTLS_Bank &t = m.TLS_Data;
     t.Known_Cert_Add = a + kBank2HeaderSize;
@@ -163,6 +164,7 @@ void assignAddresses(TIEC61850 &m, quint32 a)
         if (!v.Name.isEmpty())
             d += quint32(v.Name.size()) + 1;
     }
+    return d;
 }
 
 int putHeader(const TIEC61850 &m, QByteArray &buffer, int p)
@@ -300,7 +302,8 @@ int Layout_Bank2(TIEC61850 &model, quint32 base, QByteArray &buffer, int positio
         c->Certificate_Length = utf8Size(c->Certificate) + 1;
     for (TTLS_Certificate &c : tls.Known_Cert)
         c.Certificate_Length = utf8Size(c.Certificate) + 1;
-    assignAddresses(model, base);
+    // Room for the whole image at once: its certificates would otherwise be copied as it grows.
+    buffer.reserve(position + qsizetype(assignAddresses(model, base)));
     const TTLS_Bank &t = model.TLS_Data;
     int p = putHeader(model, buffer, position);
     if (knownListWritten(model)) {
