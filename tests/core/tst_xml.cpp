@@ -290,6 +290,10 @@ void TestXml::longValuesReadAsExpatReadsThem()
     QCOMPARE(row.attributeUtf8("Certificate").value(), expected.toUtf8());
     QCOMPARE(row.attribute("Enable").value(), QStringLiteral("Y"));
     QCOMPARE(row.attribute("Mnemonic").value(), QStringLiteral("m"));
+    // Behind a byte-order mark, which moves every tag.
+    XmlDocument marked;
+    QVERIFY(marked.loadBytes("\xEF\xBB\xBF" + document(repeated), &error));
+    QCOMPARE(marked.root().child("row").attribute("Long").value(), expected);
 }
 
 // What only looks like a value, in a comment, a CDATA section or text, stays as written.
