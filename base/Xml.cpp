@@ -2,11 +2,33 @@
 
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
+#include "base/XmlLongValues.h"
 
 #include <QHash>
 
 #include <cstring>
 #include <expat.h>
+
+// A text as the program set it, or as the parser read it: long texts keep the
+// parser's UTF-8 and are decoded only when asked for as a QString.
+struct XmlValue
+{
+    QString string;
+    QByteArray utf8;
+    bool isUtf8 = false;
+
+    XmlValue() = default;
+    XmlValue(const QString &s) : string(s) {}
+    static XmlValue fromUtf8(QByteArray bytes)
+    {
+        XmlValue v;
+        v.utf8 = std::move(bytes);
+        v.isUtf8 = true;
+        return v;
+    }
+    QString toString() const { return isUtf8 ? fromXmlUtf8(utf8) : string; }
+    QByteArray toUtf8() const { return isUtf8 ? utf8 : string.toUtf8(); }
+};
 
 struct XmlNode
 {
@@ -16,8 +38,8 @@ struct XmlNode
 
     Kind kind;
     QString name; // element
-    QString value; // text, comment
-    QList<std::pair<QString, QString>> attributes;
+    XmlValue value; // text, comment
+    QList<std::pair<QString, XmlValue>> attributes;
     std::vector<std::unique_ptr<XmlNode>> children;
 
     XmlNode *append(std::unique_ptr<XmlNode> node)
@@ -78,7 +100,7 @@ void writeNode(QString &out, const XmlNode &node)
         out += u'<' + node.name;
         for (const auto &[key, value] : node.attributes) {
             out += u' ' + key + QLatin1String("=\"");
-            appendEscaped(out, value, true);
+            appendEscaped(out, value.toString(), true);
             out += u'"';
         }
         if (node.children.empty()) {
@@ -91,10 +113,10 @@ void writeNode(QString &out, const XmlNode &node)
         out += QLatin1String("</") + node.name + u'>';
         return;
     case XmlNode::Text:
-        appendEscaped(out, node.value, false);
+        appendEscaped(out, node.value.toString(), false);
         return;
     case XmlNode::Comment:
-        out += QLatin1String("<!--") + withoutXmlForbidden(node.value) + QLatin1String("-->");
+        out += QLatin1String("<!--") + withoutXmlForbidden(node.value.string) + QLatin1String("-->");
         return;
     case XmlNode::Document:
         return;
@@ -103,33 +125,35 @@ void writeNode(QString &out, const XmlNode &node)
 
 // --- Reading ---------------------------------------------------------------
 
-// Expat hands over UTF-8 in pieces: at line breaks, character references and
-// attribute values. Expat has already dealt with the file's own byte-order mark,
-// so a leading U+FEFF of a piece is a character like any other (decodeUtf8 keeps it).
-QString decodePiece(const char *s, qsizetype n)
-{
-    return decodeUtf8(QByteArrayView(s, n));
-}
+// Names and short values ("Y", "Int", "None") repeat on every row and are decoded
+// once; longer values keep the parser's UTF-8.
+constexpr qsizetype kShortValue = 24;
 
 struct ParseState
 {
     XML_Parser parser = nullptr;
     std::vector<XmlNode *> open;
     QString error;
-    // Names and short values ("Y", "Int", "None") repeat on every row: share one
-    // copy of each. The cache is bounded so that unique values cannot grow it.
+    // One copy of each short text. The cache is bounded so that unique values cannot grow it.
     QHash<QByteArray, QString> shared;
 
-    QString text(const char *s)
+    XmlValue value(const char *s)
     {
         const qsizetype n = qsizetype(strlen(s));
-        if (n > 24)
-            return decodePiece(s, n);
+        if (n > kShortValue)
+            return XmlValue::fromUtf8(QByteArray(s, n));
+        return text(s, n);
+    }
+
+    QString text(const char *s) { return text(s, qsizetype(strlen(s))); }
+
+    QString text(const char *s, qsizetype n)
+    {
         const QByteArray key = QByteArray::fromRawData(s, n);
         const auto it = shared.constFind(key);
         if (it != shared.constEnd())
             return it.value();
-        const QString value = decodePiece(s, n);
+        const QString value = fromXmlUtf8(key);
         if (shared.size() < 512)
             shared.insert(QByteArray(s, n), value);
         return value;
@@ -139,6 +163,28 @@ struct ParseState
     {
         error = why;
         XML_StopParser(parser, XML_FALSE);
+    }
+
+    // The long values taken out of this element's tag go back to their attributes,
+    // which Expat read as empty; anything else means the scan misread the document.
+    std::vector<LongValue> *longValues = nullptr;
+    std::size_t nextLongValue = 0;
+
+    void putBackLongValues(XmlNode &node, const XML_Char **atts)
+    {
+        const XML_Index tag = XML_GetCurrentByteIndex(parser);
+        for (; nextLongValue < longValues->size() && (*longValues)[nextLongValue].tag == tag;
+             ++nextLongValue) {
+            LongValue &v = (*longValues)[nextLongValue];
+            int i = 0;
+            while (atts[i] && std::strcmp(atts[i], v.name.constData()) != 0)
+                i += 2;
+            if (!atts[i] || *atts[i + 1]) {
+                stop(QStringLiteral("a long attribute value was misplaced"));
+                return;
+            }
+            node.attributes[i / 2].second = XmlValue::fromUtf8(std::move(v.utf8));
+        }
     }
 };
 
@@ -152,7 +198,9 @@ void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **atts)
     auto node = std::make_unique<XmlNode>(XmlNode::Element);
     node->name = st->text(name);
     for (int i = 0; atts[i]; i += 2)
-        node->attributes.append({st->text(atts[i]), st->text(atts[i + 1])});
+        node->attributes.append({st->text(atts[i]), st->value(atts[i + 1])});
+    if (st->longValues)
+        st->putBackLongValues(*node, atts);
     st->open.push_back(st->open.back()->append(std::move(node)));
 }
 
@@ -165,9 +213,10 @@ void XMLCALL onText(void *data, const XML_Char *s, int len)
 {
     auto *st = static_cast<ParseState *>(data);
     XmlNode *parent = st->open.back();
+    // Expat hands text over in pieces (at line breaks and references): one node gathers them.
     if (parent->children.empty() || parent->children.back()->kind != XmlNode::Text)
-        parent->append(std::make_unique<XmlNode>(XmlNode::Text));
-    parent->children.back()->value += decodePiece(s, len);
+        parent->append(std::make_unique<XmlNode>(XmlNode::Text))->value.isUtf8 = true;
+    parent->children.back()->value.utf8.append(s, len);
 }
 
 // The tool never writes a document type; refusing it means no entity is ever
@@ -186,6 +235,32 @@ QString parseError(const ParseState &st)
         .arg(XML_GetCurrentLineNumber(st.parser))
         .arg(XML_GetCurrentColumnNumber(st.parser) + 1)
         .arg(what);
+}
+
+// Reads bytes into doc; values, when given, are the long values taken out of bytes.
+bool parseInto(XmlNode &doc, QByteArrayView bytes, std::vector<LongValue> *values, QString *error)
+{
+    ParseState st;
+    // Encoding from the BOM or the declaration: UTF-8, UTF-16, ISO-8859-1, US-ASCII.
+    st.parser = XML_ParserCreate(nullptr);
+    if (!st.parser) {
+        if (error)
+            *error = QStringLiteral("out of memory");
+        return false;
+    }
+    st.longValues = values;
+    st.open.push_back(&doc);
+    XML_SetUserData(st.parser, &st);
+    XML_SetElementHandler(st.parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(st.parser, onText);
+    XML_SetStartDoctypeDeclHandler(st.parser, onDoctype);
+    XML_SetParamEntityParsing(st.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    bool ok = XML_Parse(st.parser, bytes.data(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+    ok = ok && (!values || st.nextLongValue == values->size());
+    if (!ok && error)
+        *error = parseError(st);
+    XML_ParserFree(st.parser);
+    return ok;
 }
 
 const XmlNode *firstElement(const XmlNode &parent, const QString *name)
@@ -227,14 +302,30 @@ XmlElement XmlElement::addChild(const QString &name)
     return XmlElement(m_node->append(std::move(node)));
 }
 
+namespace {
+
+// The element's character data in one of the two forms.
+template<typename T>
+T gatherText(const XmlNode *node, T (XmlValue::*form)() const)
+{
+    T all;
+    if (node)
+        for (const auto &c : node->children)
+            if (c->kind == XmlNode::Text)
+                all += (c->value.*form)();
+    return all;
+}
+
+} // namespace
+
 QString XmlElement::text() const
 {
-    QString all;
-    if (m_node)
-        for (const auto &c : m_node->children)
-            if (c->kind == XmlNode::Text)
-                all += c->value;
-    return all;
+    return gatherText(m_node, &XmlValue::toString);
+}
+
+QByteArray XmlElement::textUtf8() const
+{
+    return gatherText(m_node, &XmlValue::toUtf8);
 }
 
 void XmlElement::setText(const QString &text)
@@ -257,6 +348,14 @@ std::optional<QString> XmlElement::childText(const QString &name) const
     return c.text();
 }
 
+std::optional<QByteArray> XmlElement::childTextUtf8(const QString &name) const
+{
+    const XmlElement c = child(name);
+    if (c.isNull())
+        return std::nullopt;
+    return c.textUtf8();
+}
+
 XmlElement XmlElement::addTextChild(const QString &name, const QString &text)
 {
     XmlElement c = addChild(name);
@@ -264,12 +363,30 @@ XmlElement XmlElement::addTextChild(const QString &name, const QString &text)
     return c;
 }
 
+namespace {
+
+const XmlValue *findAttribute(const XmlNode *node, const QString &name)
+{
+    if (node)
+        for (const auto &[key, value] : node->attributes)
+            if (key == name)
+                return &value;
+    return nullptr;
+}
+
+} // namespace
+
 std::optional<QString> XmlElement::attribute(const QString &name) const
 {
-    if (m_node)
-        for (const auto &[key, value] : m_node->attributes)
-            if (key == name)
-                return value;
+    if (const XmlValue *v = findAttribute(m_node, name))
+        return v->toString();
+    return std::nullopt;
+}
+
+std::optional<QByteArray> XmlElement::attributeUtf8(const QString &name) const
+{
+    if (const XmlValue *v = findAttribute(m_node, name))
+        return v->toUtf8();
     return std::nullopt;
 }
 
@@ -283,6 +400,15 @@ void XmlElement::setAttribute(const QString &name, const QString &value)
             return;
         }
     m_node->attributes.append({name, value});
+}
+
+// Expat hands over UTF-8 in pieces: at line breaks, character references and
+// attribute values. QString::fromUtf8 takes a leading U+FEFF for a byte-order mark and
+// drops it; Expat has already dealt with the file's own mark, so inside the document
+// U+FEFF is a character like any other.
+QString fromXmlUtf8(QByteArrayView utf8)
+{
+    return decodeUtf8(utf8);
 }
 
 XmlDocument::XmlDocument() : m_doc(std::make_unique<XmlNode>(XmlNode::Document))
@@ -342,25 +468,19 @@ Result<> XmlDocument::loadBytes(const QByteArray &bytes)
     m_doc = std::make_unique<XmlNode>(XmlNode::Document);
     if (bytes.size() > MaxFileSize)
         return Result<>::failure(tooLarge(bytes.size(), MaxFileSize));
-    ParseState st;
-    // Encoding from the BOM or the declaration: UTF-8, UTF-16, ISO-8859-1, US-ASCII.
-    st.parser = XML_ParserCreate(nullptr);
-    if (!st.parser)
-        return Result<>::failure(QStringLiteral("out of memory"));
-    st.open.push_back(m_doc.get());
-    XML_SetUserData(st.parser, &st);
-    XML_SetElementHandler(st.parser, onStart, onEnd);
-    XML_SetCharacterDataHandler(st.parser, onText);
-    XML_SetStartDoctypeDeclHandler(st.parser, onDoctype);
-    XML_SetParamEntityParsing(st.parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    const bool ok = XML_Parse(st.parser, bytes.constData(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
-    Result<> result = Result<>::success();
-    if (!ok) {
-        result = Result<>::failure(parseError(st));
-        m_doc = std::make_unique<XmlNode>(XmlNode::Document);
+    auto doc = std::make_unique<XmlNode>(XmlNode::Document);
+    ShortenedDocument shortened;
+    if (takeOutLongValues(bytes, shortened) && parseInto(*doc, shortened.bytes, &shortened.values, nullptr)) {
+        m_doc = std::move(doc);
+        return Result<>::success();
     }
-    XML_ParserFree(st.parser);
-    return result;
+    // A refused document is read again as it is, so that the message says where it fails.
+    doc = std::make_unique<XmlNode>(XmlNode::Document);
+    QString error;
+    if (!parseInto(*doc, bytes, nullptr, &error))
+        return Result<>::failure(error);
+    m_doc = std::move(doc);
+    return Result<>::success();
 }
 
 QByteArray XmlDocument::toBytes() const

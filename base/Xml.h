@@ -40,9 +40,19 @@ public:
     std::optional<QString> attribute(const QString &name) const;
     void setAttribute(const QString &name, const QString &value);
 
+    // The same texts as UTF-8: a read document hands over the parser's bytes without a
+    // detour through UTF-16, for texts that go on as UTF-8 (certificates, keys).
+    QByteArray textUtf8() const;
+    std::optional<QByteArray> childTextUtf8(const QString &name) const;
+    std::optional<QByteArray> attributeUtf8(const QString &name) const;
+
 private:
     XmlNode *m_node = nullptr;
 };
+
+// UTF-8 of a text read from a document, as text() and attribute() give it: a leading
+// U+FEFF is a character of the text, not a byte-order mark.
+QString fromXmlUtf8(QByteArrayView utf8);
 
 class XmlDocument
 {

@@ -12,6 +12,7 @@
 namespace {
 
 using Text = std::optional<QString>;
+using Utf8 = std::optional<QByteArray>;
 
 // A text field keeps a terminating zero, but for the version, which fills its field.
 void putText(QByteArray &b, const Bank1::Field &f, const QString &text, bool terminated = true)
@@ -30,6 +31,10 @@ public:
     explicit ParGenReader(const XmlElement &root) : m_root(root) {}
 
     Text text(const QString &name) const { return m_root.isNull() ? std::nullopt : m_root.childText(name); }
+    Utf8 utf8(const QString &name) const
+    {
+        return m_root.isNull() ? std::nullopt : m_root.childTextUtf8(name);
+    }
     // The older name counts only when the current one is missing.
     Text text(const QString &name, const QString &older) const
     {
@@ -97,11 +102,11 @@ void readNames(const ParGenReader &r, QByteArray &b)
     putText(b, Bank1::DeviceName, r.text(QStringLiteral("Eth_Conn_Device_Name")).value_or(QString()));
 }
 
-TTLS_Certificate certificate(const Text &t)
+TTLS_Certificate certificate(const Utf8 &t)
 {
     TTLS_Certificate c;
-    c.Certificate = t.value_or(QString());
-    c.Certificate_Length = quint32(c.Certificate.toUtf8().size()) + 1;
+    c.Certificate = t.value_or(QByteArray());
+    c.Certificate_Length = quint32(c.Certificate.size()) + 1;
     return c;
 }
 
@@ -111,11 +116,11 @@ void readServer(const ParGenReader &r, TIEC61850 &m)
     m.Password = r.text(QStringLiteral("IEC61850_Server_Password")).value_or(QString());
     m.TLS_Enable = quint32(ParGenReader::integer(r.text(QStringLiteral("TLS_Server_Enable")), 0));
     TTLS_Bank &t = m.TLS_Data;
-    t.key = r.text(QStringLiteral("TLS_Server_Key")).value_or(QString());
-    t.Key_Length = quint32(t.key.toUtf8().size()) + 1;
-    t.Key_Password = r.text(QStringLiteral("TLS_Server_Key_Password")).value_or(QString());
-    t.Server_Cert = certificate(r.text(QStringLiteral("TLS_Server_Server_Certificate")));
-    t.Root_Cert = certificate(r.text(QStringLiteral("TLS_Server_Root_Certificate")));
+    t.key = r.utf8(QStringLiteral("TLS_Server_Key")).value_or(QByteArray());
+    t.Key_Length = quint32(t.key.size()) + 1;
+    t.Key_Password = r.utf8(QStringLiteral("TLS_Server_Key_Password")).value_or(QByteArray());
+    t.Server_Cert = certificate(r.utf8(QStringLiteral("TLS_Server_Server_Certificate")));
+    t.Root_Cert = certificate(r.utf8(QStringLiteral("TLS_Server_Root_Certificate")));
     t.Known_Cert_En =
         quint32(ParGenReader::integer(r.text(QStringLiteral("TLS_Server_Enable_Known_Cert")), 0));
 }

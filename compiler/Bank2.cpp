@@ -103,9 +103,9 @@ void readVariables(const QList<XmlElement> &rows, TIEC61850 &model)
     model.Var_Number = quint32(model.Variables.size());
 }
 
-quint32 utf8Size(const QString &text)
+quint32 utf8Size(const QByteArray &utf8)
 {
-    return quint32(text.toUtf8().size());
+    return quint32(utf8.size());
 }
 
 // Texts that take the empty-string byte's address when they are empty.
@@ -119,7 +119,8 @@ void placeText(bool empty, quint32 length, quint32 &address, quint32 a, quint32 
     }
 }
 
-void assignAddresses(TIEC61850 &m, quint32 a)
+// Returns the image's size from the header on.
+quint32 assignAddresses(TIEC61850 &m, quint32 a)
 {
     TTLS_Bank &t = m.TLS_Data;
     t.Known_Cert_Add = a + kBank2HeaderSize;
@@ -152,6 +153,7 @@ void assignAddresses(TIEC61850 &m, quint32 a)
         if (!v.Name.isEmpty())
             d += quint32(v.Name.size()) + 1;
     }
+    return d;
 }
 
 int putHeader(const TIEC61850 &m, QByteArray &buffer, int p)
@@ -247,7 +249,7 @@ void Read_Known_Certs_From(const XmlDocument &doc, TIEC61850 &model, QList<int> 
     enabledChildren(doc, rows, rowNumbers);
     for (const XmlElement &row : rows) {
         TTLS_Certificate c;
-        c.Certificate = attributeOr(row, "Certificate");
+        c.Certificate = row.attributeUtf8(QStringLiteral("Certificate")).value_or(QByteArray());
         c.Certificate_Length = utf8Size(c.Certificate) + 1;
         t.Known_Cert.append(c);
     }
@@ -266,14 +268,13 @@ int Put_Lead_In(const QString &ntpServerText, QByteArray &buffer, int position)
     return position + kLeadInSize;
 }
 
-int Put_UTF8_Text(const QString &text, QByteArray &buffer, int position)
+int Put_UTF8_Text(const QByteArray &utf8, QByteArray &buffer, int position)
 {
-    if (text.isEmpty())
+    if (utf8.isEmpty())
         return position;
-    const QByteArray bytes = text.toUtf8();
-    putBytes(buffer, position, bytes);
-    putZeros(buffer, position + int(bytes.size()), 1);
-    return position + int(bytes.size()) + 1;
+    putBytes(buffer, position, utf8);
+    putZeros(buffer, position + int(utf8.size()), 1);
+    return position + int(utf8.size()) + 1;
 }
 
 int Put_Byte_Text(const QString &text, QByteArray &buffer, int position)
@@ -297,7 +298,8 @@ int Layout_Bank2(TIEC61850 &model, quint32 base, QByteArray &buffer, int positio
         c->Certificate_Length = utf8Size(c->Certificate) + 1;
     for (TTLS_Certificate &c : tls.Known_Cert)
         c.Certificate_Length = utf8Size(c.Certificate) + 1;
-    assignAddresses(model, base);
+    // Room for the whole image at once: its certificates would otherwise be copied as it grows.
+    buffer.reserve(position + qsizetype(assignAddresses(model, base)));
     const TTLS_Bank &t = model.TLS_Data;
     int p = putHeader(model, buffer, position);
     if (knownListWritten(model)) {
@@ -311,7 +313,7 @@ int Layout_Bank2(TIEC61850 &model, quint32 base, QByteArray &buffer, int positio
         p = putVariable(v, buffer, p);
     putZeros(buffer, p, 1);
     p += 1;
-    for (const QString *text :
+    for (const QByteArray *text :
          {&t.key, &t.Key_Password, &t.Server_Cert.Certificate, &t.Root_Cert.Certificate})
         p = Put_UTF8_Text(*text, buffer, p);
     p = Put_Byte_Text(model.Password, buffer, p);

@@ -8,20 +8,21 @@
 #include <QtGlobal>
 
 // The server model that bank 2 is laid out from. Addresses are device
-// addresses, set by Layout_Bank2.
+// addresses, set by Layout_Bank2. Texts that the image stores as UTF-8 are held
+// as UTF-8, the others as read.
 struct TTLS_Certificate
 {
-    QString Certificate;
+    QByteArray Certificate;
     quint32 Certificate_Add = 0;
     quint32 Certificate_Length = 1; // UTF-8 byte count + 1
 };
 
 struct TTLS_Bank
 {
-    QString key;
+    QByteArray key;
     quint32 key_add = 0;
     quint32 Key_Length = 1;
-    QString Key_Password;
+    QByteArray Key_Password;
     quint32 Key_Password_Add = 0;
     TTLS_Certificate Server_Cert;
     TTLS_Certificate Root_Cert;
@@ -77,7 +78,7 @@ void Read_Known_Certs_From(const XmlDocument &doc, TIEC61850 &model, QList<int> 
 int Put_Lead_In(const QString &ntpServerText, QByteArray &buffer, int position);
 // Assigns every address, then writes header, tables and strings from position.
 int Layout_Bank2(TIEC61850 &model, quint32 base, QByteArray &buffer, int position);
-int Put_UTF8_Text(const QString &text, QByteArray &buffer, int position);
+int Put_UTF8_Text(const QByteArray &utf8, QByteArray &buffer, int position);
 int Put_Byte_Text(const QString &text, QByteArray &buffer, int position);
 
 // The known-certificate table enters the image only with TLS and the known list on.

@@ -22,11 +22,15 @@ CompiledTls tlsOf(const XmlDocument *parGen, const XmlDocument &knownCerts)
         Read_Communication_Parameters_From(*parGen, block, model, ntp);
     Read_Known_Certs_From(knownCerts, model, &rows);
     const TTLS_Bank &t = model.TLS_Data;
-    CompiledTls tls{
-        model.TLS_Enable == 1,   t.key, t.Key_Password, t.Server_Cert.Certificate, t.Root_Cert.Certificate,
-        knownListWritten(model), {}};
+    CompiledTls tls{model.TLS_Enable == 1,
+                    fromXmlUtf8(t.key),
+                    fromXmlUtf8(t.Key_Password),
+                    fromXmlUtf8(t.Server_Cert.Certificate),
+                    fromXmlUtf8(t.Root_Cert.Certificate),
+                    knownListWritten(model),
+                    {}};
     for (int n = 0; n < t.Known_Cert.size() && n < rows.size(); ++n)
-        tls.known.append({rows[n], t.Known_Cert[n].Certificate});
+        tls.known.append({rows[n], fromXmlUtf8(t.Known_Cert[n].Certificate)});
     return tls;
 }
 

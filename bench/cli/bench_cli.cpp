@@ -104,7 +104,7 @@ QString readText(const QString &path)
 }
 
 // The largest real configuration: an RSA-4096 server key under a password, its certificate
-// signed by a root, and ten known certificates of about 50 KB (long name lists; ten of 64 KB
+// signed by a root, and ten known certificates of about 44 KB (long name lists; ten of 64 KB
 // would not fit bank 2), all valid.
 bool writeRealCertificates(const Workspace &ws, const QString &dir)
 {

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QTest>
+#include <QtEndian>
 
 #include <bit>
 #include <initializer_list>
@@ -295,6 +296,41 @@ private slots:
         QCOMPARE(images.bank2.size(), 1079);
     }
 
+    // Long key and certificate texts, which the reader hands over as UTF-8, reach the image
+    // as the UTF-8 of the texts as typed.
+    void longTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString line =
+            QStringLiteral("MIIBszCCAVmgAwIBAgIUM9Wwwvg6Xgj1IsaiYsX5jnGHGiAwDQYJKoZIhvcNAQEL");
+        QTest::newRow("LF lines") << "-----BEGIN CERTIFICATE-----\n" + (line + "\n").repeated(20)
+                                         + "-----END CERTIFICATE-----\n";
+        QTest::newRow("CR LF lines and tabs") << (line + "\t\r\n").repeated(20);
+        QTest::newRow("U+FEFF first, characters above ASCII")
+            << u"\uFEFF"_qs + (line + u" \u00E4\u20AC\U0001F600\n"_qs).repeated(20);
+    }
+
+    void longTexts()
+    {
+        QFETCH(QString, text);
+        const Sources s{parGenXml({{"TLS_Server_Enable", "1"},
+                                   {"TLS_Server_Enable_Known_Cert", "1"},
+                                   {"TLS_Server_Key", text},
+                                   {"TLS_Server_Root_Certificate", text}}),
+                        {},
+                        knownCerts({{{"Enable", "Y"}, {"Certificate", text}}})};
+        const QByteArray image = compileSources(s).bank2;
+        const QByteArray utf8 = text.toUtf8() + '\0';
+        const auto field = [&](int offset) {
+            return qFromLittleEndian<quint32>(image.constData() + 1024 + offset);
+        };
+        // key, root certificate and the known one: where each lies, and its length
+        for (const auto &[address, length] : {std::pair{6, 10}, {26, 30}, {54, 58}}) {
+            QCOMPARE(field(length), quint32(utf8.size() - 1));
+            QCOMPARE(image.mid(field(address) - 0x80000, utf8.size()).toHex(' '), utf8.toHex(' '));
+        }
+    }
+
     void textWriters_data()
     {
         QTest::addColumn<QString>("text");
@@ -311,7 +347,7 @@ private slots:
         QFETCH(QByteArray, utf8);
         QFETCH(QByteArray, bytes);
         QByteArray buffer("xy");
-        QCOMPARE(Put_UTF8_Text(text, buffer, 2), 2 + int(utf8.size()));
+        QCOMPARE(Put_UTF8_Text(text.toUtf8(), buffer, 2), 2 + int(utf8.size()));
         QCOMPARE(buffer.mid(2), utf8);
         buffer = "xy";
         QCOMPARE(Put_Byte_Text(text, buffer, 2), 2 + int(bytes.size()));

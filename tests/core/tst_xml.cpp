@@ -3,6 +3,7 @@
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
 #include "base/Xml.h"
+#include "base/XmlLongValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,11 @@ private slots:
     void encodings();
     void keepsFeffInside_data();
     void keepsFeffInside();
+    void longValuesReadAsExpatReadsThem_data();
+    void longValuesReadAsExpatReadsThem();
+    void longValuesOutsideTagsStay();
+    void refusedWithLongValues_data();
+    void refusedWithLongValues();
     void outputAlwaysReadsBack();
     void refusesOversizedFile();
     void refusesLinksAndSpecialFiles();
@@ -244,6 +250,113 @@ void TestXml::keepsFeffInside()
     QCOMPARE(back.root().childText("t").value(), text);
     QCOMPARE(back.root().child("t").attribute("a").value(), attribute);
     QCOMPARE(back.toBytes(), doc.toBytes());
+}
+
+// Long attribute values (certificates) are read by a path of their own: a value made of
+// one piece many times over must read as that piece, read alone by Expat, as many times.
+void TestXml::longValuesReadAsExpatReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addColumn<char>("quote");
+    QTest::addColumn<bool>("ownPath"); // the form is read without Expat's help
+    QTest::newRow("plain") << QByteArray("MIIB+/=x0") << '"' << true;
+    QTest::newRow("line break references") << QByteArray("ab&#13;&#10;") << '"' << true;
+    QTest::newRow("hex references") << QByteArray("&#x9;&#xD;&#xa;&#x00041;") << '"' << true;
+    QTest::newRow("raw blanks") << QByteArray("a\tb\nc\r\nd\re ") << '"' << true;
+    QTest::newRow("entities") << QByteArray("&lt;&gt;&amp;&quot;&apos;>") << '"' << true;
+    QTest::newRow("other quote inside") << QByteArray("say \"hi\"") << '\'' << true;
+    QTest::newRow("references above ASCII") << QByteArray("&#228;&#x20AC;&#x1F600;&#0065;") << '"' << true;
+    QTest::newRow("U+FEFF first") << QByteArray("&#xFEFF;Y") << '"' << true;
+    QTest::newRow("raw UTF-8") << QByteArray("Ger\xC3\xA4t \xE2\x82\xAC") << '"' << false;
+    QTest::newRow("unknown entity") << QByteArray("&nbsp;") << '"' << false;
+    QTest::newRow("capital X in a reference") << QByteArray("&#X41;") << '"' << false;
+    QTest::newRow("reference to a surrogate") << QByteArray("&#xD800;") << '"' << false;
+    QTest::newRow("reference beyond Unicode") << QByteArray("&#x110000;") << '"' << false;
+}
+
+void TestXml::longValuesReadAsExpatReadsThem()
+{
+    QFETCH(QByteArray, piece);
+    QFETCH(char, quote);
+    QFETCH(bool, ownPath);
+    const auto document = [&](const QByteArray &value) {
+        return QByteArray("<r>\n<row Enable=\"Y\" Certificate=") + quote + value + quote + " Long=" + quote
+               + value + quote + " Mnemonic='m'/>\n</r>";
+    };
+    XmlDocument alone;
+    QString error;
+    const bool pieceOk = outcome(alone.loadBytes(document(piece)), &error);
+    const QByteArray repeated = piece.repeated(400 / piece.size() + 1);
+    ShortenedDocument shortened;
+    QCOMPARE(takeOutLongValues(document(repeated), shortened), ownPath);
+    XmlDocument doc;
+    const bool ok = outcome(doc.loadBytes(document(repeated)), &error);
+    QCOMPARE(ok, pieceOk);
+    if (!ok)
+        return;
+    const XmlElement row = doc.root().child("row");
+    const QString expected =
+        alone.root().child("row").attribute("Certificate")->repeated(400 / piece.size() + 1);
+    QCOMPARE(row.attribute("Certificate").value(), expected);
+    QCOMPARE(row.attribute("Long").value(), expected);
+    QCOMPARE(row.attributeUtf8("Certificate").value(), expected.toUtf8());
+    QCOMPARE(row.attribute("Enable").value(), QStringLiteral("Y"));
+    QCOMPARE(row.attribute("Mnemonic").value(), QStringLiteral("m"));
+    // Behind a byte-order mark, which moves every tag.
+    XmlDocument marked;
+    QVERIFY(outcome(marked.loadBytes("\xEF\xBB\xBF" + document(repeated)), &error));
+    QCOMPARE(marked.root().child("row").attribute("Long").value(), expected);
+}
+
+// What only looks like a value, in a comment, a CDATA section or text, stays as written.
+void TestXml::longValuesOutsideTagsStay()
+{
+    const QByteArray value = QByteArray("&#10;x").repeated(100);
+    const QByteArray bytes = "<r><!-- a=\"" + value + "\" --><t b=\"" + value + "\">c=\"" + value
+                             + "\"<![CDATA[d=\"" + value + "\"]]></t><?pi e=\"" + value + "\"?></r>";
+    XmlDocument doc;
+    QString error;
+    QVERIFY2(outcome(doc.loadBytes(bytes), &error), qPrintable(error));
+    const QString decoded = QStringLiteral("\nx").repeated(100);
+    const XmlElement t = doc.root().child("t");
+    QCOMPARE(t.attribute("b").value(), decoded);
+    QCOMPARE(t.text(), "c=\"" + decoded + "\"d=\"" + QString::fromLatin1(value) + "\"");
+}
+
+// A document with long values is refused as a whole, with the place of its fault in the
+// file as written.
+void TestXml::refusedWithLongValues_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("where");
+    const QByteArray value = QByteArray("abc&#10;").repeated(50);
+    QTest::newRow("unclosed root") << "<r>\n<row a=\"" + value + "\"/><b>"
+                                   << "line 2, column 415";
+    QTest::newRow("bare ampersand") << "<r a=\"" + value + "&\"/>"
+                                    << "line 1";
+    QTest::newRow("reference to a control") << "<r a=\"" + value + "&#1;\"/>"
+                                            << "line 1";
+    QTest::newRow("< in the value") << "<r a=\"" + value + "<\"/>"
+                                    << "line 1";
+    QTest::newRow("duplicate attribute") << "<r a=\"" + value + "\" a=\"" + value + "\"/>"
+                                         << "line 1";
+    QTest::newRow("no blank before the name") << "<r b='1'a=\"" + value + "\"/>"
+                                              << "line 1";
+    QTest::newRow("unterminated value") << "<r a=\"" + value + "/>"
+                                        << "line 1";
+    QTest::newRow("document type") << "<!DOCTYPE r><r a=\"" + value + "\"/>"
+                                   << "line 1, column 12: document type";
+}
+
+void TestXml::refusedWithLongValues()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, where);
+    XmlDocument doc;
+    QString error;
+    QVERIFY(!outcome(doc.loadBytes(bytes), &error));
+    QVERIFY2(error.startsWith(where), qPrintable(error));
+    QVERIFY(doc.root().isNull());
 }
 
 // Whatever the editors let through, the written file passes the strict reader;
