@@ -113,18 +113,18 @@ QString readChange(const Read &a, const Read &b, Style style = Style::Plain)
     return shownRead(a, style, true) + kArrow + shownRead(b, style, true);
 }
 
-// The elements behind a value of ParGen.xml that differ; the file itself when none does.
+// The elements behind a value of ParGen.xml that differ, or the file itself when only one has it.
 QList<SourceChange> parGenCauses(const SourceFiles (&s)[2], const QStringList &elements, Style style)
 {
+    if (s[0].parGenPresent != s[1].parGenPresent)
+        return {
+            {kParGen,
+             {},
+             s[0].parGenPresent ? QStringLiteral("present → no file") : QStringLiteral("no file → present")}};
     QList<SourceChange> from;
     for (const QString &e : elements)
         if (const Read x = element(s[0], e), y = element(s[1], e); x != y)
             from.append({kParGen, e, readChange(x, y, style)});
-    if (from.isEmpty() && s[0].parGenPresent != s[1].parGenPresent)
-        from.append(
-            {kParGen,
-             {},
-             s[0].parGenPresent ? QStringLiteral("present → no file") : QStringLiteral("no file → present")});
     return from;
 }
 
@@ -412,34 +412,41 @@ void compareEntries(const ListKind &kind, const QString &prefix, const SourceFil
     for (int j : pair)
         if (j >= 0)
             paired[j] = true;
-    QList<QList<SourceChange>> alone[2] = {QList<QList<SourceChange>>(e[0].size()),
-                                           QList<QList<SourceChange>>(e[1].size())};
-    for (qsizetype i = 0; i < e[0].size(); ++i)
-        if (pair[i] < 0)
-            alone[0][i] = presenceCauses(kind, s, e[0][i], 0);
+    // Why each entry came, went or moved in its file; a partner's reason is its own.
+    QList<QList<SourceChange>> own[2] = {QList<QList<SourceChange>>(e[0].size()),
+                                         QList<QList<SourceChange>>(e[1].size())};
+    const auto rowName = [&](const Entry &entry) {
+        return kind.name((s[0].*kind.list).rows.value(entry.row - 1));
+    };
+    for (qsizetype i = 0; i < e[0].size(); ++i) {
+        const int j = pair[i];
+        if (j < 0)
+            own[0][i] = presenceCauses(kind, s, e[0][i], 0);
+        else if (e[0][i].row != e[1][j].row)
+            own[1][j] = own[0][i] = {{kind.file, rowName(e[0][i]),
+                                      QStringLiteral("row %1 → %2").arg(e[0][i].row).arg(e[1][j].row)}};
+    }
     for (qsizetype j = 0; j < e[1].size(); ++j)
         if (!paired[j])
-            alone[1][j] = presenceCauses(kind, s, e[1][j], 1);
+            own[1][j] = presenceCauses(kind, s, e[1][j], 1);
 
     for (qsizetype i = 0; i < e[0].size(); ++i) {
         const Entry &a = e[0][i];
         const QString where = prefix + a.name;
         const int j = pair[i];
         if (j < 0) {
-            out.append({kBank2, where, Kind::Removed, QString::number(i + 1), {}, false, alone[0][i]});
+            out.append({kBank2, where, Kind::Removed, QString::number(i + 1), {}, false, own[0][i]});
             continue;
         }
         const Entry &b = e[1][j];
-        const QString rowName = kind.name((s[0].*kind.list).rows.value(a.row - 1));
         if (j != i) {
             Difference moved{kBank2, where, Kind::Moved, QString::number(i + 1), QString::number(j + 1)};
-            if (a.row != b.row) {
-                moved.from = {{kind.file, rowName, QStringLiteral("row %1 → %2").arg(a.row).arg(b.row)}};
-            } else { // its row stayed: entries before it came or went
+            moved.from = own[0][i];
+            if (moved.from.isEmpty()) { // its row stayed: entries before it came, went or moved
                 for (qsizetype k = 0; k < i; ++k)
-                    appendNew(moved.from, alone[0][k]);
+                    appendNew(moved.from, own[0][k]);
                 for (qsizetype k = 0; k < j; ++k)
-                    appendNew(moved.from, alone[1][k]);
+                    appendNew(moved.from, own[1][k]);
             }
             out.append(moved);
         }
@@ -452,7 +459,7 @@ void compareEntries(const ListKind &kind, const QString &prefix, const SourceFil
                 if (const Read x = attribute(s[0].*kind.list, a.row, attr),
                     y = attribute(s[1].*kind.list, b.row, attr);
                     x != y)
-                    d.from.append({kind.file, rowName + QStringLiteral(": ") + attr,
+                    d.from.append({kind.file, rowName(a) + QStringLiteral(": ") + attr,
                                    readChange(x, y, a.fields[f].style)});
             out.append(d);
         }
@@ -460,7 +467,7 @@ void compareEntries(const ListKind &kind, const QString &prefix, const SourceFil
     for (qsizetype j = 0; j < e[1].size(); ++j)
         if (!paired[j])
             out.append(
-                {kBank2, prefix + e[1][j].name, Kind::Added, {}, QString::number(j + 1), false, alone[1][j]});
+                {kBank2, prefix + e[1][j].name, Kind::Added, {}, QString::number(j + 1), false, own[1][j]});
 }
 
 // Every difference of two compiles as what the device gets, with its causes.
