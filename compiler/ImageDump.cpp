@@ -366,6 +366,11 @@ QString typeName(quint32 type)
     return named(type, {{2, "digital"}, {4, "integer"}, {6, "float"}});
 }
 
+QString operationName(quint32 operation)
+{
+    return named(operation, {{0, "none"}, {1, "int to float"}, {2, "float to int"}});
+}
+
 void Bank2Dump::variables()
 {
     const qint64 table = kHeader + kBank2HeaderSize + 8 * qint64(m_h.K);
@@ -390,8 +395,7 @@ void Bank2Dump::variables()
                                   QString::number(le32(m_b, r + 8)), QString::number(le32(m_b, r + 12)),
                                   QString::number(le32(m_b, r + 16)),
                                   named(le32(m_b, r + 20), {{0, "no"}, {1, "yes"}}), factorText(factor),
-                                  named(le(m_b, r + 28, 2),
-                                        {{0, "none"}, {1, "int to float"}, {2, "float to int"}}))
+                                  operationName(le(m_b, r + 28, 2)))
                              .arg(hex(options, 4), (options & 1) ? yes : no, (options & 2) ? yes : no)
                          + name;
     }
@@ -571,6 +575,32 @@ QString labelOf(const Region *r)
 
 } // namespace
 
+quint32 imageNumber(const QByteArray &bytes, qint64 offset, int width)
+{
+    return le(bytes, offset, width);
+}
+
+QString imageByteText(const QByteArray &bytes, qint64 offset, qint64 maxBytes)
+{
+    return byteText(bytes, offset, maxBytes);
+}
+
+QString bank1FieldText(const QByteArray &bank1, const Bank1::Field &f)
+{
+    // Texts bare: a difference's line quotes every value.
+    return f.format == Format::Text ? byteText(bank1, f.offset, f.width) : bank1Value(bank1, f);
+}
+
+QString variableTypeText(quint32 type)
+{
+    return typeName(type);
+}
+
+QString variableOperationText(quint32 operation)
+{
+    return operationName(operation);
+}
+
 QList<Difference> compareImages(const QString &file, const QByteArray &a, const QByteArray &b)
 {
     QList<Difference> out;
@@ -599,10 +629,8 @@ QList<Difference> compareImages(const QString &file, const QByteArray &a, const 
                                        count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
         Difference d{file, place, Difference::Kind::Changed, {}, {}, true};
         if (region && region->field) {
-            // Texts bare: the line quotes every value.
-            const Bank1::Field &f = *region->field;
-            d.before = f.format == Format::Text ? byteText(a, f.offset, f.width) : bank1Value(a, f);
-            d.after = f.format == Format::Text ? byteText(b, f.offset, f.width) : bank1Value(b, f);
+            d.before = bank1FieldText(a, *region->field);
+            d.after = bank1FieldText(b, *region->field);
             d.withoutValues = false;
         } else if (const QString now = labelOf(regionAt(regionsB, i)); now != labelOf(region)) {
             d.where += QStringLiteral(", now ") + now;

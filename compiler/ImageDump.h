@@ -37,3 +37,15 @@ QList<Difference> compareImages(const QString &file, const QByteArray &a, const 
 // fails with the first compile's error.
 struct Workspace;
 Result<QList<Difference>> compareCompiledImages(const Workspace &a, const Workspace &b);
+
+// The decoder's readings, for the comparison of what two images mean: a little-endian
+// number (0 past the end), a zero-padded one-byte-per-character text, a bank 1 field
+// as the dump shows it (texts unquoted), a variable's type and operation by name.
+namespace Bank1 {
+struct Field;
+}
+quint32 imageNumber(const QByteArray &bytes, qint64 offset, int width);
+QString imageByteText(const QByteArray &bytes, qint64 offset, qint64 maxBytes);
+QString bank1FieldText(const QByteArray &bank1, const Bank1::Field &f);
+QString variableTypeText(quint32 type);
+QString variableOperationText(quint32 operation);

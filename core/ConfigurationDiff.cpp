@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -64,23 +65,6 @@ void compareParGen(const ParGenData &a, const ParGenData &b, QList<Difference> &
     }
 }
 
-// Pairs each row of a with the first unpaired row of b holding the same key:
-// pair[i] is b's index for a's row i, or -1.
-template<typename Key>
-QList<int> pairRows(const QList<Key> &a, const QList<Key> &b)
-{
-    QList<int> pair(a.size(), -1);
-    QList<bool> taken(b.size(), false);
-    for (qsizetype i = 0; i < a.size(); ++i)
-        for (qsizetype j = 0; j < b.size(); ++j)
-            if (!taken[j] && a[i] == b[j]) {
-                pair[i] = int(j);
-                taken[j] = true;
-                break;
-            }
-    return pair;
-}
-
 // Moves, changes and removals in a's order, then what b adds in b's order.
 template<typename Row>
 void compareRows(const QString &file, const QList<Row> &a, const QList<Row> &b, const QList<int> &pair,
@@ -123,14 +107,24 @@ QList<Row> storedRows(const QList<Row> &rows, QString Row::*key)
     return stored;
 }
 
-// What identifies a certificate: its DER bytes, or its text when it holds none.
+} // namespace
+
 QByteArray certificateKey(const QString &text)
 {
     const QByteArray der = firstDer(text);
     return der.isEmpty() ? text.toUtf8() : der;
 }
 
-} // namespace
+QString certificateTextDescription(const QString &pem)
+{
+    const qsizetype crlf = pem.count(QStringLiteral("\r\n"));
+    const qsizetype lf = pem.count(u'\n') - crlf;
+    const QString ends = crlf == 0 && lf == 0 ? QStringLiteral("no line ends")
+                         : crlf == 0          ? QStringLiteral("LF line ends")
+                         : lf == 0            ? QStringLiteral("CR LF line ends")
+                                              : QStringLiteral("mixed line ends");
+    return QStringLiteral("%1 bytes, %2").arg(pem.toUtf8().size()).arg(ends);
+}
 
 QString certificateDescription(const QString &pem)
 {
@@ -187,7 +181,27 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
 
 QString differenceLine(const Difference &d)
 {
-    return d.file + QStringLiteral(": ") + d.where + QStringLiteral(": ") + differenceChange(d);
+    QString line = d.file + QStringLiteral(": ") + d.where + QStringLiteral(": ") + differenceChange(d);
+    if (!d.from.isEmpty())
+        line += QStringLiteral(" (from %1)").arg(differenceSources(d));
+    if (d.notOnDevice)
+        line += QStringLiteral(" (not reaching the device)");
+    return line;
+}
+
+QString differenceSources(const Difference &d)
+{
+    QStringList lines;
+    for (const SourceChange &s : d.from)
+        lines << (s.where.isEmpty() ? s.file : s.file + QStringLiteral(": ") + s.where) + QStringLiteral(": ")
+                     + s.change;
+    return lines.join(QStringLiteral("; "));
+}
+
+bool reachesDevice(const QList<Difference> &differences)
+{
+    return std::any_of(differences.begin(), differences.end(),
+                       [](const Difference &d) { return !d.notOnDevice; });
 }
 
 QString differenceChange(const Difference &d)
@@ -225,6 +239,14 @@ QByteArray differencesJson(const QList<Difference> &differences)
             o.insert(QStringLiteral("before"), d.before);
         if (values || !d.after.isEmpty())
             o.insert(QStringLiteral("after"), d.after);
+        if (!d.from.isEmpty()) {
+            QJsonArray from;
+            for (const SourceChange &s : d.from)
+                from.append(differenceSources({.from = {s}}));
+            o.insert(QStringLiteral("from"), from);
+        }
+        if (d.notOnDevice)
+            o.insert(QStringLiteral("reachesDevice"), false);
         array.append(o);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);

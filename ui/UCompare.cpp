@@ -2,6 +2,7 @@
 
 #include "base/BuildConstants.h"
 #include "compiler/ImageDump.h"
+#include "compiler/ImageMeaning.h"
 #include "core/ConfigurationDiff.h"
 #include "core/Configuration.h"
 #include "core/Workspace.h"
@@ -41,8 +42,9 @@ Result<QList<Difference>> differences(const Loaded (&c)[2], bool images)
 {
     if (!images)
         return Result<QList<Difference>>::success(
-            compareConfigurations({c[0].conf.parGen, c[0].conf.variables, c[0].conf.knownCerts},
-                                  {c[1].conf.parGen, c[1].conf.variables, c[1].conf.knownCerts}));
+            compareForDevice(c[0].ws, {c[0].conf.parGen, c[0].conf.variables, c[0].conf.knownCerts}, c[1].ws,
+                             {c[1].conf.parGen, c[1].conf.variables, c[1].conf.knownCerts})
+                .differences);
     return compareCompiledImages(c[0].ws, c[1].ws);
 }
 
@@ -114,13 +116,18 @@ void TFCompare::refresh()
     const Result<QList<Difference>> found = read.ok ? differences(loaded, CB_Images->isChecked())
                                                     : Result<QList<Difference>>::failure(read.error);
     for (const Difference &d : found.value) {
-        auto *item = new QTreeWidgetItem(LV_Differences, {d.file, d.where, differenceChange(d)});
-        item->setToolTip(2, literalToolTip(differenceChange(d)));
+        QString change = differenceChange(d);
+        if (!d.from.isEmpty())
+            change += u' ' + t.text(1090).arg(differenceSources(d));
+        if (d.notOnDevice)
+            change += u' ' + t.text(1091);
+        auto *item = new QTreeWidgetItem(LV_Differences, {d.file, d.where, change});
+        item->setToolTip(2, literalToolTip(change));
     }
-    const QString summary = !found.ok ? found.error
-                            : found.value.isEmpty()
-                                ? t.text(1369)
-                                : t.text(found.value.size() == 1 ? 1374 : 1368).arg(found.value.size());
+    const qsizetype n = found.value.size();
+    // Differences of the texts alone leave the device as it is: the summary says so.
+    const int counted = reachesDevice(found.value) ? (n == 1 ? 1374 : 1368) : (n == 1 ? 1093 : 1092);
+    const QString summary = !found.ok ? found.error : n == 0 ? t.text(1369) : t.text(counted).arg(n);
     setLabelText(L_Count, summary);
     if (LV_Differences->topLevelItemCount() > 0)
         LV_Differences->setCurrentItem(LV_Differences->topLevelItem(0));

@@ -108,10 +108,11 @@ const CliCommand kCommands[] = {
      {},
      cmdUpdateFleet},
     {"diff",
-     "print how configuration B differs from A, field by field (variables matched by Name, "
-     "certificates by fingerprint, secrets only as changed); exit 1 when they differ",
+     "print what the device gets differently from B than from A, each with the texts behind it "
+     "(variables matched by Name, certificates by fingerprint, secrets only as changed), then the "
+     "texts that reach neither image; exit 1 when the images differ",
      "A B",
-     {flag("images", "compare the images the two would compile to, by field"),
+     {flag("images", "compare the bytes of the images the two would compile to, by field"),
       formatOption("the differences")},
      {},
      cmdDiff},

@@ -2,6 +2,7 @@
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "compiler/ImageDump.h"
+#include "compiler/ImageMeaning.h"
 #include "core/ConfigurationDiff.h"
 
 int cmdDiff(CliContext &ctx)
@@ -22,14 +23,19 @@ int cmdDiff(CliContext &ctx)
         }
         differences = compared.value;
     } else {
-        differences =
-            compareConfigurations({files[0].conf.parGen, files[0].conf.variables, files[0].conf.knownCerts},
-                                  {files[1].conf.parGen, files[1].conf.variables, files[1].conf.knownCerts});
+        const DeviceComparison compared = compareForDevice(
+            files[0].ws, {files[0].conf.parGen, files[0].conf.variables, files[0].conf.knownCerts},
+            files[1].ws, {files[1].conf.parGen, files[1].conf.variables, files[1].conf.knownCerts});
+        if (compared.notCompiled >= 0)
+            ctx.err << terminalText(QStringLiteral("%1 does not compile (%2); only the texts are compared\n")
+                                        .arg(ctx.args.at(compared.notCompiled), compared.compileError));
+        differences = compared.differences;
     }
     if (format == u"json")
         ctx.out << QString::fromUtf8(differencesJson(differences));
     else
         for (const Difference &d : differences)
             ctx.out << terminalText(differenceLine(d)) << "\n";
-    return differences.isEmpty() ? ExitOk : ExitFailed;
+    // A difference of the texts alone leaves the device as it is.
+    return reachesDevice(differences) ? ExitFailed : ExitOk;
 }

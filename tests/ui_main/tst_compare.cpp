@@ -51,21 +51,23 @@ void TestCompare::windowShowsWhatDiffPrints_data()
     QTest::addColumn<Content>("second");
     QTest::addColumn<bool>("images");
     QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("reaches"); // the device: the images differ
 
     Content same;
-    QTest::newRow("equal") << same << false << 0;
+    QTest::newRow("equal") << same << false << 0 << false;
     Content moved;
     moved.variables = {variable("b", "2"), variable("a", "0"), variable("c", "4")};
-    QTest::newRow("moved row") << moved << false << 2;
+    QTest::newRow("moved row") << moved << false << 2 << true;
     Content secret;
     secret.parGen.IEC61850_Server_Password = QStringLiteral("hunter2");
-    QTest::newRow("changed secret") << secret << false << 1;
+    QTest::newRow("changed secret") << secret << false << 1 << true;
     Content known;
     known.known = {{true, QStringLiteral("not a certificate"), QStringLiteral("peer")}};
-    QTest::newRow("changed certificate") << known << false << 1;
+    // With TLS off the known list stays off the device.
+    QTest::newRow("changed certificate") << known << false << 1 << false;
     Content port;
     port.parGen.IEC61850_Server_Port = QStringLiteral("103");
-    QTest::newRow("different images") << port << true << -1;
+    QTest::newRow("different images") << port << true << -1 << true;
 }
 
 void TestCompare::windowShowsWhatDiffPrints()
@@ -73,6 +75,7 @@ void TestCompare::windowShowsWhatDiffPrints()
     QFETCH(Content, second);
     QFETCH(bool, images);
     QFETCH(int, count);
+    QFETCH(bool, reaches);
     MainFixture f;
     write(f.dir, "A", Content());
     write(f.dir, "B", second);
@@ -82,7 +85,7 @@ void TestCompare::windowShowsWhatDiffPrints()
     if (images)
         args << "--images";
     const CliResult diff = runIn(f.dir, args);
-    QCOMPARE(diff.exitCode, count == 0 ? 0 : 1);
+    QCOMPARE(diff.exitCode, reaches ? 1 : 0);
     const QStringList expected = QString::fromUtf8(diff.out).split('\n', Qt::SkipEmptyParts);
     if (count >= 0)
         QCOMPARE(expected.size(), count);
@@ -110,9 +113,9 @@ void TestCompare::windowShowsWhatDiffPrints()
     });
     f.click("Btn_Open");
     QCOMPARE(shown, expected);
-    QCOMPARE(summary, expected.isEmpty()
-                          ? f.texts.text(1369)
-                          : f.texts.text(expected.size() == 1 ? 1374 : 1368).arg(expected.size()));
+    const int n = int(expected.size());
+    const int counted = reaches ? (n == 1 ? 1374 : 1368) : (n == 1 ? 1093 : 1092);
+    QCOMPARE(summary, n == 0 ? f.texts.text(1369) : f.texts.text(counted).arg(n));
     // Secrets stay secrets in the window as on the command line.
     QVERIFY(!shown.join('\n').contains("hunter2"));
 }
