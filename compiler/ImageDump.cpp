@@ -641,12 +641,12 @@ QList<Difference> compareImages(const QString &file, const QByteArray &a, const 
     return out;
 }
 
-Result<QList<Difference>> compareCompiledImages(const Workspace &a, const Workspace &b)
+Result<QList<Difference>> compareCompiledImages(const Configuration &a, const Configuration &b)
 {
     CompiledImages images[2];
-    const Workspace *ws[2] = {&a, &b};
+    const Configuration *c[2] = {&a, &b};
     for (int i = 0; i < 2; ++i)
-        if (const FileResult r = Compile_Images(*ws[i], images[i]); !r.ok)
+        if (const FileResult r = Compile_Images(*c[i], images[i]); !r.ok)
             return Result<QList<Difference>>::failure(r.error);
     return Result<QList<Difference>>::success(
         compareImages(QStringLiteral("bank1.bin"), images[0].bank1, images[1].bank1)

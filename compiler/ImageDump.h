@@ -36,7 +36,8 @@ QList<Difference> compareImages(const QString &file, const QByteArray &a, const 
 // Both images of two configurations, compiled in memory (bin/ stays as it is) and compared;
 // fails with the first compile's error.
 struct Workspace;
-Result<QList<Difference>> compareCompiledImages(const Workspace &a, const Workspace &b);
+struct Configuration;
+Result<QList<Difference>> compareCompiledImages(const Configuration &a, const Configuration &b);
 
 // The decoder's readings, for the comparison of what two images mean: a little-endian
 // number (0 past the end), a zero-padded one-byte-per-character text, a bank 1 field

@@ -5,9 +5,8 @@
 #include "compiler/Bank2.h"
 #include "compiler/Compiler.h"
 #include "compiler/ImageDump.h"
-#include "core/ConfigFile.h"
+#include "core/Configuration.h"
 #include "core/ConfigurationDiff.h"
-#include "core/Workspace.h"
 
 #include <cstring>
 #include <optional>
@@ -29,39 +28,39 @@ const QString kArrow = QStringLiteral(" → ");
 // them) and the row of each entry it compiled.
 struct ListFile
 {
-    XmlDocument doc;
     bool present = false;
     QList<XmlElement> rows;
     QList<int> compiled; // from 1
 };
 
+// The documents as the configuration read them; they live as long as it does.
 struct SourceFiles
 {
-    XmlDocument parGenDoc;
+    const XmlDocument *parGenDoc = nullptr; // null for a missing file
     bool parGenPresent = false;
     ListFile variables;
     ListFile knownCerts;
 };
 
-FileResult readList(const QString &path, ListFile &list)
+ListFile listOf(const Configuration &c, ConfigurationFile f,
+                void (*compiledRows)(const XmlDocument &, TIEC61850 &, QList<int> *))
 {
-    const FileResult r = loadConfigFile(path, list.doc, list.present);
-    if (r.ok && list.present)
-        list.rows = list.doc.root().children();
-    return r;
+    ListFile list;
+    list.present = c.file(f).stamp.present;
+    list.rows = c.document(f).root().children();
+    TIEC61850 model;
+    compiledRows(c.document(f), model, &list.compiled);
+    return list;
 }
 
-FileResult readSources(const Workspace &ws, SourceFiles &s)
+SourceFiles sourcesOf(const Configuration &c)
 {
-    TIEC61850 model;
-    for (const FileResult &r :
-         {loadConfigFile(ws.ParGenFile, s.parGenDoc, s.parGenPresent),
-          readList(ws.IEC61850VariablesFile, s.variables), readList(ws.TLSKnownCertFile, s.knownCerts),
-          Read_Variables(ws.IEC61850VariablesFile, model, &s.variables.compiled),
-          Read_Known_Certs(ws.TLSKnownCertFile, model, &s.knownCerts.compiled)})
-        if (!r.ok)
-            return r;
-    return FileResult::success();
+    SourceFiles s;
+    s.parGenDoc = c.presentDocument(ConfigurationFile::ParGen);
+    s.parGenPresent = s.parGenDoc != nullptr;
+    s.variables = listOf(c, ConfigurationFile::Variables, Read_Variables_From);
+    s.knownCerts = listOf(c, ConfigurationFile::KnownCerts, Read_Known_Certs_From);
+    return s;
 }
 
 // One text of a file: no file, missing, or the text.
@@ -75,7 +74,7 @@ struct Read
 
 Read element(const SourceFiles &s, const QString &name)
 {
-    return {s.parGenPresent, s.parGenPresent ? s.parGenDoc.root().childText(name) : std::nullopt};
+    return {s.parGenPresent, s.parGenPresent ? s.parGenDoc->root().childText(name) : std::nullopt};
 }
 
 Read attribute(const ListFile &list, int row, const QString &name)
@@ -513,12 +512,12 @@ bool reaches(const QList<Difference> &device, const Difference &text)
 
 } // namespace
 
-DeviceComparison compareForDevice(const Workspace &wa, const ConfigurationContent &a, const Workspace &wb,
-                                  const ConfigurationContent &b)
+DeviceComparison compareForDevice(const Configuration &a, const Configuration &b)
 {
     DeviceComparison result;
-    const QList<Difference> texts = compareConfigurations(a, b);
-    const Workspace *ws[2] = {&wa, &wb};
+    const QList<Difference> texts =
+        compareConfigurations({a.parGen, a.variables, a.knownCerts}, {b.parGen, b.variables, b.knownCerts});
+    const Configuration *c[2] = {&a, &b};
     CompiledImages images[2];
     const auto fail = [&](int i, const FileResult &r) {
         result.notCompiled = i;
@@ -527,14 +526,11 @@ DeviceComparison compareForDevice(const Workspace &wa, const ConfigurationConten
         return result;
     };
     for (int i = 0; i < 2; ++i)
-        if (const FileResult r = Compile_Images(*ws[i], images[i]); !r.ok)
+        if (const FileResult r = Compile_Images(*c[i], images[i]); !r.ok)
             return fail(i, r);
     QList<Difference> &out = result.differences;
     if (images[0].bank1 != images[1].bank1 || images[0].bank2 != images[1].bank2) {
-        SourceFiles sources[2];
-        for (int i = 0; i < 2; ++i)
-            if (const FileResult r = readSources(*ws[i], sources[i]); !r.ok)
-                return fail(i, r);
+        const SourceFiles sources[2] = {sourcesOf(a), sourcesOf(b)};
         out = meaningDifferences(images, sources);
         // What no decoded value tells apart still shows, byte by byte.
         if (out.isEmpty())

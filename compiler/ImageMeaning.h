@@ -3,9 +3,8 @@
 #include <QList>
 #include <QString>
 
-struct ConfigurationContent;
+struct Configuration;
 struct Difference;
-struct Workspace;
 
 // What diff tells of two configurations.
 struct DeviceComparison
@@ -21,5 +20,4 @@ struct DeviceComparison
 // with the texts of the files, read as the compiler reads them, that made it; then the
 // differences of the texts as the editors hold them that reach neither image, marked
 // so. When one does not compile, the texts' differences alone.
-DeviceComparison compareForDevice(const Workspace &wa, const ConfigurationContent &a, const Workspace &wb,
-                                  const ConfigurationContent &b);
+DeviceComparison compareForDevice(const Configuration &a, const Configuration &b);

@@ -41,11 +41,8 @@ FileResult load(const Workspace &base, const QString &name, Loaded &into)
 Result<QList<Difference>> differences(const Loaded (&c)[2], bool images)
 {
     if (!images)
-        return Result<QList<Difference>>::success(
-            compareForDevice(c[0].ws, {c[0].conf.parGen, c[0].conf.variables, c[0].conf.knownCerts}, c[1].ws,
-                             {c[1].conf.parGen, c[1].conf.variables, c[1].conf.knownCerts})
-                .differences);
-    return compareCompiledImages(c[0].ws, c[1].ws);
+        return Result<QList<Difference>>::success(compareForDevice(c[0].conf, c[1].conf).differences);
+    return compareCompiledImages(c[0].conf, c[1].conf);
 }
 
 } // namespace

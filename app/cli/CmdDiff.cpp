@@ -16,16 +16,14 @@ int cmdDiff(CliContext &ctx)
             return code;
     QList<Difference> differences;
     if (ctx.isSet(QStringLiteral("images"))) {
-        const Result<QList<Difference>> compared = compareCompiledImages(files[0].ws, files[1].ws);
+        const Result<QList<Difference>> compared = compareCompiledImages(files[0].conf, files[1].conf);
         if (!compared.ok) {
             ctx.err << compared.error << "\n";
             return ExitUsage;
         }
         differences = compared.value;
     } else {
-        const DeviceComparison compared = compareForDevice(
-            files[0].ws, {files[0].conf.parGen, files[0].conf.variables, files[0].conf.knownCerts},
-            files[1].ws, {files[1].conf.parGen, files[1].conf.variables, files[1].conf.knownCerts});
+        const DeviceComparison compared = compareForDevice(files[0].conf, files[1].conf);
         if (compared.notCompiled >= 0)
             ctx.err << terminalText(QStringLiteral("%1 does not compile (%2); only the texts are compared\n")
                                         .arg(ctx.args.at(compared.notCompiled), compared.compileError));

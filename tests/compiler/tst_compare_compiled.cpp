@@ -1,6 +1,7 @@
 #include "CliFixture.h"
 
 #include "compiler/ImageMeaning.h"
+#include "core/Configuration.h"
 #include "core/ConfigurationDiff.h"
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
@@ -179,9 +180,7 @@ private:
 struct Loaded
 {
     Workspace ws;
-    ParGenData parGen;
-    QList<TIEC61850_Var_Row> variables;
-    QList<TKnown_Cert_Row> knownCerts;
+    Configuration conf;
 };
 
 void load(const TempWorkspace &tmp, const QString &name, const Sources &sources, Loaded &into)
@@ -190,10 +189,9 @@ void load(const TempWorkspace &tmp, const QString &name, const Sources &sources,
     writeConfiguration(tmp, name, sources);
     into.ws.ProjectsDir = tmp.filePath("PROJECTS");
     Activate_Configuration(into.ws, name);
-    for (const FileResult &r : {Load_ParGen(into.ws.ParGenFile, into.parGen),
-                                loadVariableList(into.ws.IEC61850VariablesFile, into.variables),
-                                loadKnownCertList(into.ws.TLSKnownCertFile, into.knownCerts)})
-        QVERIFY2(r.ok, qPrintable(r.error));
+    Result<Configuration> read = loadConfiguration(into.ws);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    into.conf = std::move(read.value);
 }
 
 } // namespace
@@ -213,8 +211,7 @@ void TestCompareCompiled::exitFollowsTheImages()
         QVERIFY(Compile_Images(a.ws, images[0]).ok);
         QVERIFY(Compile_Images(b.ws, images[1]).ok);
         const bool imagesDiffer = images[0].bank1 != images[1].bank1 || images[0].bank2 != images[1].bank2;
-        const DeviceComparison compared = compareForDevice(a.ws, {a.parGen, a.variables, a.knownCerts}, b.ws,
-                                                           {b.parGen, b.variables, b.knownCerts});
+        const DeviceComparison compared = compareForDevice(a.conf, b.conf);
         QStringList lines;
         for (const Difference &d : compared.differences)
             lines << differenceLine(d);
