@@ -166,12 +166,12 @@ FileResult Read_Communication_Parameters(const QString &path, Bank1Block &block,
     bool present = false;
     const FileResult loaded = loadConfigFile(path, doc, present);
     if (loaded.ok && present)
-        Read_Communication_Parameters_From(doc, block, model, ntpServerText);
+        readCommunicationParametersFrom(doc, block, model, ntpServerText);
     return loaded;
 }
 
-void Read_Communication_Parameters_From(const XmlDocument &doc, Bank1Block &block, TIEC61850 &model,
-                                        QString &ntpServerText)
+void readCommunicationParametersFrom(const XmlDocument &doc, Bank1Block &block, TIEC61850 &model,
+                                     QString &ntpServerText)
 {
     const ParGenReader reader(doc.root());
     QByteArray &b = block.bytes;

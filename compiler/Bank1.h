@@ -29,7 +29,7 @@ FileResult Read_Communication_Parameters(const QString &path, Bank1Block &block,
                                          QString &ntpServerText);
 // The same from the file's document, read and parsed already (the file is there).
 class XmlDocument;
-void Read_Communication_Parameters_From(const XmlDocument &doc, Bank1Block &block, TIEC61850 &model,
-                                        QString &ntpServerText);
+void readCommunicationParametersFrom(const XmlDocument &doc, Bank1Block &block, TIEC61850 &model,
+                                     QString &ntpServerText);
 // Stores the byte sum of offsets 0..2043 at 2044 and returns it.
 quint32 Seal_Bank1(Bank1Block &block);

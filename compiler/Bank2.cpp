@@ -219,10 +219,10 @@ void Reset_Server_Model(TIEC61850 &model)
 
 FileResult Read_Variables(const QString &path, TIEC61850 &model, QList<int> *rowNumbers)
 {
-    return readListFile(path, model, rowNumbers, Read_Variables_From);
+    return readListFile(path, model, rowNumbers, readVariablesFrom);
 }
 
-void Read_Variables_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers)
+void readVariablesFrom(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers)
 {
     model.Variables.clear();
     model.Var_Number = 0;
@@ -235,10 +235,10 @@ void Read_Variables_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *r
 
 FileResult Read_Known_Certs(const QString &path, TIEC61850 &model, QList<int> *rowNumbers)
 {
-    return readListFile(path, model, rowNumbers, Read_Known_Certs_From);
+    return readListFile(path, model, rowNumbers, readKnownCertsFrom);
 }
 
-void Read_Known_Certs_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers)
+void readKnownCertsFrom(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers)
 {
     TTLS_Bank &t = model.TLS_Data;
     t.Known_Cert.clear();

@@ -69,11 +69,11 @@ void Reset_Server_Model(TIEC61850 &model);
 FileResult Read_Variables(const QString &path, TIEC61850 &model, QList<int> *rowNumbers = nullptr);
 // The same from a list already in memory (an editor's rows before they are saved).
 class XmlDocument;
-void Read_Variables_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers = nullptr);
+void readVariablesFrom(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers = nullptr);
 // Enabled entries of the known-certificate list; a missing file gives none. rowNumbers as
 // for Read_Variables.
 FileResult Read_Known_Certs(const QString &path, TIEC61850 &model, QList<int> *rowNumbers = nullptr);
-void Read_Known_Certs_From(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers = nullptr);
+void readKnownCertsFrom(const XmlDocument &doc, TIEC61850 &model, QList<int> *rowNumbers = nullptr);
 
 int Put_Lead_In(const QString &ntpServerText, QByteArray &buffer, int position);
 // Assigns every address, then writes header, tables and strings from position.

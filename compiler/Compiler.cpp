@@ -72,9 +72,9 @@ FileResult compileDocuments(const XmlDocument *parGen, const XmlDocument &variab
     Reset_Bank1(block);
     Reset_Server_Model(model);
     if (parGen)
-        Read_Communication_Parameters_From(*parGen, block, model, ntpServerText);
-    Read_Variables_From(variables, model);
-    Read_Known_Certs_From(knownCerts, model);
+        readCommunicationParametersFrom(*parGen, block, model, ntpServerText);
+    readVariablesFrom(variables, model);
+    readKnownCertsFrom(knownCerts, model);
     putLe32(block.bytes, Bank1::NtpTextAddress, ntpServerText.isEmpty() ? 0 : kBank2LoadAddress);
     putLe32(block.bytes, Bank1::Bank2HeaderAddress, kBank2HeaderAddress);
 

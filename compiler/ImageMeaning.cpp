@@ -58,8 +58,8 @@ SourceFiles sourcesOf(const Configuration &c)
     SourceFiles s;
     s.parGenDoc = c.presentDocument(ConfigurationFile::ParGen);
     s.parGenPresent = s.parGenDoc != nullptr;
-    s.variables = listOf(c, ConfigurationFile::Variables, Read_Variables_From);
-    s.knownCerts = listOf(c, ConfigurationFile::KnownCerts, Read_Known_Certs_From);
+    s.variables = listOf(c, ConfigurationFile::Variables, readVariablesFrom);
+    s.knownCerts = listOf(c, ConfigurationFile::KnownCerts, readKnownCertsFrom);
     return s;
 }
 

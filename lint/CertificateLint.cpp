@@ -19,8 +19,8 @@ CompiledTls tlsOf(const XmlDocument *parGen, const XmlDocument &knownCerts)
     Reset_Bank1(block);
     Reset_Server_Model(model);
     if (parGen)
-        Read_Communication_Parameters_From(*parGen, block, model, ntp);
-    Read_Known_Certs_From(knownCerts, model, &rows);
+        readCommunicationParametersFrom(*parGen, block, model, ntp);
+    readKnownCertsFrom(knownCerts, model, &rows);
     const TTLS_Bank &t = model.TLS_Data;
     CompiledTls tls{model.TLS_Enable == 1,
                     fromXmlUtf8(t.key),

@@ -234,7 +234,7 @@ QList<LintVariable> lintVariablesOf(const XmlDocument &doc, const QList<TIEC6185
 {
     TIEC61850 model;
     QList<int> rows;
-    Read_Variables_From(doc, model, &rows);
+    readVariablesFrom(doc, model, &rows);
     return withTexts(model, rows, texts);
 }
 
