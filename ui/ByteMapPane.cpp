@@ -83,6 +83,7 @@ int ByteMapPane::byteAt(const QPoint &pos) const
     const int column = (pos.x() - Margin) / cellWidth();
     const int line = (pos.y() - kTop) / CellHeight;
     const int byte = line * BytesPerLine + column;
+    // The last line's cells after the array's last byte are spare.
     return column < BytesPerLine && byte < NByte_IN ? byte : -1;
 }
 
@@ -97,12 +98,18 @@ QColor ByteMapPane::colourOf(int row) const
     return QColor(dataArrayColour(m_indexOfRow.value(row)));
 }
 
+const QList<int> &ByteMapPane::rowsOf(int byte) const
+{
+    static const QList<int> none;
+    return byte >= 0 && byte < m_use.size() ? m_use[byte].rows : none;
+}
+
 QString ByteMapPane::byteText(int byte) const
 {
     if (byte < 0 || byte >= m_use.size())
         return QString();
     QStringList rows;
-    for (int row : m_use[byte].rows) {
+    for (int row : rowsOf(byte)) {
         const LintVariable *v = variable(row);
         const quint8 mask = bitMask(v->value);
         // One call each: a Name holding "%2" must not take the bit.
@@ -128,7 +135,7 @@ void ByteMapPane::paintEvent(QPaintEvent *)
                    Qt::AlignRight | Qt::AlignVCenter, QString::number(line * BytesPerLine));
     // White lines between the cells, as the picture's strokes.
     p.fillRect(QRect(Margin, kTop, BytesPerLine * cellWidth(), kLines * CellHeight), Qt::white);
-    for (int b = 0; b < NByte_IN; ++b) {
+    for (int b = 0; b < m_use.size(); ++b) {
         const ByteUse &u = m_use[b];
         const QRect cell = cellRect(b).adjusted(0, 0, -1, -1);
         if (u.overlap || u.rows.isEmpty()) {
@@ -168,10 +175,9 @@ void ByteMapPane::paintEvent(QPaintEvent *)
 
 void ByteMapPane::mousePressEvent(QMouseEvent *event)
 {
-    const int byte = byteAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || byte < 0 || m_use[byte].rows.isEmpty())
+    const QList<int> &rows = rowsOf(byteAt(event->position().toPoint()));
+    if (event->button() != Qt::LeftButton || rows.isEmpty())
         return QWidget::mousePressEvent(event);
-    const QList<int> &rows = m_use[byte].rows;
     const qsizetype at = rows.indexOf(m_currentRow);
     emit rowClicked(rows[(at + 1) % rows.size()]);
 }

@@ -26,7 +26,7 @@ public:
     void setCurrentRow(int row);
     int currentRow() const { return m_currentRow; }
 
-    // -1 outside the cells.
+    // -1 outside the array's cells, the spare ones of its last line included.
     int byteAt(const QPoint &pos) const;
     QRect cellRect(int byte) const;
     // The sliver of a bit (0 on the left) inside the byte's cell, as Digital (Bit) rows are drawn.
@@ -47,6 +47,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // The rows that use the byte; none for a spare cell or outside the array.
+    const QList<int> &rowsOf(int byte) const;
     const LintVariable *variable(int row) const;
     QColor colourOf(int row) const;
     // Narrower cells on a screen too small for the whole width.

@@ -64,12 +64,33 @@ protected:
     }
 };
 
+// Tab out of an open cell commits it and moves on as from a closed one: the
+// next cell opens only when typed into, so the keys that follow move between
+// cells rather than change a choice or a text cursor.
+class GridTable : public QTableWidget
+{
+public:
+    using QTableWidget::QTableWidget;
+
+protected:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        const bool next = hint == QAbstractItemDelegate::EditNextItem;
+        if (!next && hint != QAbstractItemDelegate::EditPreviousItem)
+            return QTableWidget::closeEditor(editor, hint);
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (to.isValid())
+            setCurrentIndex(to);
+    }
+};
+
 } // namespace
 
 EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
     : QWidget(parent), m_editors(columns, CellEditor::Text), m_choices(columns)
 {
-    m_table = new QTableWidget(rows - 1, columns - 1, this);
+    m_table = new GridTable(rows - 1, columns - 1, this);
     m_table->setObjectName(QStringLiteral("table"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

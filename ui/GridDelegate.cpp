@@ -51,35 +51,52 @@ QRect centredCheckRect(const QStyleOptionViewItem &option)
     return QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect);
 }
 
-// A list cell's editor: a choice made in its drop-down list is the cell's new
-// text at once, as nothing else is left to type.
+// The keys that move between cells, which a closed list would take as a new choice.
+bool movesBetweenCells(const QKeyEvent &key, bool editable)
+{
+    switch (key.key()) {
+    case Qt::Key_Down:
+        return !(key.modifiers() & Qt::AltModifier); // Alt+Down opens the list
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return !editable; // an editable list's own text takes them
+    default:
+        return false;
+    }
+}
+
+// A list cell's editor. Its choice changes only in the open list, and a list
+// that closes is done with: a choice made in it is the cell's new text at once,
+// as nothing else is left to type. While it is closed the keys that move
+// between cells pass to the grid, and the wheel scrolls the grid.
 class ListEditor : public QComboBox
 {
 public:
-    explicit ListEditor(QWidget *parent) : QComboBox(parent)
-    {
-        // Arrow keys on the closed list change the choice too, but leave it open for more.
-        connect(this, &QComboBox::activated, this, [this] {
-            if (m_fromList && onChosen)
-                onChosen();
-        });
-    }
-    std::function<void()> onChosen;
+    explicit ListEditor(QWidget *parent) : QComboBox(parent) {}
+    // Commits and closes the editor; set for lists that take only their choices.
+    std::function<void()> onDone;
 
-    void showPopup() override
-    {
-        m_fromList = true;
-        QComboBox::showPopup();
-    }
     void hidePopup() override
     {
         QComboBox::hidePopup();
         // The choice that closed the list arrives just after this.
-        QTimer::singleShot(0, this, [this] { m_fromList = false; });
+        if (onDone)
+            QTimer::singleShot(0, this, [this] { std::exchange(onDone, nullptr)(); });
     }
 
-private:
-    bool m_fromList = false;
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (movesBetweenCells(*event, isEditable()))
+            event->ignore();
+        else
+            QComboBox::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
 };
 
 // Paints check boxes centred, gives list columns their combo boxes and keeps a
@@ -164,7 +181,10 @@ public:
                 dropXmlForbiddenInput(combo->lineEdit());
             } else {
                 auto *self = const_cast<GridDelegate *>(this);
-                combo->onChosen = [self, combo] {
+                combo->onDone = [self, combo] {
+                    // The grid may have closed it already, for a click on another cell.
+                    if (!combo->isVisible())
+                        return;
                     emit self->commitData(combo);
                     emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
                 };

@@ -21,6 +21,9 @@ TableEditor::~TableEditor()
 {
     // The stack empties itself as it goes and must not look at a grid being torn down.
     m_undo->disconnect(this);
+    // Nor may a cell left open, committed as the grid goes, reach a window already gone.
+    if (m_grid)
+        m_grid->disconnect(this);
 }
 
 void TableEditor::addShortcuts()

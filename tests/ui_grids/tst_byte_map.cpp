@@ -13,6 +13,7 @@
 
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QtTest>
@@ -26,6 +27,7 @@ private slots:
     void cellsShowTheRows();
     void followsTypingUnsaved();
     void hoverNamesClickSelects();
+    void spareCellsAnswerNothing();
     void hides();
 };
 
@@ -161,6 +163,40 @@ void TestByteMap::hoverNamesClickSelects()
     const QColor outline = pane.palette().color(QPalette::Highlight);
     QCOMPARE(image.pixelColor(pane.cellRect(5).topLeft() + QPoint(1, 4)), outline);
     QVERIFY(image.pixelColor(pane.cellRect(6).topLeft() + QPoint(1, 4)) != outline);
+}
+
+// The last line holds two cells after byte 1437, the array's last: they answer nothing.
+void TestByteMap::spareCellsAnswerNothing()
+{
+    Fixture f({variable("a", "Int", "4", "0"), variable("z", "Int", "1", "1437")});
+    ByteMapPane &pane = f.pane();
+    QCoreApplication::processEvents();
+    QSignalSpy clicked(&pane, &ByteMapPane::rowClicked);
+    const auto hover = [&](int byte) {
+        const QPoint at = pane.cellRect(byte).center();
+        QHelpEvent help(QEvent::ToolTip, at, pane.mapToGlobal(at));
+        QApplication::sendEvent(&pane, &help);
+    };
+    for (int spare : {NByte_IN, NByte_IN + 1}) {
+        QVERIFY(pane.rect().contains(pane.cellRect(spare).center()));
+        QCOMPARE(pane.byteAt(pane.cellRect(spare).center()), -1);
+        hover(spare);
+        QVERIFY(!QToolTip::isVisible());
+        QTest::mouseClick(&pane, Qt::LeftButton, {}, pane.cellRect(spare).center());
+        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(f.editor->ACG->currentRow(), 1);
+    }
+
+    hover(NByte_IN - 1);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), literalToolTip("Byte 1437: row 2 (z)"));
+    QTest::mouseClick(&pane, Qt::LeftButton, {}, pane.cellRect(NByte_IN - 1).center());
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(f.editor->ACG->currentRow(), 2);
+    // From a real cell onto a spare one: the tip goes and nothing else happens.
+    hover(NByte_IN);
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QCOMPARE(clicked.count(), 1);
 }
 
 void TestByteMap::hides()

@@ -764,6 +764,131 @@ private slots:
         QCOMPARE(grid->cells(3, 1), QStringLiteral("Int"));
     }
 
+    // Keys that move between cells never change one, whatever the column's kind: a list
+    // changes only when open. The cell is reached by Tab out of its open neighbour, or its
+    // list was opened and closed again with Escape.
+    void navigationKeysKeepTheCells_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<bool>("dismissed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QPoint>("to"); // row 0: a later row of the same column
+        const struct
+        {
+            const char *name;
+            bool tls;
+            int col;
+            bool dismissed;
+            Qt::Key key;
+            QPoint to;
+        } rows[] = {
+            {"type, Down", false, 3, false, Qt::Key_Down, {3, 3}},
+            {"type, Up", false, 3, false, Qt::Key_Up, {3, 1}},
+            {"type, Tab", false, 3, false, Qt::Key_Tab, {4, 2}},
+            {"type, Left", false, 3, false, Qt::Key_Left, {2, 2}},
+            {"type, End", false, 3, false, Qt::Key_End, {12, 2}},
+            {"type, PageUp", false, 3, false, Qt::Key_PageUp, {3, 1}},
+            {"type, PageDown", false, 3, false, Qt::Key_PageDown, {3, 0}},
+            {"type, list closed again, Down", false, 3, true, Qt::Key_Down, {3, 3}},
+            {"start bit, Home", false, 7, false, Qt::Key_Home, {1, 2}},
+            {"start bit, Down", false, 7, false, Qt::Key_Down, {7, 3}},
+            {"start bit, list closed again, Home", false, 7, true, Qt::Key_Home, {1, 2}},
+            {"conversion, Up", false, 8, false, Qt::Key_Up, {8, 1}},
+            {"molt. factor, Down", false, 9, false, Qt::Key_Down, {9, 3}},
+            {"molt. factor, PageUp", false, 9, false, Qt::Key_PageUp, {9, 1}},
+            {"molt. factor, Home", false, 9, false, Qt::Key_Home, {1, 2}},
+            {"enable, Down", false, 1, false, Qt::Key_Down, {1, 3}},
+            {"enable, End", false, 1, false, Qt::Key_End, {12, 2}},
+            {"read only, Up", false, 5, false, Qt::Key_Up, {5, 1}},
+            {"name, Home", false, 2, false, Qt::Key_Home, {1, 2}},
+            {"name, Down", false, 2, false, Qt::Key_Down, {2, 3}},
+            {"length, Right", false, 4, false, Qt::Key_Right, {5, 2}},
+            {"mnemonic, Home", false, 12, false, Qt::Key_Home, {1, 2}},
+            {"certificate check box, Down", true, 1, false, Qt::Key_Down, {1, 3}},
+            {"certificate check box, End", true, 1, false, Qt::Key_End, {3, 2}},
+            {"certificate, Up", true, 2, false, Qt::Key_Up, {2, 1}},
+            {"certificate, Home", true, 2, false, Qt::Key_Home, {1, 2}},
+            {"certificate mnemonic, Home", true, 3, false, Qt::Key_Home, {1, 2}},
+            {"certificate mnemonic, PageDown", true, 3, false, Qt::Key_PageDown, {3, 0}},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.name) << row.tls << row.col << row.dismissed << int(row.key) << row.to;
+    }
+    void navigationKeysKeepTheCells()
+    {
+        QFETCH(bool, tls);
+        QFETCH(int, col);
+        QFETCH(bool, dismissed);
+        QFETCH(int, key);
+        QFETCH(QPoint, to);
+        Fixture f;
+        auto dlg = shownEditor(f, tls);
+        EditorGrid *grid = gridOf(*dlg, tls);
+        if (tls) {
+            for (int r = 1; r <= 3; ++r)
+                setCells(*grid, r, {"", QStringLiteral("cert %1").arg(r), QStringLiteral("peer %1").arg(r)});
+            grid->setChecked(1, 2, false);
+        } else {
+            setCells(*grid, 1, kTemp);
+            setCells(*grid, 2, {"Y", "Level", "Int", "4", "N", "10", "3", "None", "2,5", "N", "Y", "tank"});
+            setCells(*grid, 3, {"N", "Alarm", "Digital (Bit)", "1", "Y", "20", "7", "Float to Int", "None"});
+        }
+        auto cells = [&] {
+            QStringList all;
+            for (int r = 1; r <= 3; ++r)
+                all << rowCells(*grid, r) << QString::number(grid->checked(1, r));
+            return all;
+        };
+        const QStringList before = cells();
+        if (dismissed) {
+            grid->setCurrent(col, 2);
+            press(*dlg, Qt::Key_F4);
+            QComboBox *list = nullptr;
+            QTRY_VERIFY((list = grid->table()->findChild<QComboBox *>()) && list->view()->isVisible());
+            QTest::keyClick(list->view(), Qt::Key_Escape);
+            QTRY_VERIFY(!list->view()->isVisible());
+        } else {
+            // Out of an open neighbour: Tab from the left, Shift+Tab into the first column.
+            const bool first = col == 1;
+            grid->setCurrent(first ? col + 1 : col - 1, 2);
+            press(*dlg, Qt::Key_F2);
+            press(*dlg, first ? Qt::Key_Backtab : Qt::Key_Tab, first ? Qt::ShiftModifier : Qt::NoModifier);
+            QCOMPARE(QPoint(grid->currentColumn(), grid->currentRow()), QPoint(col, 2));
+        }
+        press(*dlg, Qt::Key(key));
+        // Leaving the grid commits a cell left open.
+        dlg->findChild<QPushButton *>(QStringLiteral("Btn_Cancel"))->setFocus();
+        QCOMPARE(cells(), before);
+        if (to.y() == 0) {
+            QCOMPARE(grid->currentColumn(), to.x());
+            QVERIFY(grid->currentRow() > 2);
+        } else {
+            QCOMPARE(QPoint(grid->currentColumn(), grid->currentRow()), to);
+        }
+    }
+
+    // Typing into a closed list picks the choice it names; the wheel then scrolls, Down moves on.
+    void typingPicksAChoice()
+    {
+        Fixture f;
+        auto dlg = shownEditor(f, false);
+        EditorGrid *grid = gridOf(*dlg, false);
+        grid->setCells(7, 2, QStringLiteral("3"));
+        grid->setCurrent(7, 2);
+        type(*dlg, QStringLiteral("5"));
+        auto *list = grid->table()->findChild<QComboBox *>();
+        QVERIFY(list && !list->view()->isVisible());
+        QCOMPARE(list->currentText(), QStringLiteral("5"));
+        QWheelEvent wheel(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        QCOMPARE(list->currentText(), QStringLiteral("5"));
+        press(*dlg, Qt::Key_Down);
+        QCOMPARE(grid->cells(7, 2), QStringLiteral("5"));
+        QCOMPARE(QPoint(grid->currentColumn(), grid->currentRow()), QPoint(7, 3));
+    }
+
     // Ctrl+S and Ctrl+Enter press OK, with the cell still being typed into saved too.
     void keysPressOk_data()
     {
