@@ -45,12 +45,15 @@ in_both=$(comm -12 <(cd "$tmp/cli" && find . -type f | sort) <(cd "$tmp/desktop"
 
 cli=$prefix/bin/configurator-cli
 [ "$("$cli" --version)" = "configurator-cli (Configurator CX40918) $version" ] || fail "version"
-if ldd "$cli" | grep -Eq 'libQt6(Gui|Widgets|Network)|libcrypto'; then
+# ldd's output is taken whole first: grep -q stops reading at its match, and under
+# pipefail the writer's broken pipe would fail the line at random.
+cli_links=$(ldd "$cli")
+if grep -Eq 'libQt6(Gui|Widgets|Network)|libcrypto' <<<"$cli_links"; then
     fail "configurator-cli links Qt Gui, Widgets, Network or libcrypto"
 fi
 # libcrypto comes with the certificate module, in the command tool's package.
 module=$(cd "$tmp/cli" && find . -name configurator-certificates.so)
-[ -n "$module" ] && ldd "$tmp/cli/$module" | grep -q libcrypto || fail "the certificate module: '$module'"
+[ -n "$module" ] && grep -q libcrypto <<<"$(ldd "$tmp/cli/$module")" || fail "the certificate module: '$module'"
 
 # An installed copy uses the user's folder, even when run by root.
 home=$tmp/home
