@@ -436,6 +436,12 @@ XmlElement XmlDocument::root() const
 
 namespace {
 XmlLoadObserver g_loadObserver = nullptr;
+bool g_longValuesByExpat = false;
+} // namespace
+
+bool setLongValuesByExpat(bool byExpat)
+{
+    return std::exchange(g_longValuesByExpat, byExpat);
 }
 
 XmlLoadObserver setXmlLoadObserver(XmlLoadObserver observer)
@@ -470,7 +476,8 @@ Result<> XmlDocument::loadBytes(const QByteArray &bytes)
         return Result<>::failure(tooLarge(bytes.size(), MaxFileSize));
     auto doc = std::make_unique<XmlNode>(XmlNode::Document);
     ShortenedDocument shortened;
-    if (takeOutLongValues(bytes, shortened) && parseInto(*doc, shortened.bytes, &shortened.values, nullptr)) {
+    if (!g_longValuesByExpat && takeOutLongValues(bytes, shortened)
+        && parseInto(*doc, shortened.bytes, &shortened.values, nullptr)) {
         m_doc = std::move(doc);
         return Result<>::success();
     }

@@ -92,3 +92,6 @@ private:
 // parses. Returns the observer it replaces; nullptr for none.
 using XmlLoadObserver = void (*)(const QString &path);
 XmlLoadObserver setXmlLoadObserver(XmlLoadObserver observer);
+// Tests and the fuzzer compare the reader's own decoding of long attribute values
+// with Expat's: true makes Expat read every value itself. Returns the setting it replaces.
+bool setLongValuesByExpat(bool byExpat);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -45,6 +46,7 @@ private slots:
     void longValuesOutsideTagsStay();
     void refusedWithLongValues_data();
     void refusedWithLongValues();
+    void randomDocumentsReadAsExpatReadsThem();
     void outputAlwaysReadsBack();
     void refusesOversizedFile();
     void refusesLinksAndSpecialFiles();
@@ -442,6 +444,56 @@ void TestXml::writeErrorSaysWhy()
     QVERIFY2(missing.error.contains("missing"), qPrintable(missing.error));
     QVERIFY(!writeFileAtomic(ws.filePath("dir"), "new").ok);
     QVERIFY(QFileInfo(ws.filePath("dir")).isDir());
+}
+
+// Random documents full of long values, well-formed or broken in small ways: the
+// reader's own decoding must give Expat's verdict, message and tree for each.
+void TestXml::randomDocumentsReadAsExpatReadsThem()
+{
+    QRandomGenerator random(1438); // the same documents on every run
+    const QList<QByteArray> pieces{"a",     "Z9+/=", " ",        "\t",     "\r\n",  "\n",        "\r",
+                                   "&amp;", "&lt;",  "&quot;",   "&apos;", "&#65;", "&#x1F600;", ">",
+                                   "'",     "\"",    "\xC3\xA4", "]]>",    "-->"};
+    const QList<QByteArray> broken{"&#0;", "&#xD800;", "&nbsp;",      "&",   "<",
+                                   "\x01", "&#x41",    "&#99999999;", "\xFF"};
+    const QList<QByteArray> inside{"",     "",          "<!-- c -->", "<?pi x?>", "<![CDATA[ v=\"x\" ]]>",
+                                   "text", "<e a='1'/>"};
+    const QList<QByteArray> after{"", "<!-- c -->", "<?pi x?>"};
+    const QList<QByteArray> wrong{"<e a=\"1\" a=\"2\"/>", "</x>", "<!DOCTYPE r>", "text"};
+    int refused = 0, ownPath = 0;
+    for (int n = 0; n < 3000; ++n) {
+        auto pick = [&](const QList<QByteArray> &from) { return from[int(random.bounded(from.size()))]; };
+        const char quote = random.bounded(2) ? '"' : '\'';
+        QByteArray value;
+        while (value.size() < 300)
+            value += random.bounded(8) ? QByteArray("abcdefghij") : pick(pieces);
+        if (random.bounded(3) == 0)
+            value.insert(int(random.bounded(value.size())), pick(broken));
+        if (quote == '\'')
+            value.replace('\'', "&apos;");
+        else
+            value.replace('"', "&quot;");
+        if (random.bounded(8) == 0) // sometimes a quote that ends the value early
+            value.insert(int(random.bounded(value.size())), quote);
+        QByteArray doc = random.bounded(6) ? QByteArray() : QByteArray("\xEF\xBB\xBF");
+        doc += "<list>" + pick(inside) + "<row Enable=\"Y\" Certificate=" + quote + value + quote
+               + (random.bounded(3) ? " Mnemonic=\"m\"" : "") + "/>" + pick(inside) + "</list>" + pick(after);
+        if (random.bounded(8) == 0)
+            doc.insert(int(random.bounded(doc.size())), pick(wrong));
+        XmlDocument fast, expat;
+        const Result<> a = fast.loadBytes(doc);
+        const bool before = setLongValuesByExpat(true);
+        const Result<> b = expat.loadBytes(doc);
+        setLongValuesByExpat(before);
+        refused += b.ok ? 0 : 1;
+        ShortenedDocument shortened;
+        ownPath += takeOutLongValues(doc, shortened) ? 1 : 0;
+        QVERIFY2(a.ok == b.ok && a.error == b.error, doc.constData());
+        QVERIFY2(fast.toBytes() == expat.toBytes(), doc.constData());
+    }
+    // Both verdicts were tried, and many documents took the reader's own path.
+    QVERIFY2(refused > 250 && refused < 2750 && ownPath > 750,
+             qPrintable(QStringLiteral("%1 refused, %2 own path").arg(refused).arg(ownPath)));
 }
 
 QTEST_GUILESS_MAIN(TestXml)

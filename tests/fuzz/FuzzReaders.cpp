@@ -1,5 +1,6 @@
 #include "FuzzReaders.h"
 
+#include "base/Xml.h"
 #include "compiler/Bank1.h"
 #include "compiler/Bank2.h"
 #include "compiler/Compiler.h"
@@ -134,9 +135,23 @@ void readVariables(const QByteArray &bytes)
     checkCompile(Compile_Images(missing(), path, missing(), images), images);
 }
 
+// The reader's own decoding of long attribute values gives what Expat gives:
+// the same verdict, the same message, the same tree.
+void sameAsExpatAlone(const QByteArray &bytes)
+{
+    XmlDocument fast, expat;
+    const Result<> a = fast.loadBytes(bytes);
+    const bool before = setLongValuesByExpat(true);
+    const Result<> b = expat.loadBytes(bytes);
+    setLongValuesByExpat(before);
+    require(a.ok == b.ok && a.error == b.error, "long values: the verdict is Expat's");
+    require(fast.toBytes() == expat.toBytes(), "long values: the tree is Expat's");
+}
+
 // The known list enters bank 2 only with TLS on, so the compile reads it with such a ParGen.
 void readKnownCerts(const QByteArray &bytes)
 {
+    sameAsExpatAlone(bytes);
     const QString path = put(QStringLiteral("TLS_Known_Cert.xml"), bytes);
     QList<TKnown_Cert_Row> rows;
     const FileResult editor = loadKnownCertList(path, rows);
