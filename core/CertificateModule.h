@@ -1,8 +1,12 @@
 #pragma once
 
 #include "base/Result.h"
+#include "core/CompiledTls.h"
+#include "core/LintFinding.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 // The certificate code on libcrypto is the module configurator-certificates, loaded when a
@@ -37,3 +41,8 @@ struct DecodedCertificate
 // libcrypto decodes all of it, its public key and validity dates included.
 using DecodeCertificateFunction = bool (*)(const QByteArray &pemBlock, DecodedCertificate &decoded);
 inline constexpr char DecodeCertificateSymbol[] = "configuratorDecodeCertificate";
+
+// Checks the certificate and key texts of tls with libcrypto at time at (lintCertificates in lint/).
+using LintCertificatesFunction = void (*)(const CompiledTls &tls, const QDateTime &at,
+                                          QList<LintFinding> &findings);
+inline constexpr char LintCertificatesSymbol[] = "configuratorLintCertificates";
