@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Module.h"
 #include "base/Result.h"
 #include "core/CompiledTls.h"
 #include "core/LintFinding.h"
@@ -23,10 +24,7 @@ Result<QFunctionPointer> certificateModuleFunction(const char *symbol);
 template<typename Function>
 Result<Function> certificateFunction(const char *symbol)
 {
-    const Result<QFunctionPointer> f = certificateModuleFunction(symbol);
-    if (!f.ok)
-        return Result<Function>::failure(f.error);
-    return Result<Function>::success(reinterpret_cast<Function>(f.value));
+    return typedModuleFunction<Function>(certificateModuleFunction(symbol));
 }
 
 // What libcrypto reads of one PEM certificate.
