@@ -16,6 +16,8 @@ private slots:
     void files();
     void withoutTheModule_data();
     void withoutTheModule();
+    void moduleNeededFor_data();
+    void moduleNeededFor();
 
 private:
     TestCertificates m_certs;
@@ -140,6 +142,39 @@ void TestCertificatePem::withoutTheModule()
                  && lint.error.startsWith(QStringLiteral("the certificates cannot be checked: ") + lintError),
              qPrintable(lint.error));
     QVERIFY(readPemCertificates(m_certs.text("server.pem").toUtf8(), certificates).ok);
+}
+
+// Only TLS or a certificate or key text needs the module: without them lint checks the rest
+// where the module is missing.
+void TestCertificatePem::moduleNeededFor_data()
+{
+    QTest::addColumn<CompiledTls>("tls");
+    QTest::addColumn<bool>("needed");
+    const QString pem = "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n";
+    QTest::newRow("TLS off, no texts") << CompiledTls{} << false;
+    QTest::newRow("TLS off, blank texts, a password")
+        << CompiledTls{false, " \r\n", "secret", "\t", "\n", false, {}} << false;
+    QTest::newRow("TLS on, no texts") << CompiledTls{true, {}, {}, {}, {}, false, {}} << true;
+    QTest::newRow("TLS off, a key") << CompiledTls{false, pem, {}, {}, {}, false, {}} << true;
+    QTest::newRow("TLS off, a server certificate") << CompiledTls{false, {}, {}, pem, {}, false, {}} << true;
+    QTest::newRow("TLS off, a root certificate") << CompiledTls{false, {}, {}, {}, pem, false, {}} << true;
+    QTest::newRow("known rows compiled") << CompiledTls{false, {}, {}, {}, {}, true, {{1, pem}}} << true;
+}
+
+void TestCertificatePem::moduleNeededFor()
+{
+    QFETCH(CompiledTls, tls);
+    QFETCH(bool, needed);
+    QTemporaryDir empty;
+    setCertificateModuleFile(empty.filePath("configurator-certificates"));
+    const Result<QList<LintFinding>> lint = lintCertificates(tls, QDateTime::currentDateTimeUtc());
+    setCertificateModuleFile(QStringLiteral(CERTIFICATE_MODULE_FILE));
+    QCOMPARE(lint.ok, !needed);
+    if (needed)
+        QVERIFY2(lint.error.contains("the module configurator-certificates is not installed"),
+                 qPrintable(lint.error));
+    else
+        QCOMPARE(lint.value, QList<LintFinding>());
 }
 
 QTEST_GUILESS_MAIN(TestCertificatePem)
