@@ -2,19 +2,11 @@
 
 #include "base/Module.h"
 
-#include <QLibrary>
-
 namespace {
 
-struct Module
+ModuleLoader &module()
 {
-    QLibrary library;
-    QString file;
-};
-
-Module &module()
-{
-    static Module m;
+    static ModuleLoader m(QStringLiteral(CERTIFICATE_MODULE));
     return m;
 }
 
@@ -22,17 +14,10 @@ Module &module()
 
 void setCertificateModuleFile(const QString &file)
 {
-    Module &m = module();
-    if (m.library.isLoaded())
-        m.library.unload();
-    m.file = file;
+    module().setFile(file);
 }
 
 Result<QFunctionPointer> certificateModuleFunction(const char *symbol)
 {
-    Module &m = module();
-    if (m.library.isLoaded())
-        if (const QFunctionPointer f = m.library.resolve(symbol))
-            return Result<QFunctionPointer>::success(f);
-    return resolveModuleFunction(m.library, m.file, QStringLiteral(CERTIFICATE_MODULE), symbol);
+    return module().function(symbol);
 }

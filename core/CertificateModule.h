@@ -1,8 +1,13 @@
 #pragma once
 
+#include "base/Module.h"
 #include "base/Result.h"
+#include "core/CompiledTls.h"
+#include "core/LintFinding.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 // The certificate code on libcrypto is the module configurator-certificates, loaded when a
@@ -19,10 +24,7 @@ Result<QFunctionPointer> certificateModuleFunction(const char *symbol);
 template<typename Function>
 Result<Function> certificateFunction(const char *symbol)
 {
-    const Result<QFunctionPointer> f = certificateModuleFunction(symbol);
-    if (!f.ok)
-        return Result<Function>::failure(f.error);
-    return Result<Function>::success(reinterpret_cast<Function>(f.value));
+    return typedModuleFunction<Function>(certificateModuleFunction(symbol));
 }
 
 // What libcrypto reads of one PEM certificate.
@@ -37,3 +39,8 @@ struct DecodedCertificate
 // libcrypto decodes all of it, its public key and validity dates included.
 using DecodeCertificateFunction = bool (*)(const QByteArray &pemBlock, DecodedCertificate &decoded);
 inline constexpr char DecodeCertificateSymbol[] = "configuratorDecodeCertificate";
+
+// Checks the certificate and key texts of tls with libcrypto at time at (lintCertificates in lint/).
+using LintCertificatesFunction = void (*)(const CompiledTls &tls, const QDateTime &at,
+                                          QList<LintFinding> &findings);
+inline constexpr char LintCertificatesSymbol[] = "configuratorLintCertificates";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lint/CertificateLint.h"
+#include "core/CertificateModule.h"
 
 // lintCertificates' work on libcrypto, inside the certificate module.
 QList<LintFinding> checkCertificates(const CompiledTls &tls, const QDateTime &at);

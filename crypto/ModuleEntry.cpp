@@ -1,5 +1,5 @@
 // The certificate module's entry points: what core and lint resolve by name when they first
-// need libcrypto (core/CertificateModule.h, lint/CertificateLint.h).
+// need libcrypto (core/CertificateModule.h).
 #include "core/CertificateModule.h"
 #include "crypto/CertificateChecks.h"
 #include "crypto/OpenSsl.h"

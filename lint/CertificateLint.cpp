@@ -2,6 +2,7 @@
 
 #include "compiler/Bank1.h"
 #include "compiler/Bank2.h"
+#include "base/TextRules.h"
 #include "base/Xml.h"
 #include "core/CertificateModule.h"
 #include "core/ConfigFile.h"
@@ -34,6 +35,15 @@ CompiledTls tlsOf(const XmlDocument *parGen, const XmlDocument &knownCerts)
     return tls;
 }
 
+// With TLS off and no certificate or key text, the module would find nothing: lint runs without
+// it then, so that a copy without libcrypto checks a configuration that uses no TLS.
+bool needsCertificateModule(const CompiledTls &tls)
+{
+    if (tls.tlsOn || (tls.knownOn && !tls.known.isEmpty()))
+        return true;
+    return !isBlankLow(tls.key) || !isBlankLow(tls.server) || !isBlankLow(tls.root);
+}
+
 } // namespace
 
 FileResult readCompiledTls(const QString &parGenFile, const QString &knownCertFile, CompiledTls &tls)
@@ -55,6 +65,8 @@ CompiledTls compiledTls(const Configuration &c)
 
 Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at)
 {
+    if (!needsCertificateModule(tls))
+        return Result<QList<LintFinding>>::success({});
     const Result<LintCertificatesFunction> check =
         certificateFunction<LintCertificatesFunction>(LintCertificatesSymbol);
     if (!check.ok)

@@ -1,22 +1,9 @@
 #pragma once
 
+#include "core/LintFinding.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QString>
-
-// One warning of the checks: where it is and what is wrong. Serious findings
-// are those the device itself would fail on.
-enum class LintSeverity { Serious, Warning };
-
-struct LintFinding
-{
-    LintSeverity severity = LintSeverity::Warning;
-    QString file; // "ParGen.xml", "IEC61850_Variables.xml", ...
-    QString where; // "row 3", "TLS_Server_Key", ...
-    QString text;
-
-    bool operator==(const LintFinding &) const = default;
-};
 
 // Most serious first; the order of the checks is kept within each severity.
 QList<LintFinding> sortedFindings(QList<LintFinding> findings);

@@ -4,8 +4,6 @@
 #include "base/TextRules.h"
 #include "net/VersionQuery.h"
 
-#include <QLibrary>
-
 namespace {
 
 QString upperAsciiLetters(QString s)
@@ -72,11 +70,11 @@ QString answerBody(const QByteArray &received)
 }
 
 // The query's module, or null when none loads.
-VersionQueryFunction loadVersionQuery(QLibrary &module, const VersionServer &server)
+VersionQueryFunction loadVersionQuery(ModuleLoader &module)
 {
-    const Result<QFunctionPointer> f = resolveModuleFunction(
-        module, server.queryModule, QStringLiteral(VERSION_QUERY_MODULE), VersionQuerySymbol);
-    return f.ok ? reinterpret_cast<VersionQueryFunction>(f.value) : nullptr;
+    const Result<VersionQueryFunction> f =
+        typedModuleFunction<VersionQueryFunction>(module.function(VersionQuerySymbol));
+    return f.ok ? f.value : nullptr;
 }
 
 QString hostField(const VersionServer &server)
@@ -122,8 +120,8 @@ QByteArray versionRequest(const VersionServer &server)
 
 QString fetchVersionAnswer(const VersionServer &server)
 {
-    QLibrary module;
-    const VersionQueryFunction query = loadVersionQuery(module, server);
+    ModuleLoader module(QStringLiteral(VERSION_QUERY_MODULE), server.queryModule);
+    const VersionQueryFunction query = loadVersionQuery(module);
     QByteArray received;
     if (!query || !query(server, versionRequest(server), answerComplete, received))
         return {};

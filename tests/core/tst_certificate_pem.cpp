@@ -16,6 +16,8 @@ private slots:
     void files();
     void withoutTheModule_data();
     void withoutTheModule();
+    void moduleNeededFor_data();
+    void moduleNeededFor();
 
 private:
     TestCertificates m_certs;
@@ -91,18 +93,28 @@ void TestCertificatePem::files()
     QCOMPARE(certificates, expected);
 }
 
-// A module that is missing or broken is named, and the reading and the checks fail instead of
-// passing a certificate nobody looked at.
+// A module that is missing, broken or not this build's is named, and the reading and the checks
+// fail instead of passing a certificate nobody looked at, or calling into a module whose types
+// differ from the program's.
 void TestCertificatePem::withoutTheModule_data()
 {
     QTest::addColumn<QString>("module"); // "" for a file that is not a library
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("error"); // {file}: the module's file; {function}: what was called
+
+    const QString unusable = "the module configurator-certificates cannot be used: {file} ";
     QTest::newRow("missing") << "/nonexistent/configurator-certificates"
                              << "the module configurator-certificates is not installed (not in "
                                     + QDir::toNativeSeparators(QFileInfo("/nonexistent/x").absolutePath())
                                     + ")";
     QTest::newRow("not a library") << ""
                                    << "the module configurator-certificates cannot be loaded: ";
+    QTest::newRow("another build") << FAKE_MODULE_OTHER_BUILD
+                                   << unusable + "is of build 0.999+another-build, this program of build "
+                                          + programBuildIdentity();
+    QTest::newRow("another library") << FAKE_MODULE_UNRELATED
+                                     << unusable + "has no function configuratorModuleBuild";
+    QTest::newRow("this build, without the functions")
+        << FAKE_MODULE_THIS_BUILD << unusable + "has no function {function}";
 }
 
 void TestCertificatePem::withoutTheModule()
@@ -115,15 +127,54 @@ void TestCertificatePem::withoutTheModule()
         QFile f(module);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("not a library") > 0);
     }
+    error.replace("{file}", QDir::toNativeSeparators(module));
     setCertificateModuleFile(module);
     QStringList certificates;
     const FileResult read = readPemCertificates(m_certs.text("server.pem").toUtf8(), certificates);
-    const Result<QList<LintFinding>> lint = lintCertificates(CompiledTls{}, QDateTime::currentDateTimeUtc());
+    CompiledTls tls;
+    tls.server = m_certs.text("server.pem");
+    const Result<QList<LintFinding>> lint = lintCertificates(tls, QDateTime::currentDateTimeUtc());
     setCertificateModuleFile(QStringLiteral(CERTIFICATE_MODULE_FILE));
-    QVERIFY2(!read.ok && read.error.startsWith(error), qPrintable(read.error));
-    QVERIFY2(!lint.ok && lint.error == QStringLiteral("the certificates cannot be checked: ") + read.error,
+    const QString readError = QString(error).replace("{function}", DecodeCertificateSymbol);
+    const QString lintError = QString(error).replace("{function}", LintCertificatesSymbol);
+    QVERIFY2(!read.ok && read.error.startsWith(readError), qPrintable(read.error));
+    QVERIFY2(!lint.ok
+                 && lint.error.startsWith(QStringLiteral("the certificates cannot be checked: ") + lintError),
              qPrintable(lint.error));
     QVERIFY(readPemCertificates(m_certs.text("server.pem").toUtf8(), certificates).ok);
+}
+
+// Only TLS or a certificate or key text needs the module: without them lint checks the rest
+// where the module is missing.
+void TestCertificatePem::moduleNeededFor_data()
+{
+    QTest::addColumn<CompiledTls>("tls");
+    QTest::addColumn<bool>("needed");
+    const QString pem = "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n";
+    QTest::newRow("TLS off, no texts") << CompiledTls{} << false;
+    QTest::newRow("TLS off, blank texts, a password")
+        << CompiledTls{false, " \r\n", "secret", "\t", "\n", false, {}} << false;
+    QTest::newRow("TLS on, no texts") << CompiledTls{true, {}, {}, {}, {}, false, {}} << true;
+    QTest::newRow("TLS off, a key") << CompiledTls{false, pem, {}, {}, {}, false, {}} << true;
+    QTest::newRow("TLS off, a server certificate") << CompiledTls{false, {}, {}, pem, {}, false, {}} << true;
+    QTest::newRow("TLS off, a root certificate") << CompiledTls{false, {}, {}, {}, pem, false, {}} << true;
+    QTest::newRow("known rows compiled") << CompiledTls{false, {}, {}, {}, {}, true, {{1, pem}}} << true;
+}
+
+void TestCertificatePem::moduleNeededFor()
+{
+    QFETCH(CompiledTls, tls);
+    QFETCH(bool, needed);
+    QTemporaryDir empty;
+    setCertificateModuleFile(empty.filePath("configurator-certificates"));
+    const Result<QList<LintFinding>> lint = lintCertificates(tls, QDateTime::currentDateTimeUtc());
+    setCertificateModuleFile(QStringLiteral(CERTIFICATE_MODULE_FILE));
+    QCOMPARE(lint.ok, !needed);
+    if (needed)
+        QVERIFY2(lint.error.contains("the module configurator-certificates is not installed"),
+                 qPrintable(lint.error));
+    else
+        QCOMPARE(lint.value, QList<LintFinding>());
 }
 
 QTEST_GUILESS_MAIN(TestCertificatePem)

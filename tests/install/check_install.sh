@@ -110,13 +110,16 @@ mkdir "$tmp/portable"
 cp "$cli" "$tmp/portable/"
 run "$tmp/portable/configurator-cli" list >/dev/null
 [ -d "$tmp/portable/PROJECTS" ] || fail "portable copy: no workspace beside it"
-# Copied without its modules, it compiles, and says plainly what it cannot check.
+# Copied without its modules, it compiles and checks a configuration without TLS, and says plainly
+# what it cannot check once a key is set.
 portable() { run "$tmp/portable/configurator-cli" "$@"; }
 portable create Lone >/dev/null && portable compile Lone >/dev/null || fail "the lone copy does not compile"
+portable lint Lone >"$tmp/lint" 2>&1 || fail "lint without the module, no TLS: exit $?, $(cat "$tmp/lint")"
+printf '<Par_Gen><TLS_Server_Key>a key</TLS_Server_Key></Par_Gen>' >"$tmp/portable/PROJECTS/Lone/ParGen.xml"
 status=0
 portable lint Lone 2>"$tmp/lint" >/dev/null || status=$?
 [ $status -eq 2 ] && grep -q "the module configurator-certificates is not installed" "$tmp/lint" ||
-    fail "lint without the module: exit $status, $(cat "$tmp/lint")"
+    fail "lint without the module, a key set: exit $status, $(cat "$tmp/lint")"
 
 # A user who cannot write the executable's folder: needs root to become one.
 if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then

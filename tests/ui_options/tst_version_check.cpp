@@ -16,6 +16,7 @@ private slots:
     void requestLineAndHeaders();
     void failures_data();
     void failures();
+    void withoutModule_data();
     void withoutModule();
     void downloadPage();
 };
@@ -112,13 +113,22 @@ void TestVersionCheck::failures()
     QCOMPARE(server.requests.size(), 1);
 }
 
-// Without its module the query is not sent and reports no newer version.
+// Without its module, or with one of another build, the query is not sent and reports no newer
+// version.
+void TestVersionCheck::withoutModule_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::newRow("missing") << "/nonexistent/version-query";
+    QTest::newRow("another build") << FAKE_MODULE_OTHER_BUILD;
+}
+
 void TestVersionCheck::withoutModule()
 {
+    QFETCH(QString, module);
     VersionServerStub server;
     server.setAnswer("200 OK", "VER. 9.999");
     VersionServer address = server.address();
-    address.queryModule = QStringLiteral("/nonexistent/version-query");
+    address.queryModule = module;
     QVERIFY(!Check_Version(address));
     QCOMPARE(server.requests.size(), 0);
 }
