@@ -9,8 +9,8 @@ bool isInstalledCopy(const QString &executableDir)
 {
     if (QFileInfo(executableDir).fileName() != QLatin1String("bin"))
         return false;
-    for (const char *sign :
-         {"/../share/configurator/installed.txt", "/../share/applications/example.kestron.configurator.desktop"})
+    for (const char *sign : {"/../share/configurator/configurator-cli.installed",
+                             "/../share/applications/example.kestron.configurator.desktop"})
         if (QFileInfo::exists(executableDir + QLatin1String(sign)))
             return true;
     return false;

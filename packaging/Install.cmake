@@ -28,7 +28,7 @@ foreach(pair configurator_certificates:cli configurator_version_query:desktop)
 endforeach()
 # The marker tells the executables that they run installed (core/InstalledCopyPosix.cpp), so that
 # root too keeps its files in its data folder, not in bin/; so does the entry, for the windows alone.
-install(FILES ${PKG_DIR}/installed.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/configurator COMPONENT cli)
+install(FILES ${PKG_DIR}/configurator-cli.installed DESTINATION ${CMAKE_INSTALL_DATADIR}/configurator COMPONENT cli)
 install(FILES ${PKG_DIR}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
     COMPONENT desktop)
 install(FILES ${PKG_DIR}/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo

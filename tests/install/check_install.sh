@@ -15,7 +15,7 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/configurator bin/configurator-cli \
-    share/configurator/installed.txt share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
+    share/configurator/configurator-cli.installed share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$app_id.svg \
     share/doc/configurator/copyright share/doc/configurator-cli/changelog.gz \
     share/man/man1/configurator.1.gz share/man/man1/configurator-cli.1.gz \
