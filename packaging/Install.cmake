@@ -26,7 +26,9 @@ foreach(pair configurator_certificates:cli configurator_version_query:desktop)
             PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ COMPONENT ${component})
     endif()
 endforeach()
-# The entry also tells the executables that they run installed (core/Workspace.cpp).
+# The marker tells the executables that they run installed (core/InstalledCopyPosix.cpp), so that
+# root too keeps its files in its data folder, not in bin/; so does the entry, for the windows alone.
+install(FILES ${PKG_DIR}/configurator-cli.installed DESTINATION ${CMAKE_INSTALL_DATADIR}/configurator COMPONENT cli)
 install(FILES ${PKG_DIR}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
     COMPONENT desktop)
 install(FILES ${PKG_DIR}/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
@@ -47,7 +49,7 @@ install(FILES ${PKG_DIR}/configurator.bash-completion
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME configurator
     COMPONENT desktop)
 
-# Each package carries its own copyright and change log, as Debian asks.
+# Each package carries its own copyright, change log and lintian overrides, as Debian asks.
 find_program(GZIP gzip)
 set(docs ${PKG_DIR}/copyright)
 if(GZIP)
@@ -64,6 +66,9 @@ foreach(pair cli:configurator-cli desktop:configurator)
     list(GET pair 0 component)
     list(GET pair 1 package)
     install(FILES ${docs} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+    # What lintian reports and is meant so, with the reason, in the package it is about.
+    install(FILES ${PKG_DIR}/${package}.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME ${package} COMPONENT ${component})
 endforeach()
 
 # Man pages from each executable's --help, so they list every command of the table

@@ -1,6 +1,7 @@
 #include "ui/Desktop.h"
 
 #include "core/Workspace.h"
+#include "core/WorkspaceModes.h"
 #include "text/TextTable.h"
 #include "ui/RowClipboard.h"
 #include "ui/StartupProbe.h"
@@ -69,6 +70,9 @@ int runDesktop(int argc, char *argv[], QString appDir)
     app.installEventFilter(&literalToolTips);
     if (appDir.isEmpty())
         appDir = defaultAppDir(QCoreApplication::applicationDirPath());
+    // Older workspaces left configurations readable by all; the command line says so, the
+    // windows need not.
+    (void)tightenWorkspaceModes(appDir);
     Workspace ws;
     TextTable texts;
     RowClipboard clipboard;

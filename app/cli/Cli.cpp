@@ -4,6 +4,7 @@
 #include "base/BuildConstants.h"
 #include "base/TerminalText.h"
 #include "core/Workspace.h"
+#include "core/WorkspaceModes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -312,6 +313,22 @@ int cmdHelp(CliContext &ctx)
     return ExitOk;
 }
 
+QString counted(int n, const char *one, const char *many)
+{
+    return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
+}
+
+// Workspaces of older versions left their configurations readable by all; the first start
+// closes them and says so, once: the next finds nothing to do.
+void tightenModes(CliContext &ctx)
+{
+    const TightenedModes t = tightenWorkspaceModes(ctx.appDir);
+    if (t.folders + t.files > 0)
+        ctx.err << "tightened the modes of " << counted(t.folders, "folder", "folders") << " and "
+                << counted(t.files, "file", "files") << " in " << QDir::toNativeSeparators(ctx.appDir)
+                << ": they hold keys and passwords\n";
+}
+
 bool asksForHelp(const QStringList &args)
 {
     return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
@@ -414,6 +431,8 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     QCoreApplication app(argc, argv);
     if (ctx.appDir.isEmpty())
         ctx.appDir = defaultAppDir(QCoreApplication::applicationDirPath());
+    if (ctx.command->run != cmdHelp)
+        tightenModes(ctx);
     const int code = ctx.command->run(ctx);
     out.flush();
     err.flush();

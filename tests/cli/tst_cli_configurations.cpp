@@ -18,6 +18,7 @@ private slots:
     void duplicate_data();
     void duplicate();
     void duplicateLeavesNothingOnFailure();
+    void olderModesTightenedOnce();
 };
 
 namespace {
@@ -161,6 +162,34 @@ void TestCliConfigurations::duplicateLeavesNothingOnFailure()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("IEC61850_Variables.xml"), r.err.constData());
     QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("PROJECTS/Copy"))));
+}
+
+// A workspace of an older version, readable by all: the first command closes it and says so.
+void TestCliConfigurations::olderModesTightenedOnce()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows folders inherit the user's access list");
+#else
+    TempWorkspace tmp;
+    tmp.makeConfiguration(QStringLiteral("Plant"));
+    tmp.write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), "<ParGen/>");
+    const QFileDevice::Permissions open =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    for (const char *folder : {"PROJECTS", "PROJECTS/Plant", "PROJECTS/Plant/bin"})
+        QVERIFY(QFile::setPermissions(tmp.filePath(QLatin1String(folder)), open));
+    QVERIFY(QFile::setPermissions(
+        tmp.filePath(QStringLiteral("PROJECTS/Plant/ParGen.xml")),
+        open & ~(QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther)));
+    const CliResult first = runIn(tmp, {QStringLiteral("list")});
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(first.err, "tightened the modes of 3 folders and 1 file in "
+                            + QFileInfo(tmp.path()).absoluteFilePath().toUtf8()
+                            + ": they hold keys and passwords\n");
+    QCOMPARE(first.out, QByteArray("Plant\n"));
+    const CliResult second = runIn(tmp, {QStringLiteral("list")});
+    QCOMPARE(second.err, QByteArray());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCliConfigurations)

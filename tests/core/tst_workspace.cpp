@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "core/Workspace.h"
+#include "core/WorkspaceModes.h"
 #include "text/TextTable.h"
 
 #include <QDateTime>
@@ -7,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 class TestWorkspace : public QObject
 {
@@ -28,6 +33,7 @@ private slots:
     void systemDataFolder();
     void userFolderBeforeSystemFolder_data();
     void userFolderBeforeSystemFolder();
+    void olderModesTightenedOnce();
 };
 
 static Workspace started(const TempWorkspace &dir)
@@ -348,6 +354,71 @@ void TestWorkspace::userFolderBeforeSystemFolder()
     ws.SystemDir.clear(); // no system-wide folder: only the user's
     QCOMPARE(dataFile(ws, relative), user.filePath(relative));
     QCOMPARE(languageDirs(ws), QStringList{user.filePath("LANGUAGE")});
+}
+
+void TestWorkspace::olderModesTightenedOnce()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows folders inherit the user's access list");
+#else
+    TempWorkspace dir;
+    TempWorkspace outside;
+    outside.write("Export.xml", "exported");
+    dir.makeConfiguration("Plant");
+    QVERIFY(QDir(dir.path()).mkdir("MASTER"));
+    for (const char *file : {"PROJECTS/Plant/ParGen.xml", "PROJECTS/Plant/bin/bank1.bin", "Kestron.xml",
+                             "LANGUAGE/Deutsch.lng", "PROJECTS/Plant/notes/mine.txt"})
+        dir.write(file, "x");
+    QVERIFY(QFile::link(outside.filePath("Export.xml"), dir.filePath("PROJECTS/Plant/Export.xml")));
+    QVERIFY(QFile::link(outside.path(), dir.filePath("PROJECTS/Linked")));
+    // As an older version left them: every folder 0755, every file 0644, one file read-only.
+    const QList<std::pair<QString, mode_t>> before{{".", 0755},
+                                                   {"MASTER", 0755},
+                                                   {"LANGUAGE", 0755},
+                                                   {"PROJECTS", 0755},
+                                                   {"PROJECTS/Plant", 0755},
+                                                   {"PROJECTS/Plant/bin", 0755},
+                                                   {"PROJECTS/Plant/notes", 0755},
+                                                   {"PROJECTS/Plant/ParGen.xml", 0644},
+                                                   {"PROJECTS/Plant/bin/bank1.bin", 0444},
+                                                   {"Kestron.xml", 0644},
+                                                   {"LANGUAGE/Deutsch.lng", 0644},
+                                                   {"PROJECTS/Plant/notes/mine.txt", 0644}};
+    for (const auto &[path, mode] : before)
+        QCOMPARE(::chmod(QFile::encodeName(dir.filePath(path)).constData(), mode), 0);
+    QCOMPARE(::chmod(QFile::encodeName(outside.filePath("Export.xml")).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(outside.path()).constData(), 0755), 0);
+
+    const TightenedModes first = tightenWorkspaceModes(dir.path());
+    QCOMPARE(first.folders, 5);
+    QCOMPARE(first.files, 2);
+    auto mode = [](const QString &path) {
+        struct stat st = {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    // The tool's folders and the configuration's files are the owner's alone; the workspace
+    // folder, the settings, languages, the user's own sub-folder and what links lead to keep theirs.
+    const QList<std::pair<QString, mode_t>> after{{".", 0755},
+                                                  {"MASTER", 0700},
+                                                  {"LANGUAGE", 0700},
+                                                  {"PROJECTS", 0700},
+                                                  {"PROJECTS/Plant", 0700},
+                                                  {"PROJECTS/Plant/bin", 0700},
+                                                  {"PROJECTS/Plant/notes", 0755},
+                                                  {"PROJECTS/Plant/ParGen.xml", 0600},
+                                                  {"PROJECTS/Plant/bin/bank1.bin", 0400},
+                                                  {"Kestron.xml", 0644},
+                                                  {"LANGUAGE/Deutsch.lng", 0644},
+                                                  {"PROJECTS/Plant/notes/mine.txt", 0644}};
+    for (const auto &[path, expected] : after)
+        QVERIFY2(mode(dir.filePath(path)) == expected, qPrintable(path));
+    QCOMPARE(mode(outside.filePath("Export.xml")), mode_t(0644));
+    QCOMPARE(mode(outside.path()), mode_t(0755));
+
+    const TightenedModes second = tightenWorkspaceModes(dir.path());
+    QCOMPARE(second.folders + second.files, 0);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestWorkspace)

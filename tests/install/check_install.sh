@@ -15,7 +15,7 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/configurator bin/configurator-cli \
-    share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
+    share/configurator/configurator-cli.installed share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$app_id.svg \
     share/doc/configurator/copyright share/doc/configurator-cli/changelog.gz \
     share/man/man1/configurator.1.gz share/man/man1/configurator-cli.1.gz \
@@ -43,6 +43,18 @@ in_both=$(comm -12 <(cd "$tmp/cli" && find . -type f | sort) <(cd "$tmp/desktop"
 [ -x "$tmp/cli/bin/configurator-cli" ] && [ ! -e "$tmp/cli/bin/configurator" ] || fail "the command tool's package"
 [ -e "$tmp/desktop/share/applications/$app_id.desktop" ] || fail "the windows' package lacks the entry"
 
+# An installed copy uses the user's folder, even when run by root (who may write bin/).
+home=$tmp/home
+mkdir "$home"
+run() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$@"; }
+# So does the command tool installed alone, without the desktop entry.
+run "$tmp/cli/bin/configurator-cli" create Alone >/dev/null || fail "create with the command tool alone"
+[ -d "$home/.local/share/configurator/PROJECTS/Alone" ] || fail "the command tool alone: no per-user workspace"
+for f in MASTER PROJECTS LANGUAGE; do
+    [ ! -e "$tmp/cli/bin/$f" ] || fail "the command tool alone wrote $f into bin/"
+done
+rm -rf "$home/.local"
+
 cli=$prefix/bin/configurator-cli
 [ "$("$cli" --version)" = "configurator-cli (Configurator CX40918) $version" ] || fail "version"
 # ldd's output is taken whole first: grep -q stops reading at its match, and under
@@ -55,10 +67,6 @@ fi
 module=$(cd "$tmp/cli" && find . -name configurator-certificates.so)
 [ -n "$module" ] && grep -q libcrypto <<<"$(ldd "$tmp/cli/$module")" || fail "the certificate module: '$module'"
 
-# An installed copy uses the user's folder, even when run by root.
-home=$tmp/home
-mkdir "$home"
-run() { env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$@"; }
 run "$cli" list >/dev/null
 [ -d "$home/.local/share/configurator/PROJECTS" ] || fail "installed copy: no per-user workspace"
 # The installed tool finds its certificate module.

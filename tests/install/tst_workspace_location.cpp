@@ -35,6 +35,9 @@ void TestWorkspaceLocation::defaultFolder_data()
     QTest::newRow("Linux layout") << "bin" << QStringList{"bin", entry} << false << false;
 #else
     QTest::newRow("installed prefix") << "bin" << QStringList{"bin", entry} << false << true;
+    // Its package has no desktop entry: root, who may write bin/, gets its data folder too.
+    QTest::newRow("command tool installed alone")
+        << "bin" << QStringList{"bin", "share/configurator/configurator-cli.installed"} << false << true;
     QTest::newRow("entry beside another folder") << "app" << QStringList{"app", entry} << false << false;
     QTest::newRow("folder not writable") << "app" << QStringList{"app"} << true << true;
 #endif

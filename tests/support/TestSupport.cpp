@@ -7,6 +7,19 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+namespace {
+
+// The tool makes its folders and files its user's alone; so do the fixtures, or every command
+// would first report closing them.
+void makeOwnerOnlyFolders(const QString &root, const QString &folder)
+{
+    QDir().mkpath(folder);
+    for (QString p = QDir::cleanPath(folder); p.startsWith(root + u'/'); p = QFileInfo(p).path())
+        QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
 TempWorkspace::TempWorkspace()
 {
     QVERIFY(m_dir.isValid());
@@ -20,10 +33,11 @@ QString TempWorkspace::filePath(const QString &relative) const
 void TempWorkspace::write(const QString &relative, const QByteArray &bytes) const
 {
     const QString path = filePath(relative);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    makeOwnerOnlyFolders(m_dir.path(), QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QByteArray TempWorkspace::read(const QString &relative) const
@@ -37,7 +51,7 @@ QByteArray TempWorkspace::read(const QString &relative) const
 QString TempWorkspace::makeConfiguration(const QString &name) const
 {
     const QString dir = filePath(QStringLiteral("PROJECTS/") + name);
-    QDir().mkpath(dir + QStringLiteral("/bin"));
+    makeOwnerOnlyFolders(m_dir.path(), dir + QStringLiteral("/bin"));
     return dir;
 }
 

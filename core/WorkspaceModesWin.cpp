@@ -1,0 +1,6 @@
+#include "core/WorkspaceModes.h"
+
+TightenedModes tightenWorkspaceModes(const QString &)
+{
+    return {};
+}
