@@ -36,6 +36,8 @@ private slots:
     void keptFilePutBack();
     void boundedReads_data();
     void boundedReads();
+    void readNeverFollowsALinkPlacedMeanwhile_data();
+    void readNeverFollowsALinkPlacedMeanwhile();
     void lockNamesItsHolder();
     void ownerOnlyFoldersAndFiles();
 };
@@ -317,9 +319,10 @@ void TestFileRaces::boundedReads_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("regularOnly");
     QTest::addColumn<QString>("message");
-    // Says it has 0 bytes and gives more: read only up to the limit.
+    // Says it has 0 bytes and gives more: read only up to the limit. (Not through
+    // /proc/self, a link.)
     QTest::newRow("file that says 0 bytes")
-        << "/proc/self/maps" << true
+        << QStringLiteral("/proc/%1/maps").arg(QCoreApplication::applicationPid()) << true
         << "the file said it has 0 bytes, then gave more than the limit of 64 bytes";
     QTest::newRow("device that never ends")
         << "/dev/zero" << false << "is a device or pipe that gives more than the limit of 64 bytes";
@@ -343,6 +346,38 @@ void TestFileRaces::boundedReads()
     }
     QVERIFY(!read.ok);
     QVERIFY2(read.error.contains(message), qPrintable(read.error));
+    QVERIFY(read.value.isEmpty());
+}
+
+void TestFileRaces::readNeverFollowsALinkPlacedMeanwhile_data()
+{
+    QTest::addColumn<QString>("linked");
+    QTest::newRow("the file") << "conf/ParGen.xml";
+    QTest::newRow("its folder") << "conf";
+}
+
+// A link put in place after the reader looked at the path and before it opened the
+// file: the foreign file is never read.
+void TestFileRaces::readNeverFollowsALinkPlacedMeanwhile()
+{
+    QFETCH(QString, linked);
+    QTemporaryDir tmp;
+    QVERIFY(QDir().mkpath(tmp.filePath("conf")) && QDir().mkpath(tmp.filePath("foreign")));
+    QVERIFY(writeFileAtomic(tmp.filePath("conf/ParGen.xml"), "own").ok);
+    QVERIFY(writeFileAtomic(tmp.filePath("foreign/ParGen.xml"), "foreign").ok);
+    const QString real = tmp.filePath(linked);
+    const QString target = tmp.filePath(linked == u"conf" ? "foreign" : "foreign/ParGen.xml");
+    setFileStepHook([&](const char *step, const QString &path) {
+        if (qstrcmp(step, "open") == 0 && path.endsWith("ParGen.xml")) {
+            QDir().rename(real, real + ".aside");
+            QFile::link(target, real);
+        }
+    });
+    const Result<QByteArray> read = readFileBounded(tmp.filePath("conf/ParGen.xml"), 64);
+    setFileStepHook({});
+    QVERIFY(!read.ok);
+    QVERIFY2(read.error.contains(QDir::toNativeSeparators(real) + ": is a symbolic link"),
+             qPrintable(read.error));
     QVERIFY(read.value.isEmpty());
 }
 
