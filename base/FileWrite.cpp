@@ -262,6 +262,16 @@ FileResult HeldFolder::makeFolder(const QString &name, bool mayExist) const
     return FileResult::success();
 }
 
+Result<HeldFolder> HeldFolder::openFolder(const QString &name) const
+{
+    HeldFolder inner;
+    inner.m_folder.m_path = entryPath(name);
+    if (const FileResult r = platform::openFolderAt(m_folder.m_handle, name, inner.m_folder.m_handle, false);
+        !r.ok)
+        return Result<HeldFolder>::failure(where(entryPath(name)) + r.error);
+    return Result<HeldFolder>::success(std::move(inner));
+}
+
 Result<HeldFolder> HeldFolder::makeTemporaryFolder(const QString &name) const
 {
     using R = Result<HeldFolder>;

@@ -127,6 +127,8 @@ public:
     // The descriptor (POSIX) or -1 where the system works by path.
     qintptr descriptor() const { return m_folder.m_handle.folder; }
 
+    // Its folder name, opened without following a link.
+    Result<HeldFolder> openFolder(const QString &name) const;
     // Creates folder name in it, owner-only; an existing folder passes when mayExist.
     FileResult makeFolder(const QString &name, bool mayExist = false) const;
     // A new hidden folder ".<name>.XXXXXX.part" in it, held so that no cleaner takes it.

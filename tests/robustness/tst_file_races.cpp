@@ -2,6 +2,7 @@
 
 #include "base/FileWrite.h"
 #include "compiler/Compiler.h"
+#include "core/ConfigurationCopy.h"
 #include "core/ConfigurationLock.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
@@ -38,6 +39,8 @@ private slots:
     void boundedReads();
     void readNeverFollowsALinkPlacedMeanwhile_data();
     void readNeverFollowsALinkPlacedMeanwhile();
+    void madeInTheFolderAsOpened_data();
+    void madeInTheFolderAsOpened();
     void lockNamesItsHolder();
     void ownerOnlyFoldersAndFiles();
 };
@@ -379,6 +382,71 @@ void TestFileRaces::readNeverFollowsALinkPlacedMeanwhile()
     QVERIFY2(read.error.contains(QDir::toNativeSeparators(real) + ": is a symbolic link"),
              qPrintable(read.error));
     QVERIFY(read.value.isEmpty());
+}
+
+void TestFileRaces::madeInTheFolderAsOpened_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("swapped");
+    QTest::newRow("lock, its configuration") << "lock"
+                                             << "PROJECTS/Conf";
+    QTest::newRow("create, PROJECTS") << "create"
+                                      << "PROJECTS";
+    QTest::newRow("duplicate, PROJECTS") << "duplicate"
+                                         << "PROJECTS";
+    QTest::newRow("duplicate, its source") << "duplicate"
+                                           << "PROJECTS/Conf";
+}
+
+// The folder is swapped for a link to another place just after the tool opened it
+// and before it makes something in it (the lock file, a new configuration): nothing
+// lands in the other place.
+void TestFileRaces::madeInTheFolderAsOpened()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, swapped);
+    QTemporaryDir tmp;
+    Workspace ws;
+    Init_Workspace(ws, tmp.filePath("app"));
+    QCOMPARE(Create_Configuration(ws, "Conf"), CreateOutcome::Created);
+    QVERIFY(Save_ParGen(ws.ParGenFile, defaultParGen()).ok);
+    // Another configuration's file there, for a reader that follows the link to read.
+    QVERIFY(QDir().mkpath(tmp.filePath("elsewhere")));
+    QVERIFY(Save_ParGen(tmp.filePath("elsewhere/ParGen.xml"), defaultParGen()).ok);
+    const QStringList before = filesBelow(tmp.filePath("elsewhere"));
+    const QString real = ws.AppDir + '/' + swapped;
+    bool done = false;
+    QStringList intruded; // seen in the other place at a later step
+    auto look = [&] {
+        for (const QString &path : filesBelow(tmp.filePath("elsewhere")))
+            if (!before.contains(path))
+                intruded += path;
+    };
+    setFileStepHook([&](const char *, const QString &path) {
+        if (done)
+            look();
+        if (!done && path.startsWith(real + '/')) {
+            done = true;
+            QDir().rename(real, tmp.filePath("moved"));
+            QFile::link(tmp.filePath("elsewhere"), real);
+        }
+    });
+    ConfigurationLock lock;
+    Workspace made = ws;
+    if (operation == u"lock")
+        QVERIFY(lock.acquire(ws.ProjectDir).ok);
+    else if (operation == u"create")
+        QCOMPARE(Create_Configuration(made, "New"), CreateOutcome::Created);
+    else
+        (void)duplicateConfiguration(ws, ws.ProjectDir, "New");
+    setFileStepHook({});
+    QVERIFY(done);
+    look();
+    QCOMPARE(intruded, QStringList());
+    // What was made is in the folder as it was opened, whole or not at all.
+    for (const QString &entry :
+         QDir(tmp.filePath("moved")).entryList(QDir::Hidden | QDir::NoDotAndDotDot | QDir::AllEntries))
+        QVERIFY2(!isTemporaryFolderName(entry), qPrintable(entry));
 }
 
 void TestFileRaces::lockNamesItsHolder()
