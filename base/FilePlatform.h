@@ -42,10 +42,12 @@ FileResult makeFolderAt(const PreparedFile::Handle &handle, const QString &name,
 // holds it against cleaners when hold says so.
 FileResult openFolderAt(const PreparedFile::Handle &handle, const QString &name, PreparedFile::Handle &inner,
                         bool hold);
-// Renames an entry of the open folder without replacing one (exchange: swaps two).
-// The error has no path.
-FileResult renameAt(const PreparedFile::Handle &handle, const QString &from, const QString &to,
-                    bool exchange);
+// Renames an entry of the open folder from into to without replacing one; exchange
+// swaps two of the same folder. The error has no path.
+FileResult renameAt(const PreparedFile::Handle &from, const QString &fromName, const PreparedFile::Handle &to,
+                    const QString &toName, bool exchange);
+// The names in the open folder.
+QStringList listFolder(const PreparedFile::Handle &handle);
 // Removes the plain files in folder name of the open folder, then the folder.
 void removeFolderAt(const PreparedFile::Handle &handle, const QString &name);
 // Flushes the open folder's entries.

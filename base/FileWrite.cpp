@@ -299,7 +299,7 @@ Result<HeldFolder> HeldFolder::makeTemporaryFolder(const QString &name) const
 FileResult HeldFolder::rename(const QString &from, const QString &to) const
 {
     fileStep("rename", entryPath(to));
-    if (const FileResult r = platform::renameAt(m_folder.m_handle, from, to, false); !r.ok)
+    if (const FileResult r = platform::renameAt(m_folder.m_handle, from, m_folder.m_handle, to, false); !r.ok)
         return FileResult::failure(where(entryPath(to)) + r.error);
     return FileResult::success();
 }
@@ -307,9 +307,25 @@ FileResult HeldFolder::rename(const QString &from, const QString &to) const
 FileResult HeldFolder::exchange(const QString &first, const QString &second) const
 {
     fileStep("exchange", entryPath(first));
-    if (const FileResult r = platform::renameAt(m_folder.m_handle, first, second, true); !r.ok)
+    if (const FileResult r = platform::renameAt(m_folder.m_handle, first, m_folder.m_handle, second, true);
+        !r.ok)
         return FileResult::failure(where(entryPath(first)) + r.error);
     return FileResult::success();
+}
+
+FileResult HeldFolder::moveInto(const QString &name, const HeldFolder &other) const
+{
+    fileStep("rename", other.entryPath(name));
+    if (const FileResult r =
+            platform::renameAt(m_folder.m_handle, name, other.m_folder.m_handle, name, false);
+        !r.ok)
+        return FileResult::failure(where(other.entryPath(name)) + r.error);
+    return FileResult::success();
+}
+
+QStringList HeldFolder::entries() const
+{
+    return platform::listFolder(m_folder.m_handle);
 }
 
 void HeldFolder::removeFolder(const QString &name) const

@@ -135,9 +135,13 @@ public:
     Result<HeldFolder> makeTemporaryFolder(const QString &name) const;
     // Gives entry from the name to, refusing to replace anything already there.
     FileResult rename(const QString &from, const QString &to) const;
-    // Swaps two entries in one step where the system can (Linux); elsewhere moves
-    // first aside and second into its place, so that an interruption leaves first
-    // missing, never mixed.
+    // Moves entry name into the folder other under the same name, replacing nothing.
+    FileResult moveInto(const QString &name, const HeldFolder &other) const;
+    // The names of its entries.
+    QStringList entries() const;
+    // Swaps two entries in one step where the system can (Linux on most file
+    // systems); elsewhere (Windows, some network file systems) moves first aside and
+    // second into its place, so that an interruption leaves first missing, never mixed.
     FileResult exchange(const QString &first, const QString &second) const;
     // Removes the folder name with the plain files directly in it; a folder that
     // holds anything else stays.

@@ -185,27 +185,76 @@ FileResult openFolderAt(const PreparedFile::Handle &handle, const QString &name,
     return FileResult::success();
 }
 
-FileResult renameAt(const PreparedFile::Handle &handle, const QString &from, const QString &to, bool exchange)
+namespace {
+
+FileResult renameNoReplace(int fromDir, const QByteArray &from, int toDir, const QByteArray &to)
 {
-    const int dir = int(handle.folder);
-    const QByteArray f = encoded(from), t = encoded(to);
-#ifdef RENAME_EXCHANGE
-    if (::renameat2(dir, f.constData(), dir, t.constData(), exchange ? RENAME_EXCHANGE : RENAME_NOREPLACE)
-        == 0)
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(fromDir, from.constData(), toDir, to.constData(), RENAME_NOREPLACE) == 0)
         return FileResult::success();
     if (errno != EINVAL && errno != ENOSYS)
         return FileResult::failure(systemError());
 #endif
-    if (exchange)
-        return FileResult::failure(QStringLiteral("this file system cannot exchange two names in one step"));
-    // Without a no-replace rename: checked first; a rename still never replaces a folder that holds anything.
+    // Without a no-replace rename: checked first; a rename still never replaces a
+    // folder that holds anything.
     struct stat st
     {};
-    if (::fstatat(dir, t.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::fstatat(toDir, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return FileResult::failure(systemError(EEXIST));
-    if (::renameat(dir, f.constData(), dir, t.constData()) != 0)
+    if (::renameat(fromDir, from.constData(), toDir, to.constData()) != 0)
         return FileResult::failure(systemError());
     return FileResult::success();
+}
+
+// Where two names cannot be exchanged (some network file systems): first moved aside,
+// second into its place, the aside one to second's name. An interruption between the
+// moves leaves first missing with both whole, never a mix of the two.
+FileResult exchangeInSteps(int dir, const QByteArray &first, const QByteArray &second)
+{
+    const QByteArray aside = encoded(u'.' + temporaryName(QFile::decodeName(first)));
+    if (const FileResult r = renameNoReplace(dir, first, dir, aside); !r.ok)
+        return r;
+    if (::renameat(dir, second.constData(), dir, first.constData()) != 0) {
+        const int error = errno;
+        ::renameat(dir, aside.constData(), dir, first.constData());
+        return FileResult::failure(systemError(error));
+    }
+    ::renameat(dir, aside.constData(), dir, second.constData());
+    return FileResult::success();
+}
+
+} // namespace
+
+FileResult renameAt(const PreparedFile::Handle &from, const QString &fromName, const PreparedFile::Handle &to,
+                    const QString &toName, bool exchange)
+{
+    const QByteArray f = encoded(fromName), t = encoded(toName);
+    if (!exchange)
+        return renameNoReplace(int(from.folder), f, int(to.folder), t);
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(int(from.folder), f.constData(), int(to.folder), t.constData(), RENAME_EXCHANGE) == 0)
+        return FileResult::success();
+    if (errno != EINVAL && errno != ENOSYS)
+        return FileResult::failure(systemError());
+#endif
+    return exchangeInSteps(int(from.folder), f, t);
+}
+
+QStringList listFolder(const PreparedFile::Handle &handle)
+{
+    QStringList names;
+    const int listFd = ::openat(int(handle.folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(dir))
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
+    ::closedir(dir);
+    return names;
 }
 
 void removeFolderAt(const PreparedFile::Handle &handle, const QString &name)

@@ -179,13 +179,14 @@ FileResult openFolderAt(const PreparedFile::Handle &handle, const QString &name,
 // temporary name, second into its place, and the aside one to second's name. An
 // interruption between the moves leaves first missing with both folders whole, never
 // a mix of the two.
-FileResult renameAt(const PreparedFile::Handle &handle, const QString &from, const QString &to, bool exchange)
+FileResult renameAt(const PreparedFile::Handle &from, const QString &fromName, const PreparedFile::Handle &to,
+                    const QString &toName, bool exchange)
 {
-    const std::wstring f = wide(inFolder(handle, from)), t = wide(inFolder(handle, to));
+    const std::wstring f = wide(inFolder(from, fromName)), t = wide(inFolder(to, toName));
     if (!exchange)
         return MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_WRITE_THROUGH) ? FileResult::success()
                                                                          : FileResult::failure(systemError());
-    const std::wstring aside = wide(inFolder(handle, u'.' + temporaryName(from)));
+    const std::wstring aside = wide(inFolder(from, u'.' + temporaryName(fromName)));
     if (!MoveFileExW(f.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
         return FileResult::failure(systemError());
     if (!MoveFileExW(t.c_str(), f.c_str(), MOVEFILE_WRITE_THROUGH)) {
@@ -195,6 +196,22 @@ FileResult renameAt(const PreparedFile::Handle &handle, const QString &from, con
     }
     MoveFileExW(aside.c_str(), t.c_str(), MOVEFILE_WRITE_THROUGH);
     return FileResult::success();
+}
+
+QStringList listFolder(const PreparedFile::Handle &handle)
+{
+    QStringList names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(wide(inFolder(handle, QStringLiteral("*"))).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const QString name = QString::fromWCharArray(found.cFileName);
+        if (name != u"." && name != u"..")
+            names.append(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
 }
 
 void removeFolderAt(const PreparedFile::Handle &handle, const QString &name)

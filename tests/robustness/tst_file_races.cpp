@@ -148,8 +148,10 @@ void TestFileRaces::folderLinkRefusedWithItsName()
     QCOMPARE(filesBelow(tmp.filePath("moved")), before);
 }
 
-// While a thread swaps bank2.bin with a folder, compiles of changing content
-// either put both images in place or leave both as they were.
+// While a thread swaps bank2.bin with a folder in bin as the compile found it,
+// compiles of changing content either put both images in place or leave both as
+// they were, and the folder stays in bin. (The thread works on bin as opened: by
+// path its two names could be looked up in the old bin and the new one.)
 void TestFileRaces::imagesStayAPair()
 {
 #ifndef RENAME_EXCHANGE
@@ -172,26 +174,27 @@ void TestFileRaces::imagesStayAPair()
     QVERIFY(Write_Images(ws, last).ok);
     const QString bin = ws.binDir();
     QVERIFY(QDir().mkpath(bin + "/swap/inside"));
-    const QByteArray bank2 = local(bin + "/bank2.bin"), swap = local(bin + "/swap");
-    auto exchange = [&] {
-        return ::renameat2(AT_FDCWD, bank2.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE) == 0;
-    };
+    int binFd = -1;
+    auto exchange = [&] { return ::renameat2(binFd, "bank2.bin", binFd, "swap", RENAME_EXCHANGE) == 0; };
 
     for (int round = 1; round <= 80; ++round) {
         CompiledImages images;
         compileWithKey(round, images);
-        std::atomic<int> swaps{0};
         FileResult result;
+        binFd = ::open(local(bin).constData(), O_RDONLY | O_DIRECTORY);
         {
             // Paced differently each round, so that some writes meet the folder and some do not.
             Racer racer([&] {
-                swaps += exchange() ? 1 : 0;
+                exchange();
                 std::this_thread::sleep_for(std::chrono::microseconds(round % 2 ? 800 : 0));
             });
             result = Write_Images(ws, images);
         }
-        if (swaps % 2 == 1)
+        ::close(binFd);
+        binFd = ::open(local(bin).constData(), O_RDONLY | O_DIRECTORY);
+        if (QFileInfo(bin + "/bank2.bin").isDir())
             QVERIFY(exchange());
+        ::close(binFd);
         if (result.ok) {
             last = images;
         } else {

@@ -1,6 +1,7 @@
 #include "FileTree.h"
 
 #include "base/FileWrite.h"
+#include "compiler/Compiler.h"
 #include "core/ConfigurationCopy.h"
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
@@ -24,6 +25,7 @@ class TestInterruptedWrites : public QObject
 
 private slots:
     void copyAppearsWholeOrNotAtAll();
+    void imagesReplacedAsAPair();
 };
 
 namespace {
@@ -94,6 +96,41 @@ void TestInterruptedWrites::copyAppearsWholeOrNotAtAll()
         duplicateConfiguration(ws, ws.ProjectDir, "Later", QDateTime::currentDateTimeUtc().addSecs(120));
     QVERIFY2(later.error.isEmpty() && later.outcome == CreateOutcome::Created, qPrintable(later.error));
     QCOMPARE(temporaryFoldersIn(ws.ProjectsDir), QStringList());
+}
+
+void TestInterruptedWrites::imagesReplacedAsAPair()
+{
+    QTemporaryDir tmp;
+    Workspace ws;
+    Init_Workspace(ws, tmp.path());
+    QCOMPARE(Create_Configuration(ws, "Conf"), CreateOutcome::Created);
+    auto compiled = [&](int generation) {
+        ParGenData d = defaultParGen();
+        d.TLS_Server_Enable = true;
+        d.TLS_Server_Key = QStringLiteral("key %1").arg(generation);
+        d.Eth_Conn_Device_Name = QStringLiteral("gw%1").arg(generation); // in bank 1 too
+        CompiledImages images;
+        if (!Save_ParGen(ws.ParGenFile, d).ok || !Compile_Images(ws, images).ok)
+            qFatal("cannot compile generation %d", generation);
+        return images;
+    };
+    const CompiledImages old = compiled(1);
+    QVERIFY(Write_Images(ws, old).ok);
+    const CompiledImages next = compiled(2);
+    const QString bin = ws.binDir();
+    int step = 1;
+    for (; step <= kMaxSteps; ++step) {
+        const bool completed = completedBeforeKill(step, [&] { (void)Write_Images(ws, next); });
+        const QByteArray bank1 = readAll(bin + "/bank1.bin"), bank2 = readAll(bin + "/bank2.bin");
+        const bool isOld = bank1 == old.bank1 && bank2 == old.bank2;
+        const bool isNew = bank1 == next.bank1 && bank2 == next.bank2;
+        QVERIFY2(isOld || isNew, qPrintable(QStringLiteral("step %1: a mixed pair").arg(step)));
+        if (completed)
+            break;
+        QVERIFY(Write_Images(ws, old).ok);
+    }
+    QVERIFY2(step > 3 && step <= kMaxSteps, qPrintable(QString::number(step)));
+    QCOMPARE(filesBelow(bin), QStringList({bin + "/bank1.bin", bin + "/bank2.bin"}));
 }
 
 QTEST_GUILESS_MAIN(TestInterruptedWrites)
