@@ -107,6 +107,36 @@ Result<PreparedFile> keepPresentFile(const QString &path, qint64 maxBytes, bool 
     return prepareFileAtomic(path, present.value, ownerOnly);
 }
 
+FileResult commitAll(std::vector<PreparedFile> &files, qint64 maxBytes, bool ownerOnly)
+{
+    struct Undo
+    {
+        QString path;
+        bool had = false;
+        PreparedFile kept;
+    };
+    std::vector<Undo> done;
+    auto undo = [&done](QString error) {
+        for (auto it = done.rbegin(); it != done.rend(); ++it)
+            if (const FileResult back = it->had ? it->kept.commit() : removePlainFile(it->path); !back.ok)
+                error += QStringLiteral("; not put back: ") + back.error;
+        return FileResult::failure(error);
+    };
+    for (PreparedFile &file : files) {
+        Undo step{file.path(), pathPresent(file.path()), {}};
+        if (step.had) {
+            Result<PreparedFile> kept = keepPresentFile(step.path, maxBytes, ownerOnly);
+            if (!kept.ok)
+                return undo(kept.error);
+            step.kept = std::move(kept.value);
+        }
+        if (const FileResult r = file.commit(); !r.ok)
+            return undo(r.error);
+        done.push_back(std::move(step));
+    }
+    return FileResult::success();
+}
+
 FileResult writeFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly, const QDateTime &now)
 {
     Result<PreparedFile> prepared = prepareFileAtomic(path, data, ownerOnly, now);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QFile;
 
@@ -73,6 +74,11 @@ Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &da
 // under a second name, which needs neither room nor a flush; elsewhere it is a copy
 // of at most maxBytes, prepared as prepareFileAtomic does.
 Result<PreparedFile> keepPresentFile(const QString &path, qint64 maxBytes, bool ownerOnly);
+
+// Puts prepared files in place all or none: a file already at a destination is kept
+// (as keepPresentFile keeps it, copies of at most maxBytes) until all are in place,
+// and put back when a later one fails; one that was not there goes again.
+FileResult commitAll(std::vector<PreparedFile> &files, qint64 maxBytes, bool ownerOnly = false);
 
 // Writes the whole file or nothing: a failed write leaves the earlier file whole.
 // ownerOnly makes the file readable and writable by its owner only; otherwise the

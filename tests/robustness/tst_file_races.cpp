@@ -35,6 +35,8 @@ private slots:
     void fullDeviceKeepsThePair();
     void staleTemporariesRemoved();
     void keptFilePutBack();
+    void setPutInPlaceAllOrNone_data();
+    void setPutInPlaceAllOrNone();
     void boundedReads_data();
     void boundedReads();
     void readNeverFollowsALinkPlacedMeanwhile_data();
@@ -318,6 +320,47 @@ void TestFileRaces::keptFilePutBack()
     }
     QCOMPARE(readAll(path), QByteArray("old"));
     QCOMPARE(filesBelow(tmp.path()), QStringList({path, tmp.filePath("bank2.bin")}));
+}
+
+void TestFileRaces::setPutInPlaceAllOrNone_data()
+{
+    QTest::addColumn<bool>("there");
+    QTest::newRow("new files") << false;
+    QTest::newRow("files there before") << true;
+}
+
+// The second of three files cannot go into place (a folder took its name just
+// before): the first goes again, or comes back as it was, and the third is never written.
+void TestFileRaces::setPutInPlaceAllOrNone()
+{
+    QFETCH(bool, there);
+    QTemporaryDir tmp;
+    const QStringList paths{tmp.filePath("1.pem"), tmp.filePath("2.pem"), tmp.filePath("3.pem")};
+    if (there)
+        for (const QString &path : paths)
+            QVERIFY(writeFileAtomic(path, "old").ok);
+    std::vector<PreparedFile> files;
+    for (const QString &path : paths) {
+        Result<PreparedFile> prepared = prepareFileAtomic(path, "new");
+        QVERIFY(prepared.ok);
+        files.push_back(std::move(prepared.value));
+    }
+    setFileStepHook([&](const char *step, const QString &path) {
+        if (qstrcmp(step, "rename") == 0 && path == paths[1] && !QFileInfo(path).isDir()) {
+            QFile::remove(path);
+            QDir().mkdir(path);
+        }
+    });
+    const FileResult r = commitAll(files, 100);
+    setFileStepHook({});
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains("2.pem: is not a regular file"), qPrintable(r.error));
+    files.clear();
+    QCOMPARE(readAll(paths[0]), there ? QByteArray("old") : QByteArray());
+    QCOMPARE(QFileInfo::exists(paths[0]), there);
+    QCOMPARE(readAll(paths[2]), there ? QByteArray("old") : QByteArray());
+    QCOMPARE(filesBelow(tmp.path()),
+             there ? QStringList({paths[0], paths[1], paths[2]}) : QStringList({paths[1]}));
 }
 
 void TestFileRaces::boundedReads_data()
