@@ -66,6 +66,9 @@ FileResult writeImagePair(const QString &bin, const CompiledImages &images)
     if (!folder.ok)
         return FileResult::failure(folder.error);
     const HeldFolder &configuration = folder.value;
+    // Made in the configuration's folder as opened when missing, never through a link.
+    if (const FileResult r = configuration.makeFolder(binName, true); !r.ok)
+        return r;
     const Result<HeldFolder> present = configuration.openFolder(binName);
     if (!present.ok)
         return FileResult::failure(present.error);
@@ -174,10 +177,7 @@ FileResult Write_Images(const Workspace &ws, const CompiledImages &images)
         return folder;
     if (images.bank1.size() != kBank1Size || images.bank2.isEmpty())
         return FileResult::failure(QStringLiteral("The images have not been compiled."));
-    const QString bin = ws.binDir();
-    if (const FileResult r = makePrivateFolder(bin); !r.ok)
-        return r;
-    return writeImagePair(bin, images);
+    return writeImagePair(ws.binDir(), images);
 }
 
 FileResult compileAndWriteImages(const Workspace &ws, CompiledImages &images)

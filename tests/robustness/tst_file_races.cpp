@@ -456,6 +456,8 @@ void TestFileRaces::madeInTheFolderAsOpened()
     Init_Workspace(ws, tmp.filePath("app"));
     QCOMPARE(Create_Configuration(ws, "Conf"), CreateOutcome::Created);
     QVERIFY(Save_ParGen(ws.ParGenFile, defaultParGen()).ok);
+    CompiledImages images;
+    QVERIFY(Compile_Images(ws, images).ok && QDir(ws.binDir()).removeRecursively());
     // Another configuration's file there, for a reader that follows the link to read.
     QVERIFY(QDir().mkpath(tmp.filePath("elsewhere")));
     QVERIFY(Save_ParGen(tmp.filePath("elsewhere/ParGen.xml"), defaultParGen()).ok);
@@ -483,6 +485,8 @@ void TestFileRaces::madeInTheFolderAsOpened()
         QVERIFY(lock.acquire(ws.ProjectDir).ok);
     else if (operation == u"create")
         QCOMPARE(Create_Configuration(made, "New"), CreateOutcome::Created);
+    else if (operation == u"compile")
+        (void)Write_Images(ws, images);
     else
         (void)duplicateConfiguration(ws, ws.ProjectDir, "New");
     setFileStepHook({});
