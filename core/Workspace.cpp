@@ -302,7 +302,8 @@ void Activate_Configuration(Workspace &ws, const QString &name)
 
 bool openConfiguration(Workspace &ws, const QString &name)
 {
-    if (name.isEmpty() || !isSingleFolderName(name) || !QFileInfo(join(ws.ProjectsDir, name)).isDir())
+    if (name.isEmpty() || !isSingleFolderName(name) || isTemporaryFolderName(name)
+        || !QFileInfo(join(ws.ProjectsDir, name)).isDir())
         return false;
     Activate_Configuration(ws, name);
     return true;
