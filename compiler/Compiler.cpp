@@ -95,9 +95,10 @@ FileResult writeImagePair(const QString &bin, const CompiledImages &images)
         if (const FileResult r = image.value.commit(PreparedFile::FolderFlush::WithNextCommit); !r.ok)
             return fail(r.error);
     }
-    fresh.flush();
     if (const FileResult r = carryOver(present.value, fresh, moved); !r.ok)
         return fail(r.error);
+    // The new folder's names are on the device before it takes bin's place.
+    fresh.flush();
     // Again once nothing else is left to swap an image's name with.
     if (const FileResult r = checkImagePaths(bin); !r.ok)
         return fail(r.error);
