@@ -33,4 +33,24 @@ FileResult makeOwnerOnlyFolder(const QString &path);
 // "file", "other" or empty when nothing is there.
 QString pathKind(const QString &path);
 
+// Opens the regular file at path for reading: the folders on the way and the file
+// itself without following a link, the open file checked as a regular file.
+FileResult openPlainFile(const QString &path, QFile &file);
+// Creates folder name in the open folder, owner-only. The error has no path.
+FileResult makeFolderAt(const PreparedFile::Handle &handle, const QString &name, bool mayExist);
+// Opens folder name of the open folder into inner, without following a link, and
+// holds it against cleaners when hold says so.
+FileResult openFolderAt(const PreparedFile::Handle &handle, const QString &name, PreparedFile::Handle &inner,
+                        bool hold);
+// Renames an entry of the open folder from into to without replacing one; exchange
+// swaps two of the same folder. The error has no path.
+FileResult renameAt(const PreparedFile::Handle &from, const QString &fromName, const PreparedFile::Handle &to,
+                    const QString &toName, bool exchange);
+// The names in the open folder.
+QStringList listFolder(const PreparedFile::Handle &handle);
+// Removes the plain files in folder name of the open folder, then the folder.
+void removeFolderAt(const PreparedFile::Handle &handle, const QString &name);
+// Flushes the open folder's entries.
+void flushFolder(const PreparedFile::Handle &handle);
+
 } // namespace platform

@@ -59,6 +59,7 @@ FileResult PreparedFile::commit(FolderFlush flush)
     if (m_handle.tempName.isEmpty() || m_handle.committed)
         return FileResult::failure(where(m_path) + QStringLiteral("nothing prepared to write"));
     const bool flushFolder = flush == FolderFlush::Now;
+    fileStep("rename", m_path);
     if (const FileResult r = platform::replaceDestination(m_handle, fileNameOf(m_path), flushFolder); !r.ok)
         return FileResult::failure(where(m_path) + r.error);
     discard();
@@ -104,6 +105,36 @@ Result<PreparedFile> keepPresentFile(const QString &path, qint64 maxBytes, bool 
     if (!present.ok)
         return Result<PreparedFile>::failure(present.error);
     return prepareFileAtomic(path, present.value, ownerOnly);
+}
+
+FileResult commitAll(std::vector<PreparedFile> &files, qint64 maxBytes, bool ownerOnly)
+{
+    struct Undo
+    {
+        QString path;
+        bool had = false;
+        PreparedFile kept;
+    };
+    std::vector<Undo> done;
+    auto undo = [&done](QString error) {
+        for (auto it = done.rbegin(); it != done.rend(); ++it)
+            if (const FileResult back = it->had ? it->kept.commit() : removePlainFile(it->path); !back.ok)
+                error += QStringLiteral("; not put back: ") + back.error;
+        return FileResult::failure(error);
+    };
+    for (PreparedFile &file : files) {
+        Undo step{file.path(), pathPresent(file.path()), {}};
+        if (step.had) {
+            Result<PreparedFile> kept = keepPresentFile(step.path, maxBytes, ownerOnly);
+            if (!kept.ok)
+                return undo(kept.error);
+            step.kept = std::move(kept.value);
+        }
+        if (const FileResult r = file.commit(); !r.ok)
+            return undo(r.error);
+        done.push_back(std::move(step));
+    }
+    return FileResult::success();
 }
 
 FileResult writeFileAtomic(const QString &path, const QByteArray &data, bool ownerOnly, const QDateTime &now)
@@ -209,15 +240,144 @@ Result<QByteArray> readOpenFileBounded(QFile &file, qint64 maxBytes)
 
 Result<QByteArray> readFileBounded(const QString &path, qint64 maxBytes)
 {
+    // Checked by name first for the plain message, then again on the open file:
+    // a link put in place between the two is never followed.
     if (const FileResult r = checkPlainPath(path); !r.ok)
         return Result<QByteArray>::failure(r.error);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<QByteArray>::failure(where(path) + file.errorString());
+    QFile file;
+    fileStep("open", path);
+    if (const FileResult r = platform::openPlainFile(path, file); !r.ok)
+        return Result<QByteArray>::failure(r.error);
     Result<QByteArray> read = readOpenFileBounded(file, maxBytes);
     if (!read.ok)
         read.error = where(path) + read.error;
     return read;
+}
+
+namespace {
+
+FileStepHook &stepHook()
+{
+    static FileStepHook hook;
+    return hook;
+}
+
+} // namespace
+
+void setFileStepHook(FileStepHook hook)
+{
+    stepHook() = std::move(hook);
+}
+
+void fileStep(const char *step, const QString &path)
+{
+    if (stepHook())
+        stepHook()(step, path);
+}
+
+Result<HeldFolder> HeldFolder::open(const QString &path)
+{
+    HeldFolder held;
+    held.m_folder.m_path = path;
+    if (const FileResult r = platform::openFolder(path, held.m_folder.m_handle); !r.ok)
+        return Result<HeldFolder>::failure(r.error);
+    return Result<HeldFolder>::success(std::move(held));
+}
+
+FileResult HeldFolder::makeFolder(const QString &name, bool mayExist) const
+{
+    fileStep("mkdir", entryPath(name));
+    if (const FileResult r = platform::makeFolderAt(m_folder.m_handle, name, mayExist); !r.ok)
+        return FileResult::failure(where(entryPath(name)) + r.error);
+    return FileResult::success();
+}
+
+Result<HeldFolder> HeldFolder::openFolder(const QString &name) const
+{
+    HeldFolder inner;
+    inner.m_folder.m_path = entryPath(name);
+    if (const FileResult r = platform::openFolderAt(m_folder.m_handle, name, inner.m_folder.m_handle, false);
+        !r.ok)
+        return Result<HeldFolder>::failure(where(entryPath(name)) + r.error);
+    return Result<HeldFolder>::success(std::move(inner));
+}
+
+Result<HeldFolder> HeldFolder::makeTemporaryFolder(const QString &name) const
+{
+    using R = Result<HeldFolder>;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString temp = u'.' + platform::temporaryName(name);
+        fileStep("mkdir", entryPath(temp));
+        const FileResult made = platform::makeFolderAt(m_folder.m_handle, temp, false);
+        if (!made.ok && platform::pathKind(entryPath(temp)).isEmpty())
+            return R::failure(where(entryPath(temp)) + made.error);
+        if (!made.ok)
+            continue; // taken by another writer meanwhile
+        HeldFolder inner;
+        inner.m_folder.m_path = entryPath(temp);
+        if (const FileResult r =
+                platform::openFolderAt(m_folder.m_handle, temp, inner.m_folder.m_handle, true);
+            !r.ok) {
+            platform::removeFolderAt(m_folder.m_handle, temp);
+            return R::failure(where(entryPath(temp)) + r.error);
+        }
+        return R::success(std::move(inner));
+    }
+    return R::failure(where(path()) + QStringLiteral("no temporary folder name is free"));
+}
+
+FileResult HeldFolder::rename(const QString &from, const QString &to) const
+{
+    fileStep("rename", entryPath(to));
+    if (const FileResult r = platform::renameAt(m_folder.m_handle, from, m_folder.m_handle, to, false); !r.ok)
+        return FileResult::failure(where(entryPath(to)) + r.error);
+    return FileResult::success();
+}
+
+FileResult HeldFolder::exchange(const QString &first, const QString &second) const
+{
+    fileStep("exchange", entryPath(first));
+    if (const FileResult r = platform::renameAt(m_folder.m_handle, first, m_folder.m_handle, second, true);
+        !r.ok)
+        return FileResult::failure(where(entryPath(first)) + r.error);
+    return FileResult::success();
+}
+
+FileResult HeldFolder::moveInto(const QString &name, const HeldFolder &other) const
+{
+    fileStep("rename", other.entryPath(name));
+    if (const FileResult r =
+            platform::renameAt(m_folder.m_handle, name, other.m_folder.m_handle, name, false);
+        !r.ok)
+        return FileResult::failure(where(other.entryPath(name)) + r.error);
+    return FileResult::success();
+}
+
+QStringList HeldFolder::entries() const
+{
+    return platform::listFolder(m_folder.m_handle);
+}
+
+void HeldFolder::removeFolder(const QString &name) const
+{
+    fileStep("rmdir", entryPath(name));
+    platform::removeFolderAt(m_folder.m_handle, name);
+}
+
+void HeldFolder::removeStaleTemporaries(const QDateTime &now) const
+{
+    platform::removeStaleTemporaries(m_folder.m_handle,
+                                     now.isValid() ? now : QDateTime::currentDateTimeUtc());
+}
+
+void HeldFolder::flush() const
+{
+    platform::flushFolder(m_folder.m_handle);
+}
+
+bool isTemporaryFolderName(const QString &fileName)
+{
+    return fileName.startsWith(u'.') && isTemporaryName(fileName.mid(1));
 }
 
 QString platform::temporaryName(const QString &fileName)

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 class QFile;
 
 // A file written in full beside its destination (in a temporary file of the same
@@ -48,6 +51,7 @@ private:
     friend Result<PreparedFile> prepareFileAtomic(const QString &, const QByteArray &, bool,
                                                   const QDateTime &);
     friend Result<PreparedFile> keepPresentFile(const QString &, qint64, bool);
+    friend class HeldFolder;
     void discard();
     // Refuses a path that is not a plain file's, then opens its folder.
     static Result<PreparedFile> openedBeside(const QString &path);
@@ -70,6 +74,11 @@ Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &da
 // under a second name, which needs neither room nor a flush; elsewhere it is a copy
 // of at most maxBytes, prepared as prepareFileAtomic does.
 Result<PreparedFile> keepPresentFile(const QString &path, qint64 maxBytes, bool ownerOnly);
+
+// Puts prepared files in place all or none: a file already at a destination is kept
+// (as keepPresentFile keeps it, copies of at most maxBytes) until all are in place,
+// and put back when a later one fails; one that was not there goes again.
+FileResult commitAll(std::vector<PreparedFile> &files, qint64 maxBytes, bool ownerOnly = false);
 
 // Writes the whole file or nothing: a failed write leaves the earlier file whole.
 // ownerOnly makes the file readable and writable by its owner only; otherwise the
@@ -104,3 +113,57 @@ QString tooLarge(qint64 size, qint64 limit);
 // The temporary files' names: "<name>.<6 letters or digits>.part", so a cleaner
 // never mistakes a user's file for one.
 bool isTemporaryName(const QString &fileName);
+
+// A hidden folder's temporary name: "." and a temporary file's name ("<name>.XXXXXX.part").
+bool isTemporaryFolderName(const QString &fileName);
+
+// A folder opened as the writer opens its folders (no link followed on the way) and
+// held until destroyed: what is made in it lands there even when a link is put at
+// its path meanwhile. Messages name the entries by path.
+class HeldFolder
+{
+public:
+    HeldFolder() = default;
+    HeldFolder(HeldFolder &&) noexcept = default;
+    HeldFolder &operator=(HeldFolder &&) noexcept = default;
+
+    static Result<HeldFolder> open(const QString &path);
+    const QString &path() const { return m_folder.m_path; }
+    QString entryPath(const QString &name) const { return path() + u'/' + name; }
+    // The descriptor (POSIX) or -1 where the system works by path.
+    qintptr descriptor() const { return m_folder.m_handle.folder; }
+
+    // Its folder name, opened without following a link.
+    Result<HeldFolder> openFolder(const QString &name) const;
+    // Creates folder name in it, owner-only; an existing folder passes when mayExist.
+    FileResult makeFolder(const QString &name, bool mayExist = false) const;
+    // A new hidden folder ".<name>.XXXXXX.part" in it, held so that no cleaner takes it.
+    Result<HeldFolder> makeTemporaryFolder(const QString &name) const;
+    // Gives entry from the name to, refusing to replace anything already there.
+    FileResult rename(const QString &from, const QString &to) const;
+    // Moves entry name into the folder other under the same name, replacing nothing.
+    FileResult moveInto(const QString &name, const HeldFolder &other) const;
+    // The names of its entries.
+    QStringList entries() const;
+    // Swaps two entries in one step where the system can (Linux on most file
+    // systems); elsewhere (Windows, some network file systems) moves first aside and
+    // second into its place, so that an interruption leaves first missing, never mixed.
+    FileResult exchange(const QString &first, const QString &second) const;
+    // Removes the folder name with the plain files directly in it; a folder that
+    // holds anything else stays.
+    void removeFolder(const QString &name) const;
+    // Removes temporary files and folders of killed writers, as prepareFileAtomic does.
+    void removeStaleTemporaries(const QDateTime &now = QDateTime()) const;
+    // Flushes the folder's entries to the device (best effort).
+    void flush() const;
+
+private:
+    PreparedFile m_folder; // only its folder part is used
+};
+
+// The tests' seam into the file layer: called with a step's name and path just
+// before the step is taken (an open, a creation, a rename, a removal), so that a test
+// can change the file system between two steps or end the process at one.
+using FileStepHook = std::function<void(const char *step, const QString &path)>;
+void setFileStepHook(FileStepHook hook);
+void fileStep(const char *step, const QString &path);

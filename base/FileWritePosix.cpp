@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,7 +75,204 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
+QString folderPart(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// Plain files directly in the folder, then the folder; anything else keeps it.
+void removeFolderContents(int folder)
+{
+    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat st
+        {};
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+void removeStaleFolder(int at, const char *name)
+{
+    const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // A writer that still runs holds its folder.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        removeFolderContents(fd);
+        ::unlinkat(at, name, AT_REMOVEDIR);
+    }
+    ::close(fd);
+}
+
 } // namespace
+
+FileResult openPlainFile(const QString &path, QFile &file)
+{
+    PreparedFile::Handle folder;
+    if (const FileResult r = openFolder(folderPart(path), folder); !r.ok)
+        return r;
+    const QByteArray name = encoded(path.mid(path.lastIndexOf(u'/') + 1));
+    // Non-blocking, so that a pipe put there meanwhile is refused rather than waited on.
+    int fd;
+    do
+        fd = ::openat(int(folder.folder), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    const int error = errno;
+    closeHandle(folder);
+    if (fd < 0 && error == ELOOP)
+        return FileResult::failure(path
+                                   + QStringLiteral(": is a symbolic link; the tool reads and writes only "
+                                                    "plain files"));
+    if (fd < 0)
+        return FileResult::failure(path + QStringLiteral(": ") + systemError(error));
+    struct stat st
+    {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileResult::failure(path + QStringLiteral(": is not a regular file"));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return FileResult::failure(path + QStringLiteral(": ") + file.errorString());
+    }
+    return FileResult::success();
+}
+
+FileResult makeFolderAt(const PreparedFile::Handle &handle, const QString &name, bool mayExist)
+{
+    const int dir = int(handle.folder);
+    const QByteArray n = encoded(name);
+    if (::mkdirat(dir, n.constData(), 0700) != 0) {
+        const int error = errno;
+        struct stat st
+        {};
+        if (error == EEXIST && mayExist && ::fstatat(dir, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISDIR(st.st_mode))
+            return FileResult::success();
+        if (error == EEXIST && ::fstatat(dir, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISLNK(st.st_mode))
+            return FileResult::failure(QStringLiteral("is a symbolic link; the tool reads and writes only "
+                                                      "plain files and folders"));
+        return FileResult::failure(systemError(error));
+    }
+    // A umask may have narrowed it further; the owner keeps full access.
+    ::fchmodat(dir, n.constData(), 0700, 0);
+    return FileResult::success();
+}
+
+FileResult openFolderAt(const PreparedFile::Handle &handle, const QString &name, PreparedFile::Handle &inner,
+                        bool hold)
+{
+    const int fd = openComponent(int(handle.folder), encoded(name));
+    if (fd < 0)
+        return FileResult::failure(errno == ELOOP || errno == ENOTDIR
+                                       ? QStringLiteral("is a symbolic link or not a folder")
+                                       : systemError());
+    if (hold)
+        ::flock(fd, LOCK_EX | LOCK_NB);
+    inner.folder = fd;
+    inner.folderPath = handle.folderPath + u'/' + name;
+    return FileResult::success();
+}
+
+namespace {
+
+FileResult renameNoReplace(int fromDir, const QByteArray &from, int toDir, const QByteArray &to)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(fromDir, from.constData(), toDir, to.constData(), RENAME_NOREPLACE) == 0)
+        return FileResult::success();
+    if (errno != EINVAL && errno != ENOSYS)
+        return FileResult::failure(systemError());
+#endif
+    // Without a no-replace rename: checked first; a rename still never replaces a
+    // folder that holds anything.
+    struct stat st
+    {};
+    if (::fstatat(toDir, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return FileResult::failure(systemError(EEXIST));
+    if (::renameat(fromDir, from.constData(), toDir, to.constData()) != 0)
+        return FileResult::failure(systemError());
+    return FileResult::success();
+}
+
+// Where two names cannot be exchanged (some network file systems): first moved aside,
+// second into its place, the aside one to second's name. An interruption between the
+// moves leaves first missing with both whole, never a mix of the two.
+FileResult exchangeInSteps(int dir, const QByteArray &first, const QByteArray &second)
+{
+    const QByteArray aside = encoded(u'.' + temporaryName(QFile::decodeName(first)));
+    if (const FileResult r = renameNoReplace(dir, first, dir, aside); !r.ok)
+        return r;
+    if (::renameat(dir, second.constData(), dir, first.constData()) != 0) {
+        const int error = errno;
+        ::renameat(dir, aside.constData(), dir, first.constData());
+        return FileResult::failure(systemError(error));
+    }
+    ::renameat(dir, aside.constData(), dir, second.constData());
+    return FileResult::success();
+}
+
+} // namespace
+
+FileResult renameAt(const PreparedFile::Handle &from, const QString &fromName, const PreparedFile::Handle &to,
+                    const QString &toName, bool exchange)
+{
+    const QByteArray f = encoded(fromName), t = encoded(toName);
+    if (!exchange)
+        return renameNoReplace(int(from.folder), f, int(to.folder), t);
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(int(from.folder), f.constData(), int(to.folder), t.constData(), RENAME_EXCHANGE) == 0)
+        return FileResult::success();
+    if (errno != EINVAL && errno != ENOSYS)
+        return FileResult::failure(systemError());
+#endif
+    return exchangeInSteps(int(from.folder), f, t);
+}
+
+QStringList listFolder(const PreparedFile::Handle &handle)
+{
+    QStringList names;
+    const int listFd = ::openat(int(handle.folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(dir))
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
+    ::closedir(dir);
+    return names;
+}
+
+void removeFolderAt(const PreparedFile::Handle &handle, const QString &name)
+{
+    const QByteArray n = encoded(name);
+    const int fd =
+        ::openat(int(handle.folder), n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    removeFolderContents(fd);
+    ::close(fd);
+    ::unlinkat(int(handle.folder), n.constData(), AT_REMOVEDIR);
+}
+
+void flushFolder(const PreparedFile::Handle &handle)
+{
+    ::fsync(int(handle.folder));
+}
 
 FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
 {
@@ -224,7 +422,14 @@ void removeStaleTemporaries(const PreparedFile::Handle &handle, const QDateTime 
         struct stat st
         {};
         if (::fstatat(int(handle.folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(st.st_mode) || qint64(st.st_mtime) >= before)
+            || qint64(st.st_mtime) >= before)
+            continue;
+        // A copy or an image pair a killed writer left half-made or unremoved.
+        if (S_ISDIR(st.st_mode) && isTemporaryFolderName(name)) {
+            removeStaleFolder(int(handle.folder), entry->d_name);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
             continue;
         const int fd = ::openat(int(handle.folder), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)

@@ -4,6 +4,7 @@
 #include "base/FilePlatform.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <memory>
 
@@ -11,6 +12,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <sddl.h>
 
 namespace platform {
@@ -81,7 +84,144 @@ QString inFolder(const PreparedFile::Handle &handle, const QString &name)
     return (handle.folderPath.endsWith(u'/') ? handle.folderPath : handle.folderPath + u'/') + name;
 }
 
+QString parentOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral(".") : path.left(slash);
+}
+
+// Plain files directly in the folder, then the folder; anything else keeps it.
+void removeFolderByPath(const QString &folder)
+{
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(wide(folder + QStringLiteral("/*")).c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+                DeleteFileW(wide(folder + u'/' + QString::fromWCharArray(found.cFileName)).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(wide(folder).c_str());
+}
+
 } // namespace
+
+FileResult openPlainFile(const QString &path, QFile &file)
+{
+    PreparedFile::Handle folder;
+    if (const FileResult r = openFolder(parentOf(path), folder); !r.ok)
+        return r;
+    // Opened as the reparse point itself, never its target; the folders on the way
+    // stay held until the file is open.
+    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const DWORD error = GetLastError();
+    closeHandle(folder);
+    if (h == INVALID_HANDLE_VALUE)
+        return FileResult::failure(QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                                   + systemError(error));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return FileResult::failure(QDir::toNativeSeparators(path)
+                                   + QStringLiteral(": is not a regular file"));
+    }
+    const int fd = _open_osfhandle(intptr_t(h), _O_RDONLY);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd < 0)
+            CloseHandle(h);
+        else
+            _close(fd);
+        return FileResult::failure(QDir::toNativeSeparators(path) + QStringLiteral(": cannot be opened"));
+    }
+    return FileResult::success();
+}
+
+// Windows works by path; the folder's path cannot change meanwhile, since openFolder
+// holds every folder on the way open without delete sharing.
+FileResult makeFolderAt(const PreparedFile::Handle &handle, const QString &name, bool mayExist)
+{
+    const QString path = inFolder(handle, name);
+    OwnerOnly security;
+    if (!security.valid())
+        return FileResult::failure(QStringLiteral("cannot make a folder for the owner alone: ")
+                                   + systemError());
+    if (CreateDirectoryW(wide(path).c_str(), &security.attributes))
+        return FileResult::success();
+    const DWORD error = GetLastError();
+    const QString kind = pathKind(path);
+    if (kind == u"link")
+        return FileResult::failure(QStringLiteral("is a link (reparse point); the tool reads and writes only "
+                                                  "plain files and folders"));
+    if (error == ERROR_ALREADY_EXISTS && mayExist && kind == u"folder")
+        return FileResult::success();
+    return FileResult::failure(systemError(error));
+}
+
+// Held with delete sharing, so that the folder itself can still be renamed (into
+// place, or aside), but opened first so that a cleaner's delete of it fails meanwhile.
+FileResult openFolderAt(const PreparedFile::Handle &handle, const QString &name, PreparedFile::Handle &inner,
+                        bool)
+{
+    inner.folderPath = inFolder(handle, name);
+    HANDLE h = CreateFileW(wide(inner.folderPath).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return FileResult::failure(systemError());
+    inner.above.append(qintptr(h));
+    return FileResult::success();
+}
+
+// There is no exchange of two names on Windows: first is moved aside under a
+// temporary name, second into its place, and the aside one to second's name. An
+// interruption between the moves leaves first missing with both folders whole, never
+// a mix of the two.
+FileResult renameAt(const PreparedFile::Handle &from, const QString &fromName, const PreparedFile::Handle &to,
+                    const QString &toName, bool exchange)
+{
+    const std::wstring f = wide(inFolder(from, fromName)), t = wide(inFolder(to, toName));
+    if (!exchange)
+        return MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_WRITE_THROUGH) ? FileResult::success()
+                                                                         : FileResult::failure(systemError());
+    const std::wstring aside = wide(inFolder(from, u'.' + temporaryName(fromName)));
+    if (!MoveFileExW(f.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
+        return FileResult::failure(systemError());
+    if (!MoveFileExW(t.c_str(), f.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        MoveFileExW(aside.c_str(), f.c_str(), MOVEFILE_WRITE_THROUGH);
+        return FileResult::failure(systemError(error));
+    }
+    MoveFileExW(aside.c_str(), t.c_str(), MOVEFILE_WRITE_THROUGH);
+    return FileResult::success();
+}
+
+QStringList listFolder(const PreparedFile::Handle &handle)
+{
+    QStringList names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(wide(inFolder(handle, QStringLiteral("*"))).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const QString name = QString::fromWCharArray(found.cFileName);
+        if (name != u"." && name != u"..")
+            names.append(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+void removeFolderAt(const PreparedFile::Handle &handle, const QString &name)
+{
+    removeFolderByPath(inFolder(handle, name));
+}
+
+// Every move writes through.
+void flushFolder(const PreparedFile::Handle &)
+{}
 
 FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
 {
@@ -212,15 +352,19 @@ void removeStaleTemporaries(const PreparedFile::Handle &handle, const QDateTime 
     const qint64 before = now.toSecsSinceEpoch() - 60;
     do {
         const QString name = QString::fromWCharArray(found.cFileName);
-        if (!isTemporaryName(name)
-            || (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        const bool folder = found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+        if (!isTemporaryName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            || (folder && !isTemporaryFolderName(name)))
             continue;
         const qint64 written =
             ((qint64(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime)
                 / 10000000
             - epochOffset;
         // A writer that still runs has its file open without sharing: the delete fails.
-        if (written < before)
+        // A running writer holds its folder open: removing it fails.
+        if (written < before && folder)
+            removeFolderByPath(inFolder(handle, name));
+        else if (written < before)
             DeleteFileW(wide(inFolder(handle, name)).c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);

@@ -26,38 +26,86 @@ FileResult configurationFolderError(const Workspace &ws)
     return FileResult::success();
 }
 
+const QString kImageNames[] = {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")};
+
+// Each image at its place in bin is a plain file or missing.
+FileResult checkImagePaths(const QString &bin)
+{
+    for (const QString &name : kImageNames)
+        if (const FileResult r = checkPlainPath(bin + u'/' + name); !r.ok)
+            return r;
+    return FileResult::success();
+}
+
+// What else the user keeps in bin goes along into the new folder; the names moved.
+FileResult carryOver(const HeldFolder &from, const HeldFolder &to, QStringList &moved)
+{
+    for (const QString &name : from.entries()) {
+        if (name == kImageNames[0] || name == kImageNames[1] || isTemporaryName(name))
+            continue;
+        if (const FileResult r = from.moveInto(name, to); !r.ok)
+            return r;
+        moved.append(name);
+    }
+    return FileResult::success();
+}
+
 // Bank 1 points into bank 2: the device must never get one without its partner.
-// Both are written in full (and bank 1's present file kept under a third name)
-// before either is replaced, so a full device fails with the pair untouched; when
-// bank 2 cannot be replaced after bank 1 was, bank 1 is put back.
+// Both are written in full into a new hidden folder beside bin (so a full device
+// fails with the pair untouched), flushed, and that folder then takes bin's place in
+// one exchange; the old pair goes with the folder it is left in. A writer killed at
+// any step leaves the old pair or the new one. The configuration's folder is flushed
+// after the exchange: the pair is on the device when the compile reports it written.
 FileResult writeImagePair(const QString &bin, const CompiledImages &images)
 {
-    // Both hold the configuration's names and addresses, bank 2 its key and passwords.
-    const bool ownerOnly = true;
-    const QString bank1Path = bin + QStringLiteral("/bank1.bin");
-    Result<PreparedFile> bank1 = prepareFileAtomic(bank1Path, images.bank1, ownerOnly);
-    if (!bank1.ok)
-        return FileResult::failure(bank1.error);
-    Result<PreparedFile> bank2 =
-        prepareFileAtomic(bin + QStringLiteral("/bank2.bin"), images.bank2, ownerOnly);
-    if (!bank2.ok)
-        return FileResult::failure(bank2.error);
-    const bool hadBank1 = pathPresent(bank1Path);
-    Result<PreparedFile> oldBank1;
-    if (hadBank1) {
-        oldBank1 = keepPresentFile(bank1Path, kBank1Size, ownerOnly);
-        if (!oldBank1.ok)
-            return FileResult::failure(oldBank1.error);
-    }
-    // One flush of the folder after bank 2 (or after putting bank 1 back) makes both
-    // renames durable: the pair is on disk when the compile reports it written.
-    if (const FileResult r = bank1.value.commit(PreparedFile::FolderFlush::WithNextCommit); !r.ok)
+    if (const FileResult r = checkImagePaths(bin); !r.ok)
         return r;
-    if (const FileResult r = bank2.value.commit(); !r.ok) {
-        const FileResult back = hadBank1 ? oldBank1.value.commit() : removePlainFile(bank1Path);
-        return FileResult::failure(
-            back.ok ? r.error : r.error + QStringLiteral("; bank 1 could not be put back: ") + back.error);
+    const qsizetype slash = bin.lastIndexOf(u'/');
+    const QString binName = bin.mid(slash + 1);
+    const Result<HeldFolder> folder = HeldFolder::open(bin.left(slash));
+    if (!folder.ok)
+        return FileResult::failure(folder.error);
+    const HeldFolder &configuration = folder.value;
+    // Made in the configuration's folder as opened when missing, never through a link.
+    if (const FileResult r = configuration.makeFolder(binName, true); !r.ok)
+        return r;
+    const Result<HeldFolder> present = configuration.openFolder(binName);
+    if (!present.ok)
+        return FileResult::failure(present.error);
+    configuration.removeStaleTemporaries();
+    const Result<HeldFolder> made = configuration.makeTemporaryFolder(binName);
+    if (!made.ok)
+        return FileResult::failure(made.error);
+    const HeldFolder &fresh = made.value;
+    const QString freshName = fresh.path().mid(slash + 1);
+    QStringList moved;
+    auto fail = [&](QString error) {
+        for (const QString &name : std::as_const(moved))
+            (void)fresh.moveInto(name, present.value);
+        configuration.removeFolder(freshName);
+        // Named where the file was to go.
+        return FileResult::failure(error.replace(fresh.path(), bin));
+    };
+    const QByteArray *bytes[] = {&images.bank1, &images.bank2};
+    for (int i = 0; i < 2; ++i) {
+        // Both hold the configuration's names and addresses, bank 2 its key and passwords.
+        Result<PreparedFile> image = prepareFileAtomic(fresh.entryPath(kImageNames[i]), *bytes[i], true);
+        if (!image.ok)
+            return fail(image.error);
+        if (const FileResult r = image.value.commit(PreparedFile::FolderFlush::WithNextCommit); !r.ok)
+            return fail(r.error);
     }
+    if (const FileResult r = carryOver(present.value, fresh, moved); !r.ok)
+        return fail(r.error);
+    // The new folder's names are on the device before it takes bin's place.
+    fresh.flush();
+    // Again once nothing else is left to swap an image's name with.
+    if (const FileResult r = checkImagePaths(bin); !r.ok)
+        return fail(r.error);
+    if (const FileResult r = configuration.exchange(binName, freshName); !r.ok)
+        return fail(r.error);
+    configuration.flush();
+    configuration.removeFolder(freshName);
     return FileResult::success();
 }
 
@@ -130,10 +178,7 @@ FileResult Write_Images(const Workspace &ws, const CompiledImages &images)
         return folder;
     if (images.bank1.size() != kBank1Size || images.bank2.isEmpty())
         return FileResult::failure(QStringLiteral("The images have not been compiled."));
-    const QString bin = ws.binDir();
-    if (const FileResult r = makePrivateFolder(bin); !r.ok)
-        return r;
-    return writeImagePair(bin, images);
+    return writeImagePair(ws.binDir(), images);
 }
 
 FileResult compileAndWriteImages(const Workspace &ws, CompiledImages &images)

@@ -194,7 +194,7 @@ FileResult saveKnownCerts(Configuration &c, const QList<TKnown_Cert_Row> &rows, 
     return saveDocument(c, ConfigurationFile::KnownCerts, std::move(doc), when);
 }
 
-FileResult copyConfigurationFiles(const Configuration &c, const QString &dir, QStringList &written)
+FileResult copyConfigurationFiles(const Configuration &c, const QString &dir)
 {
     for (const LoadedFile &file : c.files) {
         if (!file.loaded || !file.stamp.present)
@@ -203,7 +203,6 @@ FileResult copyConfigurationFiles(const Configuration &c, const QString &dir, QS
         const QString to = QDir(dir).filePath(QFileInfo(file.path).fileName());
         if (const FileResult w = writeFileAtomic(to, file.bytes, true); !w.ok)
             return w;
-        written << to;
     }
     return FileResult::success();
 }

@@ -84,5 +84,5 @@ FileResult saveVariables(Configuration &c, const QList<TIEC61850_Var_Row> &rows,
                          WhenChanged when = WhenChanged::Refuse);
 FileResult saveKnownCerts(Configuration &c, const QList<TKnown_Cert_Row> &rows,
                           WhenChanged when = WhenChanged::Refuse);
-// The files c read, byte for byte, into the folder dir; written gets each path written.
-FileResult copyConfigurationFiles(const Configuration &c, const QString &dir, QStringList &written);
+// The files c read, byte for byte, into the folder dir.
+FileResult copyConfigurationFiles(const Configuration &c, const QString &dir);

@@ -4,19 +4,31 @@
 #include "core/Configuration.h"
 #include "core/ConfigurationLock.h"
 
-#include <QDir>
-
-CopyOutcome duplicateConfiguration(const Workspace &ws, const QString &sourceDir, const QString &name)
+CopyOutcome duplicateConfiguration(const Workspace &ws, const QString &sourceDir, const QString &name,
+                                   const QDateTime &now)
 {
-    Workspace target = ws;
     CopyOutcome result;
-    result.outcome = Create_Configuration(target, name);
+    result.outcome = newConfigurationName(ws, name);
     if (result.outcome != CreateOutcome::Created)
         return result;
-    result.dir = target.ProjectDir;
-    QStringList written;
+    // Everything is made in PROJECTS as opened (a link put at its path is never
+    // followed), in a hidden folder that becomes NEW in one rename once it is
+    // complete: an interrupted copy leaves no NEW, only a folder a later copy removes.
+    const Result<HeldFolder> projects = HeldFolder::open(ws.ProjectsDir);
+    if (!projects.ok) {
+        result.outcome = CreateOutcome::CannotCreate;
+        return result;
+    }
+    projects.value.removeStaleTemporaries(now);
+    const Result<HeldFolder> copy = projects.value.makeTemporaryFolder(name);
+    if (!copy.ok) {
+        result.outcome = CreateOutcome::CannotCreate;
+        return result;
+    }
+    const QString copyName = copy.value.path().mid(ws.ProjectsDir.size() + 1);
+    result.dir = projects.value.entryPath(name);
     // Held while reading, so that a writer of the source is not copied half-way.
-    const FileResult copied = withConfigurationLock(sourceDir, [&]() -> FileResult {
+    FileResult copied = withConfigurationLock(sourceDir, [&]() -> FileResult {
         Workspace source = ws;
         source.ProjectDir = sourceDir;
         Set_Files(source);
@@ -24,15 +36,19 @@ CopyOutcome duplicateConfiguration(const Workspace &ws, const QString &sourceDir
         const Result<Configuration> read = loadConfiguration(source);
         if (!read.ok)
             return FileResult::failure(read.error);
-        return copyConfigurationFiles(read.value, result.dir, written);
+        return copyConfigurationFiles(read.value, copy.value.path());
     });
-    if (!copied.ok) {
-        result.error = copied.error;
-        // Only what this copy made goes again.
-        for (const QString &path : written)
-            (void)removePlainFile(path);
-        QDir(result.dir).rmdir(QStringLiteral("bin"));
-        QDir(ws.ProjectsDir).rmdir(name);
+    if (copied.ok)
+        copied = copy.value.makeFolder(QStringLiteral("bin"));
+    if (copied.ok) {
+        copy.value.flush();
+        copied = projects.value.rename(copyName, name);
     }
+    if (!copied.ok) {
+        result.error = copied.error.replace(copy.value.path(), result.dir);
+        projects.value.removeFolder(copyName);
+        return result;
+    }
+    projects.value.flush();
     return result;
 }

@@ -1,6 +1,8 @@
 #include "core/ConfigurationLock.h"
 #include "core/ConfigurationLockText.h"
 
+#include "base/FileWrite.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -17,10 +19,11 @@
 
 // The lock is the flock on an open file, not the file: the kernel drops it when the
 // holder ends, so a file a killed holder left is free to take. Nothing is flushed: a
-// lock means something only while its holder runs.
+// lock means something only while its holder runs. The file is made and removed in
+// the configuration's folder as opened, so a link put at its path is never followed.
 struct ConfigurationLock::Held
 {
-    QByteArray path;
+    HeldFolder folder;
     int fd = -1;
 };
 
@@ -41,11 +44,13 @@ QByteArray holderInfo()
 
 // A holder that let go between our open and our flock removed the file we locked;
 // the lock is then on a name nobody else sees.
-bool stillAtPath(int fd, const QByteArray &path)
+const QByteArray kName = QFile::encodeName(ConfigurationLock::fileName());
+
+bool stillAtPath(int fd, int folder)
 {
     struct stat locked = {};
     struct stat named = {};
-    return ::fstat(fd, &locked) == 0 && ::lstat(path.constData(), &named) == 0
+    return ::fstat(fd, &locked) == 0 && ::fstatat(folder, kName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
            && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
 }
 
@@ -53,9 +58,9 @@ enum class Take { Taken, Busy, Failed, Moved };
 
 // One try: open or create the file (never through a link), lock it, check it is
 // still the one at the path.
-Take tryTake(const QByteArray &path, int &fd)
+Take tryTake(int folder, int &fd)
 {
-    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    fd = ::openat(folder, kName.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return Take::Failed;
     struct stat st = {};
@@ -68,7 +73,7 @@ Take tryTake(const QByteArray &path, int &fd)
         ::close(fd);
         return error == EWOULDBLOCK || error == EINTR ? Take::Busy : Take::Failed;
     }
-    if (!stillAtPath(fd, path)) {
+    if (!stillAtPath(fd, folder)) {
         ::close(fd);
         return Take::Moved;
     }
@@ -98,8 +103,9 @@ void ConfigurationLock::release()
         return;
     // Removed while still locked, so that it cannot take a new holder's file with it;
     // and only if it is still ours.
-    if (stillAtPath(m_held->fd, m_held->path))
-        ::unlink(m_held->path.constData());
+    const int folder = int(m_held->folder.descriptor());
+    if (stillAtPath(m_held->fd, folder))
+        ::unlinkat(folder, kName.constData(), 0);
     ::close(m_held->fd);
     m_held.reset();
 }
@@ -109,12 +115,15 @@ FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitM
     release();
     if (configurationDir.isEmpty())
         return FileResult::failure(QStringLiteral("No configuration is open."));
-    const QByteArray path = QFile::encodeName(configurationLockPath(configurationDir));
+    Result<HeldFolder> folder = HeldFolder::open(configurationDir);
+    if (!folder.ok)
+        return FileResult::failure(folder.error);
     const QDeadlineTimer deadline(waitMs);
     int fd = -1;
     int moved = 0;
     for (;;) {
-        const Take take = tryTake(path, fd);
+        fileStep("open", configurationLockPath(configurationDir));
+        const Take take = tryTake(int(folder.value.descriptor()), fd);
         if (take == Take::Taken)
             break;
         // So many holders cannot come and go between two calls: the file system
@@ -133,6 +142,6 @@ FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitM
     if (info.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
         && info.resize(0))
         (void)info.write(holderInfo());
-    m_held = std::make_unique<Held>(Held{path, fd});
+    m_held = std::make_unique<Held>(Held{std::move(folder.value), fd});
     return FileResult::success();
 }

@@ -223,7 +223,7 @@ void Set_Files(Workspace &ws)
     ws.IEC61850VariablesFile = file("IEC61850_Variables.xml");
 }
 
-CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
+CreateOutcome newConfigurationName(const Workspace &ws, const QString &name)
 {
     if (name.isEmpty())
         return CreateOutcome::EmptyName;
@@ -234,18 +234,28 @@ CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
         return CreateOutcome::CannotCreate;
     if (QFileInfo::exists(dir))
         return CreateOutcome::FolderExists;
-    if (!isStorableName(name))
+    // A copy's folder while it is made: no configuration may look like one.
+    if (!isStorableName(name) || isTemporaryFolderName(name))
         return CreateOutcome::CannotCreate;
     // Open finds configurations by name in any case: two that differ only in case
     // could not be told apart.
     if (Search_Open_Conf(name, Load_Existing_Configuration(ws)) >= 0)
         return CreateOutcome::FolderExists;
-    if (!QDir(ws.ProjectsDir)
-             .mkdir(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    return CreateOutcome::Created;
+}
+
+CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
+{
+    if (const CreateOutcome checked = newConfigurationName(ws, name); checked != CreateOutcome::Created)
+        return checked;
+    // Made in PROJECTS as opened, so that a link put at its path is never followed.
+    const Result<HeldFolder> projects = HeldFolder::open(ws.ProjectsDir);
+    if (!projects.ok || !projects.value.makeFolder(name).ok)
         return CreateOutcome::CannotCreate;
-    (void)makePrivateFolder(join(dir, QStringLiteral("bin")));
+    if (const Result<HeldFolder> made = projects.value.openFolder(name); made.ok)
+        (void)made.value.makeFolder(QStringLiteral("bin"), true);
     ws.ProjectName = name;
-    ws.ProjectDir = dir;
+    ws.ProjectDir = join(ws.ProjectsDir, name);
     Set_Files(ws);
     return CreateOutcome::Created;
 }
@@ -267,7 +277,11 @@ int createOutcomeMessage(CreateOutcome outcome)
 
 QStringList Load_Existing_Configuration(const Workspace &ws)
 {
-    return QDir(ws.ProjectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+    QStringList names =
+        QDir(ws.ProjectsDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+    // A copy that is being made, or that a killed copy left, is no configuration.
+    names.removeIf([](const QString &name) { return isTemporaryFolderName(name); });
+    return names;
 }
 
 int Search_Open_Conf(const QString &name, const QStringList &list)
@@ -288,7 +302,8 @@ void Activate_Configuration(Workspace &ws, const QString &name)
 
 bool openConfiguration(Workspace &ws, const QString &name)
 {
-    if (name.isEmpty() || !isSingleFolderName(name) || !QFileInfo(join(ws.ProjectsDir, name)).isDir())
+    if (name.isEmpty() || !isSingleFolderName(name) || isTemporaryFolderName(name)
+        || !QFileInfo(join(ws.ProjectsDir, name)).isDir())
         return false;
     Activate_Configuration(ws, name);
     return true;

@@ -72,6 +72,8 @@ void Load_Setting(Workspace &ws);
 FileResult Save_Setting(const Workspace &ws);
 void Resume_Configuration(Workspace &ws);
 void Set_Files(Workspace &ws);
+// Whether configuration name may be made: Created when it may.
+CreateOutcome newConfigurationName(const Workspace &ws, const QString &name);
 CreateOutcome Create_Configuration(Workspace &ws, const QString &name);
 // TextTable index of the message for an outcome other than Created.
 int createOutcomeMessage(CreateOutcome outcome);

@@ -3,6 +3,7 @@
 #include "core/CertificatePem.h"
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
+#include "base/Xml.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,13 +38,13 @@ int cmdExportCerts(CliContext &ctx)
         }
         prepared.push_back(std::move(file.value));
     }
-    for (PreparedFile &file : prepared) {
-        if (const FileResult r = file.commit(); !r.ok) {
-            ctx.err << r.error << "\n";
-            return ExitFailed;
-        }
+    // Even when one cannot be put in place after another was: the earlier ones are undone.
+    if (const FileResult r = commitAll(prepared, XmlDocument::MaxFileSize); !r.ok) {
+        ctx.err << r.error << "\n";
+        return ExitFailed;
+    }
+    for (const PreparedFile &file : prepared)
         ctx.out << QDir::toNativeSeparators(QDir(ctx.args.at(1)).filePath(QFileInfo(file.path()).fileName()))
                 << "\n";
-    }
     return ExitOk;
 }

@@ -32,11 +32,14 @@ bool parseFleetArgs(const CliContext &ctx, FleetArgs &a, QString &error)
     a.file = ctx.args.first();
     a.dryRun = ctx.isSet(QStringLiteral("dry-run"));
     a.strict = ctx.isSet(QStringLiteral("strict"));
+    // The folder the user named, its links resolved once; one placed later is refused.
     a.report = ctx.value(QStringLiteral("report"));
+    if (!a.report.isEmpty())
+        a.report = userNamedPath(a.report);
     a.retryFrom = ctx.value(QStringLiteral("retry-failed"));
     // The report replaces its file whole: never the list it reports on.
     if (!a.report.isEmpty()
-        && QFileInfo(a.report).absoluteFilePath() == QFileInfo(a.file).absoluteFilePath()) {
+        && QFileInfo(a.report).absoluteFilePath() == QFileInfo(userNamedPath(a.file)).absoluteFilePath()) {
         error = QStringLiteral("--report would replace the fleet file");
         return false;
     }
@@ -77,6 +80,18 @@ bool writeReport(CliContext &ctx, const QString &path, const QList<DeviceReport>
     if (!written.ok)
         ctx.err << "report not written: " << written.error << "\n";
     return written.ok;
+}
+
+// Refused before the first device rather than after the last: a temporary file
+// is made beside the report and removed again.
+bool reportWritable(CliContext &ctx, const QString &path)
+{
+    if (path.isEmpty())
+        return true;
+    const Result<PreparedFile> probe = prepareFileAtomic(path, QByteArray());
+    if (!probe.ok)
+        ctx.err << "report cannot be written: " << probe.error << "; no device was touched\n";
+    return probe.ok;
 }
 
 // The per-device lines, and on a terminal one overall line redrawn below them.
@@ -158,6 +173,8 @@ int cmdUpdateFleet(CliContext &ctx)
         ctx.out << "every device of the report ended ok: nothing to retry\n";
         return ExitOk;
     }
+    if (!a.dryRun && !reportWritable(ctx, a.report))
+        return ExitFailed;
     Workspace ws;
     TextTable texts;
     startUp(ws, texts, ctx.appDir);

@@ -30,7 +30,11 @@ QString programName(const QString &argv0)
 }
 
 void prepareStandardStreams()
-{}
+{
+    // Past a file size limit a write then fails with its error, which the tool
+    // reports, instead of ending the tool without a word.
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 void catchInterrupt()
 {

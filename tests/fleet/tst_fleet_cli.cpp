@@ -7,6 +7,7 @@
 
 #include <csignal>
 #if defined(Q_OS_UNIX)
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -19,6 +20,8 @@ private slots:
     void usage();
     void dryRun();
     void refusedTouchesNothing();
+    void reportRefusedBeforeTheFirstDevice();
+    void reportPastAFileSizeLimit();
     void runAndRetry();
     void interrupt();
 };
@@ -119,6 +122,50 @@ void TestFleetCli::refusedTouchesNothing()
     QCOMPARE(outcomes(tmp.read("r.csv")),
              (QStringList{"127.0.0.1 not run", "127.0.0.2 not run", "127.0.0.3 refused"}));
     QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
+}
+
+// A report that could not be written at the end is refused before any device.
+void TestFleetCli::reportRefusedBeforeTheFirstDevice()
+{
+    TempWorkspace tmp;
+    writeFleetWorkspace(tmp);
+    tmp.write("fleet.csv", kFleet);
+    tmp.write("elsewhere.csv", "someone else's");
+    QVERIFY(QFile::link(tmp.filePath("elsewhere.csv"), tmp.filePath("r.csv")));
+    const CliResult r =
+        runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--report", tmp.filePath("r.csv")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("r.csv: is a symbolic link") && r.err.contains("no device was touched"),
+             r.err.constData());
+    QVERIFY2(!r.out.contains("devices ok"), r.out.constData());
+    QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
+    QCOMPARE(tmp.read("elsewhere.csv"), QByteArray("someone else's"));
+}
+
+// Under a file size limit smaller than the report, the tool says so and fails
+// rather than ending without a word.
+void TestFleetCli::reportPastAFileSizeLimit()
+{
+#if !defined(Q_OS_UNIX)
+    QSKIP("POSIX resource limits");
+#else
+    TempWorkspace tmp;
+    writeFleetWorkspace(tmp);
+    tmp.write("fleet.csv", kFleet + "Broken,127.0.0.3,2,Y\n");
+    QProcess p;
+    p.setChildProcessModifier([] {
+        const rlimit limit{32, 32};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(QStringLiteral(CONFIGURATOR_EXE), {"--workspace", tmp.path(), "update-fleet",
+                                               tmp.filePath("fleet.csv"), "--report", tmp.filePath("r.csv")});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(err.contains("report not written: ") && err.contains("r.csv: File too large"), err.constData());
+    QVERIFY(!QFileInfo::exists(tmp.filePath("r.csv")));
+#endif
 }
 
 void TestFleetCli::runAndRetry()

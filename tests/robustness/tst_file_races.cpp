@@ -2,6 +2,7 @@
 
 #include "base/FileWrite.h"
 #include "compiler/Compiler.h"
+#include "core/ConfigurationCopy.h"
 #include "core/ConfigurationLock.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
@@ -34,8 +35,14 @@ private slots:
     void fullDeviceKeepsThePair();
     void staleTemporariesRemoved();
     void keptFilePutBack();
+    void setPutInPlaceAllOrNone_data();
+    void setPutInPlaceAllOrNone();
     void boundedReads_data();
     void boundedReads();
+    void readNeverFollowsALinkPlacedMeanwhile_data();
+    void readNeverFollowsALinkPlacedMeanwhile();
+    void madeInTheFolderAsOpened_data();
+    void madeInTheFolderAsOpened();
     void lockNamesItsHolder();
     void ownerOnlyFoldersAndFiles();
 };
@@ -143,8 +150,10 @@ void TestFileRaces::folderLinkRefusedWithItsName()
     QCOMPARE(filesBelow(tmp.filePath("moved")), before);
 }
 
-// While a thread swaps bank2.bin with a folder, compiles of changing content
-// either put both images in place or leave both as they were.
+// While a thread swaps bank2.bin with a folder in bin as the compile found it,
+// compiles of changing content either put both images in place or leave both as
+// they were, and the folder stays in bin. (The thread works on bin as opened: by
+// path its two names could be looked up in the old bin and the new one.)
 void TestFileRaces::imagesStayAPair()
 {
 #ifndef RENAME_EXCHANGE
@@ -167,26 +176,27 @@ void TestFileRaces::imagesStayAPair()
     QVERIFY(Write_Images(ws, last).ok);
     const QString bin = ws.binDir();
     QVERIFY(QDir().mkpath(bin + "/swap/inside"));
-    const QByteArray bank2 = local(bin + "/bank2.bin"), swap = local(bin + "/swap");
-    auto exchange = [&] {
-        return ::renameat2(AT_FDCWD, bank2.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE) == 0;
-    };
+    int binFd = -1;
+    auto exchange = [&] { return ::renameat2(binFd, "bank2.bin", binFd, "swap", RENAME_EXCHANGE) == 0; };
 
     for (int round = 1; round <= 80; ++round) {
         CompiledImages images;
         compileWithKey(round, images);
-        std::atomic<int> swaps{0};
         FileResult result;
+        binFd = ::open(local(bin).constData(), O_RDONLY | O_DIRECTORY);
         {
             // Paced differently each round, so that some writes meet the folder and some do not.
             Racer racer([&] {
-                swaps += exchange() ? 1 : 0;
+                exchange();
                 std::this_thread::sleep_for(std::chrono::microseconds(round % 2 ? 800 : 0));
             });
             result = Write_Images(ws, images);
         }
-        if (swaps % 2 == 1)
+        ::close(binFd);
+        binFd = ::open(local(bin).constData(), O_RDONLY | O_DIRECTORY);
+        if (QFileInfo(bin + "/bank2.bin").isDir())
             QVERIFY(exchange());
+        ::close(binFd);
         if (result.ok) {
             last = images;
         } else {
@@ -312,14 +322,56 @@ void TestFileRaces::keptFilePutBack()
     QCOMPARE(filesBelow(tmp.path()), QStringList({path, tmp.filePath("bank2.bin")}));
 }
 
+void TestFileRaces::setPutInPlaceAllOrNone_data()
+{
+    QTest::addColumn<bool>("there");
+    QTest::newRow("new files") << false;
+    QTest::newRow("files there before") << true;
+}
+
+// The second of three files cannot go into place (a folder took its name just
+// before): the first goes again, or comes back as it was, and the third is never written.
+void TestFileRaces::setPutInPlaceAllOrNone()
+{
+    QFETCH(bool, there);
+    QTemporaryDir tmp;
+    const QStringList paths{tmp.filePath("1.pem"), tmp.filePath("2.pem"), tmp.filePath("3.pem")};
+    if (there)
+        for (const QString &path : paths)
+            QVERIFY(writeFileAtomic(path, "old").ok);
+    std::vector<PreparedFile> files;
+    for (const QString &path : paths) {
+        Result<PreparedFile> prepared = prepareFileAtomic(path, "new");
+        QVERIFY(prepared.ok);
+        files.push_back(std::move(prepared.value));
+    }
+    setFileStepHook([&](const char *step, const QString &path) {
+        if (qstrcmp(step, "rename") == 0 && path == paths[1] && !QFileInfo(path).isDir()) {
+            QFile::remove(path);
+            QDir().mkdir(path);
+        }
+    });
+    const FileResult r = commitAll(files, 100);
+    setFileStepHook({});
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains("2.pem: is not a regular file"), qPrintable(r.error));
+    files.clear();
+    QCOMPARE(readAll(paths[0]), there ? QByteArray("old") : QByteArray());
+    QCOMPARE(QFileInfo::exists(paths[0]), there);
+    QCOMPARE(readAll(paths[2]), there ? QByteArray("old") : QByteArray());
+    QCOMPARE(filesBelow(tmp.path()),
+             there ? QStringList({paths[0], paths[1], paths[2]}) : QStringList({paths[1]}));
+}
+
 void TestFileRaces::boundedReads_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("regularOnly");
     QTest::addColumn<QString>("message");
-    // Says it has 0 bytes and gives more: read only up to the limit.
+    // Says it has 0 bytes and gives more: read only up to the limit. (Not through
+    // /proc/self, a link.)
     QTest::newRow("file that says 0 bytes")
-        << "/proc/self/maps" << true
+        << QStringLiteral("/proc/%1/maps").arg(QCoreApplication::applicationPid()) << true
         << "the file said it has 0 bytes, then gave more than the limit of 64 bytes";
     QTest::newRow("device that never ends")
         << "/dev/zero" << false << "is a device or pipe that gives more than the limit of 64 bytes";
@@ -344,6 +396,107 @@ void TestFileRaces::boundedReads()
     QVERIFY(!read.ok);
     QVERIFY2(read.error.contains(message), qPrintable(read.error));
     QVERIFY(read.value.isEmpty());
+}
+
+void TestFileRaces::readNeverFollowsALinkPlacedMeanwhile_data()
+{
+    QTest::addColumn<QString>("linked");
+    QTest::newRow("the file") << "conf/ParGen.xml";
+    QTest::newRow("its folder") << "conf";
+}
+
+// A link put in place after the reader looked at the path and before it opened the
+// file: the foreign file is never read.
+void TestFileRaces::readNeverFollowsALinkPlacedMeanwhile()
+{
+    QFETCH(QString, linked);
+    QTemporaryDir tmp;
+    QVERIFY(QDir().mkpath(tmp.filePath("conf")) && QDir().mkpath(tmp.filePath("foreign")));
+    QVERIFY(writeFileAtomic(tmp.filePath("conf/ParGen.xml"), "own").ok);
+    QVERIFY(writeFileAtomic(tmp.filePath("foreign/ParGen.xml"), "foreign").ok);
+    const QString real = tmp.filePath(linked);
+    const QString target = tmp.filePath(linked == u"conf" ? "foreign" : "foreign/ParGen.xml");
+    setFileStepHook([&](const char *step, const QString &path) {
+        if (qstrcmp(step, "open") == 0 && path.endsWith("ParGen.xml")) {
+            QDir().rename(real, real + ".aside");
+            QFile::link(target, real);
+        }
+    });
+    const Result<QByteArray> read = readFileBounded(tmp.filePath("conf/ParGen.xml"), 64);
+    setFileStepHook({});
+    QVERIFY(!read.ok);
+    QVERIFY2(read.error.contains(QDir::toNativeSeparators(real) + ": is a symbolic link"),
+             qPrintable(read.error));
+    QVERIFY(read.value.isEmpty());
+}
+
+void TestFileRaces::madeInTheFolderAsOpened_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("swapped");
+    QTest::newRow("lock, its configuration") << "lock"
+                                             << "PROJECTS/Conf";
+    QTest::newRow("create, PROJECTS") << "create"
+                                      << "PROJECTS";
+    QTest::newRow("duplicate, PROJECTS") << "duplicate"
+                                         << "PROJECTS";
+    QTest::newRow("duplicate, its source") << "duplicate"
+                                           << "PROJECTS/Conf";
+}
+
+// The folder is swapped for a link to another place just after the tool opened it
+// and before it makes something in it (the lock file, a new configuration): nothing
+// lands in the other place.
+void TestFileRaces::madeInTheFolderAsOpened()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, swapped);
+    QTemporaryDir tmp;
+    Workspace ws;
+    Init_Workspace(ws, tmp.filePath("app"));
+    QCOMPARE(Create_Configuration(ws, "Conf"), CreateOutcome::Created);
+    QVERIFY(Save_ParGen(ws.ParGenFile, defaultParGen()).ok);
+    CompiledImages images;
+    QVERIFY(Compile_Images(ws, images).ok && QDir(ws.binDir()).removeRecursively());
+    // Another configuration's file there, for a reader that follows the link to read.
+    QVERIFY(QDir().mkpath(tmp.filePath("elsewhere")));
+    QVERIFY(Save_ParGen(tmp.filePath("elsewhere/ParGen.xml"), defaultParGen()).ok);
+    const QStringList before = filesBelow(tmp.filePath("elsewhere"));
+    const QString real = ws.AppDir + '/' + swapped;
+    bool done = false;
+    QStringList intruded; // seen in the other place at a later step
+    auto look = [&] {
+        for (const QString &path : filesBelow(tmp.filePath("elsewhere")))
+            if (!before.contains(path))
+                intruded += path;
+    };
+    setFileStepHook([&](const char *, const QString &path) {
+        if (done)
+            look();
+        if (!done && path.startsWith(real + '/')) {
+            done = true;
+            QDir().rename(real, tmp.filePath("moved"));
+            QFile::link(tmp.filePath("elsewhere"), real);
+        }
+    });
+    ConfigurationLock lock;
+    Workspace made = ws;
+    if (operation == u"lock")
+        QVERIFY(lock.acquire(ws.ProjectDir).ok);
+    else if (operation == u"create")
+        QCOMPARE(Create_Configuration(made, "New"), CreateOutcome::Created);
+    else if (operation == u"compile")
+        (void)Write_Images(ws, images);
+    else
+        (void)duplicateConfiguration(ws, ws.ProjectDir, "New");
+    setFileStepHook({});
+    QVERIFY(done);
+    look();
+    QCOMPARE(intruded, QStringList());
+    // What was made is in the folder as it was opened, whole or not at all.
+    for (const QString &entry :
+         QDir(tmp.filePath("moved")).entryList(QDir::Hidden | QDir::NoDotAndDotDot | QDir::AllEntries))
+        QVERIFY2(!isTemporaryFolderName(entry), qPrintable(entry));
 }
 
 void TestFileRaces::lockNamesItsHolder()
