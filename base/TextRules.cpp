@@ -144,27 +144,37 @@ std::optional<Ipv4Network> ipv4Network(quint32 address, quint32 mask)
     return Ipv4Network{address & mask, prefix};
 }
 
+namespace {
+
+// Why no device can have this address, when it is one of the ranges no host has.
+const char *notHostReason(quint32 a)
+{
+    if (a == 0xFFFFFFFF)
+        return "%1 is the broadcast address, not a device's";
+    if (a >> 24 == 0)
+        return "%1 is in 0.0.0.0/8 (this network), not a device's address";
+    if (a >> 28 == 0xE)
+        return "%1 is a multicast address, not a device's";
+    if (a >> 28 == 0xF)
+        return "%1 is in the reserved 240.0.0.0/4, not a device's address";
+    return nullptr;
+}
+
+} // namespace
+
 QString deviceAddressError(const QString &text, std::optional<Ipv4Network> subnet)
 {
     quint32 a = 0;
     if (!parseIpv4(text, &a))
         return QStringLiteral("%1 is not a numeric IPv4 address").arg(quotedInput(text));
-    const QString shown = ipv4Text(a);
-    if (a == 0xFFFFFFFF)
-        return QStringLiteral("%1 is the broadcast address, not a device's").arg(shown);
-    if (a >> 24 == 0)
-        return QStringLiteral("%1 is in 0.0.0.0/8 (this network), not a device's address").arg(shown);
-    if (a >> 28 == 0xE)
-        return QStringLiteral("%1 is a multicast address, not a device's").arg(shown);
-    if (a >> 28 == 0xF)
-        return QStringLiteral("%1 is in the reserved 240.0.0.0/4, not a device's address").arg(shown);
-    if (subnet) {
-        const quint32 host = subnet->prefix == 0 ? ~quint32(0) : ~(~quint32(0) << (32 - subnet->prefix));
-        const QString net = QStringLiteral("%1/%2").arg(ipv4Text(subnet->address)).arg(subnet->prefix);
-        if ((a & ~host) == subnet->address && (a & host) == 0)
-            return QStringLiteral("%1 is the network address of the configured subnet %2").arg(shown, net);
-        if ((a & ~host) == subnet->address && (a & host) == host)
-            return QStringLiteral("%1 is the broadcast address of the configured subnet %2").arg(shown, net);
-    }
-    return {};
+    if (const char *why = notHostReason(a))
+        return QString::fromLatin1(why).arg(ipv4Text(a));
+    if (!subnet)
+        return {};
+    const quint32 host = subnet->prefix == 0 ? ~quint32(0) : ~(~quint32(0) << (32 - subnet->prefix));
+    if ((a & ~host) != subnet->address || ((a & host) != 0 && (a & host) != host))
+        return {};
+    return QStringLiteral("%1 is the %2 address of the configured subnet %3/%4")
+        .arg(ipv4Text(a), (a & host) == 0 ? QStringLiteral("network") : QStringLiteral("broadcast"),
+             ipv4Text(subnet->address), QString::number(subnet->prefix));
 }
