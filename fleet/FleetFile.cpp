@@ -80,28 +80,15 @@ Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes)
     using R = Result<QList<FleetRow>>;
     const QStringList names = fleetColumns();
     Fields fieldOf;
-    int width = -1;
     QList<FleetRow> rows;
     // Rows naming one configuration share its name's text: a long list stays small.
     QHash<QString, QString> sharedNames;
-    // Record by record: memory follows the rows kept, not the cells read.
-    const FileResult read = forEachCsvRecord(bytes, [&](CsvRecord &record) {
-        if (width < 0) {
-            const Result<Fields> header = headerFields(record, names, names.mid(0, 2), false);
-            if (!header.ok)
-                return FileResult::failure(header.error);
-            fieldOf = header.value;
-            width = record.count;
-            return FileResult::success();
-        }
-        // Blank lines and rows of empty cells, which spreadsheet programs leave at the end.
-        if (allEmpty(record.fields))
-            return FileResult::success();
-        if (record.count != width)
-            return FileResult::failure(QStringLiteral("line %1: %2 fields, the header has %3")
-                                           .arg(record.line)
-                                           .arg(record.count)
-                                           .arg(width));
+    const auto header = [&](const CsvRecord &record) {
+        const Result<Fields> read = headerFields(record, names, names.mid(0, 2), false);
+        fieldOf = read.value;
+        return read.ok ? FileResult::success() : FileResult::failure(read.error);
+    };
+    const FileResult read = readCsvTable(bytes, header, [&](CsvRecord &record) {
         Result<FleetRow> row = readRow(record, fieldOf);
         if (!row.ok)
             return FileResult::failure(row.error);
@@ -114,20 +101,32 @@ Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes)
     });
     if (!read.ok)
         return R::failure(read.error);
-    if (width < 0)
-        return R::failure(QStringLiteral("the file has no header row"));
     if (rows.isEmpty())
         return R::failure(QStringLiteral("the file lists no device"));
     return R::success(rows);
 }
 
-Result<QList<CsvRecord>> csvTable(const QByteArray &bytes)
+FileResult readCsvTable(const QByteArray &bytes, const std::function<FileResult(const CsvRecord &)> &header,
+                        const std::function<FileResult(CsvRecord &)> &row)
 {
-    using R = Result<QList<CsvRecord>>;
-    QList<CsvRecord> records;
-    if (const FileResult r = csvRecords(bytes, records); !r.ok)
-        return R::failure(r.error);
-    if (records.isEmpty())
-        return R::failure(QStringLiteral("the file has no header row"));
-    return R::success(records);
+    int width = -1;
+    // Record by record: memory follows what the reader keeps, not the cells read.
+    const FileResult read = forEachCsvRecord(bytes, [&](CsvRecord &record) {
+        if (width < 0) {
+            width = record.count;
+            return header(record);
+        }
+        // Blank lines and rows of empty cells, which spreadsheet programs leave at the end.
+        if (allEmpty(record.fields))
+            return FileResult::success();
+        if (record.count != width)
+            return FileResult::failure(QStringLiteral("line %1: %2 fields, the header has %3")
+                                           .arg(record.line)
+                                           .arg(record.count)
+                                           .arg(width));
+        return row(record);
+    });
+    if (read.ok && width < 0)
+        return FileResult::failure(QStringLiteral("the file has no header row"));
+    return read;
 }

@@ -29,6 +29,8 @@ QStringList fleetColumns();
 // have) fails naming its line, and nothing is read.
 Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes);
 
-// The records of a CSV file of the exchange rules, the header first; fails naming
-// the line, or when there is not even a header.
-Result<QList<CsvRecord>> csvTable(const QByteArray &bytes);
+// A CSV file of the exchange rules read record by record: the first to header, then
+// each to row but blank ones; fails naming the line for a record with another field
+// count than the header's, or when there is not even a header. Ends at the first failure.
+FileResult readCsvTable(const QByteArray &bytes, const std::function<FileResult(const CsvRecord &)> &header,
+                        const std::function<FileResult(CsvRecord &)> &row);
