@@ -1,5 +1,7 @@
 #include "core/CertificatePem.h"
 
+#include "base/TerminalText.h"
+
 #include "base/TextRules.h"
 #include "core/CertificateModule.h"
 
@@ -96,9 +98,10 @@ Result<QList<PemBlock>> readPemBlocks(const QByteArray &bytes)
             }
         } else if (const auto end = boundaryLabel(line, "END ")) {
             if (*end != *open)
-                return Result<QList<PemBlock>>::failure(
-                    QStringLiteral("block %1 begins as %2 but ends as %3")
-                        .arg(QString::number(number), QString::fromLatin1(*open), QString::fromLatin1(*end)));
+                return Result<QList<PemBlock>>::failure(QStringLiteral("block %1 begins as %2 but ends as %3")
+                                                            .arg(QString::number(number),
+                                                                 elidedInput(QString::fromLatin1(*open)),
+                                                                 elidedInput(QString::fromLatin1(*end))));
             blocks.append({*open, bytes.mid(openStart, next - openStart)});
             open.reset();
         } else if (looksLikeBoundary(line)) {
@@ -131,8 +134,9 @@ FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificate
     for (int n = 0; n < blocks.value.size(); ++n) {
         const PemBlock &block = blocks.value[n];
         if (!isCertificateLabel(block.label))
-            return FileResult::failure(QStringLiteral("block %1 is a %2, not a certificate")
-                                           .arg(QString::number(n + 1), QString::fromLatin1(block.label)));
+            return FileResult::failure(
+                QStringLiteral("block %1 is a %2, not a certificate")
+                    .arg(QString::number(n + 1), elidedInput(QString::fromLatin1(block.label))));
         if (decodeAtMost >= 0 && all++ >= decodeAtMost)
             continue;
         DecodedCertificate cert;

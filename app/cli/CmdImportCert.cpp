@@ -21,7 +21,7 @@ int cmdImportCert(CliContext &ctx)
         if (const int code = readInputFile(ctx, path, bytes); code != ExitOk)
             return code;
         if (const FileResult r = addPemFile(import, bytes, files.conf.knownCerts, mnemonic); !r.ok) {
-            ctx.err << terminalText(path) << ": " << r.error << "\n";
+            ctx.err << terminalText(path) << ": " << terminalText(r.error) << "\n"; // it may quote a label
             return ExitFailed;
         }
     }
