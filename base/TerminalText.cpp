@@ -57,3 +57,24 @@ QString terminalText(const QString &text)
     }
     return out;
 }
+
+QString elidedInput(const QString &text)
+{
+    qsizetype end = qMin(text.size(), kInputShownLength);
+    for (qsizetype i = 0; i < end; ++i)
+        if (text[i] == u'\n' || text[i] == u'\r')
+            end = i;
+    if (end == text.size())
+        return text;
+    if (end == kInputShownLength) {
+        --end; // room for the mark
+        if (text[end - 1].isHighSurrogate()) // never half a character
+            --end;
+    }
+    return text.left(end) + u'…';
+}
+
+QString quotedInput(const QString &text)
+{
+    return u'"' + elidedInput(text) + u'"';
+}

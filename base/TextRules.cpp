@@ -1,7 +1,10 @@
 #include "base/TextRules.h"
 
+#include "base/TerminalText.h"
+
 #include <QStringDecoder>
 
+#include <bit>
 #include <cstring>
 
 QString trimLow(const QString &text)
@@ -100,4 +103,78 @@ std::optional<quint8> addressOctet(const QString &text)
     if (!readInteger(text, value))
         return std::nullopt;
     return quint8(value & 0xFF);
+}
+
+bool parseIpv4(const QString &text, quint32 *value)
+{
+    // Checked before splitting: an address is short, an input may not be.
+    if (text.size() > 15)
+        return false;
+    const QStringList parts = text.split(u'.');
+    if (parts.size() != 4)
+        return false;
+    quint32 v = 0;
+    for (const QString &p : parts) {
+        if (p.isEmpty() || p.size() > 3)
+            return false;
+        for (QChar c : p)
+            if (c < u'0' || c > u'9')
+                return false;
+        const int octet = p.toInt();
+        if (octet > 255)
+            return false;
+        v = (v << 8) | quint32(octet);
+    }
+    if (value)
+        *value = v;
+    return true;
+}
+
+QString ipv4Text(quint32 v)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 255).arg((v >> 8) & 255).arg(v & 255);
+}
+
+std::optional<Ipv4Network> ipv4Network(quint32 address, quint32 mask)
+{
+    const int prefix = std::popcount(mask);
+    const quint32 contiguous = prefix == 0 ? 0 : ~quint32(0) << (32 - prefix);
+    if (mask != contiguous || prefix > 30)
+        return std::nullopt;
+    return Ipv4Network{address & mask, prefix};
+}
+
+namespace {
+
+// Why no device can have this address, when it is one of the ranges no host has.
+const char *notHostReason(quint32 a)
+{
+    if (a == 0xFFFFFFFF)
+        return "%1 is the broadcast address, not a device's";
+    if (a >> 24 == 0)
+        return "%1 is in 0.0.0.0/8 (this network), not a device's address";
+    if (a >> 28 == 0xE)
+        return "%1 is a multicast address, not a device's";
+    if (a >> 28 == 0xF)
+        return "%1 is in the reserved 240.0.0.0/4, not a device's address";
+    return nullptr;
+}
+
+} // namespace
+
+QString deviceAddressError(const QString &text, std::optional<Ipv4Network> subnet)
+{
+    quint32 a = 0;
+    if (!parseIpv4(text, &a))
+        return QStringLiteral("%1 is not a numeric IPv4 address").arg(quotedInput(text));
+    if (const char *why = notHostReason(a))
+        return QString::fromLatin1(why).arg(ipv4Text(a));
+    if (!subnet)
+        return {};
+    const quint32 host = subnet->prefix == 0 ? ~quint32(0) : ~(~quint32(0) << (32 - subnet->prefix));
+    if ((a & ~host) != subnet->address || ((a & host) != 0 && (a & host) != host))
+        return {};
+    return QStringLiteral("%1 is the %2 address of the configured subnet %3/%4")
+        .arg(ipv4Text(a), (a & host) == 0 ? QStringLiteral("network") : QStringLiteral("broadcast"),
+             ipv4Text(subnet->address), QString::number(subnet->prefix));
 }

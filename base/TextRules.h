@@ -28,3 +28,22 @@ bool readInteger(const QString &text, qint32 &value);
 // An octet of an address (IP, mask, gateway, DNS) as the images store it: the low 8 bits
 // of the text read as a whole decimal number; nothing when it is not one.
 std::optional<quint8> addressOctet(const QString &text);
+
+// A numeric dotted IPv4 address, four decimal parts 0..255 without blanks.
+bool parseIpv4(const QString &text, quint32 *value = nullptr);
+QString ipv4Text(quint32 address);
+
+// The subnet a device is configured on.
+struct Ipv4Network
+{
+    quint32 address = 0; // its network address
+    int prefix = 0;
+};
+// The subnet of an address and a mask; nothing when the mask is not contiguous ones, or
+// leaves no network and broadcast address of their own (/31 and /32).
+std::optional<Ipv4Network> ipv4Network(quint32 address, quint32 mask);
+
+// Why a device cannot be reached at this text (empty when it can): the text is not a
+// numeric IPv4 address, or it is no unicast host's (0.0.0.0/8, multicast, 240.0.0.0/4,
+// the limited broadcast), or it is the network or broadcast address of the device's subnet.
+QString deviceAddressError(const QString &text, std::optional<Ipv4Network> subnet = std::nullopt);

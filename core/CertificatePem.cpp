@@ -1,5 +1,7 @@
 #include "core/CertificatePem.h"
 
+#include "base/TerminalText.h"
+
 #include "base/TextRules.h"
 #include "core/CertificateModule.h"
 
@@ -96,9 +98,10 @@ Result<QList<PemBlock>> readPemBlocks(const QByteArray &bytes)
             }
         } else if (const auto end = boundaryLabel(line, "END ")) {
             if (*end != *open)
-                return Result<QList<PemBlock>>::failure(
-                    QStringLiteral("block %1 begins as %2 but ends as %3")
-                        .arg(QString::number(number), QString::fromLatin1(*open), QString::fromLatin1(*end)));
+                return Result<QList<PemBlock>>::failure(QStringLiteral("block %1 begins as %2 but ends as %3")
+                                                            .arg(QString::number(number),
+                                                                 elidedInput(QString::fromLatin1(*open)),
+                                                                 elidedInput(QString::fromLatin1(*end))));
             blocks.append({*open, bytes.mid(openStart, next - openStart)});
             open.reset();
         } else if (looksLikeBoundary(line)) {
@@ -117,7 +120,8 @@ bool isCertificateLabel(const QByteArray &label)
     return label == "CERTIFICATE" || label == "X509 CERTIFICATE" || label == "TRUSTED CERTIFICATE";
 }
 
-FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificates)
+FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificates, qsizetype decodeAtMost,
+                               qsizetype *count)
 {
     const Result<QList<PemBlock>> blocks = readPemBlocks(bytes);
     if (!blocks.ok)
@@ -126,20 +130,28 @@ FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificate
     if (!decode.ok)
         return FileResult::failure(decode.error);
     QStringList found;
+    qsizetype all = 0;
     for (int n = 0; n < blocks.value.size(); ++n) {
         const PemBlock &block = blocks.value[n];
         if (!isCertificateLabel(block.label))
-            return FileResult::failure(QStringLiteral("block %1 is a %2, not a certificate")
-                                           .arg(QString::number(n + 1), QString::fromLatin1(block.label)));
+            return FileResult::failure(
+                QStringLiteral("block %1 is a %2, not a certificate")
+                    .arg(QString::number(n + 1), elidedInput(QString::fromLatin1(block.label))));
+        if (decodeAtMost >= 0 && all++ >= decodeAtMost)
+            continue;
         DecodedCertificate cert;
         if (!decode.value(block.text, cert))
             return FileResult::failure(QStringLiteral("block %1 is not a readable certificate").arg(n + 1));
         // Stored under the plain label, which every TLS stack reads.
         found.append(cert.pem);
     }
-    if (found.isEmpty())
+    if (decodeAtMost < 0)
+        all = found.size();
+    if (all == 0)
         return FileResult::failure(QStringLiteral("no PEM certificate in the file"));
     certificates = found;
+    if (count)
+        *count = all;
     return FileResult::success();
 }
 
@@ -159,15 +171,27 @@ QString certificateCommonName(const QString &pem)
     return cert ? cert->commonName : QString();
 }
 
-FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKnown_Cert_Row> &added)
+namespace {
+
+FileResult roomFor(const QList<TKnown_Cert_Row> &rows, qsizetype more)
 {
     const int stored = storedCount(rows);
-    if (stored + added.size() > kKnownCertRows)
+    if (stored + more > kKnownCertRows)
         return FileResult::failure(
             QStringLiteral("the list holds %1 certificates; %2 more would pass the limit of %3")
                 .arg(stored)
-                .arg(added.size())
+                .arg(more)
                 .arg(kKnownCertRows));
+    return FileResult::success();
+}
+
+} // namespace
+
+FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKnown_Cert_Row> &added)
+{
+    if (const FileResult room = roomFor(rows, added.size()); !room.ok)
+        return room;
+    const int stored = storedCount(rows);
     QList<TKnown_Cert_Row> result = rows.mid(0, stored);
     for (const TKnown_Cert_Row &row : added) {
         for (int n = 0; n < result.size(); ++n)
@@ -180,6 +204,29 @@ FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKn
     result.resize(kKnownCertRows);
     rows = result;
     return FileResult::success();
+}
+
+FileResult addPemFile(CertificateImport &import, const QByteArray &bytes, const QList<TKnown_Cert_Row> &rows,
+                      const std::optional<QString> &mnemonic)
+{
+    // One more than the room shows the import too large; none once it is.
+    const qsizetype room = kKnownCertRows - storedCount(rows) - import.count;
+    QStringList certificates;
+    qsizetype count = 0;
+    if (const FileResult r = readPemCertificates(bytes, certificates, qMax<qsizetype>(room + 1, 0), &count);
+        !r.ok)
+        return r;
+    import.count += count;
+    for (const QString &pem : certificates)
+        import.added.append({true, pem, mnemonic ? *mnemonic : certificateCommonName(pem)});
+    return FileResult::success();
+}
+
+FileResult appendImport(QList<TKnown_Cert_Row> &rows, const CertificateImport &import)
+{
+    if (const FileResult room = roomFor(rows, import.count); !room.ok)
+        return room;
+    return appendKnownCertificates(rows, import.added);
 }
 
 QString knownCertFileName(int row, const QString &mnemonic)

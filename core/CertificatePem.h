@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 // One PEM block: its label and its text from the BEGIN line to the END line's end.
 struct PemBlock
 {
@@ -24,7 +26,10 @@ bool isCertificateLabel(const QByteArray &label);
 // The certificates of a PEM file, each as its own PEM text. Fails for a file
 // without a certificate, for one with any other block (a key, say) and for a
 // certificate that cannot be fully decoded, so that nothing else reaches the known list.
-FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificates);
+// With decodeAtMost, the certificates after that many are only counted into count
+// (every certificate block of the file), never decoded.
+FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificates,
+                               qsizetype decodeAtMost = -1, qsizetype *count = nullptr);
 
 // The private key of a PEM file, its block's text as the file holds it. Fails for a
 // file with anything else in it, or with no key, so that only a key reaches the key field.
@@ -36,6 +41,20 @@ QString certificateCommonName(const QString &pem);
 // Appends the rows behind the stored ones (those before the first blank
 // Certificate). Fails, rows unchanged, on a duplicate or beyond 10 rows.
 FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKnown_Cert_Row> &added);
+
+// The certificates of one or more PEM files on their way into the known list.
+struct CertificateImport
+{
+    QList<TKnown_Cert_Row> added; // those decoded
+    qsizetype count = 0; // every certificate of the files, decoded or not
+};
+// Reads one more file into import, each certificate with mnemonic (none: its common
+// name). Once they are more than rows has room for, the rest are only counted: the
+// import is refused then anyway, and a file of thousands is refused at once.
+FileResult addPemFile(CertificateImport &import, const QByteArray &bytes, const QList<TKnown_Cert_Row> &rows,
+                      const std::optional<QString> &mnemonic = std::nullopt);
+// appendKnownCertificates of what the import read, refused beyond 10 rows with the count of all.
+FileResult appendImport(QList<TKnown_Cert_Row> &rows, const CertificateImport &import);
 
 // "03-SCADA_master.pem": the row number and the mnemonic's safe characters.
 QString knownCertFileName(int row, const QString &mnemonic);

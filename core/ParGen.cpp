@@ -312,3 +312,35 @@ QString elementShownText(const QString &element, const QString &written)
                                                                 : QStringList();
     return choices.isEmpty() ? written : choices.value(written.toInt());
 }
+
+namespace {
+
+std::optional<quint32> octets(std::initializer_list<const QString *> texts)
+{
+    quint32 v = 0;
+    for (const QString *text : texts) {
+        const std::optional<quint8> octet = addressOctet(*text);
+        if (!octet)
+            return std::nullopt;
+        v = (v << 8) | *octet;
+    }
+    return v;
+}
+
+} // namespace
+
+std::optional<quint32> serverAddress(const ParGenData &p)
+{
+    return octets(
+        {&p.IEC61850_Server_IP1, &p.IEC61850_Server_IP2, &p.IEC61850_Server_IP3, &p.IEC61850_Server_IP4});
+}
+
+std::optional<Ipv4Network> serverNetwork(const ParGenData &p)
+{
+    const std::optional<quint32> address = serverAddress(p);
+    const std::optional<quint32> mask = octets(
+        {&p.IEC61850_Server_SM1, &p.IEC61850_Server_SM2, &p.IEC61850_Server_SM3, &p.IEC61850_Server_SM4});
+    if (!address || !mask)
+        return std::nullopt;
+    return ipv4Network(*address, *mask);
+}

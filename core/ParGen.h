@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "base/TextRules.h"
 
 #include <QList>
 #include <QPair>
@@ -40,6 +41,13 @@ struct ParGenData
 
     bool operator==(const ParGenData &) const = default;
 };
+
+// Where the device answers after an update: the server's octets as the compiler reads
+// them; nothing when one is not a number.
+std::optional<quint32> serverAddress(const ParGenData &data);
+// The server's subnet from its address and mask, read the same way; nothing when the
+// mask is no usable one (see ipv4Network).
+std::optional<Ipv4Network> serverNetwork(const ParGenData &data);
 
 // The values of a configuration that has no ParGen.xml yet.
 ParGenData defaultParGen();

@@ -1,5 +1,6 @@
 #include "core/VariableCsv.h"
 
+#include "base/TerminalText.h"
 #include "base/TextRules.h"
 #include "core/Decimal.h"
 #include "text/TextTable.h"
@@ -312,7 +313,8 @@ Result<CsvVariables> variablesFromCsv(const QByteArray &bytes)
     return Read::success(read);
 }
 
-FileResult csvRecords(const QByteArray &bytes, QList<CsvRecord> &records, int maxFields)
+FileResult forEachCsvRecord(const QByteArray &bytes, const std::function<FileResult(CsvRecord &)> &take,
+                            int maxFields)
 {
     QString text;
     if (const FileResult r = decodeText(bytes, text); !r.ok)
@@ -324,9 +326,21 @@ FileResult csvRecords(const QByteArray &bytes, QList<CsvRecord> &records, int ma
             return r;
         for (QString &field : record.fields)
             field = unmarked(field);
-        records.append(record);
+        if (const FileResult r = take(record); !r.ok)
+            return r;
     }
     return FileResult::success();
+}
+
+FileResult csvRecords(const QByteArray &bytes, QList<CsvRecord> &records, int maxFields)
+{
+    return forEachCsvRecord(
+        bytes,
+        [&records](CsvRecord &record) {
+            records.append(std::move(record));
+            return FileResult::success();
+        },
+        maxFields);
 }
 
 QString csvField(const QString &field, QChar delimiter)
@@ -361,8 +375,9 @@ Result<QList<int>> headerFields(const CsvRecord &header, const QStringList &name
         if (match < 0 && othersAllowed)
             continue;
         if (match < 0)
-            return R::failure(
-                QStringLiteral("line %1: unknown column \"%2\"").arg(header.line).arg(header.fields[f]));
+            return R::failure(QStringLiteral("line %1: unknown column %2")
+                                  .arg(header.line)
+                                  .arg(quotedInput(header.fields[f])));
         if (fieldOf[match] >= 0)
             return R::failure(
                 QStringLiteral("line %1: column \"%2\" twice").arg(header.line).arg(names[match]));

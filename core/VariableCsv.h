@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
+
 // The editor's twelve column captions in English, in the file's attribute order.
 QStringList variableCsvCaptions();
 
@@ -44,6 +46,10 @@ struct CsvRecord
 // line and splits the records (empty lines left out), formula marks taken away;
 // fails naming the line. Past maxFields a record's fields are only counted.
 FileResult csvRecords(const QByteArray &bytes, QList<CsvRecord> &records, int maxFields = 64);
+// The same records handed to take one at a time, so that a reader keeps only what it
+// needs of them; a failure of take ends the reading with it.
+FileResult forEachCsvRecord(const QByteArray &bytes, const std::function<FileResult(CsvRecord &)> &take,
+                            int maxFields = 64);
 // The field of each of names in the header (case and surrounding blanks ignored),
 // -1 where absent. Fails for a required column missing, a column twice, or one
 // not in names unless others are allowed.

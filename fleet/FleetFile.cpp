@@ -1,6 +1,9 @@
 #include "fleet/FleetFile.h"
 
+#include "base/TerminalText.h"
 #include "base/TextRules.h"
+
+#include <QHash>
 
 namespace {
 
@@ -21,6 +24,15 @@ QString field(const CsvRecord &record, int index)
     return index < 0 ? QString() : record.fields[index];
 }
 
+// A NUL would vanish on the way to a folder name or the updater's job: refused.
+QString cellError(const CsvRecord &record)
+{
+    for (const QString &f : record.fields)
+        if (f.contains(QChar(0)))
+            return QStringLiteral("a cell holds a NUL character");
+    return {};
+}
+
 Result<FleetRow> readRow(const CsvRecord &record, const Fields &fieldOf)
 {
     FleetRow row;
@@ -34,22 +46,24 @@ Result<FleetRow> readRow(const CsvRecord &record, const Fields &fieldOf)
     const auto fail = [&](const QString &why) {
         return Result<FleetRow>::failure(QStringLiteral("line %1: %2").arg(record.line).arg(why));
     };
+    if (const QString bad = cellError(record); !bad.isEmpty())
+        return fail(bad);
     if (isBlankLow(row.configuration))
         return fail(QStringLiteral("no configuration"));
-    if (!parseIpv4(row.address))
-        return fail(QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(row.address));
+    if (const QString bad = deviceAddressError(row.address); !bad.isEmpty())
+        return fail(bad);
     if (option.isEmpty())
         row.option = 0;
     else if (option == u"0" || option == u"1" || option == u"2")
         row.option = option.toInt();
     else
-        return fail(QStringLiteral("Option must be 0, 1 or 2, not \"%1\"").arg(option));
+        return fail(QStringLiteral("Option must be 0, 1 or 2, not %1").arg(quotedInput(option)));
     if (readBack.isEmpty() || readBack == u"Y")
         row.readBack = true;
     else if (readBack == u"N")
         row.readBack = false;
     else
-        return fail(QStringLiteral("ReadBack must be Y or N, not \"%1\"").arg(readBack));
+        return fail(QStringLiteral("ReadBack must be Y or N, not %1").arg(quotedInput(readBack)));
     return Result<FleetRow>::success(row);
 }
 
@@ -61,68 +75,58 @@ QStringList fleetColumns()
             QStringLiteral("ReadBack")};
 }
 
-bool parseIpv4(const QString &text, quint32 *value)
-{
-    const QStringList parts = text.split(u'.');
-    if (parts.size() != 4)
-        return false;
-    quint32 v = 0;
-    for (const QString &p : parts) {
-        if (p.isEmpty() || p.size() > 3)
-            return false;
-        for (QChar c : p)
-            if (c < u'0' || c > u'9')
-                return false;
-        const int octet = p.toInt();
-        if (octet > 255)
-            return false;
-        v = (v << 8) | quint32(octet);
-    }
-    if (value)
-        *value = v;
-    return true;
-}
-
 Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes)
 {
     using R = Result<QList<FleetRow>>;
-    const Result<QList<CsvRecord>> table = csvTable(bytes);
-    if (!table.ok)
-        return R::failure(table.error);
-    const QList<CsvRecord> &records = table.value;
     const QStringList names = fleetColumns();
-    const Result<Fields> fieldOf = headerFields(records.first(), names, names.mid(0, 2), false);
-    if (!fieldOf.ok)
-        return R::failure(fieldOf.error);
-    const int width = records.first().count;
+    Fields fieldOf;
     QList<FleetRow> rows;
-    for (qsizetype k = 1; k < records.size(); ++k) {
-        const CsvRecord &record = records[k];
-        // Blank lines and rows of empty cells, which spreadsheet programs leave at the end.
-        if (allEmpty(record.fields))
-            continue;
-        if (record.count != width)
-            return R::failure(QStringLiteral("line %1: %2 fields, the header has %3")
-                                  .arg(record.line)
-                                  .arg(record.count)
-                                  .arg(width));
-        const Result<FleetRow> row = readRow(record, fieldOf.value);
+    // Rows naming one configuration share its name's text: a long list stays small.
+    QHash<QString, QString> sharedNames;
+    const auto header = [&](const CsvRecord &record) {
+        const Result<Fields> read = headerFields(record, names, names.mid(0, 2), false);
+        fieldOf = read.value;
+        return read.ok ? FileResult::success() : FileResult::failure(read.error);
+    };
+    const FileResult read = readCsvTable(bytes, header, [&](CsvRecord &record) {
+        Result<FleetRow> row = readRow(record, fieldOf);
         if (!row.ok)
-            return R::failure(row.error);
-        rows.append(row.value);
-    }
+            return FileResult::failure(row.error);
+        QString &shared = sharedNames[row.value.configuration];
+        if (shared.isNull())
+            shared = row.value.configuration;
+        row.value.configuration = shared;
+        rows.append(std::move(row.value));
+        return FileResult::success();
+    });
+    if (!read.ok)
+        return R::failure(read.error);
     if (rows.isEmpty())
         return R::failure(QStringLiteral("the file lists no device"));
     return R::success(rows);
 }
 
-Result<QList<CsvRecord>> csvTable(const QByteArray &bytes)
+FileResult readCsvTable(const QByteArray &bytes, const std::function<FileResult(const CsvRecord &)> &header,
+                        const std::function<FileResult(CsvRecord &)> &row)
 {
-    using R = Result<QList<CsvRecord>>;
-    QList<CsvRecord> records;
-    if (const FileResult r = csvRecords(bytes, records); !r.ok)
-        return R::failure(r.error);
-    if (records.isEmpty())
-        return R::failure(QStringLiteral("the file has no header row"));
-    return R::success(records);
+    int width = -1;
+    // Record by record: memory follows what the reader keeps, not the cells read.
+    const FileResult read = forEachCsvRecord(bytes, [&](CsvRecord &record) {
+        if (width < 0) {
+            width = record.count;
+            return header(record);
+        }
+        // Blank lines and rows of empty cells, which spreadsheet programs leave at the end.
+        if (allEmpty(record.fields))
+            return FileResult::success();
+        if (record.count != width)
+            return FileResult::failure(QStringLiteral("line %1: %2 fields, the header has %3")
+                                           .arg(record.line)
+                                           .arg(record.count)
+                                           .arg(width));
+        return row(record);
+    });
+    if (read.ok && width < 0)
+        return FileResult::failure(QStringLiteral("the file has no header row"));
+    return read;
 }

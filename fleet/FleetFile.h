@@ -25,12 +25,12 @@ QStringList fleetColumns();
 
 // Reads a fleet file (the exchange rules of the variable list's CSV: UTF-8 with or
 // without BOM, , ; or TAB, quoted fields). Columns by name in any order, Option and
-// ReadBack may be left out; a bad row fails naming its line, and nothing is read.
+// ReadBack may be left out; a bad row (a NUL in a cell, an address no device can
+// have) fails naming its line, and nothing is read.
 Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes);
 
-// A numeric dotted IPv4 address, four decimal parts 0..255 without blanks.
-bool parseIpv4(const QString &text, quint32 *value = nullptr);
-
-// The records of a CSV file of the exchange rules, the header first; fails naming
-// the line, or when there is not even a header.
-Result<QList<CsvRecord>> csvTable(const QByteArray &bytes);
+// A CSV file of the exchange rules read record by record: the first to header, then
+// each to row but blank ones; fails naming the line for a record with another field
+// count than the header's, or when there is not even a header. Ends at the first failure.
+FileResult readCsvTable(const QByteArray &bytes, const std::function<FileResult(const CsvRecord &)> &header,
+                        const std::function<FileResult(CsvRecord &)> &row);

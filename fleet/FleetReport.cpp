@@ -1,5 +1,6 @@
 #include "fleet/FleetReport.h"
 
+#include "base/TerminalText.h"
 #include "base/TextRules.h"
 
 #include <QJsonArray>
@@ -66,7 +67,8 @@ Result<RetryKey> keyOf(const QString &address, const QString &configuration, con
 {
     const QString o = trimLow(option);
     if (o != u"0" && o != u"1" && o != u"2")
-        return Result<RetryKey>::failure(QStringLiteral("Option must be 0, 1 or 2, not \"%1\"").arg(option));
+        return Result<RetryKey>::failure(
+            QStringLiteral("Option must be 0, 1 or 2, not %1").arg(quotedInput(option)));
     return Result<RetryKey>::success({trimLow(address), configuration, o.toInt()});
 }
 
@@ -101,33 +103,24 @@ Result<QList<RetryKey>> failedInJson(const QByteArray &bytes)
 Result<QList<RetryKey>> failedInCsv(const QByteArray &bytes)
 {
     using R = Result<QList<RetryKey>>;
-    const Result<QList<CsvRecord>> table = csvTable(bytes);
-    if (!table.ok)
-        return R::failure(table.error);
-    const QList<CsvRecord> &records = table.value;
     const QStringList keys = reportColumns();
     const QStringList used{keys[0], keys[1], keys[2], keys[9]};
-    const Result<QList<int>> fields = headerFields(records.first(), used, used, true);
-    if (!fields.ok)
-        return R::failure(fields.error);
-    const QList<int> &at = fields.value;
+    QList<int> at;
     QList<RetryKey> failed;
-    for (qsizetype i = 1; i < records.size(); ++i) {
-        const CsvRecord &rec = records[i];
-        if (rec.empty)
-            continue;
-        if (rec.count != records.first().count)
-            return R::failure(QStringLiteral("line %1: %2 fields, the header has %3")
-                                  .arg(rec.line)
-                                  .arg(rec.count)
-                                  .arg(records.first().count));
+    const auto header = [&](const CsvRecord &rec) {
+        const Result<QList<int>> fields = headerFields(rec, used, used, true);
+        at = fields.value;
+        return fields.ok ? FileResult::success() : FileResult::failure(fields.error);
+    };
+    const FileResult read = readCsvTable(bytes, header, [&](CsvRecord &rec) {
         const Result<RetryKey> key = keyOf(rec.fields[at[0]], rec.fields[at[1]], rec.fields[at[2]]);
         if (!key.ok)
-            return R::failure(QStringLiteral("line %1: %2").arg(rec.line).arg(key.error));
+            return FileResult::failure(QStringLiteral("line %1: %2").arg(rec.line).arg(key.error));
         if (trimLow(rec.fields[at[3]]) != outcomeText(DeviceOutcome::Ok))
             failed.append(key.value);
-    }
-    return R::success(failed);
+        return FileResult::success();
+    });
+    return read.ok ? R::success(failed) : R::failure(read.error);
 }
 
 } // namespace

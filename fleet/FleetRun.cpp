@@ -1,5 +1,6 @@
 #include "fleet/FleetRun.h"
 
+#include "base/TerminalText.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
 
@@ -20,7 +21,8 @@ void settleUpdate(DeviceReport &report, const UpdateResult &result)
         report.reachable = false;
         report.outcome = DeviceOutcome::Unreachable;
         report.detail = result.messageIndex == 1036 ? QStringLiteral("no answer")
-                                                    : QStringLiteral("the echo could not be sent");
+                        : result.error.isEmpty()    ? QStringLiteral("the echo could not be sent")
+                                                    : result.error;
         return;
     case UpdateOutcome::Failed:
         report.outcome = DeviceOutcome::UpdaterFailed;
@@ -49,7 +51,8 @@ void updateDevice(const Workspace &base, DeviceReport &report, const UpdateEnvir
     Workspace ws = base;
     if (!openConfiguration(ws, report.row.configuration)) {
         report.outcome = DeviceOutcome::Refused;
-        report.detail = QStringLiteral("configuration not found: %1").arg(report.row.configuration);
+        report.detail =
+            QStringLiteral("configuration not found: %1").arg(elidedInput(report.row.configuration));
         return;
     }
     CompiledImages images;

@@ -1,5 +1,6 @@
 #include "fleet/Preflight.h"
 
+#include "base/TerminalText.h"
 #include "base/TextRules.h"
 #include "compiler/Compiler.h"
 #include "core/Configuration.h"
@@ -24,22 +25,9 @@ struct ConfigurationCheck
     QStringList errors;
     QStringList warnings;
     std::optional<quint32> serverAddress; // the IEC 61850 server's, when numeric
+    std::optional<Ipv4Network> network; // its subnet, when it has a usable one
     Workspace ws;
 };
-
-// Where the device answers after the update: the server's octets as the compiler reads them.
-std::optional<quint32> serverAddress(const ParGenData &p)
-{
-    quint32 v = 0;
-    for (const QString *text :
-         {&p.IEC61850_Server_IP1, &p.IEC61850_Server_IP2, &p.IEC61850_Server_IP3, &p.IEC61850_Server_IP4}) {
-        const std::optional<quint8> octet = addressOctet(*text);
-        if (!octet)
-            return std::nullopt;
-        v = (v << 8) | *octet;
-    }
-    return v;
-}
 
 void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &at)
 {
@@ -76,6 +64,7 @@ void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &
         (f.severity == LintSeverity::Serious ? c.errors : c.warnings).append(findingLine(f));
     }
     c.serverAddress = serverAddress(conf.parGen);
+    c.network = serverNetwork(conf.parGen);
 }
 
 ConfigurationCheck checkConfiguration(const Workspace &base, const TextTable &texts, const QString &name,
@@ -85,15 +74,10 @@ ConfigurationCheck checkConfiguration(const Workspace &base, const TextTable &te
     c.ws = base;
     c.found = openConfiguration(c.ws, name);
     if (!c.found)
-        c.errors.append(QStringLiteral("configuration not found: %1").arg(name));
+        c.errors.append(QStringLiteral("configuration not found: %1").arg(elidedInput(name)));
     else
         checkFiles(c, texts, at);
     return c;
-}
-
-QString addressText(quint32 v)
-{
-    return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 255).arg((v >> 8) & 255).arg(v & 255);
 }
 
 } // namespace
@@ -125,9 +109,9 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
         else
             check.notes += c.warnings;
         quint32 address = 0;
-        if (!parseIpv4(row.address, &address)) {
-            check.errors.append(QStringLiteral("\"%1\" is not a numeric IPv4 address").arg(row.address));
-        } else {
+        if (const QString bad = deviceAddressError(row.address, c.network); !bad.isEmpty()) {
+            check.errors.append(bad);
+        } else if (parseIpv4(row.address, &address)) {
             // Rows built in the window have no line: their row number stands in.
             const QString where = row.line > 0 ? QStringLiteral("line %1").arg(row.line)
                                                : QStringLiteral("row %1").arg(checks.size() + 1);
@@ -137,7 +121,7 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
                 firstLineOf.insert(address, where);
             if (c.found && c.errors.isEmpty() && c.serverAddress != address)
                 check.notes.append(QStringLiteral("after the update the device answers at %1")
-                                       .arg(c.serverAddress ? addressText(*c.serverAddress)
+                                       .arg(c.serverAddress ? ipv4Text(*c.serverAddress)
                                                             : QStringLiteral("its configured address")));
         }
         if (const QString invalid = updateInputError(c.ws, row.option); c.found && !invalid.isEmpty())
@@ -179,9 +163,14 @@ QString verdictText(RowVerdict verdict)
 
 QString preflightTable(const QList<FleetRow> &rows, const QList<RowCheck> &checks)
 {
+    // The cells come from a file or a window: one line each, escaped, so that they
+    // cannot steer the terminal.
+    QStringList names;
     qsizetype nameWidth = 13;
-    for (const FleetRow &r : rows)
-        nameWidth = qMax(nameWidth, r.configuration.size());
+    for (const FleetRow &r : rows) {
+        names.append(terminalText(elidedInput(r.configuration)));
+        nameWidth = qMax(nameWidth, names.last().size());
+    }
     QString s = QStringLiteral("%1  %2  %3  %4  %5\n")
                     .arg(QStringLiteral("Line"), 4)
                     .arg(QStringLiteral("Address"), -15)
@@ -192,14 +181,14 @@ QString preflightTable(const QList<FleetRow> &rows, const QList<RowCheck> &check
         const FleetRow &r = rows[i];
         s += QStringLiteral("%1  %2  %3  %4  %5\n")
                  .arg(r.line, 4)
-                 .arg(r.address, -15)
-                 .arg(r.configuration, -int(nameWidth))
+                 .arg(terminalText(elidedInput(r.address)), -15)
+                 .arg(names[i], -int(nameWidth))
                  .arg(r.option, -6)
                  .arg(verdictText(checks[i].verdict));
         for (const QString &e : checks[i].errors)
-            s += QStringLiteral("      error: ") + e + u'\n';
+            s += QStringLiteral("      error: ") + terminalText(e) + u'\n';
         for (const QString &n : checks[i].notes)
-            s += QStringLiteral("      note: ") + n + u'\n';
+            s += QStringLiteral("      note: ") + terminalText(n) + u'\n';
     }
     return s;
 }

@@ -32,21 +32,18 @@ void TFTLS_Server_Known_Cert::Btn_ImportPemClick()
 {
     const TextTable &t = m_ctx.texts;
     const QStringList paths = FileDialogs::openFileNames(this, t.text(1336), t.text(1339));
-    QList<TKnown_Cert_Row> added;
+    QList<TKnown_Cert_Row> rows = tableRows();
+    CertificateImport import;
     for (const QString &path : paths) {
         const Result<QByteArray> bytes = readChosenFile(path);
         if (!bytes.ok)
             return Messages::showError(this, bytes.error);
-        QStringList certificates;
-        if (const FileResult r = readPemCertificates(bytes.value, certificates); !r.ok)
+        if (const FileResult r = addPemFile(import, bytes.value, rows); !r.ok)
             return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + r.error);
-        for (const QString &pem : certificates)
-            added.append({true, pem, certificateCommonName(pem)});
     }
-    if (added.isEmpty())
+    if (import.count == 0)
         return;
-    QList<TKnown_Cert_Row> rows = tableRows();
-    if (const FileResult r = appendKnownCertificates(rows, added); !r.ok)
+    if (const FileResult r = appendImport(rows, import); !r.ok)
         return Messages::showError(this, r.error);
     GridEdits edits(*ASG);
     showRows(rows);

@@ -117,7 +117,7 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
 {
     in_addr addr{};
     if (!parseAddress(host, &addr))
-        return echoNotSent(QStringLiteral("Not a numeric IPv4 address: \"%1\"").arg(host));
+        return echoNotNumeric(host);
     Socket s;
     QString why;
     if (!openSocket(s, &why))

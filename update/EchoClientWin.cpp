@@ -71,7 +71,7 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
 {
     IN_ADDR addr{};
     if (!parseAddress(host, &addr))
-        return echoNotSent(QStringLiteral("Not a numeric IPv4 address: \"%1\"").arg(host));
+        return echoNotNumeric(host);
     IcmpHandle icmp;
     Event done;
     if (icmp.h == INVALID_HANDLE_VALUE || !done.h)

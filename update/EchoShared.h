@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TerminalText.h"
 #include "update/Update.h"
 
 // What the echo clients of both systems share.
@@ -11,6 +12,12 @@ inline EchoReply echoNotSent(const QString &why)
     r.sent = false;
     r.error = why;
     return r;
+}
+
+// The answer for a host that is no numeric IPv4 address, quoted one short line at most.
+inline EchoReply echoNotNumeric(const QString &host)
+{
+    return echoNotSent(QStringLiteral("Not a numeric IPv4 address: %1").arg(quotedInput(host)));
 }
 
 // The host's bytes for the system's numeric IPv4 parser; empty when they cannot be one

@@ -57,7 +57,8 @@ struct UpdateResult
     UpdateOutcome outcome = UpdateOutcome::Failed;
     UpdateStep step = UpdateStep::Checking; // the one it ended in
     int messageIndex = -1; // 1036 not found, 1037 address error
-    QString error; // job file not written or updater not started: the reason
+    // Job file not written or updater not started, or the address refused before the test: the reason.
+    QString error;
     bool updaterFinished = false; // ended within the wait limit
     int updaterExitCode = -1;
 };
@@ -118,6 +119,10 @@ void PingReply(PingState &state, const EchoReply &reply);
 // or when the last attempt got no data. env.echo null: the system's client.
 bool Send_Ping(const QString &host, PingState &state, const UpdateEnvironment &env);
 
+// Why the device cannot be updated at this address (empty when it can): checked before
+// anything is compiled or sent. Blanks around the text are the echo client's business;
+// the subnet is the one ws's configuration gives the server.
+QString updateAddressError(const Workspace &ws, const QString &address);
 // Why no job can be built for this option (empty when one can).
 QString updateInputError(const Workspace &ws, int option);
 // Writes the updater's job file in ws.AppDir for this option (0, 1 or 2).

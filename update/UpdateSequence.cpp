@@ -1,5 +1,7 @@
 #include "update/Update.h"
 
+#include "base/TextRules.h"
+#include "core/ParGen.h"
 #include "core/Workspace.h"
 
 #include <QFileInfo>
@@ -34,6 +36,15 @@ void enter(UpdateResult &result, UpdateStep step, const UpdateEnvironment &env)
 
 } // namespace
 
+QString updateAddressError(const Workspace &ws, const QString &address)
+{
+    // No configuration, or a file that does not read, gives no subnet: the compile refuses the latter anyway.
+    std::optional<Ipv4Network> network;
+    if (ParGenData parGen; !ws.ParGenFile.isEmpty() && Load_ParGen(ws.ParGenFile, parGen).ok)
+        network = serverNetwork(parGen);
+    return deviceAddressError(trimLow(address), network);
+}
+
 UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option, bool readBack,
                                const UpdateEnvironment &env)
 {
@@ -41,6 +52,12 @@ UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option
     result.error = updateInputError(ws, option);
     if (!result.error.isEmpty())
         return result;
+    result.error = updateAddressError(ws, address);
+    if (!result.error.isEmpty()) {
+        result.outcome = UpdateOutcome::AddressError;
+        result.messageIndex = 1037;
+        return result;
+    }
 
     enter(result, UpdateStep::Testing, env);
     PingState ping;

@@ -308,7 +308,7 @@ int cmdHelp(CliContext &ctx)
     }
     const CliCommand *c = ctx.args.size() == 1 ? findCommand(ctx.args.first()) : nullptr;
     if (!c)
-        return usageError(ctx, QStringLiteral("unknown command \"%1\"").arg(ctx.args.join(u' ')));
+        return usageError(ctx, QStringLiteral("unknown command %1").arg(quotedInput(ctx.args.join(u' '))));
     ctx.out << commandHelp(ctx.program, *c);
     return ExitOk;
 }
@@ -341,7 +341,7 @@ int usageError(CliContext &ctx, const QString &error)
     ctx.err << ctx.program;
     if (ctx.command)
         ctx.err << " " << ctx.command->name;
-    ctx.err << ": " << error << "\n";
+    ctx.err << ": " << terminalText(error) << "\n"; // it may quote an argument
     if (ctx.command)
         ctx.err << "usage: " << synopsis(ctx.program, *ctx.command) << "\n";
     else
@@ -357,8 +357,9 @@ std::optional<int> prepareCommand(CliContext &ctx, QCommandLineParser &parser, c
 {
     ctx.command = args.isEmpty() ? nullptr : findCommand(args.first());
     if (!ctx.command)
-        return usageError(ctx, args.isEmpty() ? QStringLiteral("no command given")
-                                              : QStringLiteral("unknown command \"%1\"").arg(args.first()));
+        return usageError(ctx, args.isEmpty()
+                                   ? QStringLiteral("no command given")
+                                   : QStringLiteral("unknown command %1").arg(quotedInput(args.first())));
     if (asksForHelp(args.mid(1))) {
         ctx.out << commandHelp(ctx.program, *ctx.command);
         return ExitOk;
@@ -444,7 +445,7 @@ bool startAndOpen(CliContext &ctx, Workspace &ws, TextTable &texts, const QStrin
     startUp(ws, texts, ctx.appDir);
     if (openConfiguration(ws, name))
         return true;
-    ctx.err << "configuration not found: " << terminalText(name) << " (in "
+    ctx.err << "configuration not found: " << terminalText(elidedInput(name)) << " (in "
             << QDir::toNativeSeparators(ws.ProjectsDir) << ")\n";
     return false;
 }

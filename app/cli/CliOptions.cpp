@@ -2,6 +2,7 @@
 
 #include "app/cli/ConfigurationFiles.h"
 #include "base/FileWrite.h"
+#include "base/TerminalText.h"
 #include "base/Xml.h"
 #include "lint/VariableLint.h"
 
@@ -32,13 +33,13 @@ int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ctx.err << path << ": " << file.errorString() << "\n";
+        ctx.err << terminalText(path) << ": " << file.errorString() << "\n";
         return ExitUsage;
     }
     // A pipe or a device is read too (so /dev/stdin works), never past the limit.
     Result<QByteArray> read = readOpenFileBounded(file, XmlDocument::MaxFileSize);
     if (!read.ok) {
-        ctx.err << path << ": " << read.error << "\n";
+        ctx.err << terminalText(path) << ": " << read.error << "\n";
         return ExitFailed;
     }
     bytes = std::move(read.value);

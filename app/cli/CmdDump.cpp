@@ -1,5 +1,6 @@
 #include "app/cli/Cli.h"
 
+#include "base/TerminalText.h"
 #include "compiler/ImageDump.h"
 
 int cmdDump(CliContext &ctx)
@@ -8,7 +9,7 @@ int cmdDump(CliContext &ctx)
         return usageError(ctx, QStringLiteral("one file expected"));
     const ImageDumpResult dump = dumpImageFile(ctx.args.first());
     if (!dump.ok) {
-        ctx.err << ctx.args.first() << ": " << dump.error << "\n";
+        ctx.err << terminalText(ctx.args.first()) << ": " << dump.error << "\n";
         return ExitFailed;
     }
     for (const QString &line : dump.lines)

@@ -11,24 +11,23 @@ int cmdImportCert(CliContext &ctx)
     files.forChange = true;
     if (const int code = loadNamedConfiguration(ctx, "import-cert", ctx.args.first(), files); code != ExitOk)
         return code;
-    QList<TKnown_Cert_Row> added;
+    // Without --mnemonic, the subject's common name tells the rows apart.
+    std::optional<QString> mnemonic;
+    if (ctx.isSet(QStringLiteral("mnemonic")))
+        mnemonic = ctx.value(QStringLiteral("mnemonic"));
+    CertificateImport import;
     for (const QString &path : ctx.args.mid(1)) {
         QByteArray bytes;
         if (const int code = readInputFile(ctx, path, bytes); code != ExitOk)
             return code;
-        QStringList certificates;
-        if (const FileResult r = readPemCertificates(bytes, certificates); !r.ok) {
-            ctx.err << path << ": " << r.error << "\n";
+        if (const FileResult r = addPemFile(import, bytes, files.conf.knownCerts, mnemonic); !r.ok) {
+            ctx.err << terminalText(path) << ": " << terminalText(r.error) << "\n"; // it may quote a label
             return ExitFailed;
         }
-        // Without --mnemonic, the subject's common name tells the rows apart.
-        for (const QString &pem : certificates)
-            added.append({true, pem,
-                          ctx.isSet(QStringLiteral("mnemonic")) ? ctx.value(QStringLiteral("mnemonic"))
-                                                                : certificateCommonName(pem)});
     }
+    const QList<TKnown_Cert_Row> &added = import.added;
     QList<TKnown_Cert_Row> rows = files.conf.knownCerts;
-    if (const FileResult r = appendKnownCertificates(rows, added); !r.ok) {
+    if (const FileResult r = appendImport(rows, import); !r.ok) {
         ctx.err << terminalText(r.error) << "\n"; // it may quote a common name
         return ExitFailed;
     }

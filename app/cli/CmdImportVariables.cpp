@@ -1,5 +1,6 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConfigurationFiles.h"
+#include "base/TerminalText.h"
 #include "base/TextRules.h"
 #include "core/VariableCsv.h"
 
@@ -18,7 +19,7 @@ int cmdImportVariables(CliContext &ctx)
         return code;
     const Result<CsvVariables> read = checkedVariablesFromCsv(bytes, files.texts);
     if (!read.ok) {
-        ctx.err << path << ": " << read.error << "\n";
+        ctx.err << terminalText(path) << ": " << terminalText(read.error) << "\n"; // it may quote a cell
         return ExitFailed;
     }
     const QList<TIEC61850_Var_Row> &rows = read.value.rows;

@@ -1,5 +1,6 @@
 #include "app/cli/Cli.h"
 
+#include "base/TerminalText.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
@@ -26,11 +27,11 @@ bool parseUpdateArgs(const CliContext &ctx, UpdateArgs &u, QString &error)
     u.readBack = !ctx.isSet(QStringLiteral("no-read-back"));
     const QString v = ctx.value(QStringLiteral("option"));
     if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2"))
-        error = QStringLiteral("--option must be 0, 1 or 2, not \"%1\"").arg(v);
+        error = QStringLiteral("--option must be 0, 1 or 2, not %1").arg(quotedInput(v));
     else if (ctx.args.isEmpty())
         error = QStringLiteral("no configuration named");
     else if (ctx.args.size() > 1)
-        error = QStringLiteral("unexpected argument \"%1\"").arg(ctx.args.at(1));
+        error = QStringLiteral("unexpected argument %1").arg(quotedInput(ctx.args.at(1)));
     u.option = v.toInt();
     u.name = ctx.args.value(0);
     return error.isEmpty();
@@ -150,6 +151,12 @@ int cmdUpdate(CliContext &ctx)
     if (!startAndOpen(ctx, ws, texts, u.name))
         return ExitUsage;
 
+    // Refused before anything is compiled or sent.
+    if (const QString bad = updateAddressError(ws, u.address); !bad.isEmpty()) {
+        ctx.err << texts.text(1037) << ": " << terminalText(bad) << "\n";
+        return ExitAddress;
+    }
+
     Progress progress(ctx.out);
     CompiledImages images;
     const FileResult built = compileAndWriteImages(ws, images);
@@ -162,7 +169,7 @@ int cmdUpdate(CliContext &ctx)
                       .arg(images.bank1.size())
                       .arg(images.bank2.size())
                       .arg(bin));
-    progress.line(QStringLiteral("testing whether %1 answers").arg(u.address));
+    progress.line(QStringLiteral("testing whether %1 answers").arg(terminalText(u.address)));
 
     UpdateEnvironment env;
     env.waitLimitMs = updateWaitLimitMs();

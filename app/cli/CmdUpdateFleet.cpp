@@ -3,6 +3,7 @@
 #include "app/cli/Console.h"
 
 #include "base/FileWrite.h"
+#include "base/TerminalText.h"
 #include "core/Workspace.h"
 #include "fleet/FleetReport.h"
 #include "fleet/Preflight.h"
@@ -55,7 +56,7 @@ int readRows(CliContext &ctx, const FleetArgs &a, QList<FleetRow> &rows)
         return code;
     const Result<QList<FleetRow>> read = readFleetFile(bytes);
     if (!read.ok) {
-        ctx.err << a.file << ": " << read.error << "\n";
+        ctx.err << terminalText(a.file) << ": " << terminalText(read.error) << "\n";
         return ExitUsage;
     }
     rows = read.value;
@@ -65,7 +66,7 @@ int readRows(CliContext &ctx, const FleetArgs &a, QList<FleetRow> &rows)
         return code;
     const Result<QList<RetryKey>> failed = failedInReport(bytes);
     if (!failed.ok) {
-        ctx.err << a.retryFrom << ": " << failed.error << "\n";
+        ctx.err << terminalText(a.retryFrom) << ": " << terminalText(failed.error) << "\n";
         return ExitUsage;
     }
     rows = rowsToRetry(rows, failed.value);
@@ -107,7 +108,7 @@ public:
         ++m_done;
         m_failed += r.outcome != DeviceOutcome::Ok;
         clear();
-        m_out << deviceLine(r) << "\n";
+        m_out << terminalText(deviceLine(r)) << "\n";
         draw();
     }
     void waiting()
@@ -154,7 +155,7 @@ int summarise(CliContext &ctx, const QList<DeviceReport> &reports)
     }
     ctx.out << QStringLiteral("%1 of %2 devices ok").arg(ok).arg(reports.size()) << "\n";
     if (!notReached.isEmpty())
-        ctx.out << "not reached: " << notReached.join(QStringLiteral(", ")) << "\n";
+        ctx.out << "not reached: " << terminalText(notReached.join(QStringLiteral(", "))) << "\n";
     return ok == reports.size() ? int(ExitOk) : int(ExitFailed);
 }
 

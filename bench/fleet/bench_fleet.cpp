@@ -1,4 +1,5 @@
 #include "core/Workspace.h"
+#include "fleet/FleetFile.h"
 #include "fleet/Preflight.h"
 #include "text/TextTable.h"
 #include "update/Update.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
+
+#include <malloc.h>
 
 namespace {
 
@@ -118,7 +121,76 @@ void BM_FleetPerDevice(benchmark::State &state)
     state.counters["own_ms_per_device"] = (checksMs + runMs - updaterMs) / devices;
 }
 
+// A fleet file of rows devices, as a spreadsheet saves it: about 18 bytes a row.
+QByteArray fleetFile(int rows)
+{
+    QByteArray bytes = "Configuration,Address,Option,ReadBack\r\n";
+    for (int i = 0; i < rows; ++i)
+        bytes += "Plant" + QByteArray::number(i % 20) + ",10." + QByteArray::number(i / 62500) + '.'
+                 + QByteArray::number(i / 250 % 250) + '.' + QByteArray::number(i % 250 + 1) + ",2,Y\r\n";
+    return bytes;
+}
+
+long statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// How far the resident memory rose above where it was while run ran: free heap given
+// back first, so that run's memory is counted as it is touched, and the kernel's
+// high-water mark reset to now (clear_refs 5).
+template<typename F>
+long peakGrowthKb(F run)
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    const long before = statusKb("VmRSS:");
+    if (!run())
+        return -1;
+    return statusKb("VmHWM:") - before;
+}
+
+// The fleet file's reader, its peak memory beside the input's size (the ratio is the
+// figure: readers stay within ten times their input) and its time beside the yardstick
+// of decoding the same bytes as text, which every reader does first.
+void BM_FleetFileRead(benchmark::State &state)
+{
+    const QByteArray bytes = fleetFile(int(state.range(0)));
+    const long growth = peakGrowthKb([&bytes] { return readFleetFile(bytes).ok; });
+    std::vector<double> readMs, decodeMs;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(QString::fromUtf8(bytes).size());
+        decodeMs.push_back(ms(t));
+        t.restart();
+        const Result<QList<FleetRow>> read = readFleetFile(bytes);
+        readMs.push_back(ms(t));
+        if (!read.ok || read.value.size() != state.range(0)) {
+            state.SkipWithError("the file did not read");
+            return;
+        }
+        state.SetIterationTime(readMs.back() / 1000.0);
+    }
+    state.counters["input_kb"] = double(bytes.size()) / 1024.0;
+    state.counters["peak_kb"] = double(growth);
+    state.counters["peak_to_input"] = double(growth) * 1024.0 / double(bytes.size());
+    state.counters["decode_ms"] = median(decodeMs);
+    state.counters["time_to_decode"] = median(readMs) / median(decodeMs);
+}
+
 } // namespace
+
+BENCHMARK(BM_FleetFileRead)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Other work on the machine shows in single runs: the median of five is the figure.
 BENCHMARK(BM_FleetPerDevice)

@@ -145,9 +145,10 @@ void TestCliExchange::importOverTheReadLimitWritesNothing()
     tmp.write("list.csv", csv);
     const CliResult r = runIn(tmp, {"import-variables", kName, tmp.filePath("list.csv")});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.startsWith("IEC61850_Variables.xml would have ")
-                 && r.err.endsWith(" bytes, more than the 8388608 bytes the tool reads; nothing was written\n"),
-             r.err.constData());
+    QVERIFY2(
+        r.err.startsWith("IEC61850_Variables.xml would have ")
+            && r.err.endsWith(" bytes, more than the 8388608 bytes the tool reads; nothing was written\n"),
+        r.err.constData());
     QCOMPARE(tmp.read(kVariables), before);
     QCOMPARE(runIn(tmp, {"compile", kName}).exitCode, 0);
 }
@@ -181,7 +182,11 @@ void TestCliExchange::certificates()
          "ec.key: block 1 is a PRIVATE KEY, not a certificate\n"},
         {{certs.path("broken-key.pem")}, "broken-key.pem: block 1 is not a readable certificate\n"},
         {{tmp.filePath("typo.pem")}, "typo.pem: block 1 begins as CERTIFICATE but ends as CERTIFICAT\n"},
+        // Decoding stops past the free rows: the unreadable last block is never decoded.
+        {{tmp.filePath("many.pem")}, "; 21 more would pass the limit of 10\n"},
     };
+    tmp.write("many.pem", certs.text("ec-weak.pem").repeated(20).toUtf8()
+                              + "-----BEGIN CERTIFICATE-----\nbm90IERFUg==\n-----END CERTIFICATE-----\n");
     // A mistyped END line must not take the key behind it into the list.
     tmp.write("typo.pem", certs.text("ec.pem").replace("END CERTIFICATE", "END CERTIFICAT").toUtf8()
                               + certs.text("ec.key").toUtf8());

@@ -17,8 +17,12 @@ class TestCliOutput : public QObject
 private slots:
     void terminalText_data();
     void terminalText();
+    void elidedInput_data();
+    void elidedInput();
     void commandsEscape_data();
     void commandsEscape();
+    void namedPathsEscaped_data();
+    void namedPathsEscaped();
     void jsonStaysExact();
     void listOfUnreadableFolder();
 };
@@ -72,6 +76,30 @@ void TestCliOutput::terminalText()
     QCOMPARE(::terminalText(text), shown);
 }
 
+void TestCliOutput::elidedInput_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short") << "Plant"
+                           << "Plant";
+    QTest::newRow("80 characters") << QString(80, 'a') << QString(80, 'a');
+    QTest::newRow("81 characters") << QString(81, 'a') << QString(79, 'a') + "…";
+    QTest::newRow("8 MiB") << QString(8 << 20, 'a') << QString(79, 'a') + "…";
+    QTest::newRow("second line") << "one\ntwo"
+                                 << "one…";
+    QTest::newRow("CR") << "one\rtwo"
+                        << "one…";
+    QTest::newRow("never half an emoji") << QString(78, 'a') + "\U0001F600b" << QString(78, 'a') + "…";
+}
+
+void TestCliOutput::elidedInput()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(::elidedInput(text), shown);
+    QCOMPARE(quotedInput(text), '"' + shown + '"');
+}
+
 void TestCliOutput::commandsEscape_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -102,6 +130,27 @@ void TestCliOutput::commandsEscape()
         QVERIFY2(uchar(c) >= 0x20 || c == '\n', r.out.constData());
     QVERIFY(!r.out.contains("\xc2\x9b"));
     QVERIFY(!r.out.contains("\xe2\x80\xae"));
+}
+
+void TestCliOutput::namedPathsEscaped_data()
+{
+    QTest::addColumn<QStringList>("args");
+    const QString file = "no\x1b]0;owned\x07where";
+    QTest::newRow("dump") << QStringList{"dump", file + ".bin"};
+    QTest::newRow("import-variables") << QStringList{"import-variables", kName, file + ".csv"};
+    QTest::newRow("import-cert") << QStringList{"import-cert", kName, file + ".pem"};
+    QTest::newRow("update-fleet") << QStringList{"update-fleet", file + ".csv"};
+}
+
+// A file that is not there is named in the error, escaped like every other outside text.
+void TestCliOutput::namedPathsEscaped()
+{
+    QFETCH(QStringList, args);
+    TempWorkspace tmp;
+    tmp.makeConfiguration(kName);
+    const CliResult r = runIn(tmp, args);
+    QVERIFY(r.exitCode != 0);
+    QVERIFY2(r.err.contains("no\\x1b]0;owned\\x07where.") && !r.err.contains('\x1b'), r.err.constData());
 }
 
 void TestCliOutput::jsonStaysExact()

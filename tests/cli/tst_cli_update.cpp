@@ -119,15 +119,28 @@ void TestCliUpdate::compileFails()
 void TestCliUpdate::addressError_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("not an address") << "not-an-address";
-    QTest::newRow("octet too large") << "999.1.1.1";
-    QTest::newRow("empty") << "";
+    QTest::addColumn<QByteArray>("why");
+    QTest::newRow("not an address") << "not-an-address" << QByteArray("\"not-an-address\" is not a numeric");
+    QTest::newRow("octet too large") << "999.1.1.1" << QByteArray("\"999.1.1.1\" is not a numeric");
+    QTest::newRow("empty") << "" << QByteArray("\"\" is not a numeric");
+    QTest::newRow("this network") << "0.0.0.0" << QByteArray("0.0.0.0/8");
+    QTest::newRow("limited broadcast") << "255.255.255.255" << QByteArray("the broadcast address");
+    QTest::newRow("multicast") << "224.0.0.1" << QByteArray("multicast");
+    QTest::newRow("reserved") << "240.0.0.1" << QByteArray("240.0.0.0/4");
+    // The configuration's server is 10.168.0.10/24.
+    QTest::newRow("the subnet's network")
+        << "10.168.0.0" << QByteArray("the network address of the configured subnet 10.168.0.0/24");
+    QTest::newRow("the subnet's broadcast") << "10.168.0.255" << QByteArray("the broadcast address of the");
+    QTest::newRow("escape sequence") << "1.2.3.4\x1b[2J\x1b]0;owned\x07x"
+                                     << QByteArray("\"1.2.3.4\\x1b[2J\\x1b]0;owned\\x07x\" is not");
+    QTest::newRow("long") << "1" + QString(100000, '2') << "\"1" + QByteArray(78, '2') + "…\" is not";
 }
 
-// The client rejects these before sending anything: no traffic, no wait.
+// Refused before anything is compiled or sent: no traffic, no wait, no image.
 void TestCliUpdate::addressError()
 {
     QFETCH(QString, address);
+    QFETCH(QByteArray, why);
     TempWorkspace tmp;
     prepare(tmp);
     installFakeUpdater(tmp.path());
@@ -136,8 +149,11 @@ void TestCliUpdate::addressError()
     const CliResult r = runIn(tmp, {"update", kName, "--address", address});
     QCOMPARE(r.exitCode, 4);
     QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
-    QVERIFY2(r.err.contains("Error!!! Check the Ip Address"), r.err.constData());
-    QVERIFY(r.out.contains("compiled: bank1.bin 2048 bytes, bank2.bin 1116 bytes"));
+    QVERIFY2(r.err.startsWith("Error!!! Check the Ip Address: ") && r.err.contains(why) && r.err.size() < 300
+                 && !r.err.contains('\x1b'),
+             r.err.left(400).constData());
+    QVERIFY(!r.out.contains("compiled"));
+    QVERIFY(!QFileInfo::exists(tmp.filePath("PROJECTS/" + kName + "/bin/bank1.bin")));
     QVERIFY(!QFileInfo::exists(jobFilePath(tmp.path())));
     QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
     verifySettingsUntouched(tmp);

@@ -1,7 +1,9 @@
 #include "FleetFixture.h"
 #include "ManualClock.h"
 
+#include "base/TextRules.h"
 #include "compiler/Compiler.h"
+#include "core/ParGen.h"
 #include "core/Workspace.h"
 #include "fleet/FleetReport.h"
 #include "fleet/Preflight.h"
@@ -18,6 +20,8 @@ class TestFleet : public QObject
     Q_OBJECT
 
 private slots:
+    void deviceAddress_data();
+    void deviceAddress();
     void readFile_data();
     void readFile();
     void refuseFile_data();
@@ -75,6 +79,64 @@ QString hex(const QString &path)
 
 } // namespace
 
+void TestFleet::deviceAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("server"); // the configuration's address and mask
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("why"); // in the reason; empty: accepted
+    const QString ip = "10.1.2.3";
+    const QString mask = "255.255.0.0";
+    QTest::newRow("loopback") << "127.0.0.1" << ip << mask << "";
+    QTest::newRow("host of the subnet") << "10.1.0.1" << ip << mask << "";
+    QTest::newRow("this network") << "0.0.0.0" << ip << mask << "0.0.0.0/8";
+    QTest::newRow("in 0.0.0.0/8") << "0.1.2.3" << ip << mask << "0.0.0.0/8";
+    QTest::newRow("limited broadcast") << "255.255.255.255" << ip << mask << "the broadcast address";
+    QTest::newRow("multicast, first") << "224.0.0.1" << ip << mask << "multicast";
+    QTest::newRow("multicast, last") << "239.255.255.255" << ip << mask << "multicast";
+    QTest::newRow("reserved") << "240.0.0.1" << ip << mask << "240.0.0.0/4";
+    QTest::newRow("network of the subnet")
+        << "10.1.0.0" << ip << mask << "the network address of the configured subnet 10.1.0.0/16";
+    QTest::newRow("broadcast of the subnet")
+        << "10.1.255.255" << ip << mask << "the broadcast address of the configured subnet 10.1.0.0/16";
+    QTest::newRow("server octets as the compiler reads them")
+        << "10.1.0.0"
+        << "+10.01.2.3" << mask << "the network address";
+    QTest::newRow("another subnet's network") << "10.2.0.0" << ip << mask << "";
+    // /31 and /32 have no network or broadcast address of their own; a mask that is
+    // not contiguous ones is no subnet at all.
+    QTest::newRow("/31") << "10.1.2.2" << ip << "255.255.255.254"
+                         << "";
+    QTest::newRow("/32") << "10.1.2.3" << ip << "255.255.255.255"
+                         << "";
+    QTest::newRow("holes in the mask") << "10.1.0.0" << ip << "255.0.255.0"
+                                       << "";
+    QTest::newRow("/30") << "10.1.2.0" << ip << "255.255.255.252"
+                         << "the network address";
+    QTest::newRow("/0 refuses only the rest") << "10.1.2.0" << ip << "0.0.0.0"
+                                              << "";
+    QTest::newRow("not numeric") << "gateway.local" << ip << mask << "\"gateway.local\" is not a numeric";
+    QTest::newRow("blanks") << " 10.1.0.1" << ip << mask << "is not a numeric";
+}
+
+// Pure: nothing is sent to any of these.
+void TestFleet::deviceAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, server);
+    QFETCH(QString, mask);
+    QFETCH(QString, why);
+    ParGenData p = defaultParGen();
+    const QStringList s = server.split('.');
+    const QStringList m = mask.split('.');
+    p.IEC61850_Server_IP1 = s[0], p.IEC61850_Server_IP2 = s[1], p.IEC61850_Server_IP3 = s[2],
+    p.IEC61850_Server_IP4 = s[3];
+    p.IEC61850_Server_SM1 = m[0], p.IEC61850_Server_SM2 = m[1], p.IEC61850_Server_SM3 = m[2],
+    p.IEC61850_Server_SM4 = m[3];
+    const QString reason = deviceAddressError(address, serverNetwork(p));
+    QVERIFY2(why.isEmpty() ? reason.isEmpty() : reason.contains(why), qPrintable(reason));
+}
+
 void TestFleet::readFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -128,6 +190,25 @@ void TestFleet::refuseFile_data()
                                     << "line 1: unknown column \"Port\"";
     QTest::newRow("open quote") << head + "\"Plant,127.0.0.1,0,Y\n"
                                 << "line 2: a quoted field is not closed";
+    QTest::newRow("this network") << head + "Plant,0.0.0.0,,\n"
+                                  << "line 2: 0.0.0.0 is in 0.0.0.0/8";
+    QTest::newRow("limited broadcast") << head + "Plant,127.0.0.1,,\nPlant,255.255.255.255,,\n"
+                                       << "line 3: 255.255.255.255 is the broadcast address";
+    QTest::newRow("multicast") << head + "Plant,224.0.0.1,,\n"
+                               << "line 2: 224.0.0.1 is a multicast address";
+    QTest::newRow("reserved") << head + "Plant,240.0.0.1,,\n"
+                              << "line 2: 240.0.0.1 is in the reserved 240.0.0.0/4";
+    // Dropped on the way, a NUL would turn the cell into another one.
+    QTest::newRow("NUL in the address")
+        << head + QByteArrayLiteral("Plant,127.0.0.1\0,,\n") << "line 2: a cell holds a NUL character";
+    QTest::newRow("NUL in the name") << head + "Plant,127.0.0.1,,\n"
+                                            + QByteArrayLiteral("Pl\0ant,127.0.0.2,,\n")
+                                     << "line 3: a cell holds a NUL character";
+    QTest::newRow("long address shown elided")
+        << head + "Plant,1" + QByteArray(8 << 20, '2') + ",,\n"
+        << "line 2: \"1" + QString(78, '2') + "…\" is not a numeric IPv4 address";
+    QTest::newRow("address's second line left out") << head + "Plant,\"1.2.3.4\n\x1b[2J\",,\n"
+                                                    << "line 2: \"1.2.3.4…\" is not";
     QTest::newRow("no device") << head << "the file lists no device";
     QTest::newRow("empty") << QByteArray() << "the file has no header row";
 }
@@ -138,7 +219,7 @@ void TestFleet::refuseFile()
     QFETCH(QString, error);
     const Result<Rows> read = readFleetFile(bytes);
     QVERIFY(!read.ok);
-    QVERIFY2(read.error.startsWith(error), qPrintable(read.error));
+    QVERIFY2(read.error.startsWith(error) && read.error.size() < 200, qPrintable(read.error.left(300)));
 }
 
 void TestFleet::preflight_data()
@@ -170,6 +251,21 @@ void TestFleet::preflight_data()
     QTest::newRow("no such configuration")
         << Rows{row(2, "Nope", "127.0.0.1")} << false << QStringList{"refused"}
         << "error: configuration not found: Nope";
+    // Plant's server is 127.0.0.1/8.
+    QTest::newRow("the broadcast address of the server's subnet")
+        << Rows{row(2, "Plant", "127.255.255.255")} << false << QStringList{"refused"}
+        << "error: 127.255.255.255 is the broadcast address of the configured subnet 127.0.0.0/8";
+    QTest::newRow("its network address, from the window")
+        << Rows{row(0, "Plant", "127.0.0.0")} << false << QStringList{"refused"}
+        << "error: 127.0.0.0 is the network address";
+    QTest::newRow("cells escaped") << Rows{row(2, "\x1b]0;owned\x07", "127.0.0.1\x1b[2J")} << false
+                                   << QStringList{"refused"}
+                                   << "   2  127.0.0.1\\x1b[2J  \\x1b]0;owned\\x07  0       refused\n"
+                                      "      error: configuration not found: \\x1b]0;owned\\x07\n"
+                                      "      error: \"127.0.0.1\\x1b[2J\" is not a numeric IPv4 address\n";
+    QTest::newRow("a long name shown as one short line")
+        << Rows{row(2, QString(100000, 'n') + "\nx", "127.0.0.1")} << false << QStringList{"refused"}
+        << "error: configuration not found: " + QString(79, 'n') + "…\n";
 }
 
 void TestFleet::preflight()
@@ -187,7 +283,8 @@ void TestFleet::preflight()
         got << verdictText(c.verdict);
     QCOMPARE(got, verdicts);
     const QString table = preflightTable(rows, checks);
-    QVERIFY2(table.contains(finding), qPrintable(table));
+    QVERIFY2(table.contains(finding), qPrintable(table.left(2000)));
+    QVERIFY(table.size() < 1000 && !table.contains(u'\x1b'));
     QCOMPARE(anyRefused(checks), verdicts.contains("refused"));
     QVERIFY(fakeUpdaterRuns(s.tmp.path()).isEmpty());
     QVERIFY(!QFileInfo::exists(jobFilePath(s.tmp.path())));

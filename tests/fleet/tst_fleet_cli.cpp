@@ -69,6 +69,11 @@ void TestFleetCli::usage_data()
     QTest::newRow("bad row") << QStringList{"fleet.csv"}
                              << QByteArray("Configuration,Address\nPlant,127.0.0.1\nPlant,localhost\n")
                              << QByteArray("fleet.csv: line 3: \"localhost\" is not a numeric IPv4 address");
+    QTest::newRow("a named file's escape sequence")
+        << QStringList{"no\x1b[2Jwhere.csv"} << kFleet << QByteArray("no\\x1b[2Jwhere.csv: ");
+    QTest::newRow("a cell's escape sequence")
+        << QStringList{"fleet.csv"} << QByteArray("Configuration,Address\nPlant,1.2.3.4\x1b[2J\n")
+        << QByteArray("fleet.csv: line 2: \"1.2.3.4\\x1b[2J\" is not a numeric IPv4 address");
     QTest::newRow("retry from a bad report") << QStringList{"fleet.csv", "--retry-failed", "fleet.csv"}
                                              << kFleet << QByteArray("line 1: no column \"Outcome\"");
 }
@@ -86,7 +91,7 @@ void TestFleetCli::usage()
             a = tmp.filePath(a);
     const CliResult r = runIn(tmp, QStringList{"update-fleet"} + args);
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains(reason), r.err.constData());
+    QVERIFY2(r.err.contains(reason) && !r.err.contains('\x1b'), r.err.constData());
     QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
     QCOMPARE(tmp.read("fleet.csv"), fleet);
 }

@@ -71,6 +71,8 @@ private slots:
     void choicesKeptOnlyAfterPassedTest();
     void failedTestStoresNothing_data();
     void failedTestStoresNothing();
+    void refusedAddressIsNotSent_data();
+    void refusedAddressIsNotSent();
     void updaterNotStartedIsReported();
     void waitTakesNoInput();
     void statusSaysHowItEnded_data();
@@ -216,6 +218,34 @@ void TestBoot::failedTestStoresNothing()
     QVERIFY(fakeUpdaterRuns(f.ws.AppDir).isEmpty());
     for (const QString &host : echo.hosts)
         QVERIFY(host.startsWith(QStringLiteral("127.0.0.1")));
+}
+
+void TestBoot::refusedAddressIsNotSent_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("this network") << "0.0.0.0";
+    QTest::newRow("multicast") << "224.0.0.1";
+    QTest::newRow("limited broadcast") << "255.255.255.255";
+}
+
+// A device would answer, but no echo goes to an address no device can have.
+void TestBoot::refusedAddressIsNotSent()
+{
+    QFETCH(QString, address);
+    BootFixture f;
+    installFakeUpdater(f.ws.AppDir);
+    ScriptedEcho echo = ScriptedEcho::answering();
+    f.boot->setEchoClient(&echo);
+    f.boot->show();
+    for (int i = 1; i <= 4; ++i)
+        f.ip(i)->clear();
+    QTest::keyClicks(f.ip(1), address);
+    MessageLog log;
+    f.clickUpdate();
+    QCOMPARE(log.texts(), QStringList{"Error!!! Check the Ip Address"});
+    QVERIFY(echo.hosts.isEmpty());
+    QVERIFY(!QFile::exists(f.jobFile()));
+    QVERIFY(fakeUpdaterRuns(f.ws.AppDir).isEmpty());
 }
 
 void TestBoot::updaterNotStartedIsReported()

@@ -1,6 +1,7 @@
 #include "FakeUpdater.h"
 #include "ScriptedEcho.h"
 #include "TestSupport.h"
+#include "core/ParGen.h"
 #include "core/Workspace.h"
 #include "update/Update.h"
 
@@ -23,6 +24,8 @@ private slots:
     void sequenceStarted();
     void sequenceFailedTest_data();
     void sequenceFailedTest();
+    void sequenceRefusesAddress_data();
+    void sequenceRefusesAddress();
     void sequenceJobNotWritten();
     void sequenceUpdaterMissing();
     void systemWideUpdaterAndFirmware_data();
@@ -170,6 +173,41 @@ void TestUpdateLaunch::sequenceFailedTest()
     QTEST(int(r.outcome), "outcome");
     QTEST(r.messageIndex, "message");
     QCOMPARE(f.steps, QList<int>{int(UpdateStep::Testing)});
+    QVERIFY(f.untouched());
+}
+
+void TestUpdateLaunch::sequenceRefusesAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("this network") << "0.0.0.0"
+                                  << "0.0.0.0/8";
+    QTest::newRow("multicast") << "224.0.0.1"
+                               << "multicast";
+    QTest::newRow("the configuration's broadcast") << " 10.1.255.255 "
+                                                   << "subnet 10.1.0.0/16";
+    QTest::newRow("a name") << "localhost"
+                            << "not a numeric IPv4 address";
+}
+
+// The echo client is asked nothing: the address is judged first.
+void TestUpdateLaunch::sequenceRefusesAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, why);
+    Fixture f;
+    installFakeUpdater(f.ws.AppDir);
+    ParGenData p = defaultParGen();
+    p.IEC61850_Server_IP1 = "10", p.IEC61850_Server_IP2 = "1";
+    p.IEC61850_Server_SM3 = "0";
+    f.ws.ParGenFile = f.ws.ProjectDir + "/ParGen.xml";
+    QVERIFY(Save_ParGen(f.ws.ParGenFile, p).ok);
+    const UpdateResult r = runUpdateSequence(f.ws, address, 2, true, f.env);
+    QCOMPARE(r.outcome, UpdateOutcome::AddressError);
+    QCOMPARE(r.messageIndex, 1037);
+    QVERIFY2(r.error.contains(why), qPrintable(r.error));
+    QVERIFY(f.steps.isEmpty());
+    QVERIFY(f.echo.hosts.isEmpty());
     QVERIFY(f.untouched());
 }
 

@@ -153,6 +153,7 @@ void TestUpdatePing::systemClientRefusesNonNumericHosts_data()
     QTest::newRow("octet above 255") << "127.0.0.256";
     QTest::newRow("empty") << "";
     QTest::newRow("embedded nul") << QString::fromUtf8("127.0.0.1\0x", 11);
+    QTest::newRow("8 MiB") << QString(8 << 20, '1');
 }
 
 void TestUpdatePing::systemClientRefusesNonNumericHosts()
@@ -163,7 +164,7 @@ void TestUpdatePing::systemClientRefusesNonNumericHosts()
     t.start();
     const EchoReply reply = client->echo(host, QByteArrayLiteral("abc"), 400);
     QVERIFY(!reply.sent);
-    QVERIFY(!reply.error.isEmpty());
+    QVERIFY(!reply.error.isEmpty() && reply.error.size() < 200); // the host one short line at most
     QVERIFY(t.elapsed() < 200); // no lookup, no wait
 }
 
