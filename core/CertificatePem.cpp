@@ -66,6 +66,8 @@ std::optional<QByteArray> boundaryLabel(QByteArrayView line, QByteArrayView kind
     return line.sliced(5 + kind.size(), line.size() - 10 - kind.size()).toByteArray();
 }
 
+const QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+
 bool looksLikeBoundary(QByteArrayView line)
 {
     return line.contains(QByteArrayView("-----BEGIN")) || line.contains(QByteArrayView("-----END"));
@@ -80,18 +82,23 @@ Result<QList<PemBlock>> readPemBlocks(const QByteArray &bytes)
     std::optional<QByteArray> open;
     qsizetype openStart = 0;
     int lineNumber = 0;
+    // libcrypto skips a UTF-8 byte-order mark at the start of the first line it reads for a block.
+    bool firstLineOfBlock = true;
     for (qsizetype pos = 0; pos < bytes.size();) {
         qsizetype lineEnd = bytes.indexOf('\n', pos);
         if (lineEnd < 0)
             lineEnd = bytes.size();
         const qsizetype next = qMin(lineEnd + 1, bytes.size());
-        const QByteArrayView line = trimmedLine(QByteArrayView(bytes).sliced(pos, lineEnd - pos));
+        QByteArrayView line = trimmedLine(QByteArrayView(bytes).sliced(pos, lineEnd - pos));
+        const qsizetype mark = !open && firstLineOfBlock && line.startsWith(kByteOrderMark) ? 3 : 0;
+        line = line.sliced(mark);
+        firstLineOfBlock = false;
         ++lineNumber;
         const int number = int(blocks.size()) + 1;
         if (!open) {
             if (const auto label = boundaryLabel(line, "BEGIN ")) {
                 open = label;
-                openStart = pos;
+                openStart = pos + mark;
             } else if (looksLikeBoundary(line)) {
                 return Result<QList<PemBlock>>::failure(
                     QStringLiteral("line %1 looks like PEM but is outside any block").arg(lineNumber));
@@ -104,6 +111,7 @@ Result<QList<PemBlock>> readPemBlocks(const QByteArray &bytes)
                                                                  elidedInput(QString::fromLatin1(*end))));
             blocks.append({*open, bytes.mid(openStart, next - openStart)});
             open.reset();
+            firstLineOfBlock = true;
         } else if (looksLikeBoundary(line)) {
             return Result<QList<PemBlock>>::failure(QStringLiteral("block %1 has no END line").arg(number));
         }

@@ -84,3 +84,79 @@ QString commonName(X509 *cert)
     OPENSSL_free(utf8);
     return text;
 }
+
+namespace {
+
+quint64 integer(const ASN1_INTEGER *value)
+{
+    uint64_t v = 0;
+    // A negative or oversized count reads as the largest, which the bounds refuse.
+    return value && ASN1_INTEGER_get_uint64(&v, value) ? quint64(v) : ~quint64(0);
+}
+
+template<typename T>
+std::unique_ptr<T, void (*)(T *)> unpacked(const X509_ALGOR *algorithm, const ASN1_ITEM *item,
+                                           void (*release)(T *))
+{
+    const void *value = nullptr;
+    int type = V_ASN1_UNDEF;
+    X509_ALGOR_get0(nullptr, &type, &value, algorithm);
+    T *parsed = type == V_ASN1_SEQUENCE
+                    ? static_cast<T *>(ASN1_item_unpack(static_cast<const ASN1_STRING *>(value), item))
+                    : nullptr;
+    return {parsed, release};
+}
+
+int algorithmNid(const X509_ALGOR *algorithm)
+{
+    const ASN1_OBJECT *oid = nullptr;
+    X509_ALGOR_get0(&oid, nullptr, nullptr, algorithm);
+    return OBJ_obj2nid(oid);
+}
+
+} // namespace
+
+std::unique_ptr<KeyDerivation> encryptedKeyDerivation(const QByteArray &pemBlock)
+{
+    const BioPtr bio = memoryBio(pemBlock);
+    char *name = nullptr, *header = nullptr;
+    unsigned char *data = nullptr;
+    long length = 0;
+    const bool read = PEM_read_bio(bio.get(), &name, &header, &data, &length) == 1;
+    const bool pkcs8 = read && qstrcmp(name, "ENCRYPTED PRIVATE KEY") == 0;
+    const unsigned char *cursor = data;
+    std::unique_ptr<X509_SIG, OpenSslFree> sig(pkcs8 ? d2i_X509_SIG(nullptr, &cursor, length) : nullptr);
+    OPENSSL_free(name);
+    OPENSSL_free(header);
+    OPENSSL_free(data);
+    ERR_clear_error();
+    if (!sig)
+        return nullptr;
+    const X509_ALGOR *algorithm = nullptr;
+    X509_SIG_get0(sig.get(), &algorithm, nullptr);
+    auto result = std::make_unique<KeyDerivation>();
+    if (algorithmNid(algorithm) != NID_pbes2) {
+        const auto pbe = unpacked<PBEPARAM>(algorithm, ASN1_ITEM_rptr(PBEPARAM), PBEPARAM_free);
+        if (!pbe)
+            return nullptr;
+        *result = {QStringLiteral("PBE"), integer(pbe->iter)};
+        return result;
+    }
+    const auto pbes2 = unpacked<PBE2PARAM>(algorithm, ASN1_ITEM_rptr(PBE2PARAM), PBE2PARAM_free);
+    if (!pbes2 || !pbes2->keyfunc)
+        return nullptr;
+    if (algorithmNid(pbes2->keyfunc) == NID_id_scrypt) {
+        const auto s =
+            unpacked<SCRYPT_PARAMS>(pbes2->keyfunc, ASN1_ITEM_rptr(SCRYPT_PARAMS), SCRYPT_PARAMS_free);
+        if (!s)
+            return nullptr;
+        *result = {QStringLiteral("scrypt"), 0, integer(s->costParameter), integer(s->blockSize),
+                   integer(s->parallelizationParameter)};
+        return result;
+    }
+    const auto kdf = unpacked<PBKDF2PARAM>(pbes2->keyfunc, ASN1_ITEM_rptr(PBKDF2PARAM), PBKDF2PARAM_free);
+    if (!kdf)
+        return nullptr;
+    *result = {QStringLiteral("PBKDF2"), integer(kdf->iter)};
+    return result;
+}

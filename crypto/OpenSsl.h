@@ -19,6 +19,8 @@ struct OpenSslFree
     void operator()(X509_STORE *p) const { X509_STORE_free(p); }
     void operator()(X509_STORE_CTX *p) const { X509_STORE_CTX_free(p); }
     void operator()(STACK_OF(X509) * p) const { sk_X509_free(p); }
+    void operator()(EVP_PKEY_CTX *p) const { EVP_PKEY_CTX_free(p); }
+    void operator()(X509_SIG *p) const { X509_SIG_free(p); }
 };
 using X509Ptr = std::unique_ptr<X509, OpenSslFree>;
 using PKeyPtr = std::unique_ptr<EVP_PKEY, OpenSslFree>;
@@ -39,3 +41,14 @@ QString commonName(X509 *cert);
 // The validity period in UTC; invalid for a date libcrypto cannot read.
 QDateTime certificateStart(X509 *cert);
 QDateTime certificateExpiry(X509 *cert);
+
+// The work an ENCRYPTED PRIVATE KEY's password derivation asks for, read from its parameters
+// without deriving anything: its PBKDF2 (or PKCS#5 v1, PKCS#12) iteration count, or its scrypt
+// N, r and p. Null for another text, which costs no more than its own decryption.
+struct KeyDerivation
+{
+    QString function; // "PBKDF2", "scrypt", "PBE"
+    quint64 iterations = 0; // PBKDF2 and PBE
+    quint64 n = 0, r = 0, p = 0; // scrypt
+};
+std::unique_ptr<KeyDerivation> encryptedKeyDerivation(const QByteArray &pemBlock);

@@ -46,6 +46,12 @@ void TestCertificatePem::files_data()
         << QStringList{"@server.pem~x509"} << QStringList{"server.pem"} << "";
     QTest::newRow("TRUSTED CERTIFICATE, stored as CERTIFICATE")
         << QStringList{"@root-trusted.pem"} << QStringList{"root.pem"} << "";
+    // libcrypto skips a byte-order mark where it starts reading a block, and only there.
+    QTest::newRow("byte-order marks before each block")
+        << QStringList{"@server.pem~bom", "@root.pem~bom"} << QStringList{"server.pem", "root.pem"} << "";
+    QTest::newRow("two byte-order marks")
+        << QStringList{QString(QChar(0xFEFF)), "@server.pem~bom"} << QStringList()
+        << "line 1 looks like PEM but is outside any block";
     QTest::newRow("empty") << QStringList{""} << QStringList() << "no PEM certificate in the file";
     QTest::newRow("a key") << QStringList{server, "@server.key"} << QStringList()
                            << "block 2 is a PRIVATE KEY, not a certificate";

@@ -23,7 +23,11 @@ private:
 
 namespace {
 
-enum class At { Now, BeforeServer, NearServerExpiry, AfterServer };
+enum class At { Now, BeforeServer, NearServerExpiry, AfterServer, AtServerExpiry, InTwoMonths };
+
+// Which of the openssl command's verdicts a row holds lint to: the chain's (openssl verify as a
+// TLS client), the key's (openssl pkey -check), each enabled known row's as a peer.
+enum Judge { NoJudge = 0, ChainJudge = 1, KeyJudge = 2, PeerJudge = 4 };
 
 // Fixture texts (TestCertificates::resolve); "+" joins several.
 QString resolve(const TestCertificates &certs, const QString &names)
@@ -57,7 +61,7 @@ FileResult writeKnownList(const QString &path, const TestCertificates &certs, co
 // rest as untrusted chain, the root field as the only trust anchors.
 bool opensslVerifies(const QString &dir, const QString &server, const QString &root, const QDateTime &at)
 {
-    const qsizetype second = server.indexOf(QStringLiteral("-----BEGIN"), 1);
+    const qsizetype second = server.indexOf(QStringLiteral("-----BEGIN"), server.indexOf(u'-') + 1);
     const auto write = [&](const QString &name, const QString &text) {
         QFile f(dir + u'/' + name);
         return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0;
@@ -84,6 +88,29 @@ bool opensslVerifies(const QString &dir, const QString &server, const QString &r
     return runOpenssl(dir, args << "leaf.pem");
 }
 
+bool writeFile(const QString &path, const QString &text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0;
+}
+
+// openssl pkey -check: the key opens and its parts fit together.
+bool opensslChecksKey(const QString &dir, const QString &key, const QString &password)
+{
+    return writeFile(dir + "/check.key", key)
+           && runOpenssl(dir,
+                         {"pkey", "-check", "-noout", "-in", "check.key", "-passin", "pass:" + password});
+}
+
+// openssl's verdict on a client presenting the certificate to a server that pins it.
+bool opensslAcceptsPeer(const QString &dir, const QString &cert, const QDateTime &at)
+{
+    return writeFile(dir + "/peer.pem", cert)
+           && runOpenssl(dir, {"verify", "-no-CApath", "-no-CAstore", "-partial_chain", "-CAfile", "peer.pem",
+                               "-purpose", "sslclient", "-auth_level", "2", "-attime",
+                               QString::number(at.toSecsSinceEpoch()), "peer.pem"});
+}
+
 } // namespace
 
 void TestCertificateLint::initTestCase()
@@ -101,7 +128,7 @@ void TestCertificateLint::findings_data()
     QTest::addColumn<bool>("knownOn");
     QTest::addColumn<QStringList>("known"); // "ENABLE|CERTIFICATE"
     QTest::addColumn<At>("at");
-    QTest::addColumn<bool>("judge"); // whether openssl verify's verdict is lint's
+    QTest::addColumn<int>("judge"); // Judge: the openssl verdicts that are lint's (true: the chain's)
     // "S " serious, "W " warning; {start}, {expiry}: the server's dates, {rootStart} the root's.
     QTest::addColumn<QStringList>("expected");
 
@@ -113,11 +140,11 @@ void TestCertificateLint::findings_data()
                   WR = "W ParGen.xml: TLS_Server_Root_Certificate: ", WK = "W ParGen.xml: TLS_Server_Key: ";
     const QStringList none;
     auto row = [&](const char *name, bool tls, const QString &s, const QString &r, const QString &k,
-                   const QString &password, bool judge, const QStringList &expected, At at = At::Now) {
+                   const QString &password, int judge, const QStringList &expected, At at = At::Now) {
         QTest::newRow(name) << tls << s << r << k << password << false << none << at << judge << expected;
     };
 
-    row("a matching set", true, server, root, encKey, "secret", true, {});
+    row("a matching set", true, server, root, encKey, "secret", ChainJudge | KeyJudge, {});
     row("unencrypted key, password unused", true, server, root, key, "secret", true, {});
     row("TLS off, nothing set", false, "", " ", "", "", false, {});
     row("TLS on, nothing set", true, "", " ", "", "", false,
@@ -138,10 +165,12 @@ void TestCertificateLint::findings_data()
     row("not yet valid", true, server, root, key, "", true,
         {S + "not valid before {start}", R + "not valid before {rootStart}"}, At::BeforeServer);
     // openssl verify accepts what expires within the month; lint warns ahead.
-    row("expiring within 30 days", true, server, root, key, "", false,
+    row("expiring within 30 days", true, server, root, key, "", true,
         {"W ParGen.xml: TLS_Server_Server_Certificate: expires on {expiry}, within 30 days"},
         At::NearServerExpiry);
     row("expired", true, server, root, key, "", true, {S + "expired on {expiry}"}, At::AfterServer);
+    row("expired at its notAfter itself", true, server, root, key, "", true, {S + "expired on {expiry}"},
+        At::AtServerExpiry);
     for (const QString &k : {encKey, tradEncKey}) {
         const QByteArray form = k == encKey ? "PKCS#8" : "traditional";
         row(("wrong key password, " + form).constData(), true, server, root, k, "Secret", true,
@@ -160,13 +189,59 @@ void TestCertificateLint::findings_data()
         {S + "not signed by the root certificate"});
     row("EC pair, self-signed", true, "@ec.pem", "@ec.pem", "@ec.key", "", true, {});
     row("EC key stored without its public point", true, "@ec.pem", "@ec.pem", "@ec-nopub.key", "", true, {});
+    const QString weak = " is RSA 1024, weaker than the 112-bit security TLS peers require";
     row("RSA 1024", true, "@weak.pem", "@weak.pem", "@weak.key", "", true,
-        {WS + "its public key is RSA 1024, weaker than RSA 2048",
-         WR + "its public key is RSA 1024, weaker than RSA 2048",
-         WK + "the private key is RSA 1024, weaker than RSA 2048"});
-    row("EC 224", false, "@ec-weak.pem", "", "@ec-weak.key", "", false,
-        {WS + "its public key is EC 224, weaker than EC 256",
-         WK + "the private key is EC 224, weaker than EC 256"});
+        {S + "its public key" + weak, R + "its public key" + weak, K + "the private key" + weak});
+    // 112 bits, what security level 2 asks for.
+    row("RSA 2047", true, "@rsa2047.pem", "@rsa2047.pem", "@rsa2047.key", "", true, {});
+    row("EC 224: strong enough, but on a curve peers do not offer", false, "@ec-weak.pem", "", "@ec-weak.key",
+        "", false,
+        {WS + "its public key uses the curve secp224r1, which TLS 1.2 and 1.3 peers do not offer",
+         WK + "the private key uses the curve secp224r1, which TLS 1.2 and 1.3 peers do not offer"});
+    row("X25519 server key", true, "@x25519.pem", root, "@x25519.key", "", false,
+        {S + "its public key is X25519, a type TLS 1.2 and 1.3 peers cannot authenticate with",
+         K + "the private key is X25519, a type TLS 1.2 and 1.3 peers cannot authenticate with"});
+    // Only the server's own key meets the peer's list of curves.
+    row("intermediate on secp256k1, root on brainpoolP384r1", true, "@ec-leaf.pem+@k1-inter.pem",
+        "@bp-root.pem", "@ec.key", "", true, {});
+    for (const char *k : {"rsa-bad-prime", "rsa-bad-d", "rsa-bad-dp"})
+        row(("RSA key whose parts do not fit: " + QByteArray(k)).constData(), true, server, root,
+            "@" + QString::fromLatin1(k) + ".key", "", ChainJudge | KeyJudge,
+            {K + "the private key is damaged: its parts do not fit together"});
+    row("EC key whose scalar does not give its point", true, "@ec.pem", "@ec.pem", "@ec-bad-scalar.key", "",
+        ChainJudge | KeyJudge, {K + "the private key is damaged: its parts do not fit together"});
+    // Refused before deriving anything: opening them would take minutes.
+    row("PBKDF2 with 2^31-1 iterations", true, "@ec.pem", "@ec.pem", "@pbkdf2-costly.key", "secret", false,
+        {K
+         + "the private key asks for 2147483647 PBKDF2 iterations to open, beyond the limit of 10000000: "
+           "encrypt it again with fewer"});
+    row("scrypt with N=2^20, r=8", true, "@ec.pem", "@ec.pem", "@scrypt-costly.key", "secret", false,
+        {K
+         + "the private key asks for scrypt with N=1048576, r=8, p=1 to open, beyond the limit of N·r·p = "
+           "2097152: encrypt it again with a lower cost"});
+    row("byte-order marks before the texts", true, "@server.pem~bom", "@root.pem~bom", "@server.key~bom", "",
+        ChainJudge | KeyJudge, {});
+    // A handshake works, but a secret sits in a field that is shown and exported as public.
+    row("the key after the server certificate", true, server + "+" + key, root, key, "", false,
+        {S + "certificate 2: a PRIVATE KEY, not a certificate"});
+    row("root self-signed with SHA-1", true, server, "@root-sha1.pem", key, "", true, {});
+    row("root whose trust rejects serverAuth", true, server, "@root-reject.pem", key, "", true,
+        {R + "its trust setting rejects serverAuth",
+         WR + "labelled TRUSTED CERTIFICATE, which the device may not accept: label it CERTIFICATE"});
+    // Certificates off the verified chain are named, as warnings.
+    const QString off = ", not on the verified chain: expired on ";
+    row("an expired root before its renewal", true, server, "@root-short.pem+@root.pem", key, "", true,
+        {WR + "certificate 1 (\"Test Root\")" + off + "{expiry:root-short.pem}"}, At::InTwoMonths);
+    row("an unrelated expired root", true, server, "@ec-short.pem+@root.pem", key, "", true,
+        {WR + "certificate 1 (\"Short\")" + off + "{expiry:ec-short.pem}"}, At::InTwoMonths);
+    row("an unused expired cross certificate", true, "@leaf.pem+@inter.pem+@cross.pem", root, key, "", true,
+        {WS + "certificate 3 (\"Test Root\")" + off + "{expiry:cross.pem}"}, At::InTwoMonths);
+    row("root without basicConstraints", true, "@by-nobc.pem", "@nobc.pem", key, "", true,
+        {R + "not a CA certificate (no basicConstraints), so it cannot sign the server certificate"});
+    row("root without keyCertSign", true, "@by-nokcs.pem", "@nokcs.pem", key, "", true,
+        {R
+         + "not a CA certificate (its key usage lacks keyCertSign), so it cannot sign the server "
+           "certificate"});
     row("root that is not a CA", true, "@by-notca.pem", "@notca.pem", key, "", true,
         {R + "not a CA certificate (CA:FALSE), so it cannot sign the server certificate"});
     row("extended key usage for clients only", true, "@eku-client.pem", root, key, "", true,
@@ -178,7 +253,6 @@ void TestCertificateLint::findings_data()
     // openssl verify does not judge curves; the handshake fails on them.
     row("curve secp256k1", true, "@k1.pem", "@k1.pem", "@k1.key", "", false,
         {S + "its public key uses the curve secp256k1, which TLS 1.2 and 1.3 peers do not offer",
-         R + "its public key uses the curve secp256k1, which TLS 1.2 and 1.3 peers do not offer",
          K + "the private key uses the curve secp256k1, which TLS 1.2 and 1.3 peers do not offer"});
     row("server and intermediate in the server field", true, "@leaf.pem+@inter.pem", root, key, "", true, {});
     row("intermediate in the root field", true, "@leaf.pem", "@root.pem+@inter.pem", key, "", true, {});
@@ -201,19 +275,36 @@ void TestCertificateLint::findings_data()
     const QStringList known = {"Y|@root.pem", "Y|garbage", "Y|@root.pem~crlf",  "N|@root.pem",      "y|junk",
                                "Y|@weak.pem", "Y|",        "Y|@broken-key.pem", "Y|@other-root.pem"};
     const QString T = "TLS_Known_Cert.xml: row ";
-    QTest::newRow("known list") << true << server << root << key << "" << true << known << At::Now << false
+    QTest::newRow("known list") << true << server << root << key << "" << true << known << At::Now
+                                << int(PeerJudge)
                                 << QStringList{"S " + T + "2: not a PEM certificate",
                                                "W " + T + "3: the same certificate as row 1",
-                                               "W " + T
-                                                   + "6: its public key is RSA 1024, weaker than RSA 2048",
+                                               "S " + T + "6: its public key" + weak,
                                                "S " + T + "7: enabled, but without a certificate",
                                                "S " + T + "8: its public key cannot be decoded"};
+    // Each row as the certificate a client presents to a server that pins it.
+    const QStringList peers = {"Y|@ec.pem", "Y|@peer-crit.pem", "Y|@peer-server.pem", "Y|@peer-ca.pem",
+                               "Y|@peer-reject.pem"};
+    QTest::newRow("known rows as peers")
+        << true << server << root << key << "" << true << peers << At::Now << int(PeerJudge)
+        << QStringList{
+               "S " + T + "2: it has a critical extension that TLS peers do not know",
+               "S " + T + "3: its key usage or extended key usage does not allow a TLS client",
+               "S " + T
+                   + "4: a CA certificate, whose key usage or extended key usage does not allow a TLS "
+                     "client",
+               "S " + T + "5: its trust setting rejects clientAuth",
+               "W " + T + "5: the same certificate as row 1",
+               "W " + T
+                   + "5: labelled TRUSTED CERTIFICATE, which the device may not accept: label it "
+                     "CERTIFICATE"};
     QTest::newRow("known list off") << true << server << root << key << "" << false << known << At::Now
-                                    << false << QStringList();
-    QTest::newRow("known list with TLS off") << false << ""
-                                             << ""
-                                             << ""
-                                             << "" << true << known << At::Now << false << QStringList();
+                                    << int(NoJudge) << QStringList();
+    QTest::newRow("known list with TLS off")
+        << false << ""
+        << ""
+        << ""
+        << "" << true << known << At::Now << int(NoJudge) << QStringList();
 }
 
 void TestCertificateLint::findings()
@@ -226,7 +317,7 @@ void TestCertificateLint::findings()
     QFETCH(bool, knownOn);
     QFETCH(QStringList, known);
     QFETCH(At, at);
-    QFETCH(bool, judge);
+    QFETCH(int, judge);
     QFETCH(QStringList, expected);
 
     QTemporaryDir dir;
@@ -250,26 +341,46 @@ void TestCertificateLint::findings()
     const QDateTime moment = at == At::BeforeServer       ? start.addDays(-1)
                              : at == At::NearServerExpiry ? expiry.addDays(-10)
                              : at == At::AfterServer      ? expiry.addSecs(60)
+                             : at == At::AtServerExpiry   ? expiry
+                             : at == At::InTwoMonths      ? QDateTime::currentDateTimeUtc().addDays(60)
                                                           : QDateTime::currentDateTimeUtc();
     QStringList lines;
-    bool chainFound = false;
+    bool chainFound = false, keyFound = false;
+    QSet<int> peersRefused;
     const Result<QList<LintFinding>> findings = lintCertificates(compiled, moment);
     QVERIFY2(findings.ok, qPrintable(findings.error));
     for (const LintFinding &f : findings.value) {
         lines.append((f.severity == LintSeverity::Serious ? "S " : "W ") + findingLine(f));
+        const bool serious = f.severity == LintSeverity::Serious;
         chainFound |=
-            f.where == u"TLS_Server_Server_Certificate" || f.where == u"TLS_Server_Root_Certificate";
+            serious
+            && (f.where == u"TLS_Server_Server_Certificate" || f.where == u"TLS_Server_Root_Certificate");
+        keyFound |= serious && f.where == u"TLS_Server_Key";
+        if (serious && f.file == u"TLS_Known_Cert.xml")
+            peersRefused.insert(f.where.section(u' ', 1).toInt());
     }
     for (QString &e : expected)
         e.replace("{start}", when(start))
             .replace("{expiry}", when(expiry))
             .replace("{rootStart}", when(certificateStart(rootCert.get())));
+    // "{expiry:name}": a fixture certificate's expiry.
+    static const QRegularExpression expiryOf(QStringLiteral("\\{expiry:([^}]+)\\}"));
+    for (QString &e : expected)
+        if (const QRegularExpressionMatch m = expiryOf.match(e); m.hasMatch())
+            e.replace(m.captured(0),
+                      when(certificateExpiry(decodeCertificate(m_certs.bytes(m.captured(1))).get())));
     lines.sort();
     expected.sort();
     QCOMPARE(lines, expected);
-    if (judge)
+    if (judge & ChainJudge)
         QCOMPARE(!chainFound, opensslVerifies(dir.path(), p.TLS_Server_Server_Certificate,
                                               p.TLS_Server_Root_Certificate, moment));
+    if (judge & KeyJudge)
+        QCOMPARE(!keyFound, opensslChecksKey(dir.path(), p.TLS_Server_Key, password));
+    for (int n = 0; (judge & PeerJudge) && n < known.size(); ++n)
+        if (known[n].startsWith("Y|"))
+            QCOMPARE(!peersRefused.contains(n + 1),
+                     opensslAcceptsPeer(dir.path(), resolve(m_certs, known[n].mid(2)), moment));
 }
 
 QTEST_GUILESS_MAIN(TestCertificateLint)

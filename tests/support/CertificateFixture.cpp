@@ -37,32 +37,96 @@ bool writeText(const QString &path, const QByteArray &text)
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
+QByteArray pemText(const QByteArray &label, const QByteArray &der)
+{
+    QByteArray body;
+    const QByteArray base64 = der.toBase64();
+    for (qsizetype n = 0; n < base64.size(); n += 64)
+        body += base64.mid(n, 64) + '\n';
+    return "-----BEGIN " + label + "-----\n" + body + "-----END " + label + "-----\n";
+}
+
+QByteArray pemBody(const QByteArray &pem)
+{
+    const qsizetype from = pem.indexOf("-----\n") + 6, to = pem.indexOf("-----END");
+    return QByteArray::fromBase64(pem.mid(from, to - from));
+}
+
 // server.pem with one byte of its public key's structure changed: libcrypto still reads
 // the certificate, but not the key inside it.
 QByteArray brokenPublicKey(const QByteArray &pem)
 {
-    const QByteArray begin("-----BEGIN CERTIFICATE-----\n"), end("-----END CERTIFICATE-----");
-    const qsizetype from = pem.indexOf(begin) + begin.size(), to = pem.indexOf(end);
-    QByteArray der = QByteArray::fromBase64(pem.mid(from, to - from));
+    QByteArray der = pemBody(pem);
     // The BIT STRING of an RSA 2048 key, then the SEQUENCE tag of its modulus and exponent.
     const qsizetype at = der.indexOf(QByteArray::fromHex("0382010f003082010a"));
     if (at < 0)
         return {};
     der[at + 5] = 0x31;
-    QByteArray body;
-    const QByteArray base64 = der.toBase64();
-    for (qsizetype n = 0; n < base64.size(); n += 64)
-        body += base64.mid(n, 64) + '\n';
-    return begin + body + end + '\n';
+    return pemText("CERTIFICATE", der);
 }
 
-// server.csr (server.key) signed by the named CA.
-QStringList signedServer(const QString &name, const QString &ca, const QStringList &more)
+// A key of DER elements (RSAPrivateKey, ECPrivateKey) with the last byte of the element at index
+// inside its outer SEQUENCE changed: it still reads, but its parts no longer fit together.
+QByteArray damagedKey(const QByteArray &label, QByteArray der, int index, char flip)
 {
-    return QStringList{"x509",      "-req",   "-in",        "server.csr",      "-CA",
-                       ca + ".pem", "-CAkey", ca + ".key",  "-CAcreateserial", "-days",
-                       "365",       "-out",   name + ".pem"}
+    qsizetype pos = 0, end = 0;
+    const auto element = [&](qsizetype at) { // the content's start and end of the TLV at at
+        const int first = quint8(der.at(at + 1));
+        qsizetype length = first, header = 2;
+        if (first & 0x80) {
+            length = 0;
+            for (int n = 0; n < (first & 0x7f); ++n)
+                length = length << 8 | quint8(der.at(at + 2 + n));
+            header += first & 0x7f;
+        }
+        pos = at + header;
+        end = pos + length;
+    };
+    element(0);
+    for (int n = 0; n <= index; ++n)
+        element(n == 0 ? pos : end);
+    der[end - 1] = char(der[end - 1] ^ flip);
+    return pemText(label, der);
+}
+
+// server.csr (server.key) signed by the named CA (with caKey.key, else ca.key).
+QStringList signedServer(const QString &name, const QString &ca, const QStringList &more,
+                         const QString &caKey = {})
+{
+    return QStringList{"x509",
+                       "-req",
+                       "-in",
+                       "server.csr",
+                       "-CA",
+                       ca + ".pem",
+                       "-CAkey",
+                       (caKey.isEmpty() ? ca : caKey) + ".key",
+                       "-CAcreateserial",
+                       "-days",
+                       "365",
+                       "-out",
+                       name + ".pem"}
            + more;
+}
+
+// ec.csr self-signed with the extensions of name.ext.
+QStringList peer(const QString &name)
+{
+    return {"x509",     "-req",        "-in",   "ec.csr", "-key", "ec.key",
+            "-extfile", name + ".ext", "-days", "365",    "-out", name + ".pem"};
+}
+
+// An ENCRYPTED PRIVATE KEY (for asn1parse -genconf) whose derivation, PBKDF2 or scrypt with the
+// given parameters, would take minutes: its encrypted bytes are never reached.
+QByteArray costlyKey(const QByteArray &kdf, const QByteArray &parameters)
+{
+    return "asn1=SEQUENCE:epki\n[epki]\nalg=SEQUENCE:alg\n"
+           "data=FORMAT:HEX,OCTETSTRING:000102030405060708090a0b0c0d0e0f\n"
+           "[alg]\noid=OID:PBES2\nparams=SEQUENCE:pbes2\n[pbes2]\nkdf=SEQUENCE:kdf\nenc=SEQUENCE:enc\n"
+           "[kdf]\noid=OID:"
+           + kdf + "\nparams=SEQUENCE:kdfparams\n[kdfparams]\nsalt=FORMAT:HEX,OCTETSTRING:0011223344556677\n"
+           + parameters
+           + "[enc]\noid=OID:aes-256-cbc\niv=FORMAT:HEX,OCTETSTRING:00112233445566778899aabbccddeeff\n";
 }
 
 } // namespace
@@ -95,6 +159,13 @@ QString TestCertificates::make()
         {"x509", "-req", "-in", "notca.csr", "-key", "notca.key", "-extfile", "notca.ext", "-days", "3650",
          "-out", "notca.pem"},
         signedServer("by-notca", "notca", {}),
+        // Self-signed roots (notca.key) without basicConstraints, and without keyCertSign.
+        {"x509", "-req", "-in", "notca.csr", "-key", "notca.key", "-extfile", "nobc.ext", "-days", "3650",
+         "-out", "nobc.pem"},
+        signedServer("by-nobc", "nobc", {}, "notca"),
+        {"x509", "-req", "-in", "notca.csr", "-key", "notca.key", "-extfile", "nokcs.ext", "-days", "3650",
+         "-out", "nokcs.pem"},
+        signedServer("by-nokcs", "nokcs", {}, "notca"),
         signedServer("eku-client", "root", {"-extfile", "eku-client.ext"}),
         signedServer("ku-certsign", "root", {"-extfile", "ku-certsign.ext"}),
         signedServer("sha1", "root", {"-sha1"}),
@@ -109,12 +180,52 @@ QString TestCertificates::make()
         {"genpkey", "-algorithm", "ED25519", "-out", "ed25519.key"},
         {"req", "-x509", "-key", "ed25519.key", "-days", "3650", "-subj", "/CN=Ed25519", "-out",
          "ed25519.pem"},
+        // A P-256 leaf under an intermediate on secp256k1 under a root on brainpoolP384r1.
+        {"req", "-new", "-key", "ec.key", "-subj", "/CN=EC Server", "-out", "ec.csr"},
+        {"req", "-new", "-key", "k1.key", "-subj", "/CN=K1 Intermediate", "-out", "k1.csr"},
+        selfSigned("bp-root", {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:brainpoolP384r1"}, "BP Root"),
+        {"x509", "-req", "-in", "k1.csr", "-CA", "bp-root.pem", "-CAkey", "bp-root.key", "-CAcreateserial",
+         "-extfile", "ca.ext", "-days", "3650", "-out", "k1-inter.pem"},
+        {"x509", "-req", "-in", "ec.csr", "-CA", "k1-inter.pem", "-CAkey", "k1.key", "-CAcreateserial",
+         "-days", "365", "-out", "ec-leaf.pem"},
+        // A server certificate for a key that cannot sign.
+        {"genpkey", "-algorithm", "X25519", "-out", "x25519.key"},
+        {"pkey", "-in", "x25519.key", "-pubout", "-out", "x25519.pub"},
+        signedServer("x25519", "root", {"-force_pubkey", "x25519.pub"}),
+        selfSigned("rsa2047", {"-newkey", "rsa:2047"}, "RSA 2047"),
+        // Valid for a day: root.pem's predecessor, an unrelated root, a cross certificate of
+        // root.pem by other-root.pem.
+        {"req", "-x509", "-key", "root.key", "-subj", "/CN=Test Root", "-days", "1", "-out",
+         "root-short.pem"},
+        {"req", "-x509", "-key", "ec.key", "-subj", "/CN=Short", "-days", "1", "-out", "ec-short.pem"},
+        {"req", "-new", "-key", "root.key", "-subj", "/CN=Test Root", "-out", "root.csr"},
+        {"x509", "-req", "-in", "root.csr", "-CA", "other-root.pem", "-CAkey", "other-root.key",
+         "-CAcreateserial", "-extfile", "ca.ext", "-days", "1", "-out", "cross.pem"},
+        {"req", "-x509", "-key", "root.key", "-sha1", "-subj", "/CN=Test Root", "-days", "3650", "-out",
+         "root-sha1.pem"},
+        {"x509", "-in", "root.pem", "-trustout", "-addreject", "serverAuth", "-out", "root-reject.pem"},
+        // Self-signed client certificates (ec.key) as the known list pins them.
+        {"x509", "-in", "ec.pem", "-trustout", "-addreject", "clientAuth", "-out", "peer-reject.pem"},
+        peer("peer-crit"),
+        peer("peer-server"),
+        peer("peer-ca"),
+        {"rsa", "-in", "server.key", "-traditional", "-outform", "DER", "-out", "server-rsa.der"},
+        {"ec", "-in", "ec.key", "-outform", "DER", "-out", "ec.der"},
+        {"asn1parse", "-genconf", "pbkdf2-costly.cnf", "-noout", "-out", "pbkdf2-costly.der"},
+        {"asn1parse", "-genconf", "scrypt-costly.cnf", "-noout", "-out", "scrypt-costly.der"},
     };
     const QList<QPair<QString, QByteArray>> extensions = {
         {"notca.ext", "basicConstraints=CA:FALSE\n"},
         {"eku-client.ext", "extendedKeyUsage=clientAuth\n"},
         {"ku-certsign.ext", "keyUsage=critical,keyCertSign\n"},
         {"ca.ext", "basicConstraints=critical,CA:TRUE\nkeyUsage=keyCertSign,cRLSign\n"},
+        {"nobc.ext", "subjectKeyIdentifier=hash\n"},
+        {"nokcs.ext", "basicConstraints=critical,CA:TRUE\nkeyUsage=digitalSignature\n"},
+        {"peer-crit.ext", "1.2.3.4=critical,ASN1:NULL\n"},
+        {"peer-server.ext", "extendedKeyUsage=serverAuth\n"},
+        {"peer-ca.ext", "basicConstraints=critical,CA:TRUE\nkeyUsage=keyCertSign,cRLSign\n"},
+        {"pbkdf2-costly.cnf", costlyKey("PBKDF2", "iter=INTEGER:2147483647\n")},
+        {"scrypt-costly.cnf", costlyKey("id-scrypt", "n=INTEGER:1048576\nr=INTEGER:8\np=INTEGER:1\n")},
     };
     for (const auto &[name, text] : extensions)
         if (!writeText(path(name), text))
@@ -133,10 +244,27 @@ QString TestCertificates::make()
         if (bytes.contains('\r') && !writeText(file.filePath(), QByteArray(bytes).replace("\r\n", "\n")))
             return QStringLiteral("cannot write ") + file.fileName();
     }
-    const QByteArray broken = brokenPublicKey(text("server.pem").toUtf8());
-    if (broken.isEmpty() || !writeText(path("broken-key.pem"), broken))
-        return QStringLiteral("cannot write broken-key.pem");
+    const QByteArray rsaDer = bytes("server-rsa.der"), ec = bytes("ec.der");
+    // RSAPrivateKey: version, n, e, d, p, q, dP, dQ, qInv; ECPrivateKey: version, scalar, ...
+    const QList<QPair<QString, QByteArray>> made = {
+        {"broken-key.pem", brokenPublicKey(bytes("server.pem"))},
+        {"rsa-bad-prime.key", damagedKey("RSA PRIVATE KEY", rsaDer, 4, 2)},
+        {"rsa-bad-d.key", damagedKey("RSA PRIVATE KEY", rsaDer, 3, 2)},
+        {"rsa-bad-dp.key", damagedKey("RSA PRIVATE KEY", rsaDer, 6, 2)},
+        {"ec-bad-scalar.key", damagedKey("EC PRIVATE KEY", ec, 1, 1)},
+        {"pbkdf2-costly.key", pemText("ENCRYPTED PRIVATE KEY", bytes("pbkdf2-costly.der"))},
+        {"scrypt-costly.key", pemText("ENCRYPTED PRIVATE KEY", bytes("scrypt-costly.der"))},
+    };
+    for (const auto &[name, text] : made)
+        if (text.size() < 40 || !writeText(path(name), text))
+            return QStringLiteral("cannot write ") + name;
     return QString();
+}
+
+QByteArray TestCertificates::bytes(const QString &name) const
+{
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString TestCertificates::text(const QString &name) const
@@ -160,6 +288,8 @@ QString TestCertificates::resolve(const QString &part) const
         text.replace(QStringLiteral("CERTIFICATE-----"), QStringLiteral("X509 CERTIFICATE-----"));
     if (form == u"endtypo")
         text.replace(QStringLiteral("END CERTIFICATE"), QStringLiteral("END CERTIFICAT"));
+    if (form == u"bom")
+        text.prepend(QChar(0xFEFF));
     if (form == u"noend")
         text.truncate(text.indexOf(QStringLiteral("-----END")));
     return text;
