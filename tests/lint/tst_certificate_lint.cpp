@@ -192,6 +192,8 @@ void TestCertificateLint::findings_data()
     const QString weak = " is RSA 1024, weaker than the 112-bit security TLS peers require";
     row("RSA 1024", true, "@weak.pem", "@weak.pem", "@weak.key", "", true,
         {S + "its public key" + weak, R + "its public key" + weak, K + "the private key" + weak});
+    row("root on P-192", true, "@by-p192.pem", "@p192-root.pem", "@ec.key", "", true,
+        {R + "its public key is EC 192, weaker than the 112-bit security TLS peers require"});
     // 112 bits, what security level 2 asks for.
     row("RSA 2047", true, "@rsa2047.pem", "@rsa2047.pem", "@rsa2047.key", "", true, {});
     row("EC 224: strong enough, but on a curve peers do not offer", false, "@ec-weak.pem", "", "@ec-weak.key",
@@ -232,6 +234,12 @@ void TestCertificateLint::findings_data()
     const QString off = ", not on the verified chain: expired on ";
     row("an expired root before its renewal", true, server, "@root-short.pem+@root.pem", key, "", true,
         {WR + "certificate 1 (\"Test Root\")" + off + "{expiry:root-short.pem}"}, At::InTwoMonths);
+    row("several roots, not yet valid", true, server, "@other-root.pem+@root.pem", key, "", true,
+        {S + "not valid before {start}", R + "certificate 2: not valid before {rootStart}",
+         WR
+             + "certificate 1 (\"Other Root\"), not on the verified chain: not valid before "
+               "{start:other-root.pem}"},
+        At::BeforeServer);
     row("an unrelated expired root", true, server, "@ec-short.pem+@root.pem", key, "", true,
         {WR + "certificate 1 (\"Short\")" + off + "{expiry:ec-short.pem}"}, At::InTwoMonths);
     row("an unused expired cross certificate", true, "@leaf.pem+@inter.pem+@cross.pem", root, key, "", true,
@@ -283,8 +291,8 @@ void TestCertificateLint::findings_data()
                                                "S " + T + "7: enabled, but without a certificate",
                                                "S " + T + "8: its public key cannot be decoded"};
     // Each row as the certificate a client presents to a server that pins it.
-    const QStringList peers = {"Y|@ec.pem", "Y|@peer-crit.pem", "Y|@peer-server.pem", "Y|@peer-ca.pem",
-                               "Y|@peer-reject.pem"};
+    const QStringList peers = {"Y|@ec.pem",      "Y|@peer-crit.pem",   "Y|@peer-server.pem",
+                               "Y|@peer-ca.pem", "Y|@peer-reject.pem", "Y|@server.pem"};
     QTest::newRow("known rows as peers")
         << true << server << root << key << "" << true << peers << At::Now << int(PeerJudge)
         << QStringList{
@@ -363,12 +371,14 @@ void TestCertificateLint::findings()
         e.replace("{start}", when(start))
             .replace("{expiry}", when(expiry))
             .replace("{rootStart}", when(certificateStart(rootCert.get())));
-    // "{expiry:name}": a fixture certificate's expiry.
-    static const QRegularExpression expiryOf(QStringLiteral("\\{expiry:([^}]+)\\}"));
+    // "{start:name}", "{expiry:name}": a fixture certificate's dates.
+    static const QRegularExpression dateOf(QStringLiteral("\\{(start|expiry):([^}]+)\\}"));
     for (QString &e : expected)
-        if (const QRegularExpressionMatch m = expiryOf.match(e); m.hasMatch())
-            e.replace(m.captured(0),
-                      when(certificateExpiry(decodeCertificate(m_certs.bytes(m.captured(1))).get())));
+        if (const QRegularExpressionMatch m = dateOf.match(e); m.hasMatch()) {
+            const X509Ptr named = decodeCertificate(m_certs.bytes(m.captured(2)));
+            e.replace(m.captured(0), when(m.captured(1) == u"start" ? certificateStart(named.get())
+                                                                    : certificateExpiry(named.get())));
+        }
     lines.sort();
     expected.sort();
     QCOMPARE(lines, expected);

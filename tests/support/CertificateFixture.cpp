@@ -188,6 +188,10 @@ QString TestCertificates::make()
          "-extfile", "ca.ext", "-days", "3650", "-out", "k1-inter.pem"},
         {"x509", "-req", "-in", "ec.csr", "-CA", "k1-inter.pem", "-CAkey", "k1.key", "-CAcreateserial",
          "-days", "365", "-out", "ec-leaf.pem"},
+        // ec.csr signed by a root on P-192 (96 bits).
+        selfSigned("p192-root", {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-192"}, "P-192 Root"),
+        {"x509", "-req", "-in", "ec.csr", "-CA", "p192-root.pem", "-CAkey", "p192-root.key",
+         "-CAcreateserial", "-days", "365", "-out", "by-p192.pem"},
         // A server certificate for a key that cannot sign.
         {"genpkey", "-algorithm", "X25519", "-out", "x25519.key"},
         {"pkey", "-in", "x25519.key", "-pubout", "-out", "x25519.pub"},

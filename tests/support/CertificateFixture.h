@@ -17,14 +17,14 @@
 // without keyCertSign), ku-certsign.pem (key usage certificate signing only), sha1.pem (SHA-1 signature),
 // leaf.pem (by inter.pem, an intermediate CA under root.pem).
 // ec-leaf.pem (ec.key) by k1-inter.pem (k1.key, secp256k1) by bp-root.pem (brainpoolP384r1);
-// x25519.pem/.key (by root.pem); rsa2047.pem/.key; valid for a day only: root-short.pem
-// (root.key, root.pem's subject), ec-short.pem, cross.pem (root.key by other-root.pem);
-// root-sha1.pem (root.key, self-signed with SHA-1); root-reject.pem (root.pem, trust rejecting
-// serverAuth). Self-signed with ec.key: peer-reject.pem (trust rejecting clientAuth),
-// peer-crit.pem (an unknown critical extension), peer-server.pem (serverAuth only), peer-ca.pem
-// (a CA for certificate signing only). Keys whose parts do not fit: rsa-bad-prime.key,
-// rsa-bad-d.key, rsa-bad-dp.key (server.key's), ec-bad-scalar.key (ec.key's); pbkdf2-costly.key
-// (2^31-1 iterations), scrypt-costly.key (N=2^20, r=8): neither ever opens.
+// by-p192.pem (ec.key) by p192-root.pem (P-192); x25519.pem/.key (by root.pem); rsa2047.pem/.key; valid for a
+// day only: root-short.pem (root.key, root.pem's subject), ec-short.pem, cross.pem (root.key by
+// other-root.pem); root-sha1.pem (root.key, self-signed with SHA-1); root-reject.pem (root.pem, trust
+// rejecting serverAuth). Self-signed with ec.key: peer-reject.pem (trust rejecting clientAuth), peer-crit.pem
+// (an unknown critical extension), peer-server.pem (serverAuth only), peer-ca.pem (a CA for certificate
+// signing only). Keys whose parts do not fit: rsa-bad-prime.key, rsa-bad-d.key, rsa-bad-dp.key
+// (server.key's), ec-bad-scalar.key (ec.key's); pbkdf2-costly.key (2^31-1 iterations), scrypt-costly.key
+// (N=2^20, r=8): neither ever opens.
 class TestCertificates
 {
 public:
