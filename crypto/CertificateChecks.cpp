@@ -28,6 +28,7 @@ constexpr int kSecurityBits = 112;
 // scrypt N=16384, r=8, p=1), far below what keeps a check busy for minutes.
 constexpr quint64 kMaxIterations = 10'000'000;
 constexpr quint64 kMaxScryptWork = quint64(1) << 21; // N·r·p: 16 times OpenSSL's, 256 MiB
+constexpr int kMaxFullyCheckedRsaBits = 4096; // half a second
 
 struct Checker
 {
@@ -229,12 +230,25 @@ QString tooCostly(const QByteArray &pemBlock)
 // What openssl pkey -check finds: a key whose parts do not fit together (a damaged prime, a
 // wrong private exponent, an EC scalar that does not give its point) still matches its
 // certificate's public half, yet every handshake it signs fails.
+bool libcryptoChecks(EVP_PKEY *key)
+{
+    // The full check tests primes and domain parameters, which costs seconds for RSA from 8192
+    // bits and for large DSA and DH parameters: those get the bounded checks only.
+    const bool rsa = EVP_PKEY_is_a(key, "RSA");
+    if (rsa && EVP_PKEY_get_bits(key) > kMaxFullyCheckedRsaBits)
+        return true;
+    std::unique_ptr<EVP_PKEY_CTX, OpenSslFree> ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+    const bool full = rsa || EVP_PKEY_is_a(key, "EC") || EVP_PKEY_is_a(key, "ED25519")
+                      || EVP_PKEY_is_a(key, "ED448") || EVP_PKEY_is_a(key, "X25519")
+                      || EVP_PKEY_is_a(key, "X448");
+    const int checked = !ctx ? -2 : full ? EVP_PKEY_check(ctx.get()) : EVP_PKEY_pairwise_check(ctx.get());
+    ERR_clear_error();
+    return checked == 1 || checked == -2;
+}
+
 void checkConsistency(Checker &c, EVP_PKEY *key)
 {
-    std::unique_ptr<EVP_PKEY_CTX, OpenSslFree> ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
-    const int checked = ctx ? EVP_PKEY_check(ctx.get()) : -2;
-    ERR_clear_error();
-    if (checked != 1 && checked != -2)
+    if ((EVP_PKEY_is_a(key, "RSA") && !rsaPartsFit(key)) || !libcryptoChecks(key))
         c.add(LintSeverity::Serious, kParGen, kKeyField,
               QStringLiteral("the private key is damaged: its parts do not fit together"));
 }

@@ -1,5 +1,6 @@
 #include "crypto/OpenSsl.h"
 
+#include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
@@ -159,4 +160,37 @@ std::unique_ptr<KeyDerivation> encryptedKeyDerivation(const QByteArray &pemBlock
         return nullptr;
     *result = {QStringLiteral("PBKDF2"), integer(kdf->iter)};
     return result;
+}
+
+bool rsaPartsFit(EVP_PKEY *key)
+{
+    const char *names[] = {OSSL_PKEY_PARAM_RSA_N,         OSSL_PKEY_PARAM_RSA_E,
+                           OSSL_PKEY_PARAM_RSA_D,         OSSL_PKEY_PARAM_RSA_FACTOR1,
+                           OSSL_PKEY_PARAM_RSA_FACTOR2,   OSSL_PKEY_PARAM_RSA_EXPONENT1,
+                           OSSL_PKEY_PARAM_RSA_EXPONENT2, OSSL_PKEY_PARAM_RSA_COEFFICIENT1};
+    std::unique_ptr<BIGNUM, OpenSslFree> parts[8];
+    for (int i = 0; i < 8; ++i) {
+        BIGNUM *value = nullptr;
+        if (!EVP_PKEY_get_bn_param(key, names[i], &value)) {
+            ERR_clear_error();
+            return true;
+        }
+        parts[i].reset(value);
+    }
+    const auto &[n, e, d, p, q, dP, dQ, qInv] = parts;
+    const std::unique_ptr<BN_CTX, OpenSslFree> ctx(BN_CTX_new());
+    const std::unique_ptr<BIGNUM, OpenSslFree> t(BN_new()), p1(BN_new()), q1(BN_new());
+    const auto equal = [&](const std::unique_ptr<BIGNUM, OpenSslFree> &v) {
+        return BN_cmp(t.get(), v.get()) == 0;
+    };
+    const bool fits = ctx && t && p1 && q1 && BN_mul(t.get(), p.get(), q.get(), ctx.get()) && equal(n)
+                      && BN_sub(p1.get(), p.get(), BN_value_one())
+                      && BN_sub(q1.get(), q.get(), BN_value_one()) && !BN_is_zero(p1.get())
+                      && !BN_is_zero(q1.get()) && BN_mod(t.get(), d.get(), p1.get(), ctx.get()) && equal(dP)
+                      && BN_mod(t.get(), d.get(), q1.get(), ctx.get()) && equal(dQ)
+                      && BN_mod_mul(t.get(), qInv.get(), q.get(), p.get(), ctx.get()) && BN_is_one(t.get())
+                      && BN_mod_mul(t.get(), d.get(), e.get(), p1.get(), ctx.get()) && BN_is_one(t.get())
+                      && BN_mod_mul(t.get(), d.get(), e.get(), q1.get(), ctx.get()) && BN_is_one(t.get());
+    ERR_clear_error();
+    return fits;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <openssl/bio.h>
+#include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
@@ -21,6 +22,8 @@ struct OpenSslFree
     void operator()(STACK_OF(X509) * p) const { sk_X509_free(p); }
     void operator()(EVP_PKEY_CTX *p) const { EVP_PKEY_CTX_free(p); }
     void operator()(X509_SIG *p) const { X509_SIG_free(p); }
+    void operator()(BIGNUM *p) const { BN_free(p); }
+    void operator()(BN_CTX *p) const { BN_CTX_free(p); }
 };
 using X509Ptr = std::unique_ptr<X509, OpenSslFree>;
 using PKeyPtr = std::unique_ptr<EVP_PKEY, OpenSslFree>;
@@ -52,3 +55,9 @@ struct KeyDerivation
     quint64 n = 0, r = 0, p = 0; // scrypt
 };
 std::unique_ptr<KeyDerivation> encryptedKeyDerivation(const QByteArray &pemBlock);
+
+// Whether an RSA key's parts fit together as libcrypto's key check asks, without its primality
+// tests, whose cost grows to minutes with the key: n = pq, d·e = 1 modulo p-1 and q-1, dP and dQ
+// the private exponent modulo p-1 and q-1, qInv the inverse of q modulo p. True for a key
+// without these parts, which nothing here can judge.
+bool rsaPartsFit(EVP_PKEY *key);
