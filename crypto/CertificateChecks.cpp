@@ -28,7 +28,9 @@ constexpr int kSecurityBits = 112;
 // scrypt N=16384, r=8, p=1), far below what keeps a check busy for minutes.
 constexpr quint64 kMaxIterations = 10'000'000;
 constexpr quint64 kMaxScryptWork = quint64(1) << 21; // N·r·p: 16 times OpenSSL's, 256 MiB
-constexpr int kMaxFullyCheckedRsaBits = 4096; // half a second
+// Above this the primality tests take a tenth of a second and more (half a second at 4096 bits),
+// which every badge refresh would wait for; the arithmetic of the parts still catches damage.
+constexpr int kMaxFullyCheckedRsaBits = 2048;
 
 struct Checker
 {
@@ -232,8 +234,9 @@ QString tooCostly(const QByteArray &pemBlock)
 // certificate's public half, yet every handshake it signs fails.
 bool libcryptoChecks(EVP_PKEY *key)
 {
-    // The full check tests primes and domain parameters, which costs seconds for RSA from 8192
-    // bits and for large DSA and DH parameters: those get the bounded checks only.
+    // The full check tests primes and domain parameters, which costs a tenth of a second for RSA
+    // from 3072 bits, seconds from 8192 and for large DSA and DH parameters: those get the bounded
+    // checks only.
     const bool rsa = EVP_PKEY_is_a(key, "RSA");
     if (rsa && EVP_PKEY_get_bits(key) > kMaxFullyCheckedRsaBits)
         return true;
