@@ -3,6 +3,7 @@
 #include "base/TerminalText.h"
 
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <bit>
 #include <cstring>
