@@ -1,10 +1,12 @@
-# Install layout and the Debian package. Included from the top-level CMakeLists.
+# Install layout, in two components that are the two Debian packages (debian/*.install).
+# Included from the top-level CMakeLists.
 include(GNUInstallDirs)
 
 set(APP_ID example.kestron.configurator)
 set(PKG_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
-# The package version is the one the About box shows.
+# The software's own version, as the About box and --version show it (the packages' version,
+# in debian/changelog, grows beyond it with every release of the packages).
 file(STRINGS ${CMAKE_SOURCE_DIR}/base/BuildConstants.h version_line REGEX "SoftwareVersion = ")
 string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" CONFIGURATOR_VERSION "${version_line}")
 
@@ -49,9 +51,10 @@ install(FILES ${PKG_DIR}/configurator.bash-completion
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME configurator
     COMPONENT desktop)
 
-# Each package carries its own copyright, change log and lintian overrides, as Debian asks.
+# Each package carries its own copyright and change log, as Debian asks (in the Debian packages,
+# dh installs the same two files, and the lintian overrides from debian/).
 find_program(GZIP gzip)
-set(docs ${PKG_DIR}/copyright)
+set(docs ${CMAKE_SOURCE_DIR}/debian/copyright)
 if(GZIP)
     set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.gz)
     add_custom_command(OUTPUT ${changelog_gz}
@@ -66,9 +69,6 @@ foreach(pair cli:configurator-cli desktop:configurator)
     list(GET pair 0 component)
     list(GET pair 1 package)
     install(FILES ${docs} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
-    # What lintian reports and is meant so, with the reason, in the package it is about.
-    install(FILES ${PKG_DIR}/${package}.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME ${package} COMPONENT ${component})
 endforeach()
 
 # Man pages from each executable's --help, so they list every command of the table
@@ -101,46 +101,3 @@ if(HELP2MAN)
 else()
     message(WARNING "help2man not found: no man pages (scripts/setup installs it)")
 endif()
-
-set(CPACK_PACKAGE_NAME configurator)
-set(CPACK_PACKAGE_VERSION ${CONFIGURATOR_VERSION})
-set(CPACK_PACKAGE_VENDOR Kestron)
-set(CPACK_PACKAGE_HOMEPAGE_URL https://www.kestron.example/)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_CONTACT "Kestron configurator developers <configurator@kestron.example>")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_GENERATOR DEB)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL cli desktop)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SOURCE configurator)
-set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
-# The windows' package needs the command tool of the very same build.
-set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-set(CPACK_COMPONENT_DESKTOP_DEPENDS cli)
-
-set(CPACK_DEBIAN_CLI_PACKAGE_NAME configurator-cli)
-# The first line is the synopsis; Debian wants it and every line under 80 characters.
-string(CONCAT CPACK_DEBIAN_CLI_DESCRIPTION
-    "command tool of the CX40918 IEC 61850 / serial gateway\n"
-    "Checks, shows, compiles and lints the configurations of the CX40918\n"
-    "gateway (serial RS232/RS485 on one side, an IEC 61850 server with TLS\n"
-    "and NTP on the other) and hands the device's memory images to the\n"
-    "device family's updater. It needs no display, for scripts, build\n"
-    "machines and servers.")
-set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME configurator)
-string(CONCAT CPACK_DEBIAN_DESKTOP_DESCRIPTION
-    "desktop editor of CX40918 IEC 61850 / serial gateway configurations\n"
-    "Creates named configurations of the CX40918 gateway and edits its serial\n"
-    "and Ethernet parameters, IEC 61850 variables and accepted TLS\n"
-    "certificates in windows, compiles them into the device's memory images\n"
-    "and loads them through the device family's updater. The same commands\n"
-    "without windows come with configurator-cli.")
-# Loaded at run time, so dpkg-shlibdeps cannot see it: the windows' platform plugins.
-set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS qt6-qpa-plugins)
-# Qt's own texts (Yes, No, Cancel in the message boxes) in the user's language; without
-# them the windows still work, with those buttons in English.
-set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS qt6-translations-l10n)
-include(CPack)
