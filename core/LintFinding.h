@@ -12,6 +12,7 @@ struct LintFinding
     QString file; // "ParGen.xml", "IEC61850_Variables.xml", ...
     QString where; // "row 3", "TLS_Server_Key", ...
     QString text;
+    QString code; // "L0410": the check's, whatever language the text is in
 
     bool operator==(const LintFinding &) const = default;
 };

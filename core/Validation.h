@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "core/FindingCodes.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +20,7 @@ struct ValidationFinding
     int messageIndex = -1;
 
     ValidationResult result() const { return ValidationResult::fail(messageIndex, row); }
+    QString code() const { return validationCode(messageIndex); }
 };
 
 // Every failing rule, ParGen.xml's first, each file's in the order the editors

@@ -2,6 +2,7 @@
 
 #include "base/TextRules.h"
 #include "core/CertificatePem.h"
+#include "core/FindingCodes.h"
 #include "crypto/OpenSsl.h"
 
 #include <openssl/core_names.h>
@@ -37,9 +38,9 @@ struct Checker
     QDateTime at;
     QList<LintFinding> findings;
 
-    void add(LintSeverity s, const QString &file, const QString &where, const QString &text)
+    void add(const char *code, LintSeverity s, const QString &file, const QString &where, const QString &text)
     {
-        const LintFinding f{s, file, where, text};
+        const LintFinding f{s, file, where, text, QString::fromLatin1(code)};
         if (!findings.contains(f))
             findings.append(f);
     }
@@ -95,7 +96,7 @@ void checkStrength(Checker &c, const Placed &p, EVP_PKEY *key, const QString &wh
 {
     const int bits = EVP_PKEY_get_security_bits(key);
     if (bits > 0 && bits < kSecurityBits)
-        c.add(s, p.file, p.where,
+        c.add(FindingCode::WeakKey, s, p.file, p.where,
               QStringLiteral("%1 is %2 %3, weaker than the %4-bit security TLS peers require")
                   .arg(what, typeName(key), QString::number(EVP_PKEY_get_bits(key)),
                        QString::number(kSecurityBits)));
@@ -112,16 +113,16 @@ void checkKeyKind(Checker &c, const Placed &p, EVP_PKEY *key, const QString &wha
         static const QStringList offered = {"prime256v1", "secp384r1", "secp521r1"};
         const QString group = groupName(key);
         if (p.role == Role::Leaf && !offered.contains(group))
-            c.add(LintSeverity::Serious, p.file, p.where,
+            c.add(FindingCode::CurveNotOffered, LintSeverity::Serious, p.file, p.where,
                   QStringLiteral("%1 uses the curve %2, which TLS 1.2 and 1.3 peers do not offer")
                       .arg(what, group.isEmpty() ? QStringLiteral("(unnamed)") : group));
     } else if (p.role == Role::Leaf
                && (EVP_PKEY_is_a(key, "DSA") || EVP_PKEY_is_a(key, "X25519") || EVP_PKEY_is_a(key, "X448"))) {
-        c.add(LintSeverity::Serious, p.file, p.where,
+        c.add(FindingCode::KeyTypeRefused, LintSeverity::Serious, p.file, p.where,
               QStringLiteral("%1 is %2, a type TLS 1.2 and 1.3 peers cannot authenticate with")
                   .arg(what, typeName(key)));
     } else {
-        c.add(LintSeverity::Warning, p.file, p.where,
+        c.add(FindingCode::KeyTypeUnsupported, LintSeverity::Warning, p.file, p.where,
               QStringLiteral("%1 is %2, a type the device may not support").arg(what, typeName(key)));
     }
 }
@@ -131,11 +132,13 @@ void checkDates(Checker &c, const Placed &p, LintSeverity s)
     const QDateTime start = certificateStart(p.cert), expiry = certificateExpiry(p.cert);
     // As libcrypto: valid from notBefore, expired at notAfter itself.
     if (start > c.at)
-        c.add(s, p.file, p.where, p.prefix + QStringLiteral("not valid before %1").arg(when(start)));
+        c.add(FindingCode::NotYetValid, s, p.file, p.where,
+              p.prefix + QStringLiteral("not valid before %1").arg(when(start)));
     else if (expiry <= c.at)
-        c.add(s, p.file, p.where, p.prefix + QStringLiteral("expired on %1").arg(when(expiry)));
+        c.add(FindingCode::Expired, s, p.file, p.where,
+              p.prefix + QStringLiteral("expired on %1").arg(when(expiry)));
     else if (expiry < c.at.addDays(kExpiryWarningDays))
-        c.add(LintSeverity::Warning, p.file, p.where,
+        c.add(FindingCode::ExpiresSoon, LintSeverity::Warning, p.file, p.where,
               p.prefix
                   + QStringLiteral("expires on %1, within %2 days")
                         .arg(when(expiry), QString::number(kExpiryWarningDays)));
@@ -161,7 +164,7 @@ Field readField(Checker &c, const QString &file, const QString &where, const QSt
     Field field{where, {}, {}};
     const Result<QList<PemBlock>> blocks = readPemBlocks(text.toUtf8());
     if (!blocks.ok || blocks.value.isEmpty()) {
-        c.add(LintSeverity::Serious, file, where,
+        c.add(FindingCode::NotPemCertificate, LintSeverity::Serious, file, where,
               blocks.ok ? QStringLiteral("not a PEM certificate")
                         : QStringLiteral("not a PEM certificate: ") + blocks.error);
         return field;
@@ -173,21 +176,22 @@ Field readField(Checker &c, const QString &file, const QString &where, const QSt
         const QString prefix = count > 1 ? QStringLiteral("certificate %1: ").arg(n + 1) : QString();
         if (!isCertificateLabel(block.label)) {
             // A key here is a secret in a public field, whatever a peer makes of the rest.
-            c.add(LintSeverity::Serious, file, where,
+            c.add(FindingCode::NotCertificateBlock, LintSeverity::Serious, file, where,
                   prefix + QStringLiteral("a %1, not a certificate").arg(QString::fromLatin1(block.label)));
             continue;
         }
         bool keyUnreadable = false;
         X509Ptr cert = decodeCertificate(block.text, &keyUnreadable);
         if (!cert) {
-            c.add(LintSeverity::Serious, file, where,
+            c.add(keyUnreadable ? FindingCode::PublicKeyUnreadable : FindingCode::NotPemCertificate,
+                  LintSeverity::Serious, file, where,
                   prefix
                       + (keyUnreadable ? QStringLiteral("its public key cannot be decoded")
                                        : QStringLiteral("not a PEM certificate")));
             continue;
         }
         if (block.label != "CERTIFICATE")
-            c.add(LintSeverity::Warning, file, where,
+            c.add(FindingCode::CertificateLabel, LintSeverity::Warning, file, where,
                   prefix
                       + QStringLiteral("labelled %1, which the device may not accept: label it CERTIFICATE")
                             .arg(QString::fromLatin1(block.label)));
@@ -252,7 +256,7 @@ bool libcryptoChecks(EVP_PKEY *key)
 void checkConsistency(Checker &c, EVP_PKEY *key)
 {
     if ((EVP_PKEY_is_a(key, "RSA") && !rsaPartsFit(key)) || !libcryptoChecks(key))
-        c.add(LintSeverity::Serious, kParGen, kKeyField,
+        c.add(FindingCode::KeyDamaged, LintSeverity::Serious, kParGen, kKeyField,
               QStringLiteral("the private key is damaged: its parts do not fit together"));
 }
 
@@ -264,18 +268,19 @@ PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
         if (b.label.endsWith("PRIVATE KEY") && !block)
             block = &b;
     if (!blocks.ok || !block) {
-        c.add(LintSeverity::Serious, kParGen, kKeyField, QStringLiteral("not a PEM private key"));
+        c.add(FindingCode::NotPemKey, LintSeverity::Serious, kParGen, kKeyField,
+              QStringLiteral("not a PEM private key"));
         return nullptr;
     }
     const bool encrypted =
         block->label == "ENCRYPTED PRIVATE KEY" || block->text.contains("Proc-Type: 4,ENCRYPTED");
     if (encrypted && password.isEmpty()) {
-        c.add(LintSeverity::Serious, kParGen, kKeyField,
+        c.add(FindingCode::KeyWithoutPassword, LintSeverity::Serious, kParGen, kKeyField,
               QStringLiteral("the private key is encrypted and no key password is set"));
         return nullptr;
     }
     if (const QString why = tooCostly(block->text); !why.isEmpty()) {
-        c.add(LintSeverity::Serious, kParGen, kKeyField, why);
+        c.add(FindingCode::KeyTooCostly, LintSeverity::Serious, kParGen, kKeyField, why);
         return nullptr;
     }
     QByteArray secret = password.toUtf8();
@@ -284,7 +289,8 @@ PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
     secret.fill('\0');
     ERR_clear_error();
     if (!key) {
-        c.add(LintSeverity::Serious, kParGen, kKeyField,
+        c.add(encrypted ? FindingCode::KeyWrongPassword : FindingCode::KeyUnreadable, LintSeverity::Serious,
+              kParGen, kKeyField,
               encrypted ? QStringLiteral("the private key cannot be opened with its password")
                         : QStringLiteral("the private key cannot be read"));
         return nullptr;
@@ -386,19 +392,27 @@ QString notCaReason(X509 *cert)
     return QStringLiteral("CA:FALSE");
 }
 
+// A finding's code and words.
+struct Said
+{
+    const char *code;
+    QString text;
+};
+
 // The words for an error that a server's chain and a client's certificate share; empty for
 // the others. use: "serverAuth" or "clientAuth".
-QString commonError(Checker &c, const Placed &p, const VerifyError &e, const QString &use)
+Said commonError(Checker &c, const Placed &p, const VerifyError &e, const QString &use)
 {
     switch (e.code) {
     case X509_V_ERR_CERT_REJECTED:
-        return QStringLiteral("its trust setting rejects %1").arg(use);
+        return {FindingCode::TrustRejects, QStringLiteral("its trust setting rejects %1").arg(use)};
     case X509_V_ERR_CERT_UNTRUSTED:
-        return QStringLiteral("its trust setting does not allow %1").arg(use);
+        return {FindingCode::TrustDisallows, QStringLiteral("its trust setting does not allow %1").arg(use)};
     case X509_V_ERR_UNHANDLED_CRITICAL_EXTENSION:
-        return QStringLiteral("it has a critical extension that TLS peers do not know");
+        return {FindingCode::UnknownCriticalExtension,
+                QStringLiteral("it has a critical extension that TLS peers do not know")};
     case X509_V_ERR_CA_MD_TOO_WEAK:
-        return weakSignature(e.cert);
+        return {FindingCode::WeakSignature, weakSignature(e.cert)};
     case X509_V_ERR_EE_KEY_TOO_SMALL:
     case X509_V_ERR_CA_KEY_TOO_SMALL:
         if (e.cert)
@@ -410,7 +424,7 @@ QString commonError(Checker &c, const Placed &p, const VerifyError &e, const QSt
     case X509_V_ERR_CERT_HAS_EXPIRED:
         return {};
     default:
-        return QString::fromLatin1(X509_verify_cert_error_string(e.code));
+        return {FindingCode::VerifyError, QString::fromLatin1(X509_verify_cert_error_string(e.code))};
     }
 }
 
@@ -456,11 +470,11 @@ void checkChain(Checker &c, const Field &server, const Field &root)
         case X509_V_ERR_CERT_SIGNATURE_FAILURE:
         case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
         case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-            c.add(LintSeverity::Serious, kParGen, kServerField,
+            c.add(FindingCode::NotSignedByRoot, LintSeverity::Serious, kParGen, kServerField,
                   QStringLiteral("not signed by the root certificate"));
             break;
         case X509_V_ERR_INVALID_CA:
-            c.add(LintSeverity::Serious, kParGen, p.where,
+            c.add(FindingCode::NotCa, LintSeverity::Serious, kParGen, p.where,
                   p.prefix
                       + QStringLiteral("not a CA certificate (%1), so it cannot sign the server certificate")
                             .arg(notCaReason(e.cert)));
@@ -468,7 +482,7 @@ void checkChain(Checker &c, const Field &server, const Field &root)
         case X509_V_ERR_KEYUSAGE_NO_CERTSIGN:
             if (alsoFound(v, e, {X509_V_ERR_INVALID_CA}))
                 break;
-            c.add(LintSeverity::Serious, kParGen, p.where,
+            c.add(FindingCode::NoCertSign, LintSeverity::Serious, kParGen, p.where,
                   p.prefix + QStringLiteral("its key usage does not allow signing certificates"));
             break;
         case X509_V_ERR_INVALID_PURPOSE:
@@ -476,7 +490,8 @@ void checkChain(Checker &c, const Field &server, const Field &root)
             if (alsoFound(v, e, {X509_V_ERR_INVALID_CA}) || trustRefuses(v, e))
                 break;
             c.add(
-                LintSeverity::Serious, kParGen, p.where,
+                e.depth == 0 ? FindingCode::NoServerUse : FindingCode::NoServerSigning, LintSeverity::Serious,
+                kParGen, p.where,
                 p.prefix
                     + (e.depth == 0
                            ? QStringLiteral("its key usage or extended key usage does not allow a TLS server")
@@ -484,8 +499,8 @@ void checkChain(Checker &c, const Field &server, const Field &root)
                                             "certificates")));
             break;
         default:
-            if (const QString text = commonError(c, p, e, QStringLiteral("serverAuth")); !text.isEmpty())
-                c.add(LintSeverity::Serious, kParGen, p.where, p.prefix + text);
+            if (const Said said = commonError(c, p, e, QStringLiteral("serverAuth")); !said.text.isEmpty())
+                c.add(said.code, LintSeverity::Serious, kParGen, p.where, p.prefix + said.text);
         }
     }
 }
@@ -503,7 +518,7 @@ void checkServer(Checker &c, const CompiledTls &tls)
                   {tls.key, kKeyField, "no private key is set"}};
     for (const auto &f : fields)
         if (isBlankLow(f.text) && tls.tlsOn)
-            c.add(LintSeverity::Serious, kParGen, f.where,
+            c.add(FindingCode::TlsFieldMissing, LintSeverity::Serious, kParGen, f.where,
                   QStringLiteral("TLS is on but ") + QLatin1String(f.missing));
     if (!isBlankLow(tls.server))
         server = readField(c, kParGen, kServerField, tls.server);
@@ -514,7 +529,7 @@ void checkServer(Checker &c, const CompiledTls &tls)
     if (!isBlankLow(tls.key))
         key = readKey(c, tls.key, tls.keyPassword);
     if (key && !server.certs.empty() && X509_check_private_key(server.certs.front().get(), key.get()) != 1)
-        c.add(LintSeverity::Serious, kParGen, kKeyField,
+        c.add(FindingCode::KeyNotOfServer, LintSeverity::Serious, kParGen, kKeyField,
               QStringLiteral("the private key does not belong to the server certificate"));
     ERR_clear_error();
 }
@@ -525,18 +540,19 @@ void checkPeer(Checker &c, const Placed &p)
 {
     const Verdict v = verify(c, {p.cert}, p.cert, {}, X509_PURPOSE_SSL_CLIENT, X509_V_FLAG_PARTIAL_CHAIN);
     for (const VerifyError &e : v.errors) {
-        QString text;
+        Said said{FindingCode::NoClientUse, {}};
         if (e.code == X509_V_ERR_INVALID_PURPOSE && trustRefuses(v, e))
             continue;
         if (e.code == X509_V_ERR_INVALID_PURPOSE)
-            text = X509_get_extension_flags(p.cert) & EXFLAG_CA
-                       ? QStringLiteral("a CA certificate, whose key usage or extended key usage does not "
-                                        "allow a TLS client")
-                       : QStringLiteral("its key usage or extended key usage does not allow a TLS client");
+            said.text =
+                X509_get_extension_flags(p.cert) & EXFLAG_CA
+                    ? QStringLiteral("a CA certificate, whose key usage or extended key usage does not "
+                                     "allow a TLS client")
+                    : QStringLiteral("its key usage or extended key usage does not allow a TLS client");
         else
-            text = commonError(c, p, e, QStringLiteral("clientAuth"));
-        if (!text.isEmpty())
-            c.add(LintSeverity::Serious, p.file, p.where, text);
+            said = commonError(c, p, e, QStringLiteral("clientAuth"));
+        if (!said.text.isEmpty())
+            c.add(said.code, LintSeverity::Serious, p.file, p.where, said.text);
     }
 }
 
@@ -546,7 +562,8 @@ void checkKnown(Checker &c, const QList<QPair<int, QString>> &rows)
     for (const auto &[row, text] : rows) {
         const QString where = QStringLiteral("row %1").arg(row);
         if (isBlankLow(text)) {
-            c.add(LintSeverity::Serious, kKnown, where, QStringLiteral("enabled, but without a certificate"));
+            c.add(FindingCode::KnownWithoutCertificate, LintSeverity::Serious, kKnown, where,
+                  QStringLiteral("enabled, but without a certificate"));
             continue;
         }
         const Field field = readField(c, kKnown, where, text);
@@ -558,7 +575,7 @@ void checkKnown(Checker &c, const QList<QPair<int, QString>> &rows)
         const QByteArray der = certificateDer(field.certs.front().get());
         for (const auto &[earlier, earlierDer] : seen) {
             if (earlierDer == der) {
-                c.add(LintSeverity::Warning, kKnown, where,
+                c.add(FindingCode::KnownDuplicate, LintSeverity::Warning, kKnown, where,
                       QStringLiteral("the same certificate as row %1").arg(earlier));
                 break;
             }

@@ -4,6 +4,7 @@
 #include "base/TextRules.h"
 #include "compiler/Compiler.h"
 #include "core/Configuration.h"
+#include "core/FindingCodes.h"
 #include "core/Workspace.h"
 #include "lint/ConfigurationLint.h"
 #include "lint/VariableLint.h"
@@ -17,6 +18,12 @@
 #include <optional>
 
 namespace {
+
+// One line of the table: the check's code ahead of its text.
+QString coded(const char *code, const QString &text)
+{
+    return codedLine(QString::fromLatin1(code), text);
+}
 
 // What one configuration gives every row that names it.
 struct ConfigurationCheck
@@ -33,7 +40,7 @@ void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &
 {
     const Result<Configuration> loaded = loadConfiguration(c.ws);
     if (!loaded.ok) {
-        c.errors.append(loaded.error);
+        c.errors.append(coded(FindingCode::ConfigurationUnreadable, loaded.error));
         return;
     }
     const Configuration &conf = loaded.value;
@@ -47,16 +54,18 @@ void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &
     };
     for (const auto &rule : rules)
         if (!rule.result.ok)
-            c.errors.append(QFileInfo(rule.file).fileName() + QStringLiteral(": ")
-                            + validationMessage(texts, rule.result));
+            c.errors.append(codedLine(validationCode(rule.result.messageIndex),
+                                      QFileInfo(rule.file).fileName() + QStringLiteral(": ")
+                                          + validationMessage(texts, rule.result)));
     CompiledImages images;
     const FileResult compiled = Compile_Images(conf, images);
     if (!compiled.ok)
-        c.errors.append(QStringLiteral("does not compile: ") + compiled.error);
+        c.errors.append(
+            coded(FindingCode::DoesNotCompile, QStringLiteral("does not compile: ") + compiled.error));
     const Result<QList<LintFinding>> lint =
         lintCompiledConfiguration(conf, at, compiled, images.bank2.size());
     if (!lint.ok)
-        c.errors.append(lint.error);
+        c.errors.append(coded(FindingCode::CertificatesUnchecked, lint.error));
     for (const LintFinding &f : sortedFindings(lintVariables(lintVariablesOf(conf)) + lint.value)) {
         // The compile's own failure is already listed above.
         if (!compiled.ok && f.text == compiled.error)
@@ -74,7 +83,8 @@ ConfigurationCheck checkConfiguration(const Workspace &base, const TextTable &te
     c.ws = base;
     c.found = openConfiguration(c.ws, name);
     if (!c.found)
-        c.errors.append(QStringLiteral("configuration not found: %1").arg(elidedInput(name)));
+        c.errors.append(coded(FindingCode::ConfigurationNotFound,
+                              QStringLiteral("configuration not found: %1").arg(elidedInput(name))));
     else
         checkFiles(c, texts, at);
     return c;
@@ -110,28 +120,34 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
             check.notes += c.warnings;
         quint32 address = 0;
         if (const QString bad = deviceAddressError(row.address, c.network); !bad.isEmpty()) {
-            check.errors.append(bad);
+            check.errors.append(coded(FindingCode::BadDeviceAddress, bad));
         } else if (parseIpv4(row.address, &address)) {
             // Rows built in the window have no line: their row number stands in.
             const QString where = row.line > 0 ? QStringLiteral("line %1").arg(row.line)
                                                : QStringLiteral("row %1").arg(checks.size() + 1);
             if (firstLineOf.contains(address))
-                check.errors.append(QStringLiteral("the address is also on %1").arg(firstLineOf[address]));
+                check.errors.append(
+                    coded(FindingCode::AddressTwice,
+                          QStringLiteral("the address is also on %1").arg(firstLineOf[address])));
             else
                 firstLineOf.insert(address, where);
             if (c.found && c.errors.isEmpty() && c.serverAddress != address)
-                check.notes.append(QStringLiteral("after the update the device answers at %1")
-                                       .arg(c.serverAddress ? ipv4Text(*c.serverAddress)
-                                                            : QStringLiteral("its configured address")));
+                check.notes.append(
+                    coded(FindingCode::AddressChanges,
+                          QStringLiteral("after the update the device answers at %1")
+                              .arg(c.serverAddress ? ipv4Text(*c.serverAddress)
+                                                   : QStringLiteral("its configured address"))));
         }
         if (const QString invalid = updateInputError(c.ws, row.option); c.found && !invalid.isEmpty())
-            check.errors.append(invalid);
+            check.errors.append(coded(FindingCode::BadUpdateInput, invalid));
         if (row.option != 2 && !firmwareThere)
             check.errors.append(
-                QStringLiteral("no firmware image %1").arg(QDir::toNativeSeparators(firmware)));
+                coded(FindingCode::NoFirmware,
+                      QStringLiteral("no firmware image %1").arg(QDir::toNativeSeparators(firmware))));
         if (!updaterThere)
             check.errors.append(
-                QStringLiteral("no updater program %1").arg(QDir::toNativeSeparators(updater)));
+                coded(FindingCode::NoUpdater,
+                      QStringLiteral("no updater program %1").arg(QDir::toNativeSeparators(updater))));
         check.verdict = !check.errors.isEmpty()  ? RowVerdict::Refused
                         : !check.notes.isEmpty() ? RowVerdict::Flagged
                                                  : RowVerdict::Ready;

@@ -1,5 +1,6 @@
 #include "lint/Finding.h"
 
+#include "core/FindingCodes.h"
 #include "core/Validation.h"
 
 #include <QJsonArray>
@@ -17,7 +18,8 @@ QList<LintFinding> sortedFindings(QList<LintFinding> findings)
 
 QString findingLine(const LintFinding &finding)
 {
-    return finding.file + QStringLiteral(": ") + finding.where + QStringLiteral(": ") + finding.text;
+    return codedLine(finding.code, finding.file + QStringLiteral(": ") + finding.where + QStringLiteral(": ")
+                                       + finding.text);
 }
 
 QByteArray findingsJson(const QList<LintFinding> &findings)
@@ -29,7 +31,8 @@ QByteArray findingsJson(const QList<LintFinding> &findings)
                                                                   : QStringLiteral("warning")},
                                  {QStringLiteral("file"), f.file},
                                  {QStringLiteral("where"), f.where},
-                                 {QStringLiteral("text"), f.text}});
+                                 {QStringLiteral("text"), f.text},
+                                 {QStringLiteral("code"), f.code}});
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
@@ -37,7 +40,7 @@ QList<LintFinding> validationLintFindings(const TextTable &texts, const QList<Va
 {
     QList<LintFinding> findings;
     for (const ValidationFinding &f : found)
-        findings.append(
-            {LintSeverity::Serious, f.file, validationFindingPlace(f), validationFindingText(texts, f)});
+        findings.append({LintSeverity::Serious, f.file, validationFindingPlace(f),
+                         validationFindingText(texts, f), f.code()});
     return findings;
 }

@@ -7,9 +7,9 @@
 
 // Most serious first; the order of the checks is kept within each severity.
 QList<LintFinding> sortedFindings(QList<LintFinding> findings);
-// "file: where: text"
+// "code  file: where: text"
 QString findingLine(const LintFinding &finding);
-// A JSON array of {"severity", "file", "where", "text"} objects.
+// A JSON array of {"severity", "file", "where", "text", "code"} objects.
 QByteArray findingsJson(const QList<LintFinding> &findings);
 
 // The validation rules' failures as serious findings (the editors refuse them),

@@ -5,6 +5,7 @@
 #include "base/TextRules.h"
 #include "core/ConfigFile.h"
 #include "core/Configuration.h"
+#include "core/FindingCodes.h"
 #include "core/VariableList.h"
 
 #include <QHash>
@@ -58,6 +59,16 @@ const char *const kKindLabel[] = {"runs past the end of the data array",
                                   "shares bits with other rows",
                                   "the same Name as an earlier row"};
 
+const char *const kKindCode[] = {
+    FindingCode::PastEnd,     FindingCode::NegativePosition, FindingCode::StartBitRange,
+    FindingCode::FloatLength, FindingCode::DigitalLength,    FindingCode::UnusedStartBit,
+    FindingCode::ZeroFactor,  FindingCode::SharedBits,       FindingCode::SameName};
+
+LintFinding variableFinding(Kind k, LintSeverity s, const QString &where, const QString &text)
+{
+    return {s, kFile, where, text, QString::fromLatin1(kKindCode[int(k)])};
+}
+
 struct Kept
 {
     Kind kind;
@@ -78,7 +89,9 @@ bool placeIsValid(const TIEC61850_Var &x)
 void checkOne(const LintVariable &v, QList<Kept> &out)
 {
     const QString where = QStringLiteral("row %1").arg(v.row);
-    auto add = [&](Kind k, LintSeverity s, const QString &text) { out.append({k, {s, kFile, where, text}}); };
+    auto add = [&](Kind k, LintSeverity s, const QString &text) {
+        out.append({k, variableFinding(k, s, where, text)});
+    };
     const TIEC61850_Var &x = v.value;
     if (signedValue(x.Position) < 0)
         add(Kind::NegativePosition, LintSeverity::Serious,
@@ -185,9 +198,10 @@ void checkShared(const QList<LintVariable> &vs, QList<QList<Kept>> &perRow)
                 QStringLiteral(" and %1 more").arg(QLocale(QLocale::English).toString(others - named.size()));
         else if (named.size() > 1)
             with.replace(with.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
-        perRow[last].append({Kind::Shared,
-                             {LintSeverity::Serious, kFile, QStringLiteral("row %1").arg(vs[last].row),
-                              QStringLiteral("shares %1 with %2").arg(part, with)}});
+        perRow[last].append(
+            {Kind::Shared,
+             variableFinding(Kind::Shared, LintSeverity::Serious, QStringLiteral("row %1").arg(vs[last].row),
+                             QStringLiteral("shares %1 with %2").arg(part, with))});
     }
 }
 
@@ -202,8 +216,9 @@ void checkNames(const QList<LintVariable> &vs, QList<QList<Kept>> &perRow)
         }
         perRow[j].append(
             {Kind::SameName,
-             {LintSeverity::Serious, kFile, QStringLiteral("row %1").arg(vs[j].row),
-              QStringLiteral("the same Name as row %1 (%2)").arg(vs[*found].row).arg(vs[j].value.Name)}});
+             variableFinding(
+                 Kind::SameName, LintSeverity::Serious, QStringLiteral("row %1").arg(vs[j].row),
+                 QStringLiteral("the same Name as row %1 (%2)").arg(vs[*found].row).arg(vs[j].value.Name))});
     }
 }
 
@@ -297,9 +312,10 @@ QList<LintFinding> lintVariables(const QList<LintVariable> &variables)
         }
     for (int k = 0; k < int(Kind::Count); ++k) {
         if (count[k] > kMaxPerKind)
-            out.append({severity[k], kFile, QStringLiteral("rows"),
-                        QStringLiteral("\u2026 and %1 more: %2")
-                            .arg(QLocale(QLocale::English).toString(count[k] - kMaxPerKind), kKindLabel[k])});
+            out.append(variableFinding(
+                Kind(k), severity[k], QStringLiteral("rows"),
+                QStringLiteral("\u2026 and %1 more: %2")
+                    .arg(QLocale(QLocale::English).toString(count[k] - kMaxPerKind), kKindLabel[k])));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "ui/UDiagnostics.h"
 
 #include "base/BuildConstants.h"
+#include "core/FindingCodes.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
@@ -130,7 +131,8 @@ void TFDiagnostics::showList()
         item->setText(ColSeverity, t.text(serious ? 1306 : 1307));
         item->setText(ColFile, d.finding.file);
         item->setText(ColPlace, d.finding.where);
-        item->setText(ColText, d.finding.text);
+        // The code beside the text stays the same in every language, for a search or a question.
+        item->setText(ColText, codedLine(d.finding.code, d.finding.text));
         // Texts come from the files: a tooltip shows them whole and literally.
         item->setToolTip(ColText, literalToolTip(d.finding.text));
     }

@@ -33,7 +33,8 @@ int cmdCheck(CliContext &ctx)
         ctx.out << QString::fromUtf8(findingsJson(validationLintFindings(files.texts, found)));
     } else {
         for (const ValidationFinding &f : found)
-            ctx.out << f.file << ": " << terminalText(validationFindingText(files.texts, f)) << "\n";
+            ctx.out << codedLine(f.code(), f.file + QStringLiteral(": "))
+                    << terminalText(validationFindingText(files.texts, f)) << "\n";
         if (found.isEmpty())
             ctx.out << "ok\n";
     }

@@ -70,9 +70,9 @@ void TestCliLint::exitCodes_data()
         << QStringList{"lint", kName, "--format", "json"} << 0 << QByteArray("[\n]\n");
     QTest::newRow("a name Windows cannot hold")
         << QStringList{"lint", "CON"} << 1
-        << QByteArray(
-               "PROJECTS: CON: \"CON\" is a device name on Windows: a colleague on Windows or a shared "
-               "drive cannot open it\n");
+        << QByteArray("L0301  PROJECTS: CON: \"CON\" is a device name on Windows: a colleague on Windows or "
+                      "a shared "
+                      "drive cannot open it\n");
     QTest::newRow("unknown option") << QStringList{"lint", "--at", "2030-01-01", kName, "--overlap"} << 2
                                     << QByteArray();
     QTest::newRow("unknown configuration") << QStringList{"lint", "Nope"} << 2 << QByteArray();
@@ -113,18 +113,18 @@ void TestCliLint::jsonIsTheSameList()
     QCOMPARE(text.exitCode, 1);
     // Serious first: the overrun and the shared byte before the repeated Name of row 2.
     QCOMPARE(text.out,
-             QByteArray("IEC61850_Variables.xml: row 2: Position 1437 with Length 4 runs 3 bytes past "
+             QByteArray("L0101  IEC61850_Variables.xml: row 2: Position 1437 with Length 4 runs 3 bytes past "
                         "the end of the 1438-byte data array\n"
-                        "IEC61850_Variables.xml: row 2: the same Name as row 1 (a)\n"
-                        "IEC61850_Variables.xml: row 3: shares byte 1 with row 1 (a)\n"));
+                        "L0109  IEC61850_Variables.xml: row 2: the same Name as row 1 (a)\n"
+                        "L0108  IEC61850_Variables.xml: row 3: shares byte 1 with row 1 (a)\n"));
     const CliResult json = runIn(tmp, {"lint", kName, "--format", "json"});
     QCOMPARE(json.exitCode, 1);
     QStringList lines;
     for (const QJsonValue &v : QJsonDocument::fromJson(json.out).array()) {
         const QJsonObject o = v.toObject();
         QCOMPARE(o.value("severity").toString(), QStringLiteral("serious"));
-        lines.append(o.value("file").toString() + ": " + o.value("where").toString() + ": "
-                     + o.value("text").toString());
+        lines.append(o.value("code").toString() + "  " + o.value("file").toString() + ": "
+                     + o.value("where").toString() + ": " + o.value("text").toString());
     }
     QCOMPARE(lines.join(u'\n') + u'\n', QString::fromUtf8(text.out));
 
@@ -142,9 +142,8 @@ void TestCliLint::certificatesAtADate()
     QVERIFY(tlsConfiguration(tmp, certs, "root.key"));
 
     const CliResult now = runIn(tmp, {"lint", kName});
-    QCOMPARE(now.out,
-             QByteArray(
-                 "ParGen.xml: TLS_Server_Key: the private key does not belong to the server certificate\n"));
+    QCOMPARE(now.out, QByteArray("L0419  ParGen.xml: TLS_Server_Key: the private key does not belong to the "
+                                 "server certificate\n"));
     QCOMPARE(now.exitCode, 1);
     // The server certificate is valid for 365 days, the root for 3650.
     const CliResult later =
@@ -152,7 +151,7 @@ void TestCliLint::certificatesAtADate()
     QCOMPARE(later.exitCode, 1);
     const QList<QByteArray> lines = later.out.split('\n');
     QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines[0].startsWith("ParGen.xml: TLS_Server_Server_Certificate: expired on "), lines[0]);
+    QVERIFY2(lines[0].startsWith("L0407  ParGen.xml: TLS_Server_Server_Certificate: expired on "), lines[0]);
     QVERIFY(lines[1].contains("does not belong"));
 }
 

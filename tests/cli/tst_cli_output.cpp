@@ -105,7 +105,8 @@ void TestCliOutput::commandsEscape_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("line"); // a whole line of the output
     QTest::newRow("lint") << QStringList{"lint", kName}
-                          << "IEC61850_Variables.xml: row 2: the same Name as row 1 (" + kHostileShown + ")";
+                          << "L0109  IEC61850_Variables.xml: row 2: the same Name as row 1 (" + kHostileShown
+                                 + ")";
     QTest::newRow("show") << QStringList{"show", kName} << "row 1 Name=" + kHostileShown;
     QTest::newRow("map") << QStringList{"map", kName}
                          << "row 1: " + kHostileShown + " (Position 0, Length 4)";

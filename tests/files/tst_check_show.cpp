@@ -90,10 +90,11 @@ void TestCheckShow::checkReportsFirstFailurePerFile()
     writeConfiguration(tmp, QStringLiteral("Plant"), QStringLiteral("10000"), QStringLiteral("1438"));
     const CliResult r = run(tmp, {QStringLiteral("check"), QStringLiteral("Plant")});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out,
-             QByteArray("ParGen.xml: Error IEC61850 Server!! Port must be between 0 and 65535, and "
-                        "different from 10000\n"
-                        "IEC61850_Variables.xml: Error row 2!! Position must be between 0 and 1437\n"));
+    QCOMPARE(
+        r.out,
+        QByteArray("V0437  ParGen.xml: Error IEC61850 Server!! Port must be between 0 and 65535, and "
+                   "different from 10000\n"
+                   "V0930  IEC61850_Variables.xml: Error row 2!! Position must be between 0 and 1437\n"));
 }
 
 // --all: every failing rule in the editors' order, the first of each file the one
@@ -123,7 +124,7 @@ void TestCheckShow::checkAllListsEveryFailure()
     const QList<QByteArray> lines = all.out.trimmed().split('\n');
     QCOMPARE(lines.size(), 6);
     QCOMPARE(first.out, lines[0] + '\n' + lines[4] + '\n');
-    QVERIFY2(lines[5].startsWith("IEC61850_Variables.xml: Error row 2!! Position"), lines[5]);
+    QVERIFY2(lines[5].startsWith("V0930  IEC61850_Variables.xml: Error row 2!! Position"), lines[5]);
 
     const CliResult json =
         run(tmp, {QStringLiteral("check"), QStringLiteral("Plant"), QStringLiteral("--all"),
@@ -135,7 +136,8 @@ void TestCheckShow::checkAllListsEveryFailure()
         const QJsonObject o = v.toObject();
         QCOMPARE(o.value(QStringLiteral("severity")).toString(), QStringLiteral("serious"));
         places << o.value(QStringLiteral("where")).toString();
-        texts << (o.value(QStringLiteral("file")).toString() + QStringLiteral(": ")
+        texts << (o.value(QStringLiteral("code")).toString() + QStringLiteral("  ")
+                  + o.value(QStringLiteral("file")).toString() + QStringLiteral(": ")
                   + o.value(QStringLiteral("text")).toString())
                      .toUtf8();
     }
@@ -158,8 +160,9 @@ void TestCheckShow::checkSpeaksCurrentLanguage()
     QVERIFY(Save_Setting(ws).ok);
     const CliResult r = run(tmp, {QStringLiteral("check"), QStringLiteral("Plant")});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out,
-             QByteArray("IEC61850_Variables.xml: Fehler Zeile 2!! Position muss zwischen 0 und 1437\n"));
+    QCOMPARE(
+        r.out,
+        QByteArray("V0930  IEC61850_Variables.xml: Fehler Zeile 2!! Position muss zwischen 0 und 1437\n"));
 }
 
 void TestCheckShow::checkNeverSavedConfiguration()
@@ -169,7 +172,8 @@ void TestCheckShow::checkNeverSavedConfiguration()
     tmp.makeConfiguration(QStringLiteral("New"));
     const CliResult r = run(tmp, {QStringLiteral("check"), QStringLiteral("New")});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, QByteArray("ParGen.xml: Error NTP!! Poll Time must be between 0 and 10000000 seconds\n"));
+    QCOMPARE(r.out,
+             QByteArray("V1921  ParGen.xml: Error NTP!! Poll Time must be between 0 and 10000000 seconds\n"));
 }
 
 void TestCheckShow::usageErrors_data()

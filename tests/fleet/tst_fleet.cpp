@@ -230,42 +230,42 @@ void TestFleet::preflight_data()
     QTest::addColumn<QString>("finding"); // in the table
     QTest::newRow("ready, and an address twice")
         << Rows{row(2, "Plant", "127.0.0.1"), row(3, "Warn", "127.0.0.1", 2)} << false
-        << QStringList{"ready", "refused"} << "error: the address is also on line 2";
+        << QStringList{"ready", "refused"} << "error: P0202  the address is also on line 2";
     QTest::newRow("another address than the server's")
         << Rows{row(2, "Plant", "127.0.0.7")} << false << QStringList{"flagged"}
-        << "note: after the update the device answers at 127.0.0.1";
+        << "note: P0204  after the update the device answers at 127.0.0.1";
     // The device answers where the compiler put the address, whatever way its octets are written.
     QTest::newRow("server octets with a sign and leading zeros")
         << Rows{row(2, "Spelled", "127.0.0.1")} << false << QStringList{"ready"} << "ready";
     QTest::newRow("another address than the spelled server's")
         << Rows{row(2, "Spelled", "127.0.0.7")} << false << QStringList{"flagged"}
-        << "note: after the update the device answers at 127.0.0.1";
+        << "note: P0204  after the update the device answers at 127.0.0.1";
     QTest::newRow("lint warning") << Rows{row(2, "Warn", "127.0.0.1")} << false << QStringList{"flagged"}
-                                  << "note: IEC61850_Variables.xml: row 1: Molt. Factor 0";
+                                  << "note: L0107  IEC61850_Variables.xml: row 1: Molt. Factor 0";
     QTest::newRow("lint warning, strict")
         << Rows{row(2, "Warn", "127.0.0.1")} << true << QStringList{"refused"}
-        << "error: IEC61850_Variables.xml: row 1: Molt. Factor 0";
+        << "error: L0107  IEC61850_Variables.xml: row 1: Molt. Factor 0";
     QTest::newRow("validation") << Rows{row(2, "Broken", "127.0.0.1"), row(3, "Plant", "127.0.0.2")} << false
                                 << QStringList{"refused", "flagged"}
-                                << "error: ParGen.xml: Error NTP!! Poll Time";
+                                << "error: V1921  ParGen.xml: Error NTP!! Poll Time";
     QTest::newRow("no such configuration")
         << Rows{row(2, "Nope", "127.0.0.1")} << false << QStringList{"refused"}
-        << "error: configuration not found: Nope";
+        << "error: P0101  configuration not found: Nope";
     // Plant's server is 127.0.0.1/8.
     QTest::newRow("the broadcast address of the server's subnet")
         << Rows{row(2, "Plant", "127.255.255.255")} << false << QStringList{"refused"}
-        << "error: 127.255.255.255 is the broadcast address of the configured subnet 127.0.0.0/8";
+        << "error: P0201  127.255.255.255 is the broadcast address of the configured subnet 127.0.0.0/8";
     QTest::newRow("its network address, from the window")
         << Rows{row(0, "Plant", "127.0.0.0")} << false << QStringList{"refused"}
-        << "error: 127.0.0.0 is the network address";
-    QTest::newRow("cells escaped") << Rows{row(2, "\x1b]0;owned\x07", "127.0.0.1\x1b[2J")} << false
-                                   << QStringList{"refused"}
-                                   << "   2  127.0.0.1\\x1b[2J  \\x1b]0;owned\\x07  0       refused\n"
-                                      "      error: configuration not found: \\x1b]0;owned\\x07\n"
-                                      "      error: \"127.0.0.1\\x1b[2J\" is not a numeric IPv4 address\n";
+        << "error: P0201  127.0.0.0 is the network address";
+    QTest::newRow("cells escaped")
+        << Rows{row(2, "\x1b]0;owned\x07", "127.0.0.1\x1b[2J")} << false << QStringList{"refused"}
+        << "   2  127.0.0.1\\x1b[2J  \\x1b]0;owned\\x07  0       refused\n"
+           "      error: P0101  configuration not found: \\x1b]0;owned\\x07\n"
+           "      error: P0201  \"127.0.0.1\\x1b[2J\" is not a numeric IPv4 address\n";
     QTest::newRow("a long name shown as one short line")
         << Rows{row(2, QString(100000, 'n') + "\nx", "127.0.0.1")} << false << QStringList{"refused"}
-        << "error: configuration not found: " + QString(79, 'n') + "…\n";
+        << "error: P0101  configuration not found: " + QString(79, 'n') + "…\n";
 }
 
 void TestFleet::preflight()

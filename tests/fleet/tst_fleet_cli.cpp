@@ -105,7 +105,7 @@ void TestFleetCli::dryRun()
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.out.contains("   2  127.0.0.1        Plant          2       ready\n"), r.out.constData());
     QVERIFY(r.out.contains("   3  127.0.0.2        Plant          2       flagged\n"
-                           "      note: after the update the device answers at 127.0.0.1\n"));
+                           "      note: P0204  after the update the device answers at 127.0.0.1\n"));
     tmp.write("fleet.csv", kFleet + "Warn,127.0.0.3,2,Y\n");
     r = runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--dry-run", "--strict"});
     QCOMPARE(r.exitCode, 1);

@@ -134,10 +134,16 @@ void TestCertificateLint::findings_data()
 
     const QString server = "@server.pem", root = "@root.pem", key = "@server.key", encKey = "@server-enc.key",
                   tradEncKey = "@server-trad-enc.key";
-    const QString S = "S ParGen.xml: TLS_Server_Server_Certificate: ";
-    const QString R = "S ParGen.xml: TLS_Server_Root_Certificate: ", K = "S ParGen.xml: TLS_Server_Key: ";
-    const QString WS = "W ParGen.xml: TLS_Server_Server_Certificate: ",
-                  WR = "W ParGen.xml: TLS_Server_Root_Certificate: ", WK = "W ParGen.xml: TLS_Server_Key: ";
+    // S("L0402") + "text": a serious finding on the server certificate with its code.
+    auto line = [](const char *severity, const char *field) {
+        return [=](const char *code) {
+            return QStringLiteral("%1 %2  ParGen.xml: %3: ").arg(severity, code, field);
+        };
+    };
+    const auto S = line("S", "TLS_Server_Server_Certificate"), R = line("S", "TLS_Server_Root_Certificate"),
+               K = line("S", "TLS_Server_Key");
+    const auto WS = line("W", "TLS_Server_Server_Certificate"), WR = line("W", "TLS_Server_Root_Certificate"),
+               WK = line("W", "TLS_Server_Key");
     const QStringList none;
     auto row = [&](const char *name, bool tls, const QString &s, const QString &r, const QString &k,
                    const QString &password, int judge, const QStringList &expected, At at = At::Now) {
@@ -148,136 +154,144 @@ void TestCertificateLint::findings_data()
     row("unencrypted key, password unused", true, server, root, key, "secret", true, {});
     row("TLS off, nothing set", false, "", " ", "", "", false, {});
     row("TLS on, nothing set", true, "", " ", "", "", false,
-        {S + "TLS is on but no server certificate is set", R + "TLS is on but no root certificate is set",
-         K + "TLS is on but no private key is set"});
+        {S("L0401") + "TLS is on but no server certificate is set",
+         R("L0401") + "TLS is on but no root certificate is set",
+         K("L0401") + "TLS is on but no private key is set"});
     const QString notPem = "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n";
     row("texts that are not PEM", true, "hello", notPem, "a key", "", false,
-        {S + "not a PEM certificate", R + "not a PEM certificate", K + "not a PEM private key"});
+        {S("L0402") + "not a PEM certificate", R("L0402") + "not a PEM certificate",
+         K("L0413") + "not a PEM private key"});
     row("TLS off: unused texts are not serious", false, "hello", notPem, "a key", "", false,
-        {WS + "not a PEM certificate", WR + "not a PEM certificate", WK + "not a PEM private key"});
+        {WS("L0402") + "not a PEM certificate", WR("L0402") + "not a PEM certificate",
+         WK("L0413") + "not a PEM private key"});
     row("mistyped END line", true, resolve(m_certs, server).replace("END CERTIFICATE", "END CERTIFICAT"),
         root, key, "", false,
-        {S + "not a PEM certificate: block 1 begins as CERTIFICATE but ends as CERTIFICAT"});
+        {S("L0402") + "not a PEM certificate: block 1 begins as CERTIFICATE but ends as CERTIFICAT"});
     row("a key in the certificate field", true, key, root, key, "", false,
-        {S + "a PRIVATE KEY, not a certificate"});
+        {S("L0403") + "a PRIVATE KEY, not a certificate"});
     row("public key that cannot be decoded", true, "@broken-key.pem", root, key, "", true,
-        {S + "its public key cannot be decoded"});
+        {S("L0404") + "its public key cannot be decoded"});
     row("not yet valid", true, server, root, key, "", true,
-        {S + "not valid before {start}", R + "not valid before {rootStart}"}, At::BeforeServer);
+        {S("L0406") + "not valid before {start}", R("L0406") + "not valid before {rootStart}"},
+        At::BeforeServer);
     // openssl verify accepts what expires within the month; lint warns ahead.
     row("expiring within 30 days", true, server, root, key, "", true,
-        {"W ParGen.xml: TLS_Server_Server_Certificate: expires on {expiry}, within 30 days"},
+        {"W L0408  ParGen.xml: TLS_Server_Server_Certificate: expires on {expiry}, within 30 days"},
         At::NearServerExpiry);
-    row("expired", true, server, root, key, "", true, {S + "expired on {expiry}"}, At::AfterServer);
-    row("expired at its notAfter itself", true, server, root, key, "", true, {S + "expired on {expiry}"},
-        At::AtServerExpiry);
+    row("expired", true, server, root, key, "", true, {S("L0407") + "expired on {expiry}"}, At::AfterServer);
+    row("expired at its notAfter itself", true, server, root, key, "", true,
+        {S("L0407") + "expired on {expiry}"}, At::AtServerExpiry);
     for (const QString &k : {encKey, tradEncKey}) {
         const QByteArray form = k == encKey ? "PKCS#8" : "traditional";
         row(("wrong key password, " + form).constData(), true, server, root, k, "Secret", true,
-            {K + "the private key cannot be opened with its password"});
+            {K("L0416") + "the private key cannot be opened with its password"});
         row(("no key password, " + form).constData(), true, server, root, k, "", true,
-            {K + "the private key is encrypted and no key password is set"});
+            {K("L0414") + "the private key is encrypted and no key password is set"});
     }
     row("traditional encrypted key with its password", true, server, root, tradEncKey, "secret", true, {});
     row("key of another certificate", true, server, root, "@root.key", "", true,
-        {K + "the private key does not belong to the server certificate"});
+        {K("L0419") + "the private key does not belong to the server certificate"});
     row("EC key with an RSA certificate", true, server, root, "@ec.key", "", true,
-        {K + "the private key does not belong to the server certificate"});
+        {K("L0419") + "the private key does not belong to the server certificate"});
     row("root that did not sign", true, server, "@other-root.pem", key, "", true,
-        {S + "not signed by the root certificate"});
+        {S("L0420") + "not signed by the root certificate"});
     row("self-signed server, another root", true, "@ec.pem", root, "@ec.key", "", true,
-        {S + "not signed by the root certificate"});
+        {S("L0420") + "not signed by the root certificate"});
     row("EC pair, self-signed", true, "@ec.pem", "@ec.pem", "@ec.key", "", true, {});
     row("EC key stored without its public point", true, "@ec.pem", "@ec.pem", "@ec-nopub.key", "", true, {});
     const QString weak = " is RSA 1024, weaker than the 112-bit security TLS peers require";
     row("RSA 1024", true, "@weak.pem", "@weak.pem", "@weak.key", "", true,
-        {S + "its public key" + weak, R + "its public key" + weak, K + "the private key" + weak});
+        {S("L0409") + "its public key" + weak, R("L0409") + "its public key" + weak,
+         K("L0409") + "the private key" + weak});
     row("root on P-192", true, "@by-p192.pem", "@p192-root.pem", "@ec.key", "", true,
-        {R + "its public key is EC 192, weaker than the 112-bit security TLS peers require"});
+        {R("L0409") + "its public key is EC 192, weaker than the 112-bit security TLS peers require"});
     // 112 bits, what security level 2 asks for.
     row("RSA 2047", true, "@rsa2047.pem", "@rsa2047.pem", "@rsa2047.key", "", true, {});
     row("EC 224: strong enough, but on a curve peers do not offer", false, "@ec-weak.pem", "", "@ec-weak.key",
         "", false,
-        {WS + "its public key uses the curve secp224r1, which TLS 1.2 and 1.3 peers do not offer",
-         WK + "the private key uses the curve secp224r1, which TLS 1.2 and 1.3 peers do not offer"});
+        {WS("L0410") + "its public key uses the curve secp224r1, which TLS 1.2 and 1.3 peers do not offer",
+         WK("L0410") + "the private key uses the curve secp224r1, which TLS 1.2 and 1.3 peers do not offer"});
     row("X25519 server key", true, "@x25519.pem", root, "@x25519.key", "", false,
-        {S + "its public key is X25519, a type TLS 1.2 and 1.3 peers cannot authenticate with",
-         K + "the private key is X25519, a type TLS 1.2 and 1.3 peers cannot authenticate with"});
+        {S("L0411") + "its public key is X25519, a type TLS 1.2 and 1.3 peers cannot authenticate with",
+         K("L0411") + "the private key is X25519, a type TLS 1.2 and 1.3 peers cannot authenticate with"});
     // Only the server's own key meets the peer's list of curves.
     row("intermediate on secp256k1, root on brainpoolP384r1", true, "@ec-leaf.pem+@k1-inter.pem",
         "@bp-root.pem", "@ec.key", "", true, {});
     for (const char *k : {"rsa-bad-prime", "rsa-bad-d", "rsa-bad-dp"})
         row(("RSA key whose parts do not fit: " + QByteArray(k)).constData(), true, server, root,
             "@" + QString::fromLatin1(k) + ".key", "", ChainJudge | KeyJudge,
-            {K + "the private key is damaged: its parts do not fit together"});
+            {K("L0418") + "the private key is damaged: its parts do not fit together"});
     row("EC key whose scalar does not give its point", true, "@ec.pem", "@ec.pem", "@ec-bad-scalar.key", "",
-        ChainJudge | KeyJudge, {K + "the private key is damaged: its parts do not fit together"});
+        ChainJudge | KeyJudge, {K("L0418") + "the private key is damaged: its parts do not fit together"});
     // Refused before deriving anything: opening them would take minutes.
     row("PBKDF2 with 2^31-1 iterations", true, "@ec.pem", "@ec.pem", "@pbkdf2-costly.key", "secret", false,
-        {K
+        {K("L0415")
          + "the private key asks for 2147483647 PBKDF2 iterations to open, beyond the limit of 10000000: "
            "encrypt it again with fewer"});
     row("scrypt with N=2^20, r=8", true, "@ec.pem", "@ec.pem", "@scrypt-costly.key", "secret", false,
-        {K
+        {K("L0415")
          + "the private key asks for scrypt with N=1048576, r=8, p=1 to open, beyond the limit of N·r·p = "
            "2097152: encrypt it again with a lower cost"});
     row("byte-order marks before the texts", true, "@server.pem~bom", "@root.pem~bom", "@server.key~bom", "",
         ChainJudge | KeyJudge, {});
     // A handshake works, but a secret sits in a field that is shown and exported as public.
     row("the key after the server certificate", true, server + "+" + key, root, key, "", false,
-        {S + "certificate 2: a PRIVATE KEY, not a certificate"});
+        {S("L0403") + "certificate 2: a PRIVATE KEY, not a certificate"});
     row("root self-signed with SHA-1", true, server, "@root-sha1.pem", key, "", true, {});
     row("root whose trust rejects serverAuth", true, server, "@root-reject.pem", key, "", true,
-        {R + "its trust setting rejects serverAuth",
-         WR + "labelled TRUSTED CERTIFICATE, which the device may not accept: label it CERTIFICATE"});
+        {R("L0425") + "its trust setting rejects serverAuth",
+         WR("L0405")
+             + "labelled TRUSTED CERTIFICATE, which the device may not accept: label it CERTIFICATE"});
     // Certificates off the verified chain are named, as warnings.
     const QString off = ", not on the verified chain: expired on ";
     row("an expired root before its renewal", true, server, "@root-short.pem+@root.pem", key, "", true,
-        {WR + "certificate 1 (\"Test Root\")" + off + "{expiry:root-short.pem}"}, At::InTwoMonths);
+        {WR("L0407") + "certificate 1 (\"Test Root\")" + off + "{expiry:root-short.pem}"}, At::InTwoMonths);
     row("several roots, not yet valid", true, server, "@other-root.pem+@root.pem", key, "", true,
-        {S + "not valid before {start}", R + "certificate 2: not valid before {rootStart}",
-         WR
+        {S("L0406") + "not valid before {start}", R("L0406") + "certificate 2: not valid before {rootStart}",
+         WR("L0406")
              + "certificate 1 (\"Other Root\"), not on the verified chain: not valid before "
                "{start:other-root.pem}"},
         At::BeforeServer);
     row("an unrelated expired root", true, server, "@ec-short.pem+@root.pem", key, "", true,
-        {WR + "certificate 1 (\"Short\")" + off + "{expiry:ec-short.pem}"}, At::InTwoMonths);
+        {WR("L0407") + "certificate 1 (\"Short\")" + off + "{expiry:ec-short.pem}"}, At::InTwoMonths);
     row("an unused expired cross certificate", true, "@leaf.pem+@inter.pem+@cross.pem", root, key, "", true,
-        {WS + "certificate 3 (\"Test Root\")" + off + "{expiry:cross.pem}"}, At::InTwoMonths);
+        {WS("L0407") + "certificate 3 (\"Test Root\")" + off + "{expiry:cross.pem}"}, At::InTwoMonths);
     row("root without basicConstraints", true, "@by-nobc.pem", "@nobc.pem", key, "", true,
-        {R + "not a CA certificate (no basicConstraints), so it cannot sign the server certificate"});
+        {R("L0421")
+         + "not a CA certificate (no basicConstraints), so it cannot sign the server certificate"});
     row("root without keyCertSign", true, "@by-nokcs.pem", "@nokcs.pem", key, "", true,
-        {R
+        {R("L0421")
          + "not a CA certificate (its key usage lacks keyCertSign), so it cannot sign the server "
            "certificate"});
     row("root that is not a CA", true, "@by-notca.pem", "@notca.pem", key, "", true,
-        {R + "not a CA certificate (CA:FALSE), so it cannot sign the server certificate"});
+        {R("L0421") + "not a CA certificate (CA:FALSE), so it cannot sign the server certificate"});
     row("extended key usage for clients only", true, "@eku-client.pem", root, key, "", true,
-        {S + "its key usage or extended key usage does not allow a TLS server"});
+        {S("L0423") + "its key usage or extended key usage does not allow a TLS server"});
     row("key usage for certificate signing only", true, "@ku-certsign.pem", root, key, "", true,
-        {S + "its key usage or extended key usage does not allow a TLS server"});
+        {S("L0423") + "its key usage or extended key usage does not allow a TLS server"});
     row("SHA-1 signature", true, "@sha1.pem", root, key, "", true,
-        {S + "signed with SHA1, too weak for TLS peers"});
+        {S("L0428") + "signed with SHA1, too weak for TLS peers"});
     // openssl verify does not judge curves; the handshake fails on them.
     row("curve secp256k1", true, "@k1.pem", "@k1.pem", "@k1.key", "", false,
-        {S + "its public key uses the curve secp256k1, which TLS 1.2 and 1.3 peers do not offer",
-         K + "the private key uses the curve secp256k1, which TLS 1.2 and 1.3 peers do not offer"});
+        {S("L0410") + "its public key uses the curve secp256k1, which TLS 1.2 and 1.3 peers do not offer",
+         K("L0410") + "the private key uses the curve secp256k1, which TLS 1.2 and 1.3 peers do not offer"});
     row("server and intermediate in the server field", true, "@leaf.pem+@inter.pem", root, key, "", true, {});
     row("intermediate in the root field", true, "@leaf.pem", "@root.pem+@inter.pem", key, "", true, {});
     row("several roots", true, server, "@other-root.pem+@root.pem", key, "", true, {});
     row("leaf without its intermediate", true, "@leaf.pem", root, key, "", true,
-        {S + "not signed by the root certificate"});
+        {S("L0420") + "not signed by the root certificate"});
     row("RSA-PSS pair", true, "@pss.pem", "@pss.pem", "@pss.key", "", false,
-        {WS + "its public key is RSA-PSS, a type the device may not support",
-         WR + "its public key is RSA-PSS, a type the device may not support",
-         WK + "the private key is RSA-PSS, a type the device may not support"});
+        {WS("L0412") + "its public key is RSA-PSS, a type the device may not support",
+         WR("L0412") + "its public key is RSA-PSS, a type the device may not support",
+         WK("L0412") + "the private key is RSA-PSS, a type the device may not support"});
     row("Ed25519 pair", true, "@ed25519.pem", "@ed25519.pem", "@ed25519.key", "", false,
-        {WS + "its public key is ED25519, a type the device may not support",
-         WR + "its public key is ED25519, a type the device may not support",
-         WK + "the private key is ED25519, a type the device may not support"});
+        {WS("L0412") + "its public key is ED25519, a type the device may not support",
+         WR("L0412") + "its public key is ED25519, a type the device may not support",
+         WK("L0412") + "the private key is ED25519, a type the device may not support"});
     row("labels X509 and TRUSTED CERTIFICATE", true, "@server.pem~x509", "@root-trusted.pem", key, "", false,
-        {WS + "labelled X509 CERTIFICATE, which the device may not accept: label it CERTIFICATE",
-         WR + "labelled TRUSTED CERTIFICATE, which the device may not accept: label it CERTIFICATE"});
+        {WS("L0405") + "labelled X509 CERTIFICATE, which the device may not accept: label it CERTIFICATE",
+         WR("L0405")
+             + "labelled TRUSTED CERTIFICATE, which the device may not accept: label it CERTIFICATE"});
 
     // The known list as the compiler reads it: only an exact Y, rows after a blank one too.
     const QStringList known = {"Y|@root.pem", "Y|garbage", "Y|@root.pem~crlf",  "N|@root.pem",      "y|junk",
@@ -285,25 +299,25 @@ void TestCertificateLint::findings_data()
     const QString T = "TLS_Known_Cert.xml: row ";
     QTest::newRow("known list") << true << server << root << key << "" << true << known << At::Now
                                 << int(PeerJudge)
-                                << QStringList{"S " + T + "2: not a PEM certificate",
-                                               "W " + T + "3: the same certificate as row 1",
-                                               "S " + T + "6: its public key" + weak,
-                                               "S " + T + "7: enabled, but without a certificate",
-                                               "S " + T + "8: its public key cannot be decoded"};
+                                << QStringList{"S L0402  " + T + "2: not a PEM certificate",
+                                               "W L0432  " + T + "3: the same certificate as row 1",
+                                               "S L0409  " + T + "6: its public key" + weak,
+                                               "S L0430  " + T + "7: enabled, but without a certificate",
+                                               "S L0404  " + T + "8: its public key cannot be decoded"};
     // Each row as the certificate a client presents to a server that pins it.
     const QStringList peers = {"Y|@ec.pem",      "Y|@peer-crit.pem",   "Y|@peer-server.pem",
                                "Y|@peer-ca.pem", "Y|@peer-reject.pem", "Y|@server.pem"};
     QTest::newRow("known rows as peers")
         << true << server << root << key << "" << true << peers << At::Now << int(PeerJudge)
         << QStringList{
-               "S " + T + "2: it has a critical extension that TLS peers do not know",
-               "S " + T + "3: its key usage or extended key usage does not allow a TLS client",
-               "S " + T
+               "S L0427  " + T + "2: it has a critical extension that TLS peers do not know",
+               "S L0431  " + T + "3: its key usage or extended key usage does not allow a TLS client",
+               "S L0431  " + T
                    + "4: a CA certificate, whose key usage or extended key usage does not allow a TLS "
                      "client",
-               "S " + T + "5: its trust setting rejects clientAuth",
-               "W " + T + "5: the same certificate as row 1",
-               "W " + T
+               "S L0425  " + T + "5: its trust setting rejects clientAuth",
+               "W L0432  " + T + "5: the same certificate as row 1",
+               "W L0405  " + T
                    + "5: labelled TRUSTED CERTIFICATE, which the device may not accept: label it "
                      "CERTIFICATE"};
     QTest::newRow("known list off") << true << server << root << key << "" << false << known << At::Now

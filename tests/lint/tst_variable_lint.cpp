@@ -33,7 +33,11 @@ private slots:
 
 namespace {
 
-const QString kFile = QStringLiteral("IEC61850_Variables.xml: ");
+// A line of the variable list's findings: the check's code, then the file.
+QString inList(const char *code)
+{
+    return QString::fromLatin1(code) + QStringLiteral("  IEC61850_Variables.xml: ");
+}
 
 Fields var(const QString &name, const QString &type, const QString &length, const QString &position,
            const QString &startBit = QString(), const QString &factor = QStringLiteral("None"),
@@ -98,61 +102,63 @@ void TestVariableLint::findings_data()
                                   << QStringList();
     QTest::newRow("runs past the end")
         << QList<Fields>{var("a", "Int", "4", "1437"), var("b", "Int", "2", "1437")}
-        << QStringList{kFile
+        << QStringList{inList("L0101")
                            + "row 1: Position 1437 with Length 4 runs 3 bytes past the end of the 1438-byte "
                              "data array",
-                       kFile
+                       inList("L0101")
                            + "row 2: Position 1437 with Length 2 runs 1 byte past the end of the 1438-byte "
                              "data array",
-                       kFile + "row 2: shares byte 1437 with row 1 (a)"};
+                       inList("L0108") + "row 2: shares byte 1437 with row 1 (a)"};
     QTest::newRow("shared bytes") << QList<Fields>{var("a", "Int", "4", "10"), var("b", "Int", "4", "12"),
                                                    var("c", "Int", "1", "14")}
-                                  << QStringList{kFile
+                                  << QStringList{inList("L0108")
                                                  + "row 3: shares bytes 12 to 14 with rows 1 (a) and 2 (b)"};
     QTest::newRow("bits of one byte")
         << QList<Fields>{var("d3", "Digital (Bit)", "1", "5", "3"),
                          var("again", "Digital (Bit)", "1", "5", "3"),
                          var("other bit", "Digital (Bit)", "1", "5", "4"), var("whole", "Int", "1", "5")}
-        << QStringList{kFile + "row 4: shares byte 5 with rows 1 (d3), 2 (again) and 3 (other bit)"};
+        << QStringList{inList("L0108")
+                       + "row 4: shares byte 5 with rows 1 (d3), 2 (again) and 3 (other bit)"};
     QTest::newRow("two bits of one byte, shared once")
         << QList<Fields>{var("d3", "Digital (Bit)", "1", "5", "3"),
                          var("again", "Digital (Bit)", "1", "5", "3"),
                          var("other bit", "Digital (Bit)", "1", "5", "4")}
-        << QStringList{kFile + "row 2: shares bit 3 of byte 5 with row 1 (d3)"};
+        << QStringList{inList("L0108") + "row 2: shares bit 3 of byte 5 with row 1 (d3)"};
     // Named for what they are, and left out of the overlaps, where they named no bit.
     QTest::newRow("Start Bit outside 0 to 7")
         << QList<Fields>{var("d", "Digital (Bit)", "1", "5", "99"), var("e", "Digital (Bit)", "1", "5", "-1"),
                          var("f", "Digital (Bit)", "1", "5", "7")}
-        << QStringList{kFile + "row 1: Start Bit 99 is outside 0 to 7: a byte has no such bit",
-                       kFile + "row 2: Start Bit -1 is outside 0 to 7: a byte has no such bit"};
+        << QStringList{inList("L0103") + "row 1: Start Bit 99 is outside 0 to 7: a byte has no such bit",
+                       inList("L0103") + "row 2: Start Bit -1 is outside 0 to 7: a byte has no such bit"};
     QTest::newRow("negative Position")
         << QList<Fields>{var("a", "Int", "4", "-1437"), var("b", "Int", "2", "0")}
-        << QStringList{kFile + "row 1: Position -1437 is negative: the data array starts at 0"};
+        << QStringList{inList("L0102") + "row 1: Position -1437 is negative: the data array starts at 0"};
     // The compiler forces Length 1: the next byte stays free.
     QTest::newRow("Digital with Length 4")
         << QList<Fields>{var("d", "Digital (Bit)", "4", "0", "0"), var("next", "Int", "1", "1")}
-        << QStringList{kFile + "row 1: Length \"4\" on a Digital (Bit) row: the compiler uses 1"};
+        << QStringList{inList("L0105") + "row 1: Length \"4\" on a Digital (Bit) row: the compiler uses 1"};
     QTest::newRow("Float of Length 2") << QList<Fields>{var("f", "float", "2", "0")}
-                                       << QStringList{kFile + "row 1: a Float has Length 4, not 2"};
+                                       << QStringList{inList("L0104") + "row 1: a Float has Length 4, not 2"};
     QTest::newRow("Start Bit off Digital")
         << QList<Fields>{var("i", "Int", "2", "0", "0"), var("f", "Float", "4", "2", " 7 ")}
-        << QStringList{kFile + "row 1: Start Bit 0 on a Int row is not used",
-                       kFile + "row 2: Start Bit 7 on a Float row is not used"};
+        << QStringList{inList("L0106") + "row 1: Start Bit 0 on a Int row is not used",
+                       inList("L0106") + "row 2: Start Bit 7 on a Float row is not used"};
     QTest::newRow("same Name") << QList<Fields>{var("t", "Int", "1", "0"), var("u", "Int", "1", "1"),
                                                 var("t", "Int", "1", "2"), var("t", "Int", "1", "3")}
-                               << QStringList{kFile + "row 3: the same Name as row 1 (t)",
-                                              kFile + "row 4: the same Name as row 1 (t)"};
-    QTest::newRow("Molt. Factor 0") << QList<Fields>{var("a", "Int", "1", "0", "", "0"),
-                                                     var("b", "Int", "1", "1", "", "0,0"),
-                                                     var("c", "Int", "1", "2", "", "none"),
-                                                     var("d", "Int", "1", "3", "", "x")}
-                                    << QStringList{kFile + "row 1: Molt. Factor 0 makes every value 0",
-                                                   kFile + "row 2: Molt. Factor 0 makes every value 0"};
+                               << QStringList{inList("L0109") + "row 3: the same Name as row 1 (t)",
+                                              inList("L0109") + "row 4: the same Name as row 1 (t)"};
+    QTest::newRow("Molt. Factor 0")
+        << QList<Fields>{var("a", "Int", "1", "0", "", "0"), var("b", "Int", "1", "1", "", "0,0"),
+                         var("c", "Int", "1", "2", "", "none"), var("d", "Int", "1", "3", "", "x")}
+        << QStringList{inList("L0107") + "row 1: Molt. Factor 0 makes every value 0",
+                       inList("L0107") + "row 2: Molt. Factor 0 makes every value 0"};
     // As the compiler reads them: only an exact "Y" is enabled, and rows keep their place in the file.
-    QTest::newRow("rows the compiler leaves out") << QList<Fields>{
-        var("a", "Int", "4", "0", "", "None", "N"), var("b", "Int", "4", "0", "", "None", QString()),
-        var("c", "Int", "4", "0", "", "None", "y"), var("d", "Int", "4", "0"),
-        var("e", "Int", "4", "2")} << QStringList{kFile + "row 5: shares bytes 2 to 3 with row 4 (d)"};
+    QTest::newRow("rows the compiler leaves out")
+        << QList<Fields>{var("a", "Int", "4", "0", "", "None", "N"),
+                         var("b", "Int", "4", "0", "", "None", QString()),
+                         var("c", "Int", "4", "0", "", "None", "y"), var("d", "Int", "4", "0"),
+                         var("e", "Int", "4", "2")}
+        << QStringList{inList("L0108") + "row 5: shares bytes 2 to 3 with row 4 (d)"};
 }
 
 void TestVariableLint::findings()
@@ -171,9 +177,10 @@ void TestVariableLint::manyRowsStayBounded()
         rows.append(var("x", "Int", "1", QString::number(i % 10), "", "0"));
     const QStringList found = lines(lintVariables(read(rows)));
     QCOMPARE(found.size(), 10 + 21 + 21);
-    QCOMPARE(found.count(kFile + "rows: \u2026 and 4,980 more: Molt. Factor 0"), 1);
-    QCOMPARE(found.count(kFile + "rows: \u2026 and 4,979 more: the same Name as an earlier row"), 1);
-    QVERIFY(found.contains(kFile
+    QCOMPARE(found.count(inList("L0107") + "rows: \u2026 and 4,980 more: Molt. Factor 0"), 1);
+    QCOMPARE(found.count(inList("L0109") + "rows: \u2026 and 4,979 more: the same Name as an earlier row"),
+             1);
+    QVERIFY(found.contains(inList("L0108")
                            + "row 4991: shares byte 0 with rows 1 (x), 11 (x), 21 (x), 31 (x), 41 (x) and "
                              "494 more"));
 }
@@ -186,20 +193,23 @@ void TestVariableLint::configurationNames_data()
     QTest::newRow("plain") << "Plant 7" << QStringList();
     QTest::newRow("only like a device") << "CONSOLE" << QStringList();
     QTest::newRow("COM0") << "COM0" << QStringList();
-    QTest::newRow("CON") << "CON" << QStringList{"PROJECTS: CON: \"CON\" is a device name on Windows" + tail};
+    QTest::newRow("CON") << "CON"
+                         << QStringList{"L0301  PROJECTS: CON: \"CON\" is a device name on Windows" + tail};
     QTest::newRow("nul with extension")
-        << "nul.txt" << QStringList{"PROJECTS: nul.txt: \"NUL\" is a device name on Windows" + tail};
+        << "nul.txt" << QStringList{"L0301  PROJECTS: nul.txt: \"NUL\" is a device name on Windows" + tail};
     QTest::newRow("LPT9") << "lpt9"
-                          << QStringList{"PROJECTS: lpt9: \"LPT9\" is a device name on Windows" + tail};
+                          << QStringList{"L0301  PROJECTS: lpt9: \"LPT9\" is a device name on Windows"
+                                         + tail};
     QTest::newRow("trailing dot")
-        << "Plant." << QStringList{"PROJECTS: Plant.: the name ends in a dot, which Windows drops" + tail};
+        << "Plant."
+        << QStringList{"L0302  PROJECTS: Plant.: the name ends in a dot, which Windows drops" + tail};
     QTest::newRow("trailing space")
         << "COM1 "
-        << QStringList{"PROJECTS: COM1 : \"COM1\" is a device name on Windows" + tail,
-                       "PROJECTS: COM1 : the name ends in a space, which Windows drops" + tail};
+        << QStringList{"L0301  PROJECTS: COM1 : \"COM1\" is a device name on Windows" + tail,
+                       "L0302  PROJECTS: COM1 : the name ends in a space, which Windows drops" + tail};
     QTest::newRow("forbidden characters")
         << "a:b*c?d\"<>|"
-        << QStringList{"PROJECTS: a:b*c?d\"<>|: the name holds : * ? \" < > |, not allowed in "
+        << QStringList{"L0303  PROJECTS: a:b*c?d\"<>|: the name holds : * ? \" < > |, not allowed in "
                        "a name on Windows"
                        + tail};
 }
@@ -292,8 +302,8 @@ void TestVariableLint::imageSize_data()
     QTest::newRow("at 90 %") << true << 471859 << QStringList();
     QTest::newRow("just above 90 %")
         << true << 471860
-        << QStringList{"bank2.bin: size: 471860 bytes, 90.0 % of the device's 524288-byte limit"};
-    QTest::newRow("too large") << false << 0 << QStringList{"bank2.bin: size: would not fit"};
+        << QStringList{"L0202  bank2.bin: size: 471860 bytes, 90.0 % of the device's 524288-byte limit"};
+    QTest::newRow("too large") << false << 0 << QStringList{"L0201  bank2.bin: size: would not fit"};
 }
 
 void TestVariableLint::imageSize()
@@ -308,17 +318,19 @@ void TestVariableLint::imageSize()
 void TestVariableLint::seriousFirstAndJson()
 {
     const QList<LintFinding> findings =
-        sortedFindings({{LintSeverity::Warning, "a", "row 1", "w1"},
-                        {LintSeverity::Serious, "b", "row 2", "s1"},
-                        {LintSeverity::Warning, "c", "row 3", "w2"},
-                        {LintSeverity::Serious, "d", "row 4", "s2 \"quoted\""}});
-    QCOMPARE(lines(findings),
-             (QStringList{"b: row 2: s1", "d: row 4: s2 \"quoted\"", "a: row 1: w1", "c: row 3: w2"}));
+        sortedFindings({{LintSeverity::Warning, "a", "row 1", "w1", "L0104"},
+                        {LintSeverity::Serious, "b", "row 2", "s1", "L0101"},
+                        {LintSeverity::Warning, "c", "row 3", "w2", "L0107"},
+                        {LintSeverity::Serious, "d", "row 4", "s2 \"quoted\"", "L0109"}});
+    QCOMPARE(lines(findings), (QStringList{"L0101  b: row 2: s1", "L0109  d: row 4: s2 \"quoted\"",
+                                           "L0104  a: row 1: w1", "L0107  c: row 3: w2"}));
     const QJsonArray json = QJsonDocument::fromJson(findingsJson(findings)).array();
     QCOMPARE(json.size(), 4);
-    QCOMPARE(
-        json[1].toObject(),
-        (QJsonObject{{"severity", "serious"}, {"file", "d"}, {"where", "row 4"}, {"text", "s2 \"quoted\""}}));
+    QCOMPARE(json[1].toObject(), (QJsonObject{{"severity", "serious"},
+                                              {"file", "d"},
+                                              {"where", "row 4"},
+                                              {"text", "s2 \"quoted\""},
+                                              {"code", "L0109"}}));
     QCOMPARE(json[3].toObject().value("severity").toString(), QStringLiteral("warning"));
 }
 

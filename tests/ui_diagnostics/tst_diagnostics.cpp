@@ -102,7 +102,8 @@ QJsonArray commandJson(const TempWorkspace &tmp, const QStringList &args)
 QString lineOf(const QJsonObject &o)
 {
     return o.value("severity").toString() + " | " + o.value("file").toString() + " | "
-           + o.value("where").toString() + " | " + o.value("text").toString();
+           + o.value("where").toString() + " | " + o.value("code").toString() + "  "
+           + o.value("text").toString();
 }
 
 // Opens the window with F8 and runs act on it.
@@ -184,7 +185,8 @@ void TestDiagnostics::listHoldsWhatTheCommandsPrint()
     QCOMPARE(QJsonDocument::fromJson(json.readAll()).array(), expected);
     QStringList textLines;
     for (const QJsonValue &v : expected)
-        textLines << v["file"].toString() + ": " + v["where"].toString() + ": " + v["text"].toString();
+        textLines << v["code"].toString() + "  " + v["file"].toString() + ": " + v["where"].toString() + ": "
+                         + v["text"].toString();
     QCOMPARE(f.dir.read("found.txt"), (textLines.join('\n') + '\n').toUtf8());
 
     QCOMPARE(f.find<QLabel>("L_Diagnostics")->text(), QStringLiteral("%1 serious, 2 warnings").arg(serious));
