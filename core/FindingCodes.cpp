@@ -118,6 +118,14 @@ QList<FindingCodeMeaning> findingCodes()
     return codes;
 }
 
+bool isListedCode(const QString &code)
+{
+    for (const FindingCodeMeaning &c : findingCodes())
+        if (c.code == code)
+            return true;
+    return false;
+}
+
 QString validationCode(int messageIndex)
 {
     return QStringLiteral("V%1").arg(messageIndex, 4, 10, QLatin1Char('0'));

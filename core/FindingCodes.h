@@ -81,6 +81,7 @@ struct FindingCodeMeaning
 
 // Every code with what it means, in the order README lists them.
 QList<FindingCodeMeaning> findingCodes();
+bool isListedCode(const QString &code);
 // A validation rule's code: V and its message's index, four digits.
 QString validationCode(int messageIndex);
 // "L0410  text": the code ahead of a line of text output.

@@ -1,5 +1,6 @@
 #include "CertificateFixture.h"
 
+#include "core/FindingCodes.h"
 #include "core/ConfigFile.h"
 #include "crypto/OpenSsl.h"
 #include "core/ParGen.h"
@@ -373,6 +374,7 @@ void TestCertificateLint::findings()
     QVERIFY2(findings.ok, qPrintable(findings.error));
     for (const LintFinding &f : findings.value) {
         lines.append((f.severity == LintSeverity::Serious ? "S " : "W ") + findingLine(f));
+        QVERIFY2(isListedCode(f.code), qPrintable(f.code));
         const bool serious = f.severity == LintSeverity::Serious;
         chainFound |=
             serious

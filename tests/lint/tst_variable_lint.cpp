@@ -1,5 +1,6 @@
 #include "CompilerFixture.h"
 
+#include "core/FindingCodes.h"
 #include "lint/DataArrayMap.h"
 #include "lint/ImageLint.h"
 #include "lint/NameLint.h"
@@ -72,8 +73,9 @@ QList<LintVariable> read(const QList<Fields> &rows)
 QStringList lines(const QList<LintFinding> &findings)
 {
     QStringList s;
+    // A code README does not list fails the comparison.
     for (const LintFinding &f : findings)
-        s.append(findingLine(f));
+        s.append(isListedCode(f.code) ? findingLine(f) : QStringLiteral("unlisted code ") + f.code);
     return s;
 }
 
