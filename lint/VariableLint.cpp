@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -63,6 +64,7 @@ const char *const kKindCode[] = {
     FindingCode::PastEnd,     FindingCode::NegativePosition, FindingCode::StartBitRange,
     FindingCode::FloatLength, FindingCode::DigitalLength,    FindingCode::UnusedStartBit,
     FindingCode::ZeroFactor,  FindingCode::SharedBits,       FindingCode::SameName};
+static_assert(std::size(kKindCode) == size_t(Kind::Count), "each kind has its code");
 
 LintFinding variableFinding(Kind k, LintSeverity s, const QString &where, const QString &text)
 {
