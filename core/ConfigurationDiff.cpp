@@ -2,6 +2,7 @@
 
 #include "base/TextRules.h"
 #include "core/CertificatePem.h"
+#include "core/FieldLabels.h"
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
@@ -189,12 +190,14 @@ QString differenceLine(const Difference &d)
     return line;
 }
 
-QString differenceSources(const Difference &d)
+QString differenceSources(const Difference &d, const TextTable *labels)
 {
     QStringList lines;
-    for (const SourceChange &s : d.from)
-        lines << (s.where.isEmpty() ? s.file : s.file + QStringLiteral(": ") + s.where) + QStringLiteral(": ")
+    for (const SourceChange &s : d.from) {
+        const QString where = labels ? labelledPlace(*labels, s.file, s.where) : s.where;
+        lines << (where.isEmpty() ? s.file : s.file + QStringLiteral(": ") + where) + QStringLiteral(": ")
                      + s.change;
+    }
     return lines.join(QStringLiteral("; "));
 }
 

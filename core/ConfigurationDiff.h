@@ -59,8 +59,10 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
 QString differenceLine(const Difference &d);
 // Its last part alone: "before → after", "row 3 → 5", "changed"…
 QString differenceChange(const Difference &d);
-// "file: where: change; …" of its causes.
-QString differenceSources(const Difference &d);
+// "file: where: change; …" of its causes; with labels, each where as a window names it
+// (see labelledPlace).
+class TextTable;
+QString differenceSources(const Difference &d, const TextTable *labels = nullptr);
 // The list as a JSON array of {"file", "where", "change", "before", "after"}, with "from"
 // (the causes' lines) or "reachesDevice": false where the line says so.
 QByteArray differencesJson(const QList<Difference> &differences);

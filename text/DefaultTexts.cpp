@@ -344,6 +344,8 @@ const DefaultText kDefaultTexts[] = {
     {1372, "Compare with…"},
     {1373, "Compare the open configuration with the selected one"},
     {1374, "%1 difference"},
+    {1375, "only in %1, as row %2"},
+    {1376, "%1, byte %2"},
     {1390, "%1 was changed by another program after this window read it. Overwrite it with what this "
            "window shows, reload it from the disk (the changes made here are lost), or go back to editing?"},
     {1391, "&Overwrite"},

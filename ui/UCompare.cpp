@@ -5,6 +5,7 @@
 #include "compiler/ImageMeaning.h"
 #include "core/ConfigurationDiff.h"
 #include "core/Configuration.h"
+#include "core/FieldLabels.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/Widgets.h"
@@ -43,6 +44,23 @@ Result<QList<Difference>> differences(const Loaded (&c)[2], bool images)
     if (!images)
         return Result<QList<Difference>>::success(compareForDevice(c[0].conf, c[1].conf).differences);
     return compareCompiledImages(c[0].conf, c[1].conf);
+}
+
+// A row on one side says which, by its configuration's name; the causes name their places
+// by their labels, or with labels null as the files do.
+QString shownChange(const TextTable &t, const Difference &d, const QString (&sides)[2],
+                    const TextTable *labels)
+{
+    using Kind = Difference::Kind;
+    const bool added = d.kind == Kind::Added;
+    QString text = added || d.kind == Kind::Removed
+                       ? t.text(1375).arg(sides[added], added ? d.after : d.before)
+                       : differenceChange(d);
+    if (!d.from.isEmpty())
+        text += u' ' + t.text(1090).arg(differenceSources(d, labels));
+    if (d.notOnDevice)
+        text += u' ' + t.text(1091);
+    return text;
 }
 
 } // namespace
@@ -113,13 +131,11 @@ void TFCompare::refresh()
     const Result<QList<Difference>> found = read.ok ? differences(loaded, CB_Images->isChecked())
                                                     : Result<QList<Difference>>::failure(read.error);
     for (const Difference &d : found.value) {
-        QString change = differenceChange(d);
-        if (!d.from.isEmpty())
-            change += u' ' + t.text(1090).arg(differenceSources(d));
-        if (d.notOnDevice)
-            change += u' ' + t.text(1091);
-        auto *item = new QTreeWidgetItem(LV_Differences, {d.file, d.where, change});
-        item->setToolTip(2, literalToolTip(change));
+        auto *item = new QTreeWidgetItem(LV_Differences);
+        setReportCell(item, 0, d.file);
+        setReportCell(item, 1, labelledPlace(t, d.file, d.where), d.where);
+        const QString sides[2] = {m_first, m_second};
+        setReportCell(item, 2, shownChange(t, d, sides, &t), shownChange(t, d, sides, nullptr));
     }
     const qsizetype n = found.value.size();
     // Differences of the texts alone leave the device as it is: the summary says so.

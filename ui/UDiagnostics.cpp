@@ -1,6 +1,7 @@
 #include "ui/UDiagnostics.h"
 
 #include "base/BuildConstants.h"
+#include "core/FieldLabels.h"
 #include "core/FindingCodes.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
@@ -129,8 +130,8 @@ void TFDiagnostics::showList()
         item->setIcon(ColSeverity, style()->standardIcon(serious ? QStyle::SP_MessageBoxCritical
                                                                  : QStyle::SP_MessageBoxWarning));
         item->setText(ColSeverity, t.text(serious ? 1306 : 1307));
-        item->setText(ColFile, d.finding.file);
-        item->setText(ColPlace, d.finding.where);
+        setReportCell(item, ColFile, d.finding.file);
+        setReportCell(item, ColPlace, labelledPlace(t, d.finding.file, d.finding.where), d.finding.where);
         // The code beside the text stays the same in every language, for a search or a question.
         item->setText(ColText, codedLine(d.finding.code, d.finding.text));
         // Texts come from the files: a tooltip shows them whole and literally.

@@ -487,6 +487,13 @@ QTreeWidget *createReportList(QWidget *parent, const QString &objectName, const 
     return list;
 }
 
+void setReportCell(QTreeWidgetItem *item, int column, const QString &text, const QString &filesName)
+{
+    item->setText(column, text);
+    const bool named = !filesName.isEmpty() && filesName != text;
+    item->setToolTip(column, literalToolTip(named ? text + u'\n' + filesName : text));
+}
+
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight)
 {
     const bool dialog = window->windowType() == Qt::Dialog;

@@ -139,6 +139,10 @@ PictureButton *createBandButton(QWidget *band, const QString &objectName, QStyle
 class QTreeWidget;
 QTreeWidget *createReportList(QWidget *parent, const QString &objectName, const QRect &geometry,
                               const QStringList &headers, const QList<int> &widths);
+// A cell of such a list, which its column may cut: the text, whole in the tooltip, with
+// the files' own name for it below when the window names it otherwise.
+class QTreeWidgetItem;
+void setReportCell(QTreeWidgetItem *item, int column, const QString &text, const QString &filesName = {});
 
 // A fixed-size window whose title bar offers only the system menu and close box.
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight);

@@ -1,7 +1,9 @@
 #include "UiTestSupport.h"
 
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 void onNextModal(std::function<void(QWidget *)> act, QWidget **seen)
 {
@@ -21,4 +23,19 @@ void showActive(QWidget *window)
     QApplication::setActiveWindow(window);
     if (!QTest::qWaitForWindowActive(window))
         qFatal("%s does not become active", qPrintable(window->objectName()));
+}
+
+QStringList toolTipLines(const QTreeWidgetItem *item, int column)
+{
+    QString plain = QTextDocumentFragment::fromHtml(item->toolTip(column)).toPlainText();
+    plain.replace(QChar::LineSeparator, u'\n');
+    return plain.split(u'\n');
+}
+
+QString filesNameOf(const QTreeWidgetItem *item, int column)
+{
+    // Wrapped lines keep their spaces: joined, they give the texts back.
+    const QString whole = toolTipLines(item, column).join(QString());
+    const QString text = item->text(column);
+    return whole.startsWith(text) && whole.size() > text.size() ? whole.mid(text.size()) : text;
 }

@@ -73,6 +73,13 @@ struct PlantWorld : UiWorld
 // Shows the window and waits until it is the active one: shortcuts and mnemonics need that.
 void showActive(QWidget *window);
 
+// A report list's cell's tooltip as read: its lines, as wrapped, without the markup.
+class QTreeWidgetItem;
+QStringList toolTipLines(const QTreeWidgetItem *item, int column);
+// What its tooltip adds below the cell's text: the files' name for it; the text itself when
+// the window names it as the files do.
+QString filesNameOf(const QTreeWidgetItem *item, int column);
+
 // The main window built as at start-up, once the folder is prepared.
 struct MainFixture : UiWorld
 {

@@ -30,6 +30,8 @@ class TestDiagnostics : public QObject
 
 private slots:
     void listHoldsWhatTheCommandsPrint();
+    void placeNamedByItsLabel_data();
+    void placeNamedByItsLabel();
     void findingOpensItsCell_data();
     void findingOpensItsCell();
     void savingRefreshesTheList();
@@ -52,9 +54,11 @@ TIEC61850_Var_Row variable(const QString &name, const QString &type, const QStri
 
 // Faults of every kind: two rules of ParGen.xml, one of the list, lint's serious
 // findings in all three files and two warnings.
+using Tweak = std::function<void(ParGenData &, QList<TIEC61850_Var_Row> &)>;
+
 struct Faulty : MainFixture
 {
-    Faulty()
+    explicit Faulty(const Tweak &tweak = {})
     {
         const QString dir = this->dir.makeConfiguration(kName);
         ParGenData p = defaultParGen();
@@ -70,6 +74,8 @@ struct Faulty : MainFixture
         QList<TKnown_Cert_Row> known(kKnownCertRows);
         known[0] = {true, QStringLiteral("not a certificate"), QStringLiteral("junk")};
         known[1].Enable = false;
+        if (tweak)
+            tweak(p, rows);
         if (!Save_ParGen(dir + "/ParGen.xml", p).ok
             || !saveVariableList(dir + "/IEC61850_Variables.xml", rows).ok
             || !saveKnownCertList(dir + "/TLS_Known_Cert.xml", known).ok)
@@ -172,8 +178,9 @@ void TestDiagnostics::listHoldsWhatTheCommandsPrint()
         QVERIFY(list);
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *item = list->topLevelItem(i);
+            // The window names the place by its label, the file's name below in the tooltip.
             shown << QStringLiteral("%1 | %2 | %3 | %4")
-                         .arg(item->text(0), item->text(1), item->text(2), item->text(3));
+                         .arg(item->text(0), item->text(1), filesNameOf(item, 2), item->text(3));
         }
         for (int i = 0; i < 2; ++i)
             QTest::mouseClick(w->findChild<QPushButton *>("Btn_Export"), Qt::LeftButton);
@@ -192,6 +199,46 @@ void TestDiagnostics::listHoldsWhatTheCommandsPrint()
     QCOMPARE(f.find<QLabel>("L_Diagnostics")->text(), QStringLiteral("%1 serious, 2 warnings").arg(serious));
 }
 
+Q_DECLARE_METATYPE(Tweak)
+
+void TestDiagnostics::placeNamedByItsLabel_data()
+{
+    QTest::addColumn<Tweak>("tweak");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("filesName");
+
+    QTest::newRow("element by the form's label")
+        << Tweak([](ParGenData &p, auto &) { p.IEC61850_Server_Name_Of_Server.clear(); }) << "ParGen.xml"
+        << "Name of Server"
+        << "IEC61850_Server_Name_Of_Server";
+    QTest::newRow("an address's octet by its number")
+        << Tweak([](ParGenData &p, auto &) { p.IEC61850_Server_IP3 = QStringLiteral("300"); }) << "ParGen.xml"
+        << "IP Address, byte 3"
+        << "IEC61850_Server_IP3";
+    QTest::newRow("a row's attribute by the grid's header")
+        << Tweak([](ParGenData &, auto &rows) { rows[3].MultiplicationFactor = QStringLiteral("x"); })
+        << "IEC61850_Variables.xml"
+        << "row 4: Molt. Factor"
+        << "row 4: MultiplicationFactor";
+}
+
+void TestDiagnostics::placeNamedByItsLabel()
+{
+    QFETCH(Tweak, tweak);
+    QFETCH(QString, file);
+    QFETCH(QString, shown);
+    QFETCH(QString, filesName);
+    Faulty f(tweak);
+    QStringList tip;
+    withDiagnostics(f, [&](QWidget *w) {
+        QTreeWidgetItem *item = itemAt(findingsList(w), file, shown);
+        QVERIFY2(item, qPrintable(shown));
+        tip = toolTipLines(item, 2);
+    });
+    QCOMPARE(tip, QStringList({shown, filesName}));
+}
+
 void TestDiagnostics::findingOpensItsCell_data()
 {
     QTest::addColumn<QString>("file");
@@ -201,13 +248,13 @@ void TestDiagnostics::findingOpensItsCell_data()
     QTest::addColumn<QString>("focus"); // the control's name, or "column,row" of the grid's current cell
 
     QTest::newRow("port rule, double-click") << "ParGen.xml"
-                                             << "IEC61850_Server_Port" << false << "TFParGen"
+                                             << "Port" << false << "TFParGen"
                                              << "E_IEC61850_Server_Port";
     QTest::newRow("poll time rule in the last panel, Enter") << "ParGen.xml"
-                                                             << "NTP_Poll_Time" << true << "TFParGen"
+                                                             << "Poll Time (seconds)" << true << "TFParGen"
                                                              << "E_NTP_Poll_Time";
     QTest::newRow("missing key") << "ParGen.xml"
-                                 << "TLS_Server_Key" << false << "TFParGen"
+                                 << "Key" << false << "TFParGen"
                                  << "E_TLS_Server_Key";
     QTest::newRow("Length rule of row 2") << "IEC61850_Variables.xml"
                                           << "row 2: Length" << false << "TFIEC61850_Variables"
@@ -274,9 +321,9 @@ void TestDiagnostics::savingRefreshesTheList()
             QTest::keyClicks(poll, "60");
             QTest::mouseClick(form->findChild<QPushButton *>("Btn_OK"), Qt::LeftButton);
         });
-        activate(list, itemAt(list, "ParGen.xml", "IEC61850_Server_Port"), false);
+        activate(list, itemAt(list, "ParGen.xml", "Port"), false);
         QCOMPARE(list->topLevelItemCount(), before - 2);
-        portListed = itemAt(list, "ParGen.xml", "IEC61850_Server_Port") != nullptr;
+        portListed = itemAt(list, "ParGen.xml", "Port") != nullptr;
     });
     QVERIFY(log.shown.isEmpty());
     QVERIFY(before > 0);

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
+
 class TestCompare : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,8 @@ class TestCompare : public QObject
 private slots:
     void windowShowsWhatDiffPrints_data();
     void windowShowsWhatDiffPrints();
+    void rowsNamedAsTheUserKnowsThem_data();
+    void rowsNamedAsTheUserKnowsThem();
 };
 
 namespace {
@@ -40,6 +44,31 @@ void write(const TempWorkspace &dir, const QString &name, const Content &c)
         || !saveVariableList(path + "/IEC61850_Variables.xml", c.variables).ok
         || !saveKnownCertList(path + "/TLS_Known_Cert.xml", c.known).ok)
         qFatal("cannot write %s", qPrintable(name));
+}
+
+// Compares A with B in the window, opened from the open configuration's list, and runs act on it.
+void withCompare(MainFixture &f, const std::function<void(QWidget *)> &act)
+{
+    onNextModal([&](QWidget *open) {
+        auto *list = open->findChild<QListWidget *>("ListBox1");
+        list->setCurrentItem(list->findItems("B", Qt::MatchExactly).first());
+        onNextModal([&](QWidget *compare) {
+            QVERIFY(compare);
+            act(compare);
+            QTest::keyClick(compare->findChild<QTreeWidget *>("LV_Differences"), Qt::Key_Escape);
+            QVERIFY(!compare->isVisible());
+        });
+        QTest::mouseClick(open->findChild<QPushButton *>("Btn_Compare"), Qt::LeftButton);
+    });
+    f.click("Btn_Open");
+}
+
+void writePair(MainFixture &f, const Content &second)
+{
+    write(f.dir, "A", Content());
+    write(f.dir, "B", second);
+    f.dir.write("Kestron.xml",
+                "<Conf_Settings><lastproj><projectname>A</projectname></lastproj></Conf_Settings>");
 }
 
 } // namespace
@@ -77,47 +106,122 @@ void TestCompare::windowShowsWhatDiffPrints()
     QFETCH(int, count);
     QFETCH(bool, reaches);
     MainFixture f;
-    write(f.dir, "A", Content());
-    write(f.dir, "B", second);
-    f.dir.write("Kestron.xml",
-                "<Conf_Settings><lastproj><projectname>A</projectname></lastproj></Conf_Settings>");
+    writePair(f, second);
     QStringList args{"diff", "A", "B"};
     if (images)
         args << "--images";
     const CliResult diff = runIn(f.dir, args);
     QCOMPARE(diff.exitCode, reaches ? 1 : 0);
-    const QStringList expected = QString::fromUtf8(diff.out).split('\n', Qt::SkipEmptyParts);
+    QStringList expected = QString::fromUtf8(diff.out).split('\n', Qt::SkipEmptyParts);
     if (count >= 0)
         QCOMPARE(expected.size(), count);
     f.start();
     QStringList shown;
     QString summary;
-    onNextModal([&](QWidget *open) {
-        auto *list = open->findChild<QListWidget *>("ListBox1");
-        list->setCurrentItem(list->findItems("B", Qt::MatchExactly).first());
-        onNextModal([&](QWidget *compare) {
-            QVERIFY(compare);
-            auto *differences = compare->findChild<QTreeWidget *>("LV_Differences");
-            QCOMPARE(compare->focusWidget(), differences);
-            if (images)
-                QTest::mouseClick(compare->findChild<QCheckBox *>("CB_Images"), Qt::LeftButton);
-            for (int i = 0; i < differences->topLevelItemCount(); ++i) {
-                const QTreeWidgetItem *item = differences->topLevelItem(i);
-                shown << item->text(0) + ": " + item->text(1) + ": " + item->text(2);
-            }
-            summary = compare->findChild<QLabel *>("L_Count")->text();
-            QTest::keyClick(differences, Qt::Key_Escape);
-            QVERIFY(!compare->isVisible());
-        });
-        QTest::mouseClick(open->findChild<QPushButton *>("Btn_Compare"), Qt::LeftButton);
+    withCompare(f, [&](QWidget *compare) {
+        auto *differences = compare->findChild<QTreeWidget *>("LV_Differences");
+        QCOMPARE(compare->focusWidget(), differences);
+        if (images)
+            QTest::mouseClick(compare->findChild<QCheckBox *>("CB_Images"), Qt::LeftButton);
+        for (int i = 0; i < differences->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = differences->topLevelItem(i);
+            // The places by their labels, the files' names for them below in the tooltips.
+            shown << item->text(0) + ": " + filesNameOf(item, 1) + ": " + filesNameOf(item, 2);
+        }
+        summary = compare->findChild<QLabel *>("L_Count")->text();
     });
-    f.click("Btn_Open");
-    QCOMPARE(shown, expected);
+    // The window says on which side a row is.
+    QCOMPARE(shown, expected.replaceInStrings("added as row ", "only in B, as row "));
     const int n = int(expected.size());
     const int counted = reaches ? (n == 1 ? 1374 : 1368) : (n == 1 ? 1093 : 1092);
     QCOMPARE(summary, n == 0 ? f.texts.text(1369) : f.texts.text(counted).arg(n));
     // Secrets stay secrets in the window as on the command line.
     QVERIFY(!shown.join('\n').contains("hunter2"));
+}
+
+void TestCompare::rowsNamedAsTheUserKnowsThem_data()
+{
+    QTest::addColumn<Content>("second");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("change");
+    // Below them in the tooltips, where the window names a field otherwise than the files.
+    QTest::addColumn<QString>("placeName");
+    QTest::addColumn<QString>("changeName");
+    QTest::addColumn<bool>("cut"); // the place is wider than its column
+
+    Content server;
+    server.parGen.IEC61850_Server_Name_Of_Server = QStringLiteral("North");
+    QTest::newRow("cause by the form's label")
+        << server << "IEC 61850 name of server"
+        << "\"Gateway\" → \"North\" (from ParGen.xml: Name of Server: \"Gateway\" → \"North\")"
+        << ""
+        << "\"Gateway\" → \"North\" (from ParGen.xml: IEC61850_Server_Name_Of_Server: \"Gateway\" → "
+           "\"North\")"
+        << false;
+    Content factor;
+    factor.variables[0].MultiplicationFactor = QStringLiteral("2");
+    QTest::newRow("cause by the grid's header")
+        << factor << "variable a: factor"
+        << "\"1\" → \"2\" (from IEC61850_Variables.xml: a: Molt. Factor: \"None\" → \"2\")"
+        << ""
+        << "\"1\" → \"2\" (from IEC61850_Variables.xml: a: MultiplicationFactor: \"None\" → \"2\")" << false;
+    Content keyPassword;
+    keyPassword.parGen.TLS_Server_Key_Password = QStringLiteral("hunter2");
+    QTest::newRow("secret by its label")
+        << keyPassword << "server key password"
+        << "changed (from ParGen.xml: Key Password: changed)"
+        << ""
+        << "changed (from ParGen.xml: TLS_Server_Key_Password: changed)" << false;
+    Content removed;
+    removed.variables.removeLast();
+    QTest::newRow("row only in A")
+        << removed << "variable c"
+        << "only in A, as row 3 (from IEC61850_Variables.xml: c: removed, was row 3)"
+        << ""
+        << "" << false;
+    Content added;
+    const QString name = QStringLiteral("pressure of the north pump station's second inlet, in bar");
+    added.variables.append(variable(name, "6"));
+    QTest::newRow("long row only in B")
+        << added << "variable " + name
+        << "only in B, as row 4 (from IEC61850_Variables.xml: " + name + ": added as row 4)"
+        << ""
+        << "" << true;
+}
+
+void TestCompare::rowsNamedAsTheUserKnowsThem()
+{
+    QFETCH(Content, second);
+    QFETCH(QString, place);
+    QFETCH(QString, change);
+    QFETCH(QString, placeName);
+    QFETCH(QString, changeName);
+    QFETCH(bool, cut);
+    MainFixture f;
+    writePair(f, second);
+    f.start();
+    QStringList rows;
+    QStringList names;
+    QString tip;
+    bool wider = false;
+    withCompare(f, [&](QWidget *compare) {
+        auto *differences = compare->findChild<QTreeWidget *>("LV_Differences");
+        for (int i = 0; i < differences->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = differences->topLevelItem(i);
+            rows << item->text(1) + ": " + item->text(2);
+            names << filesNameOf(item, 1) + ": " + filesNameOf(item, 2);
+            tip = toolTipLines(item, 1).join(QString());
+            wider = differences->fontMetrics().horizontalAdvance(item->text(1)) > differences->columnWidth(1);
+        }
+    });
+    QCOMPARE(rows, QStringList{place + ": " + change});
+    const auto orShown = [](const QString &name, const QString &shown) {
+        return name.isEmpty() ? shown : name;
+    };
+    QCOMPARE(names, QStringList{orShown(placeName, place) + ": " + orShown(changeName, change)});
+    // A cut place is whole in its tooltip.
+    QCOMPARE(wider, cut);
+    QCOMPARE(tip, place + placeName);
 }
 
 QTEST_MAIN(TestCompare)

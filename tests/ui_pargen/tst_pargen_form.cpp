@@ -1,6 +1,7 @@
 #include "CertificateFixture.h"
 #include "TestSupport.h"
 
+#include "core/FieldLabels.h"
 #include "core/ParGen.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -81,6 +83,7 @@ private slots:
     void loadReadsWhatTheBoxNeeds_data();
     void loadReadsWhatTheBoxNeeds();
     void languageSwitch();
+    void findingsNameEachElementByItsLabel();
 
 private:
     template<typename T>
@@ -813,6 +816,44 @@ void TestParGenForm::languageSwitch()
     QCOMPARE(find<CategoryPanel>("CP_TLS_Server")->title(), QString("3. Server TLS"));
     QCOMPARE(m_form->windowTitle(), QString("Comunicazione[*]"));
     QCOMPARE(find<QLineEdit>("E_IEC61850_Server_Port")->toolTip(), m_texts.text(408));
+}
+
+// Diagnostics and Compare name an element as its row in the form does: by the leftmost
+// control of the row its control stands in, a label or a check box.
+void TestParGenForm::findingsNameEachElementByItsLabel()
+{
+    ParGenData data = defaultParGen();
+    data.TLS_Server_Enable = true;
+    data.TLS_Server_Enable_Known_Cert = true;
+    data.IEC61850_Server_EN_GAT = true;
+    data.Eth_Conn_DHCP_Cable = false;
+    QVERIFY(Save_ParGen(m_ws.ParGenFile, data).ok);
+    const auto elements = parGenElements(data);
+    QCOMPARE(elements.size(), 40);
+    for (const auto &[element, text] : elements) {
+        // Never read: its check box stays disabled and takes no focus.
+        if (element == u"Eth_Conn_DHCP_WiFi")
+            continue;
+        m_form->showFieldAtNextShow(element);
+        openForm();
+        QWidget *control = m_form->focusWidget();
+        QVERIFY2(control, qPrintable(element));
+        QWidget *panel = control->parentWidget();
+        while (panel->findChildren<QLabel *>(Qt::FindDirectChildrenOnly).isEmpty()) {
+            control = panel;
+            panel = panel->parentWidget();
+        }
+        QWidget *first = control;
+        for (QWidget *w : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->y() == control->y() && w->x() < first->x())
+                first = w;
+        const auto *label = qobject_cast<QLabel *>(first);
+        const auto *check = qobject_cast<QCheckBox *>(first);
+        QVERIFY2(label || check, qPrintable(element));
+        const int index = fieldLabelIndex(QStringLiteral("ParGen.xml"), element);
+        QVERIFY2(index > 0, qPrintable(element));
+        QCOMPARE(label ? label->text() : check->text(), m_texts.text(index));
+    }
 }
 
 QTEST_MAIN(TestParGenForm)
