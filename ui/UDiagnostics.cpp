@@ -2,6 +2,7 @@
 
 #include "base/BuildConstants.h"
 #include "core/FindingCodes.h"
+#include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
@@ -21,6 +22,7 @@ constexpr int kListHeight = 330;
 constexpr int kBandTop = kListTop + kListHeight + 32;
 
 enum Column { ColSeverity, ColFile, ColPlace, ColText, ColCount };
+const QList<int> kColumnWidths{90, 170, 200};
 
 QByteArray exported(const QList<LintFinding> &findings, bool json)
 {
@@ -60,7 +62,7 @@ void TFDiagnostics::createControls()
 
     LV_Findings =
         createReportList(this, QStringLiteral("LV_Findings"), QRect(16, kListTop, kWidth - 32, kListHeight),
-                         QStringList(ColCount, QString()), {90, 170, 200});
+                         QStringList(ColCount, QString()), kColumnWidths);
     // Double-click, and Enter on the current row.
     connect(LV_Findings, &QTreeWidget::activated, this,
             [this](const QModelIndex &index) { openFinding(index.row()); });
@@ -78,7 +80,13 @@ void TFDiagnostics::createControls()
     connect(Btn_Close, &QPushButton::clicked, this, &TFDiagnostics::reject);
     auto *again = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(again, &QShortcut::activated, this, &TFDiagnostics::refresh);
-    makeFixedWindow(this, kWidth, kBandTop + kButtonBandHeight);
+    // The list and the bands grow with the window; the close button keeps its corner.
+    const QSize design(kWidth, kBandTop + kButtonBandHeight);
+    followWindowBands(title.band, band, design, {Btn_Close});
+    followParent(LV_Findings, GrowWidth | GrowHeight, design);
+    followParent(L_Count, FollowBottom, design);
+    makeResizableWindow(this, design.width(), design.height());
+    keepWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry, design);
 }
 
 void TFDiagnostics::Set_Lang()
@@ -88,6 +96,7 @@ void TFDiagnostics::Set_Lang()
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, t.text(1301));
     LV_Findings->setHeaderLabels({t.text(1302), t.text(1303), t.text(1304), t.text(1305)});
+    fitHeaderSections(LV_Findings->header(), kColumnWidths);
     Btn_Export->setText(t.text(1308));
     Btn_Export->setToolTip(t.text(1309));
     Btn_Close->setText(t.text(1310));
