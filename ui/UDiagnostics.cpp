@@ -145,6 +145,8 @@ void TFDiagnostics::showList()
         // Texts come from the files: a tooltip shows them whole and literally.
         item->setToolTip(ColText, literalToolTip(d.finding.text));
     }
+    // The severity is one word in every language: its column takes it whole.
+    widenColumnToCells(LV_Findings, ColSeverity);
     if (LV_Findings->topLevelItemCount() > 0)
         LV_Findings->setCurrentItem(
             LV_Findings->topLevelItem(qMin(current, LV_Findings->topLevelItemCount() - 1)));

@@ -489,6 +489,14 @@ QTreeWidget *createReportList(QWidget *parent, const QString &objectName, const 
     return list;
 }
 
+void widenColumnToCells(QTreeWidget *list, int column)
+{
+    int widest = list->columnWidth(column);
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        widest = qMax(widest, list->sizeHintForIndex(list->model()->index(row, column)).width());
+    list->setColumnWidth(column, widest);
+}
+
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight)
 {
     const bool dialog = window->windowType() == Qt::Dialog;

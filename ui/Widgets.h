@@ -140,6 +140,9 @@ class QTreeWidget;
 QTreeWidget *createReportList(QWidget *parent, const QString &objectName, const QRect &geometry,
                               const QStringList &headers, const QList<int> &widths);
 
+// Widens the list's column to its widest cell, never narrows it.
+void widenColumnToCells(QTreeWidget *list, int column);
+
 // A fixed-size window whose title bar offers only the system menu and close box.
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight);
 // A window that can be made larger than its client size, never smaller.

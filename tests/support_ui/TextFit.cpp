@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyleOptionButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -100,6 +101,22 @@ void checkHeader(const QHeaderView *header, QStringList &unfit)
     }
 }
 
+// A cell's text is cut by the view itself; its hint must then hold it whole.
+void checkCells(const QTreeWidget *list, QStringList &unfit)
+{
+    const QHeaderView *header = list->header();
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = list->topLevelItem(row);
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QString text = item->text(column);
+            const int needed = list->sizeHintForIndex(list->model()->index(row, column)).width();
+            if (!text.isEmpty() && needed > header->sectionSize(column)
+                && !item->toolTip(column).contains(text.left(20)))
+                unfit << describe(list, text) + QStringLiteral(" is cut in its cell, no hint");
+        }
+    }
+}
+
 } // namespace
 
 QStringList unfitTexts(const QWidget *window)
@@ -112,6 +129,8 @@ QStringList unfitTexts(const QWidget *window)
             checkLabel(label, unfit);
         else if (const auto *button = qobject_cast<const PictureButton *>(w))
             checkPictureButton(button, unfit);
+        else if (const auto *list = qobject_cast<const QTreeWidget *>(w))
+            checkCells(list, unfit);
         else if (const auto *box = qobject_cast<const QCheckBox *>(w))
             checkCheckBox(box, unfit);
         else if (const auto *header = qobject_cast<const QHeaderView *>(w);
