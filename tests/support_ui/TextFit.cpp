@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTreeWidget>
 
@@ -101,6 +102,11 @@ void checkHeader(const QHeaderView *header, QStringList &unfit)
     }
 }
 
+QString withoutBlanks(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
 // A cell's text is cut by the view itself; its hint must then hold it whole.
 void checkCells(const QTreeWidget *list, QStringList &unfit)
 {
@@ -110,8 +116,9 @@ void checkCells(const QTreeWidget *list, QStringList &unfit)
         for (int column = 0; column < list->columnCount(); ++column) {
             const QString text = item->text(column);
             const int needed = list->sizeHintForIndex(list->model()->index(row, column)).width();
+            // The view cuts the end: the hint must hold it (a hint may wrap, so blanks do not count).
             if (!text.isEmpty() && needed > header->sectionSize(column)
-                && !item->toolTip(column).contains(text.left(20)))
+                && !withoutBlanks(item->toolTip(column)).contains(withoutBlanks(text).right(20)))
                 unfit << describe(list, text) + QStringLiteral(" is cut in its cell, no hint");
         }
     }
