@@ -5,6 +5,7 @@
 #include "ui/UCompare.h"
 #include "ui/UDiagnostics.h"
 #include "ui/UFleetUpdate.h"
+#include "ui/UOpenConf.h"
 
 #include <QAbstractItemView>
 #include <QtTest>
@@ -44,6 +45,11 @@ QWidget *diagnosticsWindow(MainFixture &f)
 {
     return new TFDiagnostics(
         f.ctx, nullptr, [] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); }, f.window.get());
+}
+
+QWidget *openWindow(MainFixture &f)
+{
+    return new TFOpenConf(f.ctx, f.window.get());
 }
 
 QWidget *compareWindow(MainFixture &f)
@@ -104,6 +110,7 @@ void TestLayout::textsFitOrAreCut_data()
     QTest::newRow("fleet") << MakeWindow(fleetWindow) << true;
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << true;
     QTest::newRow("compare") << MakeWindow(compareWindow) << true;
+    QTest::newRow("open") << MakeWindow(openWindow) << true;
 }
 
 void TestLayout::textsFitOrAreCut()
