@@ -19,6 +19,7 @@ constexpr int kWidth = 760;
 constexpr int kListTop = kTitleBandHeight + 36;
 constexpr int kListHeight = 300;
 constexpr int kBandTop = kListTop + kListHeight + 32;
+const QList<int> kColumnWidths{170, 240};
 
 struct Loaded
 {
@@ -85,14 +86,21 @@ void TFCompare::createControls()
 
     LV_Differences = createReportList(this, QStringLiteral("LV_Differences"),
                                       QRect(16, kListTop, kWidth - 32, kListHeight),
-                                      QStringList(3, QString()), {170, 240});
+                                      QStringList(3, QString()), kColumnWidths);
     L_Count = createLabel(this, QStringLiteral("L_Count"), 16, kListTop + kListHeight + 8);
 
     QWidget *band = createButtonBand(this, kWidth, kBandTop + kButtonBandHeight);
     Btn_Close =
         createBandButton(band, QStringLiteral("Btn_Close"), QStyle::SP_DialogCloseButton, kWidth - 126);
     connect(Btn_Close, &QPushButton::clicked, this, &TFCompare::reject);
-    makeFixedWindow(this, kWidth, kBandTop + kButtonBandHeight);
+    // The list and the bands grow with the window; the images' choice keeps its corner.
+    const QSize design(kWidth, kBandTop + kButtonBandHeight);
+    followWindowBands(title.band, band, design, {Btn_Close});
+    followParent(CB_Images, FollowRight, design);
+    followParent(LV_Differences, GrowWidth | GrowHeight, design);
+    followParent(L_Count, FollowBottom, design);
+    makeResizableWindow(this, design.width(), design.height());
+    keepWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry, design);
 }
 
 void TFCompare::Set_Lang()
@@ -102,6 +110,7 @@ void TFCompare::Set_Lang()
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, t.text(1361));
     LV_Differences->setHeaderLabels({t.text(1363), t.text(1364), t.text(1365)});
+    fitHeaderSections(LV_Differences->header(), kColumnWidths);
     CB_Images->setText(t.text(1366));
     CB_Images->setToolTip(t.text(1367));
     Btn_Close->setText(t.text(1370));

@@ -3,6 +3,7 @@
 #include "base/BuildConstants.h"
 #include "core/FieldLabels.h"
 #include "core/FindingCodes.h"
+#include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
@@ -22,6 +23,7 @@ constexpr int kListHeight = 330;
 constexpr int kBandTop = kListTop + kListHeight + 32;
 
 enum Column { ColSeverity, ColFile, ColPlace, ColText, ColCount };
+const QList<int> kColumnWidths{90, 170, 200};
 
 QByteArray exported(const QList<LintFinding> &findings, bool json)
 {
@@ -61,7 +63,7 @@ void TFDiagnostics::createControls()
 
     LV_Findings =
         createReportList(this, QStringLiteral("LV_Findings"), QRect(16, kListTop, kWidth - 32, kListHeight),
-                         QStringList(ColCount, QString()), {90, 170, 200});
+                         QStringList(ColCount, QString()), kColumnWidths);
     // Double-click, and Enter on the current row.
     connect(LV_Findings, &QTreeWidget::activated, this,
             [this](const QModelIndex &index) { openFinding(index.row()); });
@@ -79,7 +81,13 @@ void TFDiagnostics::createControls()
     connect(Btn_Close, &QPushButton::clicked, this, &TFDiagnostics::reject);
     auto *again = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(again, &QShortcut::activated, this, &TFDiagnostics::refresh);
-    makeFixedWindow(this, kWidth, kBandTop + kButtonBandHeight);
+    // The list and the bands grow with the window; the close button keeps its corner.
+    const QSize design(kWidth, kBandTop + kButtonBandHeight);
+    followWindowBands(title.band, band, design, {Btn_Close});
+    followParent(LV_Findings, GrowWidth | GrowHeight, design);
+    followParent(L_Count, FollowBottom, design);
+    makeResizableWindow(this, design.width(), design.height());
+    keepWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry, design);
 }
 
 void TFDiagnostics::Set_Lang()
@@ -89,6 +97,7 @@ void TFDiagnostics::Set_Lang()
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, t.text(1301));
     LV_Findings->setHeaderLabels({t.text(1302), t.text(1303), t.text(1304), t.text(1305)});
+    fitHeaderSections(LV_Findings->header(), kColumnWidths);
     Btn_Export->setText(t.text(1308));
     Btn_Export->setToolTip(t.text(1309));
     Btn_Close->setText(t.text(1310));
@@ -137,6 +146,8 @@ void TFDiagnostics::showList()
         // Texts come from the files: a tooltip shows them whole and literally.
         item->setToolTip(ColText, literalToolTip(d.finding.text));
     }
+    // The severity is one word in every language: its column takes it whole.
+    widenColumnToCells(LV_Findings, ColSeverity);
     if (LV_Findings->topLevelItemCount() > 0)
         LV_Findings->setCurrentItem(
             LV_Findings->topLevelItem(qMin(current, LV_Findings->topLevelItemCount() - 1)));

@@ -28,6 +28,7 @@ constexpr int kGridHeight = 250;
 constexpr int kBandTop = kGridTop + kGridHeight + 58;
 
 enum GridColumn { ColStatus, ColConfiguration, ColAddress, ColOption, ColReadBack, ColResult, ColCount };
+const QList<int> kColumnWidths{124, 120, 100, 190, 76};
 
 QPushButton *toolButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture, int x)
 {
@@ -80,9 +81,8 @@ void TFFleetUpdate::createControls()
     ASG_Fleet->setSelectionBehavior(QAbstractItemView::SelectRows);
     ASG_Fleet->horizontalHeader()->setStretchLastSection(true);
     ASG_Fleet->verticalHeader()->setDefaultSectionSize(24);
-    const int widths[] = {124, 120, 100, 190, 76};
     for (int c = 0; c < ColResult; ++c)
-        ASG_Fleet->setColumnWidth(c, widths[c]);
+        ASG_Fleet->setColumnWidth(c, kColumnWidths[c]);
 
     PB_Fleet = new QProgressBar(this);
     PB_Fleet->setObjectName(QStringLiteral("PB_Fleet"));
@@ -121,7 +121,14 @@ void TFFleetUpdate::createControls()
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFFleetUpdate::Btn_CancelClick);
     connect(Btn_Save_Report, &QPushButton::clicked, this, &TFFleetUpdate::Btn_Save_ReportClick);
     connect(Btn_Close, &QPushButton::clicked, this, &TFFleetUpdate::reject);
-    makeFixedWindow(this, kWidth, kBandTop + kButtonBandHeight);
+    // The list, the progress and the bands grow with the window; the run's buttons keep their corner.
+    const QSize design(kWidth, kBandTop + kButtonBandHeight);
+    followWindowBands(title.band, band, design, {Btn_Check, Btn_Start, Btn_Cancel});
+    followParent(ASG_Fleet, GrowWidth | GrowHeight, design);
+    followParent(PB_Fleet, GrowWidth | FollowBottom, design);
+    followParent(L_Status, FollowBottom, design);
+    makeResizableWindow(this, design.width(), design.height());
+    keepWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry, design);
 }
 
 void TFFleetUpdate::Set_Lang()
@@ -142,6 +149,7 @@ void TFFleetUpdate::Set_Lang()
     CB_Strict->setToolTip(t.text(1220));
     ASG_Fleet->setHorizontalHeaderLabels(
         {t.text(1206), t.text(1207), t.text(1208), t.text(1209), t.text(1210), t.text(1211)});
+    fitHeaderSections(ASG_Fleet->horizontalHeader(), kColumnWidths);
     for (int r = 0; r < ASG_Fleet->rowCount(); ++r)
         if (auto *options = qobject_cast<QComboBox *>(ASG_Fleet->cellWidget(r, ColOption))) {
             const int chosen = options->currentIndex();
@@ -154,7 +162,6 @@ void TFFleetUpdate::Set_Lang()
 void TFFleetUpdate::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    centreOnScreen(this);
     Set_Lang();
 }
 

@@ -32,6 +32,8 @@ namespace {
 constexpr int kWidth = 694;
 constexpr int kCreateBinTop = 288;
 constexpr int kNameFrameRight = 80 + 348 - 4;
+// The step labels end where the steps' buttons begin.
+constexpr int kStepLabelWidth = 80 - 16 - 4;
 
 QAbstractButton *stepButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture, int x, int y)
 {
@@ -251,9 +253,9 @@ TFDiagnostics *TFKestroneFirmWare::diagnosticsDialog()
 void TFKestroneFirmWare::Set_Lang()
 {
     const TextTable &t = m_ctx.texts;
-    setLabelText(L_Begin, t.text(0));
+    setElidedLabelText(L_Begin, t.text(0), kStepLabelWidth);
     for (int i = 0; i < 5; ++i)
-        setLabelText(L_Step[i], t.text(1 + i));
+        setElidedLabelText(L_Step[i], t.text(1 + i), kStepLabelWidth);
     Btn_Info->setToolTip(t.text(12));
     Btn_Opz->setToolTip(t.text(13));
     Btn_Close->setToolTip(t.text(14));
@@ -276,8 +278,8 @@ void TFKestroneFirmWare::showConfigurationLines()
 {
     const TextTable &t = m_ctx.texts;
     const bool open = m_ctx.ws.isOpen();
-    setLabelText(L_Name_Conf, t.text(open ? 11 : 9));
-    // A long name stays inside its frame.
+    // Both lines, and a long name, stay inside their frame.
+    setElidedLabelText(L_Name_Conf, t.text(open ? 11 : 9), kNameFrameRight - L_Name_Conf->x());
     setElidedLabelText(L_Name_Conf_L2, open ? m_ctx.ws.ProjectName : t.text(10),
                        kNameFrameRight - L_Name_Conf_L2->x());
     // Counted once the window is up: the count compiles the configuration.

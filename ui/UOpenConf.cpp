@@ -19,6 +19,13 @@ constexpr int kMargin = 16;
 // Distances of the buttons' left edges from the right edge, as first laid out.
 constexpr int kOkFromRight = kWidth - 123;
 constexpr int kCancelFromRight = kWidth - 241;
+
+// The compare button sits above the subtitle, which may take the band's whole width.
+constexpr int kCompareTop = 6;
+void showSubtitle(QLabel *subtitle, const QString &text)
+{
+    setElidedLabelText(subtitle, text, subtitle->parentWidget()->width() - kMargin - subtitle->x());
+}
 } // namespace
 
 TFOpenConf::TFOpenConf(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -65,7 +72,7 @@ void TFOpenConf::Set_Lang()
 {
     const TextTable &t = m_ctx.texts;
     setWindowTitle(t.text(200));
-    setLabelText(L_SW_Desc, t.text(201));
+    showSubtitle(L_SW_Desc, t.text(201));
     setLabelText(Label1, t.text(202));
     ListBox1->setToolTip(t.text(205));
     Btn_OK->setText(t.text(203));
@@ -129,7 +136,8 @@ void TFOpenConf::resizeEvent(QResizeEvent *event)
                           qMax(0, h - kButtonBandHeight - kMargin / 2 - kListTop));
     Btn_OK->move(w - kOkFromRight, 6);
     Btn_Cancel->move(w - kCancelFromRight, 6);
-    Btn_Compare->move(w - kMargin - Btn_Compare->width(), 20);
+    Btn_Compare->move(w - kMargin - Btn_Compare->width(), kCompareTop);
+    showSubtitle(L_SW_Desc, m_ctx.texts.text(201));
 }
 
 void TFOpenConf::FormShow()

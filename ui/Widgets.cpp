@@ -4,6 +4,8 @@
 
 #include "base/BuildConstants.h"
 
+#include <QHeaderView>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -494,12 +496,167 @@ void setReportCell(QTreeWidgetItem *item, int column, const QString &text, const
     item->setToolTip(column, literalToolTip(named ? text + u'\n' + filesName : text));
 }
 
+void widenColumnToCells(QTreeWidget *list, int column)
+{
+    int widest = list->columnWidth(column);
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        widest = qMax(widest, list->sizeHintForIndex(list->model()->index(row, column)).width());
+    list->setColumnWidth(column, widest);
+}
+
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight)
 {
     const bool dialog = window->windowType() == Qt::Dialog;
     window->setWindowFlags((dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     window->setFixedSize(clientWidth, clientHeight);
+}
+
+void makeResizableWindow(QWidget *window, int clientWidth, int clientHeight)
+{
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                           | Qt::WindowCloseButtonHint);
+    window->setMinimumSize(clientWidth, clientHeight);
+    window->resize(clientWidth, clientHeight);
+}
+
+namespace {
+
+// Moves and sizes one widget as its parent's size moves away from the design size.
+class ParentFollower : public QObject
+{
+public:
+    ParentFollower(QWidget *widget, int follow, QSize designSize)
+        : QObject(widget), m_widget(widget), m_follow(follow), m_design(widget->geometry()),
+          m_designSize(designSize)
+    {
+        widget->parentWidget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_widget->parentWidget()) {
+            const QSize d = m_widget->parentWidget()->size() - m_designSize;
+            // A size that does not grow stays as it is now: a label sizes itself to its text.
+            const QSize now = m_widget->size();
+            m_widget->setGeometry(m_design.x() + (m_follow & FollowRight ? d.width() : 0),
+                                  m_design.y() + (m_follow & FollowBottom ? d.height() : 0),
+                                  m_follow & GrowWidth ? m_design.width() + d.width() : now.width(),
+                                  m_follow & GrowHeight ? m_design.height() + d.height() : now.height());
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    int m_follow;
+    QRect m_design;
+    QSize m_designSize;
+};
+
+} // namespace
+
+void followParent(QWidget *widget, int follow, QSize designSize)
+{
+    new ParentFollower(widget, follow, designSize);
+}
+
+void followWindowBands(QWidget *titleBand, QWidget *buttonBand, QSize design,
+                       const QList<QWidget *> &rightButtons)
+{
+    followParent(titleBand, GrowWidth, design);
+    followParent(buttonBand, GrowWidth | FollowBottom, design);
+    for (QWidget *button : rightButtons)
+        followParent(button, FollowRight, buttonBand->size());
+}
+
+namespace {
+
+class GeometryKeeper : public QObject
+{
+public:
+    GeometryKeeper(QWidget *window, QHash<QString, QRect> &remembered, QSize clientSize)
+        : QObject(window), m_window(window), m_remembered(remembered), m_clientSize(clientSize)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Spontaneous showings and hidings are the window manager's (minimising), not the user's.
+        if (watched == m_window && !event->spontaneous()) {
+            if (event->type() == QEvent::Show)
+                restoreWindowGeometry(m_window, m_remembered, m_clientSize);
+            else if (event->type() == QEvent::Hide)
+                rememberWindowGeometry(m_window, m_remembered);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QHash<QString, QRect> &m_remembered;
+    QSize m_clientSize;
+};
+
+} // namespace
+
+void keepWindowGeometry(QWidget *window, QHash<QString, QRect> &remembered, QSize clientSize)
+{
+    new GeometryKeeper(window, remembered, clientSize);
+}
+
+namespace {
+
+// The width a header section needs for its whole text.
+int headerTextWidth(const QHeaderView *header, int section)
+{
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QString text = header->model()->headerData(section, header->orientation()).toString();
+    return header->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+void hintCutHeaders(QHeaderView *header)
+{
+    QAbstractItemModel *model = header->model();
+    for (int i = 0; i < header->count(); ++i) {
+        const QString text = model->headerData(i, header->orientation()).toString();
+        const bool cut = headerTextWidth(header, i) > header->sectionSize(i);
+        if (model->headerData(i, header->orientation(), Qt::ToolTipRole).toString()
+            != (cut ? text : QString()))
+            model->setHeaderData(i, header->orientation(), cut ? text : QString(), Qt::ToolTipRole);
+    }
+}
+
+} // namespace
+
+void fitHeaderSections(QHeaderView *header, const QList<int> &widths)
+{
+    const auto *view = qobject_cast<const QAbstractScrollArea *>(header->parentWidget());
+    const int last = header->count() - 1;
+    // The room inside the frame, a vertical scroll bar's aside: the view need not be laid out yet.
+    const int inside =
+        view ? view->contentsRect().width() - view->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+             : header->width();
+    // What is left after the last section's text and the given widths of the others.
+    int spare = inside - headerTextWidth(header, last);
+    for (int i = 0; i < last; ++i)
+        spare -= widths.value(i);
+    for (int i = 0; i < last; ++i) {
+        const int more = qMax(0, headerTextWidth(header, i) - widths.value(i));
+        const int given = more <= spare ? more : 0;
+        header->resizeSection(i, widths.value(i) + given);
+        spare -= given;
+    }
+    hintCutHeaders(header);
+    // The last section stretches with the window: its hint follows.
+    if (!header->property("hintsCut").toBool()) {
+        header->setProperty("hintsCut", true);
+        QObject::connect(header, &QHeaderView::sectionResized, header, [header] { hintCutHeaders(header); });
+    }
 }
 
 namespace {

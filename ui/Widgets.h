@@ -144,8 +144,29 @@ QTreeWidget *createReportList(QWidget *parent, const QString &objectName, const 
 class QTreeWidgetItem;
 void setReportCell(QTreeWidgetItem *item, int column, const QString &text, const QString &filesName = {});
 
+// Widens the list's column to its widest cell, never narrows it.
+void widenColumnToCells(QTreeWidget *list, int column);
+
 // A fixed-size window whose title bar offers only the system menu and close box.
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight);
+// A window that can be made larger than its client size, never smaller.
+void makeResizableWindow(QWidget *window, int clientWidth, int clientHeight);
+// How a widget placed for its parent's design size follows the parent's resizing:
+// it keeps its distance to each edge named, growing when it keeps both of a side.
+enum Follow { FollowRight = 1, FollowBottom = 2, GrowWidth = 4, GrowHeight = 8 };
+void followParent(QWidget *widget, int follow, QSize designSize);
+// The title and button bands of a resizable window laid out for design: both as
+// wide as the window, the button band along its bottom with rightButtons at its right end.
+void followWindowBands(QWidget *titleBand, QWidget *buttonBand, QSize design,
+                       const QList<QWidget *> &rightButtons);
+// Each showing restores the window's remembered size and place (restoreWindowGeometry),
+// each hiding remembers them; remembered outlives the window.
+void keepWindowGeometry(QWidget *window, QHash<QString, QRect> &remembered, QSize clientSize);
+
+// Widens the header's sections from their given widths to their texts as far as
+// the view has room (the last one stretches); a text still cut shows whole as hint.
+class QHeaderView;
+void fitHeaderSections(QHeaderView *header, const QList<int> &widths);
 
 // Qt shows a tooltip as rich text when it looks like markup; table texts and
 // names must read as typed. The filter shows every widget's tooltip literally,

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class TextTable;
+
+// A language that looks translated and is 30 % longer: every text of the
+// built-in table between markers, padded, so that a window shows at once which
+// texts do not come from the table and which do not fit their place.
+inline constexpr QChar kPseudoOpen = QChar(0x27E6); // ⟦
+inline constexpr QChar kPseudoClose = QChar(0x27E7); // ⟧
+QString pseudoText(const QString &english);
+// The whole table as a language file, as `texts` prints one.
+QString pseudoLanguageFile();
+// Rebuilds the table in the pseudo language.
+void loadPseudoLanguage(TextTable &table);

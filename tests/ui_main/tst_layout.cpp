@@ -1,0 +1,187 @@
+#include "PseudoLanguage.h"
+#include "TextFit.h"
+#include "UiTestSupport.h"
+
+#include "ui/UCompare.h"
+#include "ui/UDiagnostics.h"
+#include "ui/UFleetUpdate.h"
+#include "ui/UOpenConf.h"
+
+#include <QAbstractItemView>
+#include <QtTest>
+
+// The windows in a language 30 % longer than English: every text either fits
+// its place or is cut with "…" and shown whole as the hint, and the report
+// windows grow with the user's resizing.
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pseudoLanguageMarksEveryText();
+    void textsFitOrAreCut_data();
+    void textsFitOrAreCut();
+    void reportWindowsGrow_data();
+    void reportWindowsGrow();
+};
+
+namespace {
+
+using MakeWindow = std::function<QWidget *(MainFixture &)>;
+
+QWidget *mainWindow(MainFixture &f)
+{
+    return f.window.get();
+}
+
+QWidget *fleetWindow(MainFixture &f)
+{
+    auto *fleet = new TFFleetUpdate(f.ctx, f.window.get());
+    fleet->setRows({{0, QStringLiteral("Plant"), QStringLiteral("127.0.0.1"), 0, true}});
+    return fleet;
+}
+
+QWidget *diagnosticsWindow(MainFixture &f)
+{
+    return new TFDiagnostics(
+        f.ctx, nullptr, [] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); }, f.window.get());
+}
+
+QWidget *openWindow(MainFixture &f)
+{
+    return new TFOpenConf(f.ctx, f.window.get());
+}
+
+QWidget *compareWindow(MainFixture &f)
+{
+    auto *compare = new TFCompare(f.ctx, f.window.get());
+    compare->compare(QStringLiteral("Plant"), QStringLiteral("Other"));
+    return compare;
+}
+
+// The main window with configuration "Plant" (or none) open, in the pseudo language.
+void start(MainFixture &f, bool open)
+{
+    f.dir.makeConfiguration(QStringLiteral("Plant"));
+    f.dir.makeConfiguration(QStringLiteral("Other"));
+    f.start();
+    loadPseudoLanguage(f.texts);
+    if (open)
+        Activate_Configuration(f.ws, QStringLiteral("Plant"));
+    f.window->Change_Language();
+}
+
+// The window made by make over the main window, shown.
+QWidget *shown(MainFixture &f, const MakeWindow &make, bool open)
+{
+    start(f, open);
+    QWidget *window = make(f);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("%s is not shown", qPrintable(window->objectName()));
+    return window;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(MakeWindow)
+
+void TestLayout::pseudoLanguageMarksEveryText()
+{
+    TextTable english;
+    english.Build_Default_Texts();
+    TextTable pseudo;
+    loadPseudoLanguage(pseudo);
+    for (int i : {0, 9, 1202, 1306}) {
+        QCOMPARE(pseudo.text(i), pseudoText(english.text(i)));
+        QVERIFY(pseudo.text(i).size() >= english.text(i).size() * 13 / 10);
+    }
+    // The trailing blank of a text stays inside the markers; unused indices stay blank.
+    QVERIFY(pseudo.text(9).contains(QStringLiteral("Opened ~")));
+    QCOMPARE(pseudo.text(TextTable::Size - 1), english.text(TextTable::Size - 1));
+}
+
+void TestLayout::textsFitOrAreCut_data()
+{
+    QTest::addColumn<MakeWindow>("make");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("main, none open") << MakeWindow(mainWindow) << false;
+    QTest::newRow("main, open") << MakeWindow(mainWindow) << true;
+    QTest::newRow("fleet") << MakeWindow(fleetWindow) << true;
+    QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << true;
+    QTest::newRow("compare") << MakeWindow(compareWindow) << true;
+    QTest::newRow("open") << MakeWindow(openWindow) << true;
+}
+
+void TestLayout::textsFitOrAreCut()
+{
+    QFETCH(MakeWindow, make);
+    QFETCH(bool, open);
+    MainFixture f;
+    QWidget *window = shown(f, make, open);
+    const QStringList unfit = unfitTexts(window);
+    QVERIFY2(unfit.isEmpty(), qPrintable(unfit.join(u'\n')));
+    window->hide();
+}
+
+void TestLayout::reportWindowsGrow_data()
+{
+    QTest::addColumn<MakeWindow>("make");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("fleet") << MakeWindow(fleetWindow) << QStringLiteral("ASG_Fleet");
+    QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << QStringLiteral("LV_Findings");
+    QTest::newRow("compare") << MakeWindow(compareWindow) << QStringLiteral("LV_Differences");
+}
+
+void TestLayout::reportWindowsGrow()
+{
+    QFETCH(MakeWindow, make);
+    QFETCH(QString, list);
+    MainFixture f;
+    QWidget *window = shown(f, make, true);
+    auto *view = window->findChild<QAbstractItemView *>(list);
+    auto *close = window->findChild<QWidget *>(QStringLiteral("Btn_Close"));
+    const QSize before = view->size();
+    const QPoint closeBefore = close->mapTo(window, QPoint());
+    const QSize grown(100, 120);
+    window->resize(window->size() + grown);
+    QTRY_COMPARE(view->size(), before + grown);
+    // The buttons stay in the band along the bottom; the right-hand one keeps its corner.
+    const QPoint closeAfter = close->mapTo(window, QPoint());
+    QCOMPARE(closeAfter.y(), closeBefore.y() + grown.height());
+    QVERIFY(closeAfter.x() == closeBefore.x() || closeAfter.x() == closeBefore.x() + grown.width());
+    const QStringList unfit = unfitTexts(window);
+    QVERIFY2(unfit.isEmpty(), qPrintable(unfit.join(u'\n')));
+    // The next showing has the size the user gave it.
+    window->hide();
+    window->show();
+    QTRY_COMPARE(view->size(), before + grown);
+    // Never smaller than its default.
+    window->resize(window->size() - grown - grown);
+    QTRY_COMPARE(view->size(), before);
+    window->hide();
+}
+
+// The windows are looked at on a screen of 1024 x 768, the smallest they are made for.
+int main(int argc, char **argv)
+{
+    QTemporaryDir dir;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                          R"( "logicalDpi": 96}]})")
+                   < 0)
+            qFatal("cannot write %s", qPrintable(config));
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768)
+        && qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qFatal("the screen is not 1024 x 768");
+    TestLayout test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_layout.moc"
