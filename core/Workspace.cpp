@@ -120,9 +120,14 @@ QString defaultAppDir(const QString &executableDir)
 QString systemDataDir(const QString &executableDir)
 {
     const QString exe = QDir::cleanPath(QDir(executableDir).absolutePath());
+#ifdef Q_OS_WIN
+    // The setup program puts the shared files (the languages) beside the executables.
+    return isInstalledCopy(exe) ? exe : QString();
+#else
     if (QFileInfo(exe).fileName() != QLatin1String("bin"))
         return {};
     return QDir::cleanPath(exe + QStringLiteral("/../share/configurator"));
+#endif
 }
 
 void Init_Workspace(Workspace &ws, const QString &appDir)

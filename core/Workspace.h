@@ -59,7 +59,8 @@ enum class CreateOutcome { Created, EmptyName, FolderExists, CannotCreate };
 // copy; the user's data folder (created by Init_Workspace) when that folder is not writable
 // or is the bin/ of an installed prefix (its share/applications holds our entry).
 QString defaultAppDir(const QString &executableDir);
-// <prefix>/share/configurator for an executable in <prefix>/bin, else empty.
+// <prefix>/share/configurator for an executable in <prefix>/bin (on Windows, the folder of an
+// installed copy), else empty.
 QString systemDataDir(const QString &executableDir);
 // Sets the folders (SystemDir from the running executable) and creates AppDir's.
 void Init_Workspace(Workspace &ws, const QString &appDir);

@@ -1,6 +1,6 @@
 ; The setup program of the Windows build, made by scripts/windows package:
 ;   makensis -DVERSION=1.003 -DSTAGE=folder -DOUTFILE=setup.exe -DICON=app/configurator.ico
-; STAGE holds the two executables, the DLLs they import and Qt's plugins.
+; STAGE holds the two executables, the DLLs they import, Qt's plugins and the languages.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -48,6 +48,7 @@ Section "Uninstall"
     RMDir /r "$INSTDIR\styles"
     RMDir /r "$INSTDIR\tls"
     RMDir /r "$INSTDIR\translations"
+    RMDir /r "$INSTDIR\LANGUAGE"
     Delete "$INSTDIR\qt.conf"
     Delete "$INSTDIR\*.exe"
     Delete "$INSTDIR\*.dll"
