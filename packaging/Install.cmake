@@ -31,6 +31,10 @@ endforeach()
 # The marker tells the executables that they run installed (core/InstalledCopyPosix.cpp), so that
 # root too keeps its files in its data folder, not in bin/; so does the entry, for the windows alone.
 install(FILES ${PKG_DIR}/configurator-cli.installed DESTINATION ${CMAKE_INSTALL_DATADIR}/configurator COMPONENT cli)
+# The languages that ship, in the system-wide folder both executables look in (the command
+# tool's texts --language reads them too).
+install(FILES ${PKG_DIR}/LANGUAGE/German.lng DESTINATION ${CMAKE_INSTALL_DATADIR}/configurator/LANGUAGE
+    COMPONENT cli)
 install(FILES ${PKG_DIR}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
     COMPONENT desktop)
 install(FILES ${PKG_DIR}/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo

@@ -15,7 +15,7 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/configurator bin/configurator-cli \
-    share/configurator/configurator-cli.installed share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
+    share/configurator/configurator-cli.installed share/configurator/LANGUAGE/German.lng share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$app_id.svg \
     share/doc/configurator/copyright share/doc/configurator-cli/changelog.gz \
     share/man/man1/configurator.1.gz share/man/man1/configurator-cli.1.gz \
@@ -41,6 +41,7 @@ done
 in_both=$(comm -12 <(cd "$tmp/cli" && find . -type f | sort) <(cd "$tmp/desktop" && find . -type f | sort))
 [ -z "$in_both" ] || fail "in both packages: $in_both"
 [ -x "$tmp/cli/bin/configurator-cli" ] && [ ! -e "$tmp/cli/bin/configurator" ] || fail "the command tool's package"
+[ -e "$tmp/cli/share/configurator/LANGUAGE/German.lng" ] || fail "the command tool's package lacks German"
 [ -e "$tmp/desktop/share/applications/$app_id.desktop" ] || fail "the windows' package lacks the entry"
 
 # An installed copy uses the user's folder, even when run by root (who may write bin/).
@@ -82,6 +83,8 @@ german() { run "$cli" texts --language Deutsch >"$tmp/texts" && head -1 "$tmp/te
 [[ "$(german)" == *system-wide* ]] || fail "system-wide language file not used"
 printf 'STR0000 = users-own\r\n' >"$home/.local/share/configurator/LANGUAGE/Deutsch.lng"
 [[ "$(german)" == *users-own* ]] || fail "the user's language file does not win"
+# The German that ships, from the system-wide folder.
+run "$cli" texts --language German >"$tmp/texts" && grep -q 'Schritt 1' "$tmp/texts" || fail "the shipped German is not used"
 
 # Completion: commands and configuration names, answered by the tool itself.
 mkdir -p "$tmp/ws/PROJECTS/Plant"
