@@ -97,6 +97,7 @@ private slots:
     void listingRules();
     void pictures();
     void systemWideLanguages();
+    void germanShips();
     void questionAnsweredNo();
     void switchThenCancel();
     void switchThenOk();
@@ -210,6 +211,21 @@ void TestSoftOptions::systemWideLanguages()
     QCOMPARE(f.labelText("L_L3"), QStringLiteral("C"));
     QCOMPARE(f.find<QLabel>("I_L3")->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
     QVERIFY(!f.shown("I_L1"));
+}
+
+// The packages' own language folder is the one in the source tree.
+void TestSoftOptions::germanShips()
+{
+    OptionsFixture f;
+    f.ws.SystemDir = QStringLiteral(PACKAGING_DIR);
+    TFSoftOptions &d = f.open();
+    QVERIFY(d.languages().contains(QStringLiteral("German.lng")));
+    const int slot = d.languages().indexOf(QStringLiteral("German.lng")) + 1;
+    QCOMPARE(f.labelText(QStringLiteral("L_L%1").arg(slot)), QStringLiteral("German"));
+    QTest::mouseClick(f.find<QLabel>(QStringLiteral("L_L%1").arg(slot)), Qt::LeftButton);
+    QCOMPARE(f.questions, QStringList("Do you want to change the Language from English to German?"));
+    QCOMPARE(d.windowTitle(), QString::fromUtf8("Software-Optionen"));
+    QCOMPARE(f.labelText("L_Sel_Lang"), QString::fromUtf8("Gewählte Sprache : German"));
 }
 
 void TestSoftOptions::questionAnsweredNo()
