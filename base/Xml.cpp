@@ -26,7 +26,7 @@ struct XmlValue
         v.isUtf8 = true;
         return v;
     }
-    QString toString() const { return isUtf8 ? fromXmlUtf8(utf8) : string; }
+    QString toString() const { return isUtf8 ? decodeUtf8(utf8) : string; }
     QByteArray toUtf8() const { return isUtf8 ? utf8 : string.toUtf8(); }
 };
 
@@ -153,7 +153,7 @@ struct ParseState
         const auto it = shared.constFind(key);
         if (it != shared.constEnd())
             return it.value();
-        const QString value = fromXmlUtf8(key);
+        const QString value = decodeUtf8(key);
         if (shared.size() < 512)
             shared.insert(QByteArray(s, n), value);
         return value;
@@ -400,15 +400,6 @@ void XmlElement::setAttribute(const QString &name, const QString &value)
             return;
         }
     m_node->attributes.append({name, value});
-}
-
-// Expat hands over UTF-8 in pieces: at line breaks, character references and
-// attribute values. QString::fromUtf8 takes a leading U+FEFF for a byte-order mark and
-// drops it; Expat has already dealt with the file's own mark, so inside the document
-// U+FEFF is a character like any other.
-QString fromXmlUtf8(QByteArrayView utf8)
-{
-    return decodeUtf8(utf8);
 }
 
 XmlDocument::XmlDocument() : m_doc(std::make_unique<XmlNode>(XmlNode::Document))

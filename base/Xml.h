@@ -50,10 +50,6 @@ private:
     XmlNode *m_node = nullptr;
 };
 
-// UTF-8 of a text read from a document, as text() and attribute() give it: a leading
-// U+FEFF is a character of the text, not a byte-order mark.
-QString fromXmlUtf8(QByteArrayView utf8);
-
 class XmlDocument
 {
 public:

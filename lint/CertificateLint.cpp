@@ -24,14 +24,14 @@ CompiledTls tlsOf(const XmlDocument *parGen, const XmlDocument &knownCerts)
     readKnownCertsFrom(knownCerts, model, &rows);
     const TTLS_Bank &t = model.TLS_Data;
     CompiledTls tls{model.TLS_Enable == 1,
-                    fromXmlUtf8(t.key),
-                    fromXmlUtf8(t.Key_Password),
-                    fromXmlUtf8(t.Server_Cert.Certificate),
-                    fromXmlUtf8(t.Root_Cert.Certificate),
+                    decodeUtf8(t.key),
+                    decodeUtf8(t.Key_Password),
+                    decodeUtf8(t.Server_Cert.Certificate),
+                    decodeUtf8(t.Root_Cert.Certificate),
                     knownListWritten(model),
                     {}};
     for (int n = 0; n < t.Known_Cert.size() && n < rows.size(); ++n)
-        tls.known.append({rows[n], fromXmlUtf8(t.Known_Cert[n].Certificate)});
+        tls.known.append({rows[n], decodeUtf8(t.Known_Cert[n].Certificate)});
     return tls;
 }
 
