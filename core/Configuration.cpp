@@ -166,11 +166,10 @@ bool changedOnDisk(const Configuration &c, ConfigurationFile f)
         return true;
     if (!present)
         return false;
+    // What is there now, stamped as a read stamps it; the content decides, not the time.
     const Result<QByteArray> now = readFileBounded(file.path, XmlDocument::MaxFileSize);
-    if (!now.ok || !file.stamp.readable)
-        return now.ok != file.stamp.readable;
-    return now.value.size() != file.stamp.size
-           || QCryptographicHash::hash(now.value, QCryptographicHash::Sha256) != file.stamp.sha256;
+    const FileStamp current = stampOf(file.path, now.ok ? &now.value : nullptr);
+    return current.readable != file.stamp.readable || current.sha256 != file.stamp.sha256;
 }
 
 FileResult saveParGen(Configuration &c, const ParGenData &data, WhenChanged when)
