@@ -5,6 +5,7 @@
 #include "core/FolderName.h"
 #include "core/InstalledCopy.h"
 #include "base/Xml.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 
 #include <QCoreApplication>
@@ -321,6 +322,7 @@ void startUp(Workspace &ws, TextTable &texts, const QString &appDir)
     ws.ReadBack = true;
     Load_Setting(ws);
     Load_Language(texts, languageDirs(ws), ws.Settings.LanguageName);
+    setActiveTexts(texts);
     Resume_Configuration(ws);
     Set_Files(ws);
 }

@@ -1,4 +1,21 @@
 // English defaults of the text table; unlisted indices hold " ".
+//
+// Where an index belongs (a new text takes a free index of its range, never a used one,
+// and gets its German line in packaging/LANGUAGE/German.lng):
+//   0-1999     the windows: the indices the windows have always had, and ours beside them
+//   2000-2499  messages of the logic: configurations, files, certificates, images, the
+//              updater, lint's findings (core, compiler, update, crypto, lint)
+//   2500-2999  the fleet and the command tool: findings of the pre-flight, progress,
+//              outcomes, errors of the commands (fleet, app/cli, net)
+//   3122       the variables editor's "First ID = "
+//   3200-3299  certificates over their life: expiry, inventory, requests, new keys
+//   3300-3399  the history of changes and deployments
+//   3400-3599  the windows' editing aids: marked errors, decoded certificates, the map's
+//              legend, lists, places remembered
+//   3600-3699  accessible names and descriptions
+//   3700-3799  the Windows build: setup, console
+// Composed messages use numbered placeholders (%1, %2 …) filled by formatText in one pass,
+// so a language may reorder them; never put translated halves together.
 #include "DefaultTexts.h"
 
 const DefaultText kDefaultTexts[] = {

@@ -5,6 +5,7 @@
 #include "compiler/Compiler.h"
 #include "base/BuildConstants.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "ui/Messages.h"
 #include "ui/RowClipboard.h"
@@ -97,6 +98,7 @@ void TFKestroneFirmWare::FormCreate(const QString &appDir)
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, Build::SoftwareDesc);
     Load_Language(m_ctx.texts, languageDirs(ws), ws.Settings.LanguageName);
+    setActiveTexts(m_ctx.texts);
     Resume_Configuration(ws);
     Set_Lang();
     Set_Files(ws);

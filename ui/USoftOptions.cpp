@@ -2,6 +2,7 @@
 
 #include "base/BuildConstants.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
@@ -336,6 +337,7 @@ void TFSoftOptions::LangClick(int slot)
     // LanguageName itself changes only on OK.
     QString loading = chosen;
     Load_Language(m_ctx.texts, languageDirs(m_ctx.ws), loading);
+    setActiveTexts(m_ctx.texts);
     if (m_changeLanguage)
         m_changeLanguage();
     else

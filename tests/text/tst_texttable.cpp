@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 
 #include <QStringEncoder>
@@ -20,6 +21,9 @@ private slots:
     void loadLanguageFallback();
     void switchLeavesNothingOfPreviousFile();
     void textsCommandRoundTrip();
+    void formatText_data();
+    void formatText();
+    void activeTexts();
 };
 
 static TextTable defaults()
@@ -246,6 +250,43 @@ void TestTextTable::textsCommandRoundTrip()
         QCOMPARE(back.text(i), expected.text(i));
     QCOMPARE(back.text(9), QStringLiteral("Keine  Konfiguration "));
     QCOMPARE(back.text(12), QString(""));
+}
+
+void TestTextTable::formatText_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("in order") << "%1 of %2" << QStringList{"a", "b"} << "a of b";
+    QTest::newRow("reordered") << "%2 before %1" << QStringList{"a", "b"} << "b before a";
+    QTest::newRow("argument holding a placeholder") << "%1 and %2" << QStringList{"%2", "x"} << "%2 and x";
+    QTest::newRow("used twice") << "%1%1" << QStringList{"ab"} << "abab";
+    QTest::newRow("missing argument kept") << "%1 %3" << QStringList{"a"} << "a %3";
+    QTest::newRow("percent and zero") << "100% %0 %" << QStringList{"a"} << "100% %0 %";
+    QTest::newRow("two digits") << "%10|%1" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}
+                                << "ten|1";
+    QTest::newRow("digit after a short list") << "%12" << QStringList{"a"} << "a2";
+}
+
+void TestTextTable::formatText()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+    QCOMPARE(::formatText(pattern, args), expected);
+}
+
+// Messages render in the language set, English stays English, and a reset goes back.
+void TestTextTable::activeTexts()
+{
+    TextTable german;
+    german.Build_Default_Texts();
+    german.applyLanguageText(QStringLiteral("STR1045 = Der Updater endete mit %1\n"));
+    setActiveTexts(german);
+    QCOMPARE(tx(1045, {"3"}), QStringLiteral("Der Updater endete mit 3"));
+    QCOMPARE(txEnglish(Message{1045, {"3"}}), QStringLiteral("The updater ended with exit code 3"));
+    resetActiveTexts();
+    QCOMPARE(tx(1045, {"3"}), QStringLiteral("The updater ended with exit code 3"));
 }
 
 QTEST_GUILESS_MAIN(TestTextTable)
