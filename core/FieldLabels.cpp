@@ -1,5 +1,6 @@
 #include "core/FieldLabels.h"
 
+#include "text/Message.h"
 #include "text/TextTable.h"
 
 namespace {
@@ -88,6 +89,14 @@ QString fieldLabel(const TextTable &texts, const QString &file, const QString &f
     return f.octet.isNull() ? texts.text(f.text) : texts.text(1376).arg(texts.text(f.text), QString(f.octet));
 }
 
+// A row by its number in the user's words; a row named by its Name stays as it is.
+QString shownRow(const TextTable &texts, const QString &row)
+{
+    bool numbered = false;
+    const int n = row.startsWith(QLatin1String("row ")) ? row.mid(4).toInt(&numbered) : 0;
+    return numbered ? formatText(texts.text(2904), {QString::number(n)}) : row;
+}
+
 } // namespace
 
 int fieldLabelIndex(const QString &file, const QString &field)
@@ -103,6 +112,9 @@ QString labelledPlace(const TextTable &texts, const QString &file, const QString
     }
     // The lists' fields follow their row ("row 3") or the row's name, which may hold ": ".
     const qsizetype cut = where.lastIndexOf(QLatin1String(": "));
-    const QString label = cut < 0 ? QString() : fieldLabel(texts, file, where.mid(cut + 2));
-    return label.isEmpty() ? where : where.left(cut + 2) + label;
+    if (cut < 0)
+        return shownRow(texts, where);
+    const QString field = where.mid(cut + 2);
+    const QString label = fieldLabel(texts, file, field);
+    return formatText(texts.text(2901), {shownRow(texts, where.left(cut)), label.isEmpty() ? field : label});
 }

@@ -5,8 +5,9 @@
 //   0-1999     the windows: the indices the windows have always had, and ours beside them
 //   2000-2499  messages of the logic: configurations, files, certificates, images, the
 //              updater, lint's findings (core, compiler, update, crypto, lint)
-//   2500-2999  the fleet and the command tool: findings of the pre-flight, progress,
+//   2500-2899  the fleet and the command tool: findings of the pre-flight, progress,
 //              outcomes, errors of the commands (fleet, app/cli, net)
+//   2900-2999  what the windows compose: a file's name before its message, notes and places
 //   3122       the variables editor's "First ID = "
 //   3200-3299  certificates over their life: expiry, inventory, requests, new keys
 //   3300-3399  the history of changes and deployments
@@ -266,8 +267,6 @@ const DefaultText kDefaultTexts[] = {
     {1047, "The updater still ran at the wait limit and was left running"},
     {1048, "The updater could not be started"},
     {1049, "The job file could not be written"},
-    {1090, "(from %1)"},
-    {1091, "(not reaching the device)"},
     {1092, "%1 differences, none reaching the device"},
     {1093, "%1 difference, not reaching the device"},
     {1100, "Row Already used. Do you want to overwrite the values?"},
@@ -404,6 +403,11 @@ const DefaultText kDefaultTexts[] = {
     {1959, "Name of Server"},
     {1960, "Insert the IEC61850 Name of Server (max. 15 chars)"},
     {1961, "Error IEC61850 Server!! Name of Server cannot be empty"},
+    {2900, "(+%1 lines)"},
+    {2901, "%1: %2"},
+    {2902, "%1 (from %2)"},
+    {2903, "%1 (not reaching the device)"},
+    {2904, "row %1"},
     {3122, "First ID = "},
 };
 

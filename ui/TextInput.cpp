@@ -1,6 +1,7 @@
 #include "ui/TextInput.h"
 
 #include "base/TextRules.h"
+#include "text/Message.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -95,7 +96,7 @@ QString ExactTextBox::moreLinesNote() const
     // A text that ends in a line break has no further line to hide.
     if (lines > 1 && document()->lastBlock().text().isEmpty())
         --lines;
-    return lines > 1 ? QStringLiteral("(+%1 lines)").arg(lines - 1) : QString();
+    return lines > 1 ? tx(2900, {QString::number(lines - 1)}) : QString();
 }
 
 void ExactTextBox::paintEvent(QPaintEvent *event)

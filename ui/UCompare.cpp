@@ -7,6 +7,7 @@
 #include "core/Configuration.h"
 #include "core/FieldLabels.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "ui/Widgets.h"
 
@@ -58,9 +59,9 @@ QString shownChange(const TextTable &t, const Difference &d, const QString (&sid
                        ? t.text(1375).arg(sides[added], added ? d.after : d.before)
                        : differenceChange(d);
     if (!d.from.isEmpty())
-        text += u' ' + t.text(1090).arg(differenceSources(d, labels));
+        text = formatText(t.text(2902), {text, differenceSources(d, labels)});
     if (d.notOnDevice)
-        text += u' ' + t.text(1091);
+        text = formatText(t.text(2903), {text});
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Workspace.h"
 #include "fleet/FleetReport.h"
 #include "fleet/Preflight.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QSignalBlocker>
@@ -273,7 +273,7 @@ void TFFleetUpdate::Btn_LoadClick()
     }
     const Result<QList<FleetRow>> read = readFleetFile(bytes.value);
     if (!read.ok) {
-        Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
+        Messages::showFileError(this, path, read.error);
         return;
     }
     setRows(read.value);
@@ -332,7 +332,8 @@ bool TFFleetUpdate::Btn_CheckClick()
                                                    : QStyle::SP_MessageBoxCritical;
         markRow(r, icon(picture), verdictText(c.verdict), all.value(0), all.join(u'\n'));
     }
-    setLabelText(L_Status, t.text(1228).arg(counts[0]).arg(counts[1]).arg(counts[2]));
+    setLabelText(L_Status, formatText(t.text(1228), {QString::number(counts[0]), QString::number(counts[1]),
+                                                     QString::number(counts[2])}));
     if (anyRefused(checks)) {
         m_reports = refusalReports(list, checks);
         Btn_Save_Report->setEnabled(true);
@@ -371,7 +372,8 @@ void TFFleetUpdate::Btn_StartClick()
     int ok = 0;
     env.deviceStarting = [this, &list, &t](qsizetype i) {
         markRow(int(i), icon(QStyle::SP_BrowserReload), QString(), QString(), QString());
-        setLabelText(L_Status, t.text(1229).arg(i + 1).arg(list.size()).arg(list[i].address));
+        setLabelText(L_Status, formatText(t.text(1229), {QString::number(i + 1), QString::number(list.size()),
+                                                         list[i].address}));
         QCoreApplication::processEvents();
     };
     env.deviceEnded = [this, &ok](qsizetype i, const DeviceReport &r) {
@@ -392,7 +394,8 @@ void TFFleetUpdate::Btn_StartClick()
         if (m_reports[r].outcome == DeviceOutcome::NotRun)
             markRow(r, QIcon(), outcomeText(DeviceOutcome::NotRun), m_reports[r].detail, m_reports[r].detail);
     setRunning(false);
-    setLabelText(L_Status, t.text(1231).arg(ok).arg(m_reports.size()));
+    setLabelText(L_Status,
+                 formatText(t.text(1231), {QString::number(ok), QString::number(m_reports.size())}));
     Btn_Start->setFocus();
 }
 

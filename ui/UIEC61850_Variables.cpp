@@ -10,7 +10,6 @@
 #include "ui/Widgets.h"
 
 #include <QBoxLayout>
-#include <QDir>
 #include <QShowEvent>
 #include <QTableWidget>
 
@@ -125,7 +124,7 @@ void TFIEC61850_Variables::Btn_ImportCsvClick()
         return Messages::showError(this, bytes.error);
     const Result<CsvVariables> read = checkedVariablesFromCsv(bytes.value, t);
     if (!read.ok)
-        return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
+        return Messages::showFileError(this, path, read.error);
     GridEdits edits(*ACG);
     showRows(read.value.rows);
 }

@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -349,7 +348,7 @@ void TFParGen::loadPem(ExactTextBox *box, bool key)
         text = certificates.join(QString());
     }
     if (!read.ok)
-        return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
+        return Messages::showFileError(this, path, read.error);
     box->setText(text);
     // Setting a box's text is not typing: the form learns of the change here.
     recordChange(box);

@@ -8,8 +8,6 @@
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 
-#include <QDir>
-
 TFTLS_Server_Known_Cert::TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent)
     : TableEditor(ctx, {800, QSize(800, 337), 821, 822, true, ConfigurationFile::KnownCerts}, parent)
 {
@@ -39,7 +37,7 @@ void TFTLS_Server_Known_Cert::Btn_ImportPemClick()
         if (!bytes.ok)
             return Messages::showError(this, bytes.error);
         if (const FileResult r = addPemFile(import, bytes.value, rows); !r.ok)
-            return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + r.error);
+            return Messages::showFileError(this, path, r.error);
     }
     if (import.count == 0)
         return;
