@@ -409,6 +409,7 @@ const DefaultText kDefaultTexts[] = {
     {2902, "%1 (from %2)"},
     {2903, "%1 (not reaching the device)"},
     {2904, "row %1"},
+    {2905, "%1, %2"},
     {3122, "First ID = "},
 };
 

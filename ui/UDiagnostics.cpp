@@ -4,6 +4,7 @@
 #include "core/FieldLabels.h"
 #include "core/FindingCodes.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
@@ -39,12 +40,12 @@ QByteArray exported(const QList<LintFinding> &findings, bool json)
 
 QString diagnosticCountText(const TextTable &texts, const DiagnosticCount &count)
 {
-    QStringList parts;
-    if (count.serious > 0)
-        parts << texts.text(33).arg(count.serious);
-    if (count.warnings > 0)
-        parts << texts.text(count.warnings == 1 ? 34 : 35).arg(count.warnings);
-    return parts.isEmpty() ? texts.text(36) : parts.join(QStringLiteral(", "));
+    const QString serious = formatText(texts.text(33), {QString::number(count.serious)});
+    const QString warnings =
+        formatText(texts.text(count.warnings == 1 ? 34 : 35), {QString::number(count.warnings)});
+    if (count.serious > 0 && count.warnings > 0)
+        return formatText(texts.text(2905), {serious, warnings});
+    return count.serious > 0 ? serious : count.warnings > 0 ? warnings : texts.text(36);
 }
 
 TFDiagnostics::TFDiagnostics(UiContext &ctx, OpenEditor openEditor, Clock now, QWidget *parent)

@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include "base/BuildConstants.h"
+#include "core/FieldLabels.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
 #include "text/Message.h"
@@ -45,6 +46,8 @@ private slots:
     void windowsShowOnlyTableTexts();
     void messagesComeFromTheTable_data();
     void messagesComeFromTheTable();
+    void composedTextsFollowTheLanguage_data();
+    void composedTextsFollowTheLanguage();
 };
 
 namespace {
@@ -437,6 +440,42 @@ void TestPseudo::messagesComeFromTheTable()
     if (!pending.isEmpty())
         QEXPECT_FAIL("", qPrintable(pending), Continue);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+}
+
+using Compose = std::function<QString(const TextTable &)>;
+Q_DECLARE_METATYPE(Compose)
+
+void TestPseudo::composedTextsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<Compose>("compose");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("counts") << QStringLiteral("STR2905 = %2 / %1") << Compose([](const TextTable &t) {
+        return diagnosticCountText(t, {2, 1});
+    }) << QStringLiteral("1 warning / 2 serious");
+    QTest::newRow("a row's field") << QStringLiteral("STR2901 = %2 (%1)\nSTR2904 = Zeile %1")
+                                   << Compose([](const TextTable &t) {
+                                          return labelledPlace(t, QStringLiteral("IEC61850_Variables.xml"),
+                                                               QStringLiteral("row 3: ReadOnly"));
+                                      })
+                                   << QStringLiteral("Read Only (Zeile 3)");
+    QTest::newRow("a named row stays")
+        << QStringLiteral("STR2904 = Zeile %1") << Compose([](const TextTable &t) {
+               return labelledPlace(t, QStringLiteral("IEC61850_Variables.xml"), QStringLiteral("row 3x"));
+           })
+        << QStringLiteral("row 3x");
+}
+
+// A language may put a composed text's parts in its own order.
+void TestPseudo::composedTextsFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(Compose, compose);
+    QFETCH(QString, shown);
+    TextTable texts;
+    texts.Build_Default_Texts();
+    texts.applyLanguageText(language);
+    QCOMPARE(compose(texts), shown);
 }
 
 QTEST_MAIN(TestPseudo)
