@@ -6,6 +6,7 @@
 #include "core/ParGen.h"
 #include "core/VariableList.h"
 #include "text/Message.h"
+#include "ui/ByteMapPane.h"
 #include "ui/FileDialogs.h"
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
@@ -207,6 +208,10 @@ void addWidget(const QWidget *w, QList<Shown> &out)
         out.append({where, box->title()});
     if (const auto *edit = qobject_cast<const QLineEdit *>(w))
         out.append({where + QStringLiteral(" placeholder"), edit->placeholderText()});
+    // A byte of the map by itself and one that two rows share.
+    if (const auto *map = dynamic_cast<const ByteMapPane *>(w))
+        for (int byte : {0, 2})
+            out.append({where + QStringLiteral(" byte"), map->byteText(byte)});
     if (const auto *box = dynamic_cast<const ExactTextBox *>(w))
         out.append({where + QStringLiteral(" note"), box->moreLinesNote()});
     if (const auto *bar = qobject_cast<const QProgressBar *>(w))
@@ -229,8 +234,9 @@ QStringList untranslatedIn(const QWidget *window, const QString &folder, const Q
 {
     QList<Shown> shown;
     addWidget(window, shown);
+    // Hidden ones too: the pages and panels the user switches to.
     for (const QWidget *w : window->findChildren<QWidget *>())
-        if (w->isVisibleTo(window) && !qobject_cast<const QComboBox *>(w->parentWidget()))
+        if (!qobject_cast<const QComboBox *>(w->parentWidget()))
             addWidget(w, shown);
     QStringList found;
     for (const Shown &s : shown)
