@@ -5,8 +5,8 @@
 #include "core/CertificatePem.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
-#include "ui/Messages.h"
-#include "ui/Widgets.h"
+#include "widgets/Messages.h"
+#include "widgets/Buttons.h"
 
 TFTLS_Server_Known_Cert::TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent)
     : TableEditor(ctx, {800, QSize(800, 337), 821, 822, true, ConfigurationFile::KnownCerts}, parent)
