@@ -2,7 +2,10 @@
 
 #include "base/FileWrite.h"
 #include "base/Xml.h"
+#include "text/Message.h"
+#include "widgets/Messages.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -70,4 +73,9 @@ Result<QByteArray> readChosenFile(const QString &path)
 FileResult writeChosenFile(const QString &path, const QByteArray &bytes)
 {
     return writeFileAtomic(userNamedPath(path), bytes);
+}
+
+void showChosenFileError(QWidget *parent, const QString &path, const QString &error)
+{
+    Messages::showError(parent, tx(2901, {QDir::toNativeSeparators(path), error}));
 }

@@ -31,5 +31,7 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &fil
 // A file the user chose, read up to the largest configuration file's size; the
 // reason names the file.
 Result<QByteArray> readChosenFile(const QString &path);
+// Shows an error about a file the user chose, its name in front.
+void showChosenFileError(QWidget *parent, const QString &path, const QString &error);
 // Written whole and atomically; a link the user chose is followed, one put there later is not.
 FileResult writeChosenFile(const QString &path, const QByteArray &bytes);

@@ -276,7 +276,7 @@ void TFFleetUpdate::Btn_LoadClick()
     }
     const Result<QList<FleetRow>> read = readFleetFile(bytes.value);
     if (!read.ok) {
-        Messages::showFileError(this, path, read.error);
+        showChosenFileError(this, path, read.error);
         return;
     }
     setRows(read.value);

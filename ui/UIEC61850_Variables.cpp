@@ -124,7 +124,7 @@ void TFIEC61850_Variables::Btn_ImportCsvClick()
         return Messages::showError(this, bytes.error);
     const Result<CsvVariables> read = checkedVariablesFromCsv(bytes.value, t);
     if (!read.ok)
-        return Messages::showFileError(this, path, read.error);
+        return showChosenFileError(this, path, read.error);
     GridEdits edits(*ACG);
     showRows(read.value.rows);
 }

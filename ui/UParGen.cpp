@@ -350,7 +350,7 @@ void TFParGen::loadPem(ExactTextBox *box, bool key)
         text = certificates.join(QString());
     }
     if (!read.ok)
-        return Messages::showFileError(this, path, read.error);
+        return showChosenFileError(this, path, read.error);
     box->setText(text);
     // Setting a box's text is not typing: the form learns of the change here.
     recordChange(box);
@@ -463,6 +463,9 @@ void TFParGen::Set_Lang()
     Btn_OK->setToolTip(t.text(404));
     Btn_Cancel->setText(t.text(403));
     Btn_Cancel->setToolTip(t.text(405));
+    for (const TextBinding &b : std::as_const(m_texts))
+        if (auto *box = dynamic_cast<ExactTextBox *>(b.control))
+            box->setMoreLinesText(t.text(2900));
     for (const LangBinding &b : std::as_const(m_lang)) {
         if (b.caption >= 0) {
             if (auto *label = qobject_cast<QLabel *>(b.control))

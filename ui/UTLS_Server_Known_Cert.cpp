@@ -37,7 +37,7 @@ void TFTLS_Server_Known_Cert::Btn_ImportPemClick()
         if (!bytes.ok)
             return Messages::showError(this, bytes.error);
         if (const FileResult r = addPemFile(import, bytes.value, rows); !r.ok)
-            return Messages::showFileError(this, path, r.error);
+            return showChosenFileError(this, path, r.error);
     }
     if (import.count == 0)
         return;

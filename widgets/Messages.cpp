@@ -1,9 +1,7 @@
 #include "widgets/Messages.h"
 
 #include "base/BuildConstants.h"
-#include "text/Message.h"
 
-#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -99,11 +97,6 @@ int askChoice(QWidget *parent, const QString &text, const QStringList &choices, 
 void showError(QWidget *parent, const QString &text)
 {
     show(parent, Kind::Error, text);
-}
-
-void showFileError(QWidget *parent, const QString &path, const QString &error)
-{
-    showError(parent, tx(2901, {QDir::toNativeSeparators(path), error}));
 }
 
 void showWarning(QWidget *parent, const QString &text)

@@ -24,8 +24,6 @@ using ChoiceResponder = std::function<int(const QString &text, const QStringList
 void setChoiceResponder(ChoiceResponder responder);
 
 void showError(QWidget *parent, const QString &text);
-// An error about a file the user chose, named in front of it.
-void showFileError(QWidget *parent, const QString &path, const QString &error);
 void showWarning(QWidget *parent, const QString &text);
 void showInformation(QWidget *parent, const QString &text);
 bool askYesNo(QWidget *parent, const QString &text);

@@ -6,7 +6,7 @@
 #include "core/ParGen.h"
 #include "core/VariableList.h"
 #include "text/Message.h"
-#include "ui/ByteMapPane.h"
+#include "tableeditor/ByteMapPane.h"
 #include "ui/FileDialogs.h"
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
@@ -18,9 +18,10 @@
 #include "ui/UOpenConf.h"
 #include "ui/UParGen.h"
 #include "ui/USoftOptions.h"
-#include "ui/TextInput.h"
 #include "ui/UTLS_Server_Known_Cert.h"
-#include "ui/Widgets.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/TextInput.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
