@@ -61,7 +61,6 @@ const QString kOther = QStringLiteral("Other");
 const QStringList kUserData = {
     kPlant,
     kOther,
-    QStringLiteral("Missing_Conf"),
     QStringLiteral("not a certificate"),
     QStringLiteral("junk"),
     QStringLiteral("soon"),
@@ -79,8 +78,8 @@ const QStringList kUserData = {
     Build::MakerHost,
 };
 
-// File names, names of the files' fields (Name_Of_Server), finding codes; numbers and
-// addresses count as neutral.
+// File names, names of the files' fields (Name_Of_Server), finding codes, the protocols'
+// names and the lists' Y and N; numbers and addresses count as neutral.
 const QRegularExpression kDataPatterns[] = {
     QRegularExpression(QStringLiteral(R"(\b[\w-]+\.(xml|bin|csv|pem|json|txt|lng|sim)\b)")),
     QRegularExpression(QStringLiteral(R"(\b[A-Za-z][A-Za-z0-9]*(_[A-Za-z0-9]+)+\b)")),
