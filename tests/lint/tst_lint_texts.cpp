@@ -10,7 +10,6 @@
 #include "lint/NameLint.h"
 #include "lint/VariableLint.h"
 #include "text/Message.h"
-#include "text/TextTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,11 +30,6 @@ private slots:
 };
 
 namespace {
-
-bool marked(const QString &text)
-{
-    return text.startsWith(kPseudoOpen) && text.endsWith(kPseudoClose);
-}
 
 TIEC61850_Var_Row var(const QString &name, const QString &type, const QString &length,
                       const QString &position, const QString &startBit = QString(),
@@ -83,9 +77,7 @@ CompiledTls troubledTls(const TestCertificates &certs)
 
 void TestLintTexts::init()
 {
-    TextTable pseudo;
-    loadPseudoLanguage(pseudo);
-    setActiveTexts(pseudo);
+    showPseudoLanguage();
 }
 
 void TestLintTexts::cleanup()
@@ -111,11 +103,11 @@ void TestLintTexts::findingsComeInTheLanguageShown()
     QSet<QString> codes;
     for (const LintFinding &f : std::as_const(findings)) {
         codes.insert(f.code);
-        QVERIFY2(marked(f.text), qPrintable(f.code + u' ' + f.text));
+        QVERIFY2(isPseudoText(f.text), qPrintable(f.code + u' ' + f.text));
         const QString line = findingLine(f);
-        QVERIFY2(marked(line.mid(line.indexOf(u' ') + 2)), qPrintable(line));
+        QVERIFY2(isPseudoText(line.mid(line.indexOf(u' ') + 2)), qPrintable(line));
         if (f.where.startsWith(u"row") || f.where == u"size")
-            QVERIFY2(marked(findingPlace(f.where)), qPrintable(f.where));
+            QVERIFY2(isPseudoText(findingPlace(f.where)), qPrintable(f.where));
     }
     QVERIFY2(codes.size() >= 20, qPrintable(QStringList(codes.begin(), codes.end()).join(u' ')));
 }
@@ -147,7 +139,7 @@ void TestLintTexts::mapInTheLanguageShown()
     const QStringList below = map.section(QStringLiteral("\n\n"), 1).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(below.size() > 10);
     for (const QString &line : below)
-        QVERIFY2(marked(line), qPrintable(line));
+        QVERIFY2(isPseudoText(line), qPrintable(line));
     const QString svg = QString::fromUtf8(dataArrayMapSvg(troubledVariables()));
     QVERIFY(svg.contains(kPseudoOpen + QStringLiteral("overlap")));
     QVERIFY(svg.contains(QStringLiteral("<title>") + kPseudoOpen));
