@@ -70,11 +70,12 @@ QByteArray findingsJson(const QList<LintFinding> &findings)
 
 QList<LintFinding> validationLintFindings(const TextTable &texts, const QList<ValidationFinding> &found)
 {
+    static const TextTable english = [] {
+        TextTable t;
+        t.Build_Default_Texts();
+        return t;
+    }();
     QList<LintFinding> findings;
-    if (found.isEmpty())
-        return findings;
-    TextTable english;
-    english.Build_Default_Texts();
     for (const ValidationFinding &f : found)
         findings.append({LintSeverity::Serious, f.file, validationFindingPlace(f),
                          validationFindingText(texts, f), f.code(), validationFindingText(english, f)});

@@ -58,6 +58,7 @@ const char *const kKindCode[] = {
     FindingCode::FloatLength, FindingCode::DigitalLength,    FindingCode::UnusedStartBit,
     FindingCode::ZeroFactor,  FindingCode::SharedBits,       FindingCode::SameName};
 static_assert(std::size(kKindCode) == size_t(Kind::Count), "each kind has its code");
+static_assert(LintText::DeviceName - LintText::KindLabels == int(Kind::Count), "each kind has its label");
 
 LintFinding variableFinding(Kind k, LintSeverity s, const QString &where, const Message &text)
 {

@@ -1,6 +1,7 @@
 #include "CertificateFixture.h"
 #include "PseudoLanguage.h"
 #include "compiler/Compiler.h"
+#include "core/Validation.h"
 #include "core/VariableList.h"
 #include "core/Workspace.h"
 #include "lint/CertificateLint.h"
@@ -10,6 +11,7 @@
 #include "lint/NameLint.h"
 #include "lint/VariableLint.h"
 #include "text/Message.h"
+#include "text/TextTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -114,6 +116,12 @@ void TestLintTexts::findingsComeInTheLanguageShown()
 
 void TestLintTexts::englishStaysForScripts()
 {
+    const QList<LintFinding> validation = validationLintFindings(
+        activeTexts(),
+        {{QStringLiteral("ParGen.xml"), 0, QStringLiteral("IEC61850_Server_Name_Of_Server"), 1961}});
+    QVERIFY(isPseudoText(validation.first().text));
+    QCOMPARE(QJsonDocument::fromJson(findingsJson(validation)).array().first().toObject()["text"].toString(),
+             txEnglish(1961));
     const QList<LintFinding> findings = lintVariables(troubledVariables());
     QVERIFY(!findings.isEmpty());
     const QJsonArray json = QJsonDocument::fromJson(findingsJson(findings)).array();
