@@ -16,7 +16,7 @@ struct LintFinding
     QString where; // "row 3", "TLS_Server_Key", ...
     QString text;
     QString code; // "L0410": the check's, whatever language the text is in
-    QString english; // text in English, for the JSON scripts read; empty when text is the same
+    QString english; // text in English, for the JSON scripts read; empty when only text is known
 
     bool operator==(const LintFinding &) const = default;
 };
