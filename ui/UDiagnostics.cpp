@@ -4,6 +4,7 @@
 #include "core/FieldLabels.h"
 #include "core/FindingCodes.h"
 #include "core/Workspace.h"
+#include "lint/Finding.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
@@ -39,6 +40,13 @@ QByteArray exported(const QList<LintFinding> &findings, bool json)
     for (const LintFinding &f : findings)
         text += findingLine(f) + u'\n';
     return text.toUtf8();
+}
+
+// By the form's label where there is one, else as lint names it in the user's language ("rows").
+QString shownPlace(const TextTable &t, const LintFinding &f)
+{
+    const QString labelled = labelledPlace(t, f.file, f.where);
+    return labelled == f.where ? findingPlace(f.where) : labelled;
 }
 
 } // namespace
@@ -146,7 +154,7 @@ void TFDiagnostics::showList()
                                                                  : QStyle::SP_MessageBoxWarning));
         item->setText(ColSeverity, t.text(serious ? 1306 : 1307));
         setReportCell(item, ColFile, d.finding.file);
-        setReportCell(item, ColPlace, labelledPlace(t, d.finding.file, d.finding.where), d.finding.where);
+        setReportCell(item, ColPlace, shownPlace(t, d.finding), d.finding.where);
         // The code beside the text stays the same in every language, for a search or a question.
         item->setText(ColText, codedLine(d.finding.code, d.finding.text));
         // Texts come from the files: a tooltip shows them whole and literally.

@@ -146,9 +146,12 @@ QStringList untranslated(const QString &shown, const QString &folder, const QStr
     return left;
 }
 
+// A hint as rich text is wrapped into lines: read whole again.
 QString plain(const QString &text)
 {
-    return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QTextDocumentFragment::fromHtml(QString(text).remove(QStringLiteral("<br>"))).toPlainText();
 }
 
 // A report cell's hint holds its text, wrapped, then the files' name for it, which stays as it is.
@@ -263,6 +266,12 @@ struct PseudoWorld : MainFixture
             rows[0].Name = rows[2].Name = QStringLiteral("Temp_1");
             rows[1].Name = QStringLiteral("Flow_2");
             rows[3].Name = QStringLiteral("Level_3");
+            // More findings of one kind than the list names one by one.
+            for (int r = 4; r < 30; ++r) {
+                rows[r] = rows[0];
+                rows[r].Name = QStringLiteral("Var_%1").arg(r);
+                rows[r].Position = QString::number(100 + 4 * r);
+            }
         });
         dir.makeConfiguration(kOther);
         start();
@@ -356,8 +365,7 @@ void TestPseudo::windowsShowOnlyTableTexts_data()
                            << QString();
     QTest::newRow("fleet") << MakeWindow(fleetWindow) << true << none
                            << QStringLiteral("the pre-flight's verdicts and findings are still English");
-    QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << true << none
-                                 << QStringLiteral("lint's findings are still English");
+    QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << true << none << QString();
     QTest::newRow("compare") << MakeWindow(compareWindow) << true << none
                              << QStringLiteral("the comparison's places and changes are still English");
 }
