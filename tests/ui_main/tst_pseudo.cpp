@@ -418,6 +418,9 @@ void TestPseudo::messagesComeFromTheTable_data()
     QTest::newRow("form refuses its values")
         << Act([](PseudoWorld &f, const QString &) { click(f.window->parGenDialog(), "Btn_OK"); })
         << QString();
+    QTest::newRow("variables refuse a row")
+        << Act([](PseudoWorld &f, const QString &) { click(f.window->variablesDialog(), "Btn_OK"); })
+        << QString();
     QTest::newRow("form reads no key") << Act([](PseudoWorld &f, const QString &bad) {
         click(f.window->parGenDialog(), "Btn_Load_Key", bad);
     }) << QStringLiteral("the PEM messages are still English");
