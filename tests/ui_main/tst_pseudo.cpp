@@ -1,3 +1,4 @@
+#include "FleetFixture.h"
 #include "PseudoLanguage.h"
 #include "UiTestSupport.h"
 
@@ -63,6 +64,7 @@ const QStringList kUserData = {
     kOther,
     QStringLiteral("not a certificate"),
     QStringLiteral("junk"),
+    QStringLiteral("Warn"),
     QStringLiteral("soon"),
     QStringLiteral("Digital (Bit)"),
     QStringLiteral("Int to Float"),
@@ -249,16 +251,41 @@ QStringList untranslatedIn(const QWidget *window, const QString &folder, const Q
     return found;
 }
 
+// The configurations behind the window: none open, or "Plant" open, or the fleet's.
+enum class World { NoneOpen, Open, Fleet };
+
 // Configuration "Plant" with findings of every kind beside "Other" with the defaults, the
 // main window in the pseudo language.
 struct PseudoWorld : MainFixture
 {
     MessageLog messages;
 
-    explicit PseudoWorld(bool open)
+    HostEcho echo;
+
+    explicit PseudoWorld(World world)
     {
         // Questions are declined: nothing goes on behind them.
         messages.answer = false;
+        if (world == World::Fleet)
+            writeFleetWorkspace(dir, failingFor("127.0.0.3", 6));
+        else
+            writeFaulty();
+        start();
+        loadPseudoLanguage(texts);
+        setActiveTexts(texts);
+        if (world == World::Open)
+            Activate_Configuration(ws, kPlant);
+        window->Change_Language();
+        window->refreshBadge();
+    }
+    ~PseudoWorld()
+    {
+        FileDialogs::setResponder(nullptr);
+        resetActiveTexts();
+    }
+
+    void writeFaulty() const
+    {
         // Names no English word holds, so that they cannot hide one.
         writeFaultyConfiguration(dir, kPlant, [](ParGenData &p, QList<TIEC61850_Var_Row> &rows) {
             // A box of the form shows the first of its lines and how many more there are.
@@ -274,22 +301,25 @@ struct PseudoWorld : MainFixture
             }
         });
         dir.makeConfiguration(kOther);
-        start();
-        loadPseudoLanguage(texts);
-        setActiveTexts(texts);
-        if (open)
-            Activate_Configuration(ws, kPlant);
-        window->Change_Language();
-        window->refreshBadge();
-    }
-    ~PseudoWorld()
-    {
-        FileDialogs::setResponder(nullptr);
-        resetActiveTexts();
     }
 };
 
 using MakeWindow = std::function<QWidget *(PseudoWorld &)>;
+
+// Devices updated one after another: one ok, one unreachable, one whose updater fails.
+QWidget *fleetRun(PseudoWorld &f)
+{
+    auto *fleet = new TFFleetUpdate(f.ctx, f.window.get());
+    f.echo.unreachable.insert(QStringLiteral("127.0.0.2"));
+    fleet->setEchoClient(&f.echo);
+    fleet->setRows({{0, kPlant, QStringLiteral("127.0.0.1"), 2, true},
+                    {0, kPlant, QStringLiteral("127.0.0.2"), 2, true},
+                    {0, kPlant, QStringLiteral("127.0.0.3"), 2, true},
+                    {0, QStringLiteral("Warn"), QStringLiteral("127.0.0.4"), 2, true}});
+    fleet->show();
+    QTest::mouseClick(fleet->findChild<QPushButton *>(QStringLiteral("Btn_Start")), Qt::LeftButton);
+    return fleet;
+}
 
 QWidget *fleetWindow(PseudoWorld &f)
 {
@@ -319,6 +349,7 @@ QWidget *diagnosticsWindow(PseudoWorld &f)
 } // namespace
 
 Q_DECLARE_METATYPE(MakeWindow)
+Q_DECLARE_METATYPE(World)
 
 void TestPseudo::cleanup()
 {
@@ -328,7 +359,7 @@ void TestPseudo::cleanup()
 void TestPseudo::windowsShowOnlyTableTexts_data()
 {
     QTest::addColumn<MakeWindow>("make");
-    QTest::addColumn<bool>("open");
+    QTest::addColumn<World>("world");
     // Texts the same in every language: the About box's captions, values the files hold.
     QTest::addColumn<QStringList>("fixed");
     // Why a row still fails: texts of the logic that do not come from the table yet.
@@ -338,45 +369,47 @@ void TestPseudo::windowsShowOnlyTableTexts_data()
         return MakeWindow([get](PseudoWorld &f) -> QWidget * { return get(*f.window); });
     };
     const MakeWindow mainWindow = [](PseudoWorld &f) -> QWidget * { return f.window.get(); };
-    QTest::newRow("main, none open") << mainWindow << false << none << QString();
-    QTest::newRow("main, open") << mainWindow << true << none << QString();
+    QTest::newRow("main, none open") << mainWindow << World::NoneOpen << none << QString();
+    QTest::newRow("main, open") << mainWindow << World::Open << none << QString();
     QTest::newRow("new") << dialog([](TFKestroneFirmWare &w) -> QDialog * { return w.newProjectDialog(); })
-                         << true << none << QString();
+                         << World::Open << none << QString();
     QTest::newRow("open") << dialog([](TFKestroneFirmWare &w) -> QDialog * { return w.openConfDialog(); })
-                          << true << none << QString();
+                          << World::Open << none << QString();
     QTest::newRow("form") << dialog([](TFKestroneFirmWare &w) -> QDialog * { return w.parGenDialog(); })
-                          << true << QStringList{"RS232", "RS485", "NONE", "ODD", "EVEN", "Stop Bits"}
+                          << World::Open << QStringList{"RS232", "RS485", "NONE", "ODD", "EVEN", "Stop Bits"}
                           << QString();
     QTest::newRow("variables") << dialog([](TFKestroneFirmWare &w) -> QDialog * {
         return w.variablesDialog();
-    }) << true << none << QString();
+    }) << World::Open << none << QString();
     QTest::newRow("certificates") << dialog([](TFKestroneFirmWare &w) -> QDialog * {
         return w.knownCertDialog();
-    }) << true << none << QString();
+    }) << World::Open << none << QString();
     QTest::newRow("update") << dialog([](TFKestroneFirmWare &w) -> QDialog * { return w.bootDialog(); })
-                            << true << none << QString();
+                            << World::Open << none << QString();
     QTest::newRow("options") << dialog([](TFKestroneFirmWare &w) -> QDialog * {
         return w.softOptionsDialog();
-    }) << true << none << QString();
-    QTest::newRow("about") << dialog([](TFKestroneFirmWare &w) -> QDialog * {
-        return w.aboutDialog();
-    }) << true << QStringList{"Software Kestron", "Software Code :", "Version :", "Document Code :", "OK",
-                              "About..."}
-                           << QString();
-    QTest::newRow("fleet") << MakeWindow(fleetWindow) << true << none
+    }) << World::Open << none << QString();
+    QTest::newRow("about")
+        << dialog([](TFKestroneFirmWare &w) -> QDialog * { return w.aboutDialog(); }) << World::Open
+        << QStringList{"Software Kestron", "Software Code :", "Version :", "Document Code :", "OK",
+                       "About..."}
+        << QString();
+    QTest::newRow("fleet") << MakeWindow(fleetWindow) << World::Open << none
                            << QStringLiteral("the pre-flight's verdicts and findings are still English");
-    QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << true << none << QString();
-    QTest::newRow("compare") << MakeWindow(compareWindow) << true << none
+    QTest::newRow("fleet, run") << MakeWindow(fleetRun) << World::Fleet << none
+                                << QStringLiteral("the fleet's and the update's outcomes are still English");
+    QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << World::Open << none << QString();
+    QTest::newRow("compare") << MakeWindow(compareWindow) << World::Open << none
                              << QStringLiteral("the comparison's places and changes are still English");
 }
 
 void TestPseudo::windowsShowOnlyTableTexts()
 {
     QFETCH(MakeWindow, make);
-    QFETCH(bool, open);
+    QFETCH(World, world);
     QFETCH(QStringList, fixed);
     QFETCH(QString, pending);
-    PseudoWorld f(open);
+    PseudoWorld f(world);
     QWidget *window = make(f);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -446,7 +479,7 @@ void TestPseudo::messagesComeFromTheTable()
 {
     QFETCH(Act, act);
     QFETCH(QString, pending);
-    PseudoWorld f(true);
+    PseudoWorld f(World::Open);
     f.dir.write(QStringLiteral("bad.txt"), "junk\n");
     act(f, f.dir.filePath(QStringLiteral("bad.txt")));
     QVERIFY(!f.messages.shown.isEmpty());
