@@ -1,5 +1,6 @@
 #include "base/Xml.h"
 
+#include "base/BaseTexts.h"
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
 #include "base/XmlLongValues.h"
@@ -180,7 +181,7 @@ struct ParseState
             while (atts[i] && std::strcmp(atts[i], v.name.constData()) != 0)
                 i += 2;
             if (!atts[i] || *atts[i + 1]) {
-                stop(QStringLiteral("a long attribute value was misplaced"));
+                stop(baseText(2021));
                 return;
             }
             node.attributes[i / 2].second = XmlValue::fromUtf8(std::move(v.utf8));
@@ -192,7 +193,7 @@ void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **atts)
 {
     auto *st = static_cast<ParseState *>(data);
     if (int(st->open.size()) > kMaxDepth) {
-        st->stop(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxDepth));
+        st->stop(baseText(2022, {QString::number(kMaxDepth)}));
         return;
     }
     auto node = std::make_unique<XmlNode>(XmlNode::Element);
@@ -223,18 +224,15 @@ void XMLCALL onText(void *data, const XML_Char *s, int len)
 // expanded and nothing outside the file is ever read.
 void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int)
 {
-    static_cast<ParseState *>(data)->stop(
-        QStringLiteral("document type declarations (<!DOCTYPE>) are not accepted"));
+    static_cast<ParseState *>(data)->stop(baseText(2023));
 }
 
 QString parseError(const ParseState &st)
 {
     const QString what =
         st.error.isEmpty() ? QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(st.parser))) : st.error;
-    return QStringLiteral("line %1, column %2: %3")
-        .arg(XML_GetCurrentLineNumber(st.parser))
-        .arg(XML_GetCurrentColumnNumber(st.parser) + 1)
-        .arg(what);
+    return baseText(2020, {QString::number(XML_GetCurrentLineNumber(st.parser)),
+                           QString::number(XML_GetCurrentColumnNumber(st.parser) + 1), what});
 }
 
 // Reads bytes into doc; values, when given, are the long values taken out of bytes.
@@ -245,7 +243,7 @@ bool parseInto(XmlNode &doc, QByteArrayView bytes, std::vector<LongValue> *value
     st.parser = XML_ParserCreate(nullptr);
     if (!st.parser) {
         if (error)
-            *error = QStringLiteral("out of memory");
+            *error = baseText(2024);
         return false;
     }
     st.longValues = values;

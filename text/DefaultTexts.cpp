@@ -5,6 +5,8 @@
 //   0-1999     the windows: the indices the windows have always had, and ours beside them
 //   2000-2499  messages of the logic: configurations, files, certificates, images, the
 //              updater, lint's findings (core, compiler, update, crypto, lint)
+//              2000-2059 are base's: base lies below this table, so their English is in
+//              base/BaseTexts.cpp, taken in with these
 //   2500-2999  the fleet and the command tool: findings of the pre-flight, progress,
 //              outcomes, errors of the commands (fleet, app/cli, net)
 //   3122       the variables editor's "First ID = "
