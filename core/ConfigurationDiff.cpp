@@ -6,6 +6,7 @@
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
+#include "text/Message.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -57,7 +58,7 @@ void compareParGen(const ParGenData &a, const ParGenData &b, QList<Difference> &
         } else if (isCertificateElement(element)) {
             QString dx = certificateDescription(x), dy = certificateDescription(y);
             if (dx == dy) // the same certificate, written otherwise
-                dy += QStringLiteral(" (text differs)");
+                dy = tx(2178, {dy});
             out.append({kParGen, element, Kind::Changed, dx, dy});
         } else {
             out.append({kParGen, element, Kind::Changed, elementShownText(element, x),
@@ -120,24 +121,20 @@ QString certificateTextDescription(const QString &pem)
 {
     const qsizetype crlf = pem.count(QStringLiteral("\r\n"));
     const qsizetype lf = pem.count(u'\n') - crlf;
-    const QString ends = crlf == 0 && lf == 0 ? QStringLiteral("no line ends")
-                         : crlf == 0          ? QStringLiteral("LF line ends")
-                         : lf == 0            ? QStringLiteral("CR LF line ends")
-                                              : QStringLiteral("mixed line ends");
-    return QStringLiteral("%1 bytes, %2").arg(pem.toUtf8().size()).arg(ends);
+    const int ends = crlf == 0 && lf == 0 ? 2179 : crlf == 0 ? 2180 : lf == 0 ? 2181 : 2182;
+    return tx(2183, {QString::number(pem.toUtf8().size()), tx(ends)});
 }
 
 QString certificateDescription(const QString &pem)
 {
     if (pem.isEmpty())
-        return QStringLiteral("none");
+        return tx(2184);
     const QByteArray der = firstDer(pem);
     if (der.isEmpty())
-        return QStringLiteral("not a certificate (%1 characters)").arg(pem.size());
+        return tx(2185, {QString::number(pem.size())});
     const QByteArray hash = QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper();
     const QString cn = certificateCommonName(pem);
-    return QStringLiteral("SHA-256 ") + QString::fromLatin1(hash)
-           + (cn.isEmpty() ? QString() : QStringLiteral(", CN=") + cn);
+    return cn.isEmpty() ? tx(2186, {QString::fromLatin1(hash)}) : tx(2187, {QString::fromLatin1(hash), cn});
 }
 
 QList<Difference> compareConfigurations(const ConfigurationContent &a, const ConfigurationContent &b)
@@ -182,22 +179,31 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
 
 QString differenceLine(const Difference &d)
 {
-    QString line = d.file + QStringLiteral(": ") + d.where + QStringLiteral(": ") + differenceChange(d);
+    QString line = tx(2170, {d.file, d.where, differenceChange(d)});
     if (!d.from.isEmpty())
-        line += QStringLiteral(" (from %1)").arg(differenceSources(d));
+        line = tx(2171, {line, differenceSources(d)});
     if (d.notOnDevice)
-        line += QStringLiteral(" (not reaching the device)");
+        line = tx(2172, {line});
     return line;
 }
+
+namespace {
+
+using Render = QString (*)(int, const QStringList &);
+
+// "file: where: change", or "file: change" for the file itself.
+QString sourceLine(const SourceChange &s, const QString &where, Render render)
+{
+    return where.isEmpty() ? render(2000, {s.file, s.change}) : render(2170, {s.file, where, s.change});
+}
+
+} // namespace
 
 QString differenceSources(const Difference &d, const TextTable *labels)
 {
     QStringList lines;
-    for (const SourceChange &s : d.from) {
-        const QString where = labels ? labelledPlace(*labels, s.file, s.where) : s.where;
-        lines << (where.isEmpty() ? s.file : s.file + QStringLiteral(": ") + where) + QStringLiteral(": ")
-                     + s.change;
-    }
+    for (const SourceChange &s : d.from)
+        lines << sourceLine(s, labels ? labelledPlace(*labels, s.file, s.where) : s.where, tx);
     return lines.join(QStringLiteral("; "));
 }
 
@@ -209,24 +215,17 @@ bool reachesDevice(const QList<Difference> &differences)
 
 QString differenceChange(const Difference &d)
 {
-    const auto quoted = [](const QString &s) { return u'"' + s + u'"'; };
-    QString change;
     switch (d.kind) {
     case Kind::Changed:
-        change = d.withoutValues ? QStringLiteral("changed")
-                                 : quoted(d.before) + QStringLiteral(" → ") + quoted(d.after);
-        break;
+        return d.withoutValues ? tx(2173) : tx(2174, {d.before, d.after});
     case Kind::Moved:
-        change = QStringLiteral("row %1 → %2").arg(d.before, d.after);
-        break;
+        return tx(2175, {d.before, d.after});
     case Kind::Added:
-        change = QStringLiteral("added as row %1").arg(d.after);
-        break;
+        return tx(2176, {d.after});
     case Kind::Removed:
-        change = QStringLiteral("removed, was row %1").arg(d.before);
-        break;
+        return tx(2177, {d.before});
     }
-    return change;
+    return {};
 }
 
 QByteArray differencesJson(const QList<Difference> &differences)
@@ -236,7 +235,8 @@ QByteArray differencesJson(const QList<Difference> &differences)
     for (const Difference &d : differences) {
         QJsonObject o{{QStringLiteral("file"), d.file},
                       {QStringLiteral("where"), d.where},
-                      {QStringLiteral("change"), QLatin1String(kinds[int(d.kind)])}};
+                      {QStringLiteral("change"), QLatin1String(kinds[int(d.kind)])},
+                      {QStringLiteral("text"), differenceLine(d)}};
         const bool values = d.kind == Kind::Changed && !d.withoutValues;
         if (values || !d.before.isEmpty())
             o.insert(QStringLiteral("before"), d.before);
@@ -245,7 +245,7 @@ QByteArray differencesJson(const QList<Difference> &differences)
         if (!d.from.isEmpty()) {
             QJsonArray from;
             for (const SourceChange &s : d.from)
-                from.append(differenceSources({.from = {s}}));
+                from.append(sourceLine(s, s.where, txEnglish));
             o.insert(QStringLiteral("from"), from);
         }
         if (d.notOnDevice)

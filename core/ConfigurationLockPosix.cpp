@@ -1,5 +1,6 @@
 #include "core/ConfigurationLock.h"
 #include "core/ConfigurationLockText.h"
+#include "text/Message.h"
 
 #include "base/FileWrite.h"
 
@@ -114,7 +115,7 @@ FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitM
 {
     release();
     if (configurationDir.isEmpty())
-        return FileResult::failure(QStringLiteral("No configuration is open."));
+        return FileResult::failure(tx(2069));
     Result<HeldFolder> folder = HeldFolder::open(configurationDir);
     if (!folder.ok)
         return FileResult::failure(folder.error);

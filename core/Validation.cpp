@@ -2,6 +2,7 @@
 
 #include "core/ParGen.h"
 #include "core/VariableList.h"
+#include "text/Message.h"
 
 QList<ValidationFinding> validationFindings(const ParGenData &parGen,
                                             const QList<TIEC61850_Var_Row> &variables)
@@ -16,5 +17,5 @@ QString validationFindingText(const TextTable &texts, const ValidationFinding &f
 
 QString validationFindingPlace(const ValidationFinding &finding)
 {
-    return finding.row > 0 ? QStringLiteral("row %1: %2").arg(finding.row).arg(finding.field) : finding.field;
+    return finding.row > 0 ? tx(2070, {QString::number(finding.row), finding.field}) : finding.field;
 }

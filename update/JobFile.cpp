@@ -3,6 +3,7 @@
 #include "base/BuildConstants.h"
 #include "core/Workspace.h"
 #include "base/Xml.h"
+#include "text/Message.h"
 
 #include <QDir>
 
@@ -96,9 +97,9 @@ QString updateInputError(const Workspace &ws, int option)
 {
     const QList<Image> images = operationsFor(option);
     if (images.isEmpty())
-        return QStringLiteral("Unknown update option %1").arg(option);
+        return tx(2204, {QString::number(option)});
     if (!ws.isOpen() && images.contains(Image::Bank1))
-        return QStringLiteral("No configuration is open");
+        return tx(2205);
     return {};
 }
 
