@@ -17,5 +17,6 @@ QString validationFindingText(const TextTable &texts, const ValidationFinding &f
 
 QString validationFindingPlace(const ValidationFinding &finding)
 {
-    return finding.row > 0 ? tx(2070, {QString::number(finding.row), finding.field}) : finding.field;
+    // In English whatever the language shown, as scripts read it; labelledPlace names it in the window's.
+    return finding.row > 0 ? txEnglish(2070, {QString::number(finding.row), finding.field}) : finding.field;
 }

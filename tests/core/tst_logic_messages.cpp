@@ -10,6 +10,7 @@
 #include "core/ConfigurationDiff.h"
 #include "core/ConfigurationLock.h"
 #include "core/ConfigurationLockText.h"
+#include "core/FieldLabels.h"
 #include "core/Validation.h"
 #include "core/VariableCsv.h"
 #include "core/Workspace.h"
@@ -114,11 +115,9 @@ void TestLogicMessages::fromTheTable_data()
         << Produce([](const QString &) { return certificateTextDescription(QStringLiteral("a\r\nb\n")); })
         << "5 bytes, mixed line ends";
     QTest::newRow("finding place") << Produce([](const QString &) {
-        ValidationFinding f;
-        f.row = 3;
-        f.field = QStringLiteral("Length");
-        return validationFindingPlace(f);
-    }) << "row 3: Length";
+        ValidationFinding f{QStringLiteral("IEC61850_Variables.xml"), 3, QStringLiteral("ReadOnly")};
+        return labelledPlace(activeTexts(), f.file, validationFindingPlace(f));
+    }) << "row 3: Read Only";
     QTest::newRow("update option") << Produce([](const QString &) {
         return updateInputError(Workspace(), 99);
     }) << "Unknown update option 99";
