@@ -20,6 +20,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +42,7 @@ private slots:
     void cleanup() { resetActiveTexts(); }
     void fromTheTable_data();
     void fromTheTable();
+    void jsonKeepsEnglishBesideTheText();
 };
 
 namespace {
@@ -140,6 +144,20 @@ void TestLogicMessages::fromTheTable()
     const QString marked = produce(tmp.path());
     QVERIFY2(marked.startsWith(kPseudoOpen) && marked.endsWith(kPseudoClose), qPrintable(marked));
     QCOMPARE(unmarked(marked), expected);
+}
+
+// Scripts read diff's JSON in any language: its causes stay English, its text is the line shown.
+void TestLogicMessages::jsonKeepsEnglishBesideTheText()
+{
+    TextTable pseudo;
+    loadPseudoLanguage(pseudo);
+    setActiveTexts(pseudo);
+    const QJsonObject o = QJsonDocument::fromJson(differencesJson({removedRow()})).array().first().toObject();
+    QCOMPARE(o.value(QStringLiteral("change")).toString(), QStringLiteral("removed"));
+    QCOMPARE(o.value(QStringLiteral("from")).toArray().first().toString(),
+             QStringLiteral("IEC61850_Variables.xml: b: moved"));
+    QCOMPARE(o.value(QStringLiteral("text")).toString(), differenceLine(removedRow()));
+    QVERIFY(o.value(QStringLiteral("text")).toString().startsWith(kPseudoOpen));
 }
 
 QTEST_GUILESS_MAIN(TestLogicMessages)
