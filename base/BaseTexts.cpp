@@ -3,7 +3,7 @@
 #include <atomic>
 #include <iterator>
 
-// Indices 2000-2059 of the table.
+// Indices 2000-2079 of the table.
 const BaseText kBaseTexts[] = {
     {2000, "%1: %2"},
     {2001, "nothing prepared to write"},
@@ -44,6 +44,21 @@ const BaseText kBaseTexts[] = {
     {2044, "%1 is in the reserved 240.0.0.0/4, not a device's address"},
     {2045, "%1 is the network address of the configured subnet %2/%3"},
     {2046, "%1 is the broadcast address of the configured subnet %2/%3"},
+    {2050, "syntax error"},
+    {2051, "no element found"},
+    {2052, "not well-formed (invalid token)"},
+    {2053, "unclosed token"},
+    {2054, "partial character"},
+    {2055, "mismatched tag"},
+    {2056, "duplicate attribute"},
+    {2057, "junk after document element"},
+    {2058, "undefined entity"},
+    {2059, "reference to invalid character number"},
+    {2060, "XML or text declaration not at start of entity"},
+    {2061, "unknown encoding"},
+    {2062, "encoding specified in XML declaration is incorrect"},
+    {2063, "unclosed CDATA section"},
+    {2064, "XML declaration not well-formed"},
 };
 
 const int kBaseTextCount = int(std::size(kBaseTexts));

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <expat.h>
+#include <utility>
 
 // A text as the program set it, or as the parser read it: long texts keep the
 // parser's UTF-8 and are decoded only when asked for as a QString.
@@ -227,10 +228,37 @@ void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *, const XML
     static_cast<ParseState *>(data)->stop(baseText(2023));
 }
 
+// What a broken file is likely to hold, in the table's words (their English is Expat's);
+// anything else, which only a document type could bring, in Expat's.
+QString expatError(XML_Error code)
+{
+    static const std::pair<XML_Error, int> kTexts[] = {
+        {XML_ERROR_NO_MEMORY, 2024},
+        {XML_ERROR_SYNTAX, 2050},
+        {XML_ERROR_NO_ELEMENTS, 2051},
+        {XML_ERROR_INVALID_TOKEN, 2052},
+        {XML_ERROR_UNCLOSED_TOKEN, 2053},
+        {XML_ERROR_PARTIAL_CHAR, 2054},
+        {XML_ERROR_TAG_MISMATCH, 2055},
+        {XML_ERROR_DUPLICATE_ATTRIBUTE, 2056},
+        {XML_ERROR_JUNK_AFTER_DOC_ELEMENT, 2057},
+        {XML_ERROR_UNDEFINED_ENTITY, 2058},
+        {XML_ERROR_BAD_CHAR_REF, 2059},
+        {XML_ERROR_MISPLACED_XML_PI, 2060},
+        {XML_ERROR_UNKNOWN_ENCODING, 2061},
+        {XML_ERROR_INCORRECT_ENCODING, 2062},
+        {XML_ERROR_UNCLOSED_CDATA_SECTION, 2063},
+        {XML_ERROR_XML_DECL, 2064},
+    };
+    for (const auto &[error, index] : kTexts)
+        if (error == code)
+            return baseText(index);
+    return QString::fromUtf8(XML_ErrorString(code));
+}
+
 QString parseError(const ParseState &st)
 {
-    const QString what =
-        st.error.isEmpty() ? QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(st.parser))) : st.error;
+    const QString what = st.error.isEmpty() ? expatError(XML_GetErrorCode(st.parser)) : st.error;
     return baseText(2020, {QString::number(XML_GetCurrentLineNumber(st.parser)),
                            QString::number(XML_GetCurrentColumnNumber(st.parser) + 1), what});
 }
@@ -454,7 +482,7 @@ Result<> XmlDocument::loadFileContent(const QString &path, const QByteArray &byt
         g_loadObserver(path);
     const Result<> parsed = loadBytes(bytes);
     if (!parsed.ok)
-        return Result<>::failure(path + ": " + parsed.error);
+        return Result<>::failure(placedText(path, parsed.error));
     return parsed;
 }
 

@@ -15,10 +15,10 @@ Result<QByteArray> configFileBytes(XmlDocument &doc, const QString &path)
     const QString name = QFileInfo(path).fileName();
     if (bytes.size() > XmlDocument::MaxFileSize)
         return R::failure(
-            tx(2060, {name, QString::number(bytes.size()), QString::number(XmlDocument::MaxFileSize)}));
+            tx(2080, {name, QString::number(bytes.size()), QString::number(XmlDocument::MaxFileSize)}));
     XmlDocument back;
     if (const Result<> read = back.loadBytes(bytes); !read.ok)
-        return R::failure(tx(2061, {name, read.error}));
+        return R::failure(tx(2081, {name, read.error}));
     return R::success(std::move(bytes));
 }
 

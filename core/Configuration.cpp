@@ -91,7 +91,7 @@ void takeModel(Configuration &c, ConfigurationFile f, bool read)
 
 QString changedText(const QString &path)
 {
-    return tx(2062, {QDir::toNativeSeparators(path)});
+    return tx(2082, {QDir::toNativeSeparators(path)});
 }
 
 FileResult saveDocument(Configuration &c, ConfigurationFile f, std::shared_ptr<XmlDocument> doc,
@@ -99,7 +99,7 @@ FileResult saveDocument(Configuration &c, ConfigurationFile f, std::shared_ptr<X
 {
     LoadedFile &file = c.files[size_t(f)];
     if (!file.loaded)
-        return FileResult::failure(tx(2063));
+        return FileResult::failure(tx(2083));
     const Result<QByteArray> bytes = configFileBytes(*doc, file.path);
     if (!bytes.ok)
         return FileResult::failure(bytes.error);

@@ -17,7 +17,7 @@ static FileResult failureAt(const QString &configurationDir, const QString &what
 
 FileResult lockFileFailure(const QString &configurationDir)
 {
-    return failureAt(configurationDir, tx(2064, {ConfigurationLock::fileName()}));
+    return failureAt(configurationDir, tx(2084, {ConfigurationLock::fileName()}));
 }
 
 FileResult lockBusyFailure(const QString &configurationDir)
@@ -25,9 +25,9 @@ FileResult lockBusyFailure(const QString &configurationDir)
     qint64 pid = 0;
     QString host, app;
     const QString holder = QLockFile(configurationLockPath(configurationDir)).getLockInfo(&pid, &host, &app)
-                               ? tx(2065, {app.isEmpty() ? tx(2066) : app, QString::number(pid), host})
-                               : tx(2067);
-    return failureAt(configurationDir, tx(2068, {holder}));
+                               ? tx(2085, {app.isEmpty() ? tx(2086) : app, QString::number(pid), host})
+                               : tx(2087);
+    return failureAt(configurationDir, tx(2088, {holder}));
 }
 
 FileResult withConfigurationLock(const QString &configurationDir, const std::function<FileResult()> &change)

@@ -115,7 +115,7 @@ FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitM
 {
     release();
     if (configurationDir.isEmpty())
-        return FileResult::failure(tx(2069));
+        return FileResult::failure(tx(2089));
     Result<HeldFolder> folder = HeldFolder::open(configurationDir);
     if (!folder.ok)
         return FileResult::failure(folder.error);

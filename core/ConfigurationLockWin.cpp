@@ -35,7 +35,7 @@ FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitM
 {
     release();
     if (configurationDir.isEmpty())
-        return FileResult::failure(tx(2069));
+        return FileResult::failure(tx(2089));
     const QString path = configurationLockPath(configurationDir);
     auto held = std::make_unique<Held>(path);
     // Only a holder that has ended leaves a stale lock; a slow one is waited for.

@@ -18,5 +18,5 @@ QString validationFindingText(const TextTable &texts, const ValidationFinding &f
 QString validationFindingPlace(const ValidationFinding &finding)
 {
     // In English whatever the language shown, as scripts read it; labelledPlace names it in the window's.
-    return finding.row > 0 ? txEnglish(2070, {QString::number(finding.row), finding.field}) : finding.field;
+    return finding.row > 0 ? txEnglish(2090, {QString::number(finding.row), finding.field}) : finding.field;
 }

@@ -5,8 +5,8 @@
 //   0-1999     the windows: the indices the windows have always had, and ours beside them
 //   2000-2499  messages of the logic: configurations, files, certificates, images, the
 //              updater, lint's findings (core, compiler, update, crypto, lint)
-//              2000-2059 are base's: base lies below this table, so their English is in
-//              base/BaseTexts.cpp, taken in with these (core and update from 2060 to 2249)
+//              2000-2079 are base's: base lies below this table, so their English is in
+//              base/BaseTexts.cpp, taken in with these (core and update from 2080 to 2249)
 //   2500-2999  the fleet and the command tool: findings of the pre-flight, progress,
 //              outcomes, errors of the commands (fleet, app/cli, net)
 //   3122       the variables editor's "First ID = "
@@ -407,17 +407,17 @@ const DefaultText kDefaultTexts[] = {
     {1959, "Name of Server"},
     {1960, "Insert the IEC61850 Name of Server (max. 15 chars)"},
     {1961, "Error IEC61850 Server!! Name of Server cannot be empty"},
-    {2060, "%1 would have %2 bytes, more than the %3 bytes the tool reads; nothing was written"},
-    {2061, "%1 would not read back (%2); nothing was written"},
-    {2062, "%1 was changed by another program since it was read; nothing was written"},
-    {2063, "the file was not read; nothing was written"},
-    {2064, "cannot create the lock file %1"},
-    {2065, "%1, process %2 on %3"},
-    {2066, "a program"},
-    {2067, "a process that did not say which"},
-    {2068, "the configuration is being changed by another process (%1); try again when it has finished"},
-    {2069, "No configuration is open."},
-    {2070, "row %1: %2"},
+    {2080, "%1 would have %2 bytes, more than the %3 bytes the tool reads; nothing was written"},
+    {2081, "%1 would not read back (%2); nothing was written"},
+    {2082, "%1 was changed by another program since it was read; nothing was written"},
+    {2083, "the file was not read; nothing was written"},
+    {2084, "cannot create the lock file %1"},
+    {2085, "%1, process %2 on %3"},
+    {2086, "a program"},
+    {2087, "a process that did not say which"},
+    {2088, "the configuration is being changed by another process (%1); try again when it has finished"},
+    {2089, "No configuration is open."},
+    {2090, "row %1: %2"},
     {2100, "line %1: a quoted field is not closed"},
     {2101, "line %1: text after a closing quote"},
     {2102, "the file looks like UTF-16 without a byte-order mark"},
