@@ -56,6 +56,17 @@ QString written(const QString &dir, const char *name, const QByteArray &bytes)
     return path;
 }
 
+// The whole table in capitals: a message in it that holds a small letter, user data aside,
+// has a piece that is not the table's, even one the markers of the pseudo language enclose.
+TextTable capitalsLanguage()
+{
+    TextTable t;
+    t.Build_Default_Texts();
+    TextTable capitals = t;
+    capitals.applyLanguageText(QString::fromUtf8(languageFileBytes(t).mid(3)).toUpper());
+    return capitals;
+}
+
 // The pseudo language's markers and padding taken away: what the English table gives.
 QString unmarked(QString text)
 {
@@ -65,9 +76,9 @@ QString unmarked(QString text)
 
 Difference removedRow()
 {
-    Difference d{QStringLiteral("bank2.bin"), QStringLiteral("variable b"), Difference::Kind::Removed,
+    Difference d{QStringLiteral("BANK2.BIN"), QStringLiteral("VARIABLE B"), Difference::Kind::Removed,
                  QStringLiteral("2")};
-    d.from = {{QStringLiteral("IEC61850_Variables.xml"), QStringLiteral("b"), QStringLiteral("moved")}};
+    d.from = {{QStringLiteral("VARIABLES.XML"), QStringLiteral("B"), QStringLiteral("MOVED")}};
     return d;
 }
 
@@ -76,21 +87,26 @@ Difference removedRow()
 void TestLogicMessages::fromTheTable_data()
 {
     QTest::addColumn<Produce>("produce");
-    QTest::addColumn<QString>("english"); // %1 stands for the test's folder
+    // %1 stands for the test's folder; the rest of the user data is in capitals.
+    QTest::addColumn<QString>("english");
 
     QTest::newRow("file too large") << Produce([](const QString &dir) {
-        return readFileBounded(written(dir, "big", "12345"), 4).error;
-    }) << "%1/big: the file has 5 bytes, more than the limit of 4 bytes";
+        return readFileBounded(written(dir, "BIG", "12345"), 4).error;
+    }) << "%1/BIG: the file has 5 bytes, more than the limit of 4 bytes";
     QTest::newRow("not a folder") << Produce([](const QString &dir) {
-        return makePrivateFolder(written(dir, "plain", "x")).error;
-    }) << "%1/plain: is not a folder";
+        return makePrivateFolder(written(dir, "PLAIN", "x")).error;
+    }) << "%1/PLAIN: is not a folder";
     QTest::newRow("XML refused") << Produce([](const QString &) {
         XmlDocument doc;
         return doc.loadBytes("<!DOCTYPE x><x/>").error;
     }) << "line 1, column 12: document type declarations (<!DOCTYPE>) are not accepted";
+    QTest::newRow("XML broken") << Produce([](const QString &dir) {
+        XmlDocument doc;
+        return doc.loadFile(written(dir, "BROKEN.XML", "<a>\n</b>")).error;
+    }) << "%1/BROKEN.XML: line 2, column 3: mismatched tag";
     QTest::newRow("module missing") << Produce([](const QString &dir) {
-        return ModuleLoader(QStringLiteral("absent"), dir + QStringLiteral("/absent")).function("f").error;
-    }) << "the module absent is not installed (not in %1)";
+        return ModuleLoader(QStringLiteral("ABSENT"), dir + QStringLiteral("/ABSENT")).function("f").error;
+    }) << "the module ABSENT is not installed (not in %1)";
     QTest::newRow("device address") << Produce([](const QString &) {
         return deviceAddressError(QStringLiteral("10.0.0.255"), Ipv4Network{0x0A000000, 24});
     }) << "10.0.0.255 is the broadcast address of the configured subnet 10.0.0.0/24";
@@ -113,10 +129,8 @@ void TestLogicMessages::fromTheTable_data()
         Configuration c;
         return saveParGen(c, ParGenData()).error;
     }) << "the file was not read; nothing was written";
-    QTest::newRow("diff line")
-        << Produce([](const QString &) { return differenceLine(removedRow()); })
-        << "bank2.bin: variable b: removed, was row 2 (from IEC61850_Variables.xml: b: "
-           "moved)";
+    QTest::newRow("diff line") << Produce([](const QString &) { return differenceLine(removedRow()); })
+                               << "BANK2.BIN: VARIABLE B: removed, was row 2 (from VARIABLES.XML: B: MOVED)";
     QTest::newRow("diff certificate")
         << Produce([](const QString &) { return certificateTextDescription(QStringLiteral("a\r\nb\n")); })
         << "5 bytes, mixed line ends";
@@ -134,16 +148,20 @@ void TestLogicMessages::fromTheTable()
     QFETCH(Produce, produce);
     QFETCH(QString, english);
     const QTemporaryDir tmp;
-    const QString dir = QDir::toNativeSeparators(tmp.path());
-    const QString expected = QString(english).replace(QStringLiteral("%1"), dir);
-    QCOMPARE(produce(tmp.path()), expected);
+    const QString expected = QString(english).replace(QStringLiteral("%1"), tmp.path());
+    // Some messages name a path as the system writes it, some as given.
+    QCOMPARE(QDir::fromNativeSeparators(produce(tmp.path())), expected);
+
+    setActiveTexts(capitalsLanguage());
+    const QString capitals = QDir::fromNativeSeparators(produce(tmp.path())).remove(tmp.path());
+    QVERIFY2(!capitals.contains(QRegularExpression(QStringLiteral("\\p{Ll}"))), qPrintable(capitals));
 
     TextTable pseudo;
     loadPseudoLanguage(pseudo);
     setActiveTexts(pseudo);
     const QString marked = produce(tmp.path());
     QVERIFY2(marked.startsWith(kPseudoOpen) && marked.endsWith(kPseudoClose), qPrintable(marked));
-    QCOMPARE(unmarked(marked), expected);
+    QCOMPARE(QDir::fromNativeSeparators(unmarked(marked)), expected);
 }
 
 // Scripts read diff's JSON in any language: its causes stay English, its text is the line shown.
@@ -155,7 +173,7 @@ void TestLogicMessages::jsonKeepsEnglishBesideTheText()
     const QJsonObject o = QJsonDocument::fromJson(differencesJson({removedRow()})).array().first().toObject();
     QCOMPARE(o.value(QStringLiteral("change")).toString(), QStringLiteral("removed"));
     QCOMPARE(o.value(QStringLiteral("from")).toArray().first().toString(),
-             QStringLiteral("IEC61850_Variables.xml: b: moved"));
+             QStringLiteral("VARIABLES.XML: B: MOVED"));
     QCOMPARE(o.value(QStringLiteral("text")).toString(), differenceLine(removedRow()));
     QVERIFY(o.value(QStringLiteral("text")).toString().startsWith(kPseudoOpen));
 }
