@@ -4,7 +4,7 @@
 #include <iterator>
 
 // Indices 2000-2079 of the table.
-const BaseText kBaseTexts[] = {
+const BaseDefaultText kBaseTexts[] = {
     {2000, "%1: %2"},
     {2001, "nothing prepared to write"},
     {2002, "is not a file name"},
@@ -69,7 +69,7 @@ std::atomic<TextLookup> gLookup{nullptr};
 
 QString english(int index)
 {
-    for (const BaseText &t : kBaseTexts)
+    for (const BaseDefaultText &t : kBaseTexts)
         if (t.index == index)
             return QString::fromUtf8(t.text);
     return QString();
@@ -110,7 +110,7 @@ QString baseText(int index, const QStringList &args)
 
 QString placedText(const QString &place, const QString &what)
 {
-    return baseText(2000, {place, what});
+    return baseText(BaseText::Placed, {place, what});
 }
 
 void setBaseTextLookup(TextLookup lookup)

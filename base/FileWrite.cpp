@@ -58,7 +58,7 @@ void PreparedFile::discard()
 FileResult PreparedFile::commit(FolderFlush flush)
 {
     if (m_handle.tempName.isEmpty() || m_handle.committed)
-        return FileResult::failure(where(m_path, baseText(2001)));
+        return FileResult::failure(where(m_path, baseText(BaseText::NothingPrepared)));
     const bool flushFolder = flush == FolderFlush::Now;
     fileStep("rename", m_path);
     if (const FileResult r = platform::replaceDestination(m_handle, fileNameOf(m_path), flushFolder); !r.ok)
@@ -85,7 +85,7 @@ Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &da
 {
     const QString name = fileNameOf(path);
     if (name.isEmpty() || name == u"." || name == u"..")
-        return Result<PreparedFile>::failure(where(path, baseText(2002)));
+        return Result<PreparedFile>::failure(where(path, baseText(BaseText::NotAFileName)));
     Result<PreparedFile> opened = PreparedFile::openedBeside(path);
     if (!opened.ok)
         return opened;
@@ -120,7 +120,7 @@ FileResult commitAll(std::vector<PreparedFile> &files, qint64 maxBytes, bool own
     auto undo = [&done](QString error) {
         for (auto it = done.rbegin(); it != done.rend(); ++it)
             if (const FileResult back = it->had ? it->kept.commit() : removePlainFile(it->path); !back.ok)
-                error = baseText(2003, {error, back.error});
+                error = baseText(BaseText::NotPutBack, {error, back.error});
         return FileResult::failure(error);
     };
     for (PreparedFile &file : files) {
@@ -178,15 +178,15 @@ FileResult makePrivateFolder(const QString &path)
             return FileResult::failure(where(p, r.error));
     const QString kind = platform::pathKind(clean);
     if (kind == u"link")
-        return FileResult::failure(where(clean, baseText(2004)));
+        return FileResult::failure(where(clean, baseText(BaseText::LinkRefused)));
     if (kind != u"folder")
-        return FileResult::failure(where(clean, baseText(2006)));
+        return FileResult::failure(where(clean, baseText(BaseText::NotAFolder)));
     return FileResult::success();
 }
 
 QString tooLarge(qint64 size, qint64 limit)
 {
-    return baseText(2009, {QString::number(size), QString::number(limit)});
+    return baseText(BaseText::TooLarge, {QString::number(size), QString::number(limit)});
 }
 
 bool pathPresent(const QString &path)
@@ -199,9 +199,9 @@ FileResult checkPlainPath(const QString &path)
 {
     const QString kind = platform::pathKind(path);
     if (kind == u"link")
-        return FileResult::failure(where(path, baseText(2005)));
+        return FileResult::failure(where(path, baseText(BaseText::LinkRefusedFile)));
     if (!kind.isEmpty() && kind != u"file")
-        return FileResult::failure(where(path, baseText(2007)));
+        return FileResult::failure(where(path, baseText(BaseText::NotARegularFile)));
     return FileResult::success();
 }
 
@@ -226,8 +226,9 @@ Result<QByteArray> readOpenFileBounded(QFile &file, qint64 maxBytes)
     }
     if (data.size() > maxBytes) {
         if (reported < 0)
-            return R::failure(baseText(2010, {QString::number(maxBytes)}));
-        return R::failure(baseText(2011, {QString::number(reported), QString::number(maxBytes)}));
+            return R::failure(baseText(BaseText::DeviceTooLarge, {QString::number(maxBytes)}));
+        return R::failure(
+            baseText(BaseText::GrewTooLarge, {QString::number(reported), QString::number(maxBytes)}));
     }
     return R::success(std::move(data));
 }
@@ -317,7 +318,7 @@ Result<HeldFolder> HeldFolder::makeTemporaryFolder(const QString &name) const
         }
         return R::success(std::move(inner));
     }
-    return R::failure(where(path(), baseText(2012)));
+    return R::failure(where(path(), baseText(BaseText::NoTemporaryName)));
 }
 
 FileResult HeldFolder::rename(const QString &from, const QString &to) const

@@ -25,7 +25,7 @@ QString systemError(int error = errno)
 
 QString linkRefused(const QString &path)
 {
-    return placedText(path, baseText(2004));
+    return placedText(path, baseText(BaseText::LinkRefused));
 }
 
 QByteArray encoded(const QString &name)
@@ -129,14 +129,14 @@ FileResult openPlainFile(const QString &path, QFile &file)
     const int error = errno;
     closeHandle(folder);
     if (fd < 0 && error == ELOOP)
-        return FileResult::failure(placedText(path, baseText(2005)));
+        return FileResult::failure(placedText(path, baseText(BaseText::LinkRefusedFile)));
     if (fd < 0)
         return FileResult::failure(placedText(path, systemError(error)));
     struct stat st
     {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return FileResult::failure(placedText(path, baseText(2007)));
+        return FileResult::failure(placedText(path, baseText(BaseText::NotARegularFile)));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -159,7 +159,7 @@ FileResult makeFolderAt(const PreparedFile::Handle &handle, const QString &name,
             return FileResult::success();
         if (error == EEXIST && ::fstatat(dir, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
             && S_ISLNK(st.st_mode))
-            return FileResult::failure(baseText(2004));
+            return FileResult::failure(baseText(BaseText::LinkRefused));
         return FileResult::failure(systemError(error));
     }
     // A umask may have narrowed it further; the owner keeps full access.
@@ -172,7 +172,8 @@ FileResult openFolderAt(const PreparedFile::Handle &handle, const QString &name,
 {
     const int fd = openComponent(int(handle.folder), encoded(name));
     if (fd < 0)
-        return FileResult::failure(errno == ELOOP || errno == ENOTDIR ? baseText(2008) : systemError());
+        return FileResult::failure(errno == ELOOP || errno == ENOTDIR ? baseText(BaseText::LinkOrNotFolder)
+                                                                      : systemError());
     if (hold)
         ::flock(fd, LOCK_EX | LOCK_NB);
     inner.folder = fd;
@@ -373,9 +374,9 @@ FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileN
     {};
     if (::fstatat(dir, encoded(fileName).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(st.st_mode))
-            return FileResult::failure(baseText(2005));
+            return FileResult::failure(baseText(BaseText::LinkRefusedFile));
         if (!S_ISREG(st.st_mode))
-            return FileResult::failure(baseText(2007));
+            return FileResult::failure(baseText(BaseText::NotARegularFile));
     }
     // A rename replaces a link that appeared meanwhile; it never writes through it.
     if (::renameat(dir, encoded(handle.tempName).constData(), dir, encoded(fileName).constData()) != 0)

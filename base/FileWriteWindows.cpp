@@ -32,15 +32,15 @@ QString systemError(DWORD error = GetLastError())
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
                                        | FORMAT_MESSAGE_IGNORE_INSERTS,
                                    nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString message =
-        n ? QString::fromWCharArray(text, int(n)).trimmed() : baseText(2018, {QString::number(error)});
+    QString message = n ? QString::fromWCharArray(text, int(n)).trimmed()
+                        : baseText(BaseText::SystemError, {QString::number(error)});
     LocalFree(text);
     return message;
 }
 
 QString linkRefused(const QString &path)
 {
-    return placedText(QDir::toNativeSeparators(path), baseText(2013));
+    return placedText(QDir::toNativeSeparators(path), baseText(BaseText::ReparseRefused));
 }
 
 // A security descriptor that grants the current user alone full access.
@@ -123,7 +123,8 @@ FileResult openPlainFile(const QString &path, QFile &file)
     if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
         || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
-        return FileResult::failure(placedText(QDir::toNativeSeparators(path), baseText(2007)));
+        return FileResult::failure(
+            placedText(QDir::toNativeSeparators(path), baseText(BaseText::NotARegularFile)));
     }
     const int fd = _open_osfhandle(intptr_t(h), _O_RDONLY);
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -131,7 +132,8 @@ FileResult openPlainFile(const QString &path, QFile &file)
             CloseHandle(h);
         else
             _close(fd);
-        return FileResult::failure(placedText(QDir::toNativeSeparators(path), baseText(2015)));
+        return FileResult::failure(
+            placedText(QDir::toNativeSeparators(path), baseText(BaseText::CannotOpen)));
     }
     return FileResult::success();
 }
@@ -143,13 +145,13 @@ FileResult makeFolderAt(const PreparedFile::Handle &handle, const QString &name,
     const QString path = inFolder(handle, name);
     OwnerOnly security;
     if (!security.valid())
-        return FileResult::failure(baseText(2016, {systemError()}));
+        return FileResult::failure(baseText(BaseText::NoOwnerFolder, {systemError()}));
     if (CreateDirectoryW(wide(path).c_str(), &security.attributes))
         return FileResult::success();
     const DWORD error = GetLastError();
     const QString kind = pathKind(path);
     if (kind == u"link")
-        return FileResult::failure(baseText(2013));
+        return FileResult::failure(baseText(BaseText::ReparseRefused));
     if (error == ERROR_ALREADY_EXISTS && mayExist && kind == u"folder")
         return FileResult::success();
     return FileResult::failure(systemError(error));
@@ -249,7 +251,7 @@ FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
             || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             return fail(linkRefused(walked));
         if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            return fail(placedText(QDir::toNativeSeparators(walked), baseText(2006)));
+            return fail(placedText(QDir::toNativeSeparators(walked), baseText(BaseText::NotAFolder)));
     }
     return FileResult::success();
 }
@@ -259,7 +261,7 @@ FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName,
 {
     OwnerOnly security;
     if (ownerOnly && !security.valid())
-        return FileResult::failure(baseText(2017, {systemError()}));
+        return FileResult::failure(baseText(BaseText::NoOwnerFile, {systemError()}));
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 16; ++attempt) {
         handle.tempName = temporaryName(fileName);
@@ -309,9 +311,9 @@ FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileN
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            return FileResult::failure(baseText(2014));
+            return FileResult::failure(baseText(BaseText::ReparseRefusedFile));
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            return FileResult::failure(baseText(2007));
+            return FileResult::failure(baseText(BaseText::NotARegularFile));
     }
     // MoveFileExW keeps the new file's own security (owner-only stays owner-only)
     // and replaces a link itself, never its target.
@@ -366,7 +368,7 @@ FileResult makeOwnerOnlyFolder(const QString &path)
 {
     OwnerOnly security;
     if (!security.valid())
-        return FileResult::failure(baseText(2016, {systemError()}));
+        return FileResult::failure(baseText(BaseText::NoOwnerFolder, {systemError()}));
     if (!CreateDirectoryW(wide(path).c_str(), &security.attributes) && GetLastError() != ERROR_ALREADY_EXISTS)
         return FileResult::failure(systemError());
     return FileResult::success();

@@ -26,7 +26,7 @@ QString withSuffix(const QString &place)
 QString shownBuild(const char *build)
 {
     if (!build)
-        return baseText(2036);
+        return baseText(BaseText::NoBuild);
     constexpr std::size_t kShown = 80;
     const std::size_t length = qstrnlen(build, kShown + 1);
     QString shown;
@@ -40,7 +40,7 @@ QString shownBuild(const char *build)
 
 QString lacking(const char *symbol)
 {
-    return baseText(2033, {QLatin1String(symbol)});
+    return baseText(BaseText::NoFunction, {QLatin1String(symbol)});
 }
 
 } // namespace
@@ -90,8 +90,8 @@ Result<> ModuleLoader::load()
     }
     QString where = missing.takeFirst();
     for (const QString &place : std::as_const(missing))
-        where = baseText(2031, {where, place});
-    return Result<>::failure(baseText(2030, {m_name, where}));
+        where = baseText(BaseText::Or, {where, place});
+    return Result<>::failure(baseText(BaseText::ModuleNotInstalled, {m_name, where}));
 }
 
 Result<> ModuleLoader::loadChecked(const QString &path)
@@ -99,13 +99,13 @@ Result<> ModuleLoader::loadChecked(const QString &path)
     m_library.setFileName(path);
     // Found but broken (a library it needs is missing, say): that is the news.
     if (!m_library.load())
-        return Result<>::failure(baseText(2032, {m_name, m_library.errorString()}));
+        return Result<>::failure(baseText(BaseText::ModuleNotLoaded, {m_name, m_library.errorString()}));
     const auto build = reinterpret_cast<ModuleBuildFunction>(m_library.resolve(ModuleBuildSymbol));
     QString why;
     if (!build)
         why = lacking(ModuleBuildSymbol);
     else if (const char *theirs = build(); !theirs || qstrcmp(theirs, programBuildIdentity()) != 0)
-        why = baseText(2034, {shownBuild(theirs), QLatin1String(programBuildIdentity())});
+        why = baseText(BaseText::OtherBuild, {shownBuild(theirs), QLatin1String(programBuildIdentity())});
     if (!why.isEmpty()) {
         const QString error = unusable(why);
         m_library.unload();
@@ -117,5 +117,5 @@ Result<> ModuleLoader::loadChecked(const QString &path)
 
 QString ModuleLoader::unusable(const QString &why) const
 {
-    return baseText(2035, {m_name, QDir::toNativeSeparators(m_library.fileName()), why});
+    return baseText(BaseText::ModuleUnusable, {m_name, QDir::toNativeSeparators(m_library.fileName()), why});
 }

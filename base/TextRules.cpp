@@ -153,13 +153,13 @@ namespace {
 int notHostReason(quint32 a)
 {
     if (a == 0xFFFFFFFF)
-        return 2041;
+        return BaseText::BroadcastAddress;
     if (a >> 24 == 0)
-        return 2042;
+        return BaseText::ThisNetwork;
     if (a >> 28 == 0xE)
-        return 2043;
+        return BaseText::Multicast;
     if (a >> 28 == 0xF)
-        return 2044;
+        return BaseText::Reserved;
     return 0;
 }
 
@@ -169,7 +169,7 @@ QString deviceAddressError(const QString &text, std::optional<Ipv4Network> subne
 {
     quint32 a = 0;
     if (!parseIpv4(text, &a))
-        return baseText(2040, {quotedInput(text)});
+        return baseText(BaseText::NotIpv4, {quotedInput(text)});
     if (const int why = notHostReason(a))
         return baseText(why, {ipv4Text(a)});
     if (!subnet)
@@ -177,6 +177,6 @@ QString deviceAddressError(const QString &text, std::optional<Ipv4Network> subne
     const quint32 host = subnet->prefix == 0 ? ~quint32(0) : ~(~quint32(0) << (32 - subnet->prefix));
     if ((a & ~host) != subnet->address || ((a & host) != 0 && (a & host) != host))
         return {};
-    return baseText((a & host) == 0 ? 2045 : 2046,
+    return baseText((a & host) == 0 ? BaseText::SubnetNetwork : BaseText::SubnetBroadcast,
                     {ipv4Text(a), ipv4Text(subnet->address), QString::number(subnet->prefix)});
 }

@@ -182,7 +182,7 @@ struct ParseState
             while (atts[i] && std::strcmp(atts[i], v.name.constData()) != 0)
                 i += 2;
             if (!atts[i] || *atts[i + 1]) {
-                stop(baseText(2021));
+                stop(baseText(BaseText::LongValueMisplaced));
                 return;
             }
             node.attributes[i / 2].second = XmlValue::fromUtf8(std::move(v.utf8));
@@ -194,7 +194,7 @@ void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **atts)
 {
     auto *st = static_cast<ParseState *>(data);
     if (int(st->open.size()) > kMaxDepth) {
-        st->stop(baseText(2022, {QString::number(kMaxDepth)}));
+        st->stop(baseText(BaseText::NestedTooDeep, {QString::number(kMaxDepth)}));
         return;
     }
     auto node = std::make_unique<XmlNode>(XmlNode::Element);
@@ -225,7 +225,7 @@ void XMLCALL onText(void *data, const XML_Char *s, int len)
 // expanded and nothing outside the file is ever read.
 void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int)
 {
-    static_cast<ParseState *>(data)->stop(baseText(2023));
+    static_cast<ParseState *>(data)->stop(baseText(BaseText::DoctypeRefused));
 }
 
 // What a broken file is likely to hold, in the table's words (their English is Expat's);
@@ -233,22 +233,22 @@ void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *, const XML
 QString expatError(XML_Error code)
 {
     static const std::pair<XML_Error, int> kTexts[] = {
-        {XML_ERROR_NO_MEMORY, 2024},
-        {XML_ERROR_SYNTAX, 2050},
-        {XML_ERROR_NO_ELEMENTS, 2051},
-        {XML_ERROR_INVALID_TOKEN, 2052},
-        {XML_ERROR_UNCLOSED_TOKEN, 2053},
-        {XML_ERROR_PARTIAL_CHAR, 2054},
-        {XML_ERROR_TAG_MISMATCH, 2055},
-        {XML_ERROR_DUPLICATE_ATTRIBUTE, 2056},
-        {XML_ERROR_JUNK_AFTER_DOC_ELEMENT, 2057},
-        {XML_ERROR_UNDEFINED_ENTITY, 2058},
-        {XML_ERROR_BAD_CHAR_REF, 2059},
-        {XML_ERROR_MISPLACED_XML_PI, 2060},
-        {XML_ERROR_UNKNOWN_ENCODING, 2061},
-        {XML_ERROR_INCORRECT_ENCODING, 2062},
-        {XML_ERROR_UNCLOSED_CDATA_SECTION, 2063},
-        {XML_ERROR_XML_DECL, 2064},
+        {XML_ERROR_NO_MEMORY, BaseText::OutOfMemory},
+        {XML_ERROR_SYNTAX, BaseText::XmlSyntax},
+        {XML_ERROR_NO_ELEMENTS, BaseText::XmlNoElements},
+        {XML_ERROR_INVALID_TOKEN, BaseText::XmlInvalidToken},
+        {XML_ERROR_UNCLOSED_TOKEN, BaseText::XmlUnclosedToken},
+        {XML_ERROR_PARTIAL_CHAR, BaseText::XmlPartialChar},
+        {XML_ERROR_TAG_MISMATCH, BaseText::XmlTagMismatch},
+        {XML_ERROR_DUPLICATE_ATTRIBUTE, BaseText::XmlDuplicateAttribute},
+        {XML_ERROR_JUNK_AFTER_DOC_ELEMENT, BaseText::XmlJunkAfterDocument},
+        {XML_ERROR_UNDEFINED_ENTITY, BaseText::XmlUndefinedEntity},
+        {XML_ERROR_BAD_CHAR_REF, BaseText::XmlBadCharRef},
+        {XML_ERROR_MISPLACED_XML_PI, BaseText::XmlMisplacedPi},
+        {XML_ERROR_UNKNOWN_ENCODING, BaseText::XmlUnknownEncoding},
+        {XML_ERROR_INCORRECT_ENCODING, BaseText::XmlIncorrectEncoding},
+        {XML_ERROR_UNCLOSED_CDATA_SECTION, BaseText::XmlUnclosedCdata},
+        {XML_ERROR_XML_DECL, BaseText::XmlDeclaration},
     };
     for (const auto &[error, index] : kTexts)
         if (error == code)
@@ -259,8 +259,8 @@ QString expatError(XML_Error code)
 QString parseError(const ParseState &st)
 {
     const QString what = st.error.isEmpty() ? expatError(XML_GetErrorCode(st.parser)) : st.error;
-    return baseText(2020, {QString::number(XML_GetCurrentLineNumber(st.parser)),
-                           QString::number(XML_GetCurrentColumnNumber(st.parser) + 1), what});
+    return baseText(BaseText::XmlPlace, {QString::number(XML_GetCurrentLineNumber(st.parser)),
+                                         QString::number(XML_GetCurrentColumnNumber(st.parser) + 1), what});
 }
 
 // Reads bytes into doc; values, when given, are the long values taken out of bytes.
@@ -271,7 +271,7 @@ bool parseInto(XmlNode &doc, QByteArrayView bytes, std::vector<LongValue> *value
     st.parser = XML_ParserCreate(nullptr);
     if (!st.parser) {
         if (error)
-            *error = baseText(2024);
+            *error = baseText(BaseText::OutOfMemory);
         return false;
     }
     st.longValues = values;

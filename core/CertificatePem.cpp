@@ -4,6 +4,7 @@
 
 #include "base/TextRules.h"
 #include "core/CertificateModule.h"
+#include "core/CoreTexts.h"
 #include "text/Message.h"
 
 #include <optional>
@@ -101,23 +102,24 @@ Result<QList<PemBlock>> readPemBlocks(const QByteArray &bytes)
                 open = label;
                 openStart = pos + mark;
             } else if (looksLikeBoundary(line)) {
-                return Result<QList<PemBlock>>::failure(tx(2140, {QString::number(lineNumber)}));
+                return Result<QList<PemBlock>>::failure(
+                    tx(CoreText::PemOutside, {QString::number(lineNumber)}));
             }
         } else if (const auto end = boundaryLabel(line, "END ")) {
             if (*end != *open)
-                return Result<QList<PemBlock>>::failure(
-                    tx(2141, {QString::number(number), elidedInput(QString::fromLatin1(*open)),
-                              elidedInput(QString::fromLatin1(*end))}));
+                return Result<QList<PemBlock>>::failure(tx(
+                    CoreText::PemMismatch, {QString::number(number), elidedInput(QString::fromLatin1(*open)),
+                                            elidedInput(QString::fromLatin1(*end))}));
             blocks.append({*open, bytes.mid(openStart, next - openStart)});
             open.reset();
             firstLineOfBlock = true;
         } else if (looksLikeBoundary(line)) {
-            return Result<QList<PemBlock>>::failure(tx(2142, {QString::number(number)}));
+            return Result<QList<PemBlock>>::failure(tx(CoreText::PemNoEnd, {QString::number(number)}));
         }
         pos = next;
     }
     if (open)
-        return Result<QList<PemBlock>>::failure(tx(2142, {QString::number(blocks.size() + 1)}));
+        return Result<QList<PemBlock>>::failure(tx(CoreText::PemNoEnd, {QString::number(blocks.size() + 1)}));
     return Result<QList<PemBlock>>::success(blocks);
 }
 
@@ -141,19 +143,20 @@ FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificate
         const PemBlock &block = blocks.value[n];
         if (!isCertificateLabel(block.label))
             return FileResult::failure(
-                tx(2143, {QString::number(n + 1), elidedInput(QString::fromLatin1(block.label))}));
+                tx(CoreText::PemNotCertificate,
+                   {QString::number(n + 1), elidedInput(QString::fromLatin1(block.label))}));
         if (decodeAtMost >= 0 && all++ >= decodeAtMost)
             continue;
         DecodedCertificate cert;
         if (!decode.value(block.text, cert))
-            return FileResult::failure(tx(2144, {QString::number(n + 1)}));
+            return FileResult::failure(tx(CoreText::PemUnreadable, {QString::number(n + 1)}));
         // Stored under the plain label, which every TLS stack reads.
         found.append(cert.pem);
     }
     if (decodeAtMost < 0)
         all = found.size();
     if (all == 0)
-        return FileResult::failure(tx(2145));
+        return FileResult::failure(tx(CoreText::PemNone));
     certificates = found;
     if (count)
         *count = all;
@@ -166,7 +169,7 @@ Result<QString> readPemPrivateKey(const QByteArray &bytes)
     if (!blocks.ok)
         return Result<QString>::failure(blocks.error);
     if (blocks.value.size() != 1 || !blocks.value.first().label.endsWith("PRIVATE KEY"))
-        return Result<QString>::failure(tx(2146));
+        return Result<QString>::failure(tx(CoreText::PemNoKey));
     return Result<QString>::success(QString::fromUtf8(blocks.value.first().text));
 }
 
@@ -183,7 +186,8 @@ FileResult roomFor(const QList<TKnown_Cert_Row> &rows, qsizetype more)
     const int stored = storedCount(rows);
     if (stored + more > kKnownCertRows)
         return FileResult::failure(
-            tx(2147, {QString::number(stored), QString::number(more), QString::number(kKnownCertRows)}));
+            tx(CoreText::CertificateLimit,
+               {QString::number(stored), QString::number(more), QString::number(kKnownCertRows)}));
     return FileResult::success();
 }
 
@@ -199,7 +203,8 @@ FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKn
         for (int n = 0; n < result.size(); ++n)
             if (sameCertificate(result[n].Certificate, row.Certificate))
                 return FileResult::failure(
-                    tx(2148, {certificateCommonName(row.Certificate), QString::number(n + 1)}));
+                    tx(CoreText::CertificateTwice,
+                       {certificateCommonName(row.Certificate), QString::number(n + 1)}));
         result.append(row);
     }
     result.resize(kKnownCertRows);

@@ -3,6 +3,7 @@
 #include "base/BuildConstants.h"
 #include "base/FileWrite.h"
 #include "base/Xml.h"
+#include "core/CoreTexts.h"
 #include "text/Message.h"
 
 #include <QFileInfo>
@@ -14,11 +15,11 @@ Result<QByteArray> configFileBytes(XmlDocument &doc, const QString &path)
     QByteArray bytes = doc.toBytes();
     const QString name = QFileInfo(path).fileName();
     if (bytes.size() > XmlDocument::MaxFileSize)
-        return R::failure(
-            tx(2080, {name, QString::number(bytes.size()), QString::number(XmlDocument::MaxFileSize)}));
+        return R::failure(tx(CoreText::TooLargeToWrite, {name, QString::number(bytes.size()),
+                                                         QString::number(XmlDocument::MaxFileSize)}));
     XmlDocument back;
     if (const Result<> read = back.loadBytes(bytes); !read.ok)
-        return R::failure(tx(2081, {name, read.error}));
+        return R::failure(tx(CoreText::WouldNotReadBack, {name, read.error}));
     return R::success(std::move(bytes));
 }
 

@@ -6,6 +6,7 @@
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
+#include "core/CoreTexts.h"
 #include "text/Message.h"
 
 #include <QCryptographicHash>
@@ -58,7 +59,7 @@ void compareParGen(const ParGenData &a, const ParGenData &b, QList<Difference> &
         } else if (isCertificateElement(element)) {
             QString dx = certificateDescription(x), dy = certificateDescription(y);
             if (dx == dy) // the same certificate, written otherwise
-                dy = tx(2178, {dy});
+                dy = tx(CoreText::TextDiffers, {dy});
             out.append({kParGen, element, Kind::Changed, dx, dy});
         } else {
             out.append({kParGen, element, Kind::Changed, elementShownText(element, x),
@@ -121,20 +122,24 @@ QString certificateTextDescription(const QString &pem)
 {
     const qsizetype crlf = pem.count(QStringLiteral("\r\n"));
     const qsizetype lf = pem.count(u'\n') - crlf;
-    const int ends = crlf == 0 && lf == 0 ? 2179 : crlf == 0 ? 2180 : lf == 0 ? 2181 : 2182;
-    return tx(2183, {QString::number(pem.toUtf8().size()), tx(ends)});
+    const int ends = crlf == 0 && lf == 0 ? CoreText::NoLineEnds
+                     : crlf == 0          ? CoreText::LfLineEnds
+                     : lf == 0            ? CoreText::CrLfLineEnds
+                                          : CoreText::MixedLineEnds;
+    return tx(CoreText::CertificateText, {QString::number(pem.toUtf8().size()), tx(ends)});
 }
 
 QString certificateDescription(const QString &pem)
 {
     if (pem.isEmpty())
-        return tx(2184);
+        return tx(CoreText::NoCertificate);
     const QByteArray der = firstDer(pem);
     if (der.isEmpty())
-        return tx(2185, {QString::number(pem.size())});
+        return tx(CoreText::NotACertificate, {QString::number(pem.size())});
     const QByteArray hash = QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper();
     const QString cn = certificateCommonName(pem);
-    return cn.isEmpty() ? tx(2186, {QString::fromLatin1(hash)}) : tx(2187, {QString::fromLatin1(hash), cn});
+    return cn.isEmpty() ? tx(CoreText::Fingerprint, {QString::fromLatin1(hash)})
+                        : tx(CoreText::FingerprintNamed, {QString::fromLatin1(hash), cn});
 }
 
 QList<Difference> compareConfigurations(const ConfigurationContent &a, const ConfigurationContent &b)
@@ -179,11 +184,11 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
 
 QString differenceLine(const Difference &d)
 {
-    QString line = tx(2170, {d.file, d.where, differenceChange(d)});
+    QString line = tx(CoreText::DiffLine, {d.file, d.where, differenceChange(d)});
     if (!d.from.isEmpty())
-        line = tx(2171, {line, differenceSources(d)});
+        line = tx(CoreText::DiffFrom, {line, differenceSources(d)});
     if (d.notOnDevice)
-        line = tx(2172, {line});
+        line = tx(CoreText::DiffNotOnDevice, {line});
     return line;
 }
 
@@ -194,7 +199,8 @@ using Render = QString (*)(int, const QStringList &);
 // "file: where: change", or "file: change" for the file itself.
 QString sourceLine(const SourceChange &s, const QString &where, Render render)
 {
-    return where.isEmpty() ? render(2000, {s.file, s.change}) : render(2170, {s.file, where, s.change});
+    return where.isEmpty() ? render(BaseText::Placed, {s.file, s.change})
+                           : render(CoreText::DiffLine, {s.file, where, s.change});
 }
 
 } // namespace
@@ -217,13 +223,13 @@ QString differenceChange(const Difference &d)
 {
     switch (d.kind) {
     case Kind::Changed:
-        return d.withoutValues ? tx(2173) : tx(2174, {d.before, d.after});
+        return d.withoutValues ? tx(CoreText::Changed) : tx(CoreText::ChangedValues, {d.before, d.after});
     case Kind::Moved:
-        return tx(2175, {d.before, d.after});
+        return tx(CoreText::Moved, {d.before, d.after});
     case Kind::Added:
-        return tx(2176, {d.after});
+        return tx(CoreText::Added, {d.after});
     case Kind::Removed:
-        return tx(2177, {d.before});
+        return tx(CoreText::Removed, {d.before});
     }
     return {};
 }

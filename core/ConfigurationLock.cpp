@@ -1,5 +1,6 @@
 #include "core/ConfigurationLock.h"
 #include "core/ConfigurationLockText.h"
+#include "core/CoreTexts.h"
 #include "text/Message.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ static FileResult failureAt(const QString &configurationDir, const QString &what
 
 FileResult lockFileFailure(const QString &configurationDir)
 {
-    return failureAt(configurationDir, tx(2084, {ConfigurationLock::fileName()}));
+    return failureAt(configurationDir, tx(CoreText::NoLockFile, {ConfigurationLock::fileName()}));
 }
 
 FileResult lockBusyFailure(const QString &configurationDir)
@@ -25,9 +26,10 @@ FileResult lockBusyFailure(const QString &configurationDir)
     qint64 pid = 0;
     QString host, app;
     const QString holder = QLockFile(configurationLockPath(configurationDir)).getLockInfo(&pid, &host, &app)
-                               ? tx(2085, {app.isEmpty() ? tx(2086) : app, QString::number(pid), host})
-                               : tx(2087);
-    return failureAt(configurationDir, tx(2088, {holder}));
+                               ? tx(CoreText::LockHolder, {app.isEmpty() ? tx(CoreText::AProgram) : app,
+                                                           QString::number(pid), host})
+                               : tx(CoreText::UnknownHolder);
+    return failureAt(configurationDir, tx(CoreText::LockBusy, {holder}));
 }
 
 FileResult withConfigurationLock(const QString &configurationDir, const std::function<FileResult()> &change)

@@ -1,5 +1,6 @@
 #include "core/FieldLabels.h"
 
+#include "core/CoreTexts.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
 
@@ -108,7 +109,8 @@ QString labelledPlace(const TextTable &texts, const QString &file, const QString
     static const QRegularExpression rowField(QStringLiteral("^row (\\d+): (.+)$"));
     if (const QRegularExpressionMatch m = rowField.match(where); m.hasMatch()) {
         const QString label = fieldLabel(texts, file, m.captured(2));
-        return formatText(texts.text(2090), {m.captured(1), label.isEmpty() ? m.captured(2) : label});
+        return formatText(texts.text(CoreText::RowField),
+                          {m.captured(1), label.isEmpty() ? m.captured(2) : label});
     }
     // The lists' fields follow the row's name, which may hold ": ".
     const qsizetype cut = where.lastIndexOf(QLatin1String(": "));

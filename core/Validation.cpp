@@ -2,6 +2,7 @@
 
 #include "core/ParGen.h"
 #include "core/VariableList.h"
+#include "core/CoreTexts.h"
 #include "text/Message.h"
 
 QList<ValidationFinding> validationFindings(const ParGenData &parGen,
@@ -18,5 +19,6 @@ QString validationFindingText(const TextTable &texts, const ValidationFinding &f
 QString validationFindingPlace(const ValidationFinding &finding)
 {
     // In English whatever the language shown, as scripts read it; labelledPlace names it in the window's.
-    return finding.row > 0 ? txEnglish(2090, {QString::number(finding.row), finding.field}) : finding.field;
+    return finding.row > 0 ? txEnglish(CoreText::RowField, {QString::number(finding.row), finding.field})
+                           : finding.field;
 }

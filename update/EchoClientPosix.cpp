@@ -1,5 +1,6 @@
 #include "update/EchoShared.h"
 
+#include "core/CoreTexts.h"
 #include "text/Message.h"
 
 #include <QtGlobal>
@@ -50,7 +51,7 @@ bool openSocket(Socket &s, QString *why)
         s.fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
         if (s.fd < 0) {
             if (why)
-                *why = tx(2200, {systemReason(datagramError), systemReason(errno)});
+                *why = tx(CoreText::NoIcmpSocket, {systemReason(datagramError), systemReason(errno)});
             return false;
         }
         s.raw = true;
@@ -132,7 +133,7 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
     if (::sendto(s.fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr *>(&to),
                  sizeof to)
         < 0)
-        return echoNotSent(tx(2201, {host, systemReason(errno)}));
+        return echoNotSent(tx(CoreText::EchoNotSent, {host, systemReason(errno)}));
 
     EchoReply reply;
     const QDeadlineTimer deadline(qMax(0, timeoutMs));
@@ -196,7 +197,7 @@ std::unique_ptr<EchoClient> createSystemEchoClient()
 #else
 
 namespace {
-constexpr int kUnsupported = 2202;
+constexpr int kUnsupported = CoreText::EchoUnsupported;
 
 class UnsupportedEchoClient : public EchoClient
 {

@@ -3,6 +3,7 @@
 #include "base/BuildConstants.h"
 #include "core/Workspace.h"
 #include "base/Xml.h"
+#include "core/CoreTexts.h"
 #include "text/Message.h"
 
 #include <QDir>
@@ -97,9 +98,9 @@ QString updateInputError(const Workspace &ws, int option)
 {
     const QList<Image> images = operationsFor(option);
     if (images.isEmpty())
-        return tx(2204, {QString::number(option)});
+        return tx(CoreText::UnknownUpdateOption, {QString::number(option)});
     if (!ws.isOpen() && images.contains(Image::Bank1))
-        return tx(2205);
+        return tx(CoreText::NothingOpenToUpdate);
     return {};
 }
 
