@@ -1,7 +1,10 @@
 #include "core/FieldLabels.h"
 
+#include "core/CoreTexts.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -94,7 +97,7 @@ QString shownRow(const TextTable &texts, const QString &row)
 {
     bool numbered = false;
     const int n = row.startsWith(QLatin1String("row ")) ? row.mid(4).toInt(&numbered) : 0;
-    return numbered ? formatText(texts.text(2904), {QString::number(n)}) : row;
+    return numbered ? formatText(texts.text(CoreText::Row), {QString::number(n)}) : row;
 }
 
 } // namespace
@@ -110,11 +113,18 @@ QString labelledPlace(const TextTable &texts, const QString &file, const QString
         const QString label = fieldLabel(texts, file, where);
         return label.isEmpty() ? where : label;
     }
-    // The lists' fields follow their row ("row 3") or the row's name, which may hold ": ".
+    // A rule's row and field, as validationFindingPlace names them in English.
+    static const QRegularExpression rowField(QStringLiteral("^row (\\d+): (.+)$"));
+    if (const QRegularExpressionMatch m = rowField.match(where); m.hasMatch()) {
+        const QString label = fieldLabel(texts, file, m.captured(2));
+        return formatText(texts.text(CoreText::RowField),
+                          {m.captured(1), label.isEmpty() ? m.captured(2) : label});
+    }
+    // The lists' fields follow the row's name, which may hold ": ".
     const qsizetype cut = where.lastIndexOf(QLatin1String(": "));
     if (cut < 0)
         return shownRow(texts, where);
-    const QString field = where.mid(cut + 2);
-    const QString label = fieldLabel(texts, file, field);
-    return formatText(texts.text(2901), {shownRow(texts, where.left(cut)), label.isEmpty() ? field : label});
+    const QString label = fieldLabel(texts, file, where.mid(cut + 2));
+    return label.isEmpty() ? where
+                           : formatText(texts.text(CoreText::NamedRowField), {where.left(cut), label});
 }

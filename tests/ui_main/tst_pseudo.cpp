@@ -65,6 +65,7 @@ const QStringList kUserData = {
     QStringLiteral("not a certificate"),
     QStringLiteral("junk"),
     QStringLiteral("Warn"),
+    QStringLiteral("Gateway"),
     QStringLiteral("soon"),
     QStringLiteral("Digital (Bit)"),
     QStringLiteral("Int to Float"),
@@ -397,10 +398,11 @@ void TestPseudo::windowsShowOnlyTableTexts_data()
     QTest::newRow("fleet") << MakeWindow(fleetWindow) << World::Open << none
                            << QStringLiteral("the pre-flight's verdicts and findings are still English");
     QTest::newRow("fleet, run") << MakeWindow(fleetRun) << World::Fleet << none
-                                << QStringLiteral("the fleet's and the update's outcomes are still English");
+                                << QStringLiteral("the fleet's outcomes are still English");
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << World::Open << none << QString();
-    QTest::newRow("compare") << MakeWindow(compareWindow) << World::Open << none
-                             << QStringLiteral("the comparison's places and changes are still English");
+    QTest::newRow("compare")
+        << MakeWindow(compareWindow) << World::Open << none
+        << QStringLiteral("the device's fields, as the images hold them, are still named in English");
 }
 
 void TestPseudo::windowsShowOnlyTableTexts()
@@ -456,13 +458,13 @@ void TestPseudo::messagesComeFromTheTable_data()
         << QString();
     QTest::newRow("form reads no key") << Act([](PseudoWorld &f, const QString &bad) {
         click(f.window->parGenDialog(), "Btn_Load_Key", bad);
-    }) << QStringLiteral("the PEM messages are still English");
+    }) << QString();
     QTest::newRow("variables from a bad CSV") << Act([](PseudoWorld &f, const QString &bad) {
         click(f.window->variablesDialog(), "Btn_ImportCsv", bad);
-    }) << QStringLiteral("the CSV messages are still English");
+    }) << QString();
     QTest::newRow("certificates from a bad PEM") << Act([](PseudoWorld &f, const QString &bad) {
         click(f.window->knownCertDialog(), "Btn_ImportPem", bad);
-    }) << QStringLiteral("the PEM messages are still English");
+    }) << QString();
     QTest::newRow("compile asks") << Act([](PseudoWorld &f, const QString &) {
         click(f.window.get(), "Btn_CreateBin");
     }) << QString();
@@ -470,7 +472,7 @@ void TestPseudo::messagesComeFromTheTable_data()
         auto *fleet = new TFFleetUpdate(f.ctx, f.window.get());
         fleet->setOpenChooser([bad] { return bad; });
         click(fleet, "Btn_Load");
-    }) << QStringLiteral("the fleet file's messages are still English");
+    }) << QString();
     QTest::newRow("fleet refuses to start")
         << Act([](PseudoWorld &f, const QString &) { click(fleetWindow(f), "Btn_Start"); }) << QString();
 }
@@ -503,12 +505,13 @@ void TestPseudo::composedTextsFollowTheLanguage_data()
     QTest::newRow("counts") << QStringLiteral("STR2905 = %2 / %1") << Compose([](const TextTable &t) {
         return diagnosticCountText(t, {2, 1});
     }) << QStringLiteral("1 warning / 2 serious");
-    QTest::newRow("a row's field") << QStringLiteral("STR2901 = %2 (%1)\nSTR2904 = Zeile %1")
-                                   << Compose([](const TextTable &t) {
-                                          return labelledPlace(t, QStringLiteral("IEC61850_Variables.xml"),
-                                                               QStringLiteral("row 3: ReadOnly"));
-                                      })
-                                   << QStringLiteral("Read Only (Zeile 3)");
+    QTest::newRow("a row") << QStringLiteral("STR2904 = Zeile %1") << Compose([](const TextTable &t) {
+        return labelledPlace(t, QStringLiteral("IEC61850_Variables.xml"), QStringLiteral("row 3"));
+    }) << QStringLiteral("Zeile 3");
+    QTest::newRow("a named row's field") << QStringLiteral(
+        "STR2901 = %2 (%1)") << Compose([](const TextTable &t) {
+        return labelledPlace(t, QStringLiteral("IEC61850_Variables.xml"), QStringLiteral("Temp_1: ReadOnly"));
+    }) << QStringLiteral("Read Only (Temp_1)");
     QTest::newRow("a named row stays")
         << QStringLiteral("STR2904 = Zeile %1") << Compose([](const TextTable &t) {
                return labelledPlace(t, QStringLiteral("IEC61850_Variables.xml"), QStringLiteral("row 3x"));
