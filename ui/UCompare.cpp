@@ -1,6 +1,7 @@
 #include "ui/UCompare.h"
 
 #include "base/BuildConstants.h"
+#include "compiler/DeviceLabels.h"
 #include "compiler/ImageDump.h"
 #include "compiler/ImageMeaning.h"
 #include "core/ConfigurationDiff.h"
@@ -67,6 +68,13 @@ QString shownChange(const TextTable &t, const Difference &d, const QString (&sid
     if (d.notOnDevice)
         text = formatText(t.text(2903), {text});
     return text;
+}
+
+// The files' fields by the form's labels, the device's by the names of its images' fields.
+QString shownPlace(const TextTable &t, const Difference &d)
+{
+    const bool image = d.file.endsWith(QLatin1String(".bin"));
+    return image ? deviceFieldLabel(t, d.where) : labelledPlace(t, d.file, d.where);
 }
 
 } // namespace
@@ -147,7 +155,7 @@ void TFCompare::refresh()
     for (const Difference &d : found.value) {
         auto *item = new QTreeWidgetItem(LV_Differences);
         setReportCell(item, 0, d.file);
-        setReportCell(item, 1, labelledPlace(t, d.file, d.where), d.where);
+        setReportCell(item, 1, shownPlace(t, d), d.where);
         const QString sides[2] = {m_first, m_second};
         setReportCell(item, 2, shownChange(t, d, sides, &t), shownChange(t, d, sides, nullptr));
     }

@@ -400,9 +400,7 @@ void TestPseudo::windowsShowOnlyTableTexts_data()
     QTest::newRow("fleet, run") << MakeWindow(fleetRun) << World::Fleet << none
                                 << QStringLiteral("the fleet's outcomes are still English");
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << World::Open << none << QString();
-    QTest::newRow("compare")
-        << MakeWindow(compareWindow) << World::Open << none
-        << QStringLiteral("the device's fields, as the images hold them, are still named in English");
+    QTest::newRow("compare") << MakeWindow(compareWindow) << World::Open << none << QString();
 }
 
 void TestPseudo::windowsShowOnlyTableTexts()
