@@ -25,6 +25,7 @@
 #include "widgets/TextInput.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -341,6 +342,13 @@ QWidget *compareWindow(PseudoWorld &f)
     return compare;
 }
 
+QWidget *compareImagesWindow(PseudoWorld &f)
+{
+    QWidget *compare = compareWindow(f);
+    compare->findChild<QCheckBox *>(QStringLiteral("CB_Images"))->setChecked(true);
+    return compare;
+}
+
 QWidget *diagnosticsWindow(PseudoWorld &f)
 {
     return new TFDiagnostics(
@@ -401,6 +409,9 @@ void TestPseudo::windowsShowOnlyTableTexts_data()
                                 << QStringLiteral("the fleet's outcomes are still English");
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << World::Open << none << QString();
     QTest::newRow("compare") << MakeWindow(compareWindow) << World::Open << none << QString();
+    QTest::newRow("compare, images")
+        << MakeWindow(compareImagesWindow) << World::Open << none
+        << QStringLiteral("the image comparison composes its places with the fields' English names");
 }
 
 void TestPseudo::windowsShowOnlyTableTexts()
