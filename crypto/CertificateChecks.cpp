@@ -4,6 +4,7 @@
 #include "core/CertificatePem.h"
 #include "core/FindingCodes.h"
 #include "crypto/OpenSsl.h"
+#include "text/Message.h"
 
 #include <openssl/core_names.h>
 #include <openssl/err.h>
@@ -21,7 +22,6 @@ const QString kKnown = QStringLiteral("TLS_Known_Cert.xml");
 const QString kServerField = QStringLiteral("TLS_Server_Server_Certificate");
 const QString kRootField = QStringLiteral("TLS_Server_Root_Certificate");
 const QString kKeyField = QStringLiteral("TLS_Server_Key");
-constexpr int kExpiryWarningDays = 30;
 // TLS security level 2, the default of current peers: 112 bits, no SHA-1 signatures.
 constexpr int kSecurityLevel = 2;
 constexpr int kSecurityBits = 112;
@@ -33,14 +33,26 @@ constexpr quint64 kMaxScryptWork = quint64(1) << 21; // N·r·p: 16 times OpenSS
 // which every badge refresh would wait for; the arithmetic of the parts still catches damage.
 constexpr int kMaxFullyCheckedRsaBits = 2048;
 
+// Whole days from at to notAfter, rounded down: an expiry warned of has fewer days left than the
+// window, and one at notAfter itself has 0.
+qint64 wholeDaysLeft(const QDateTime &at, const QDateTime &notAfter)
+{
+    const qint64 secs = at.secsTo(notAfter);
+    return secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
+}
+
 struct Checker
 {
     QDateTime at;
+    int expiringDays = DefaultExpiringDays;
     QList<LintFinding> findings;
 
-    void add(const char *code, LintSeverity s, const QString &file, const QString &where, const QString &text)
+    void add(const char *code, LintSeverity s, const QString &file, const QString &where, const QString &text,
+             const QDateTime &notAfter = {})
     {
-        const LintFinding f{s, file, where, text, QString::fromLatin1(code)};
+        LintFinding f{s, file, where, text, QString::fromLatin1(code), notAfter, 0};
+        if (notAfter.isValid())
+            f.daysLeft = wholeDaysLeft(at, notAfter);
         if (!findings.contains(f))
             findings.append(f);
     }
@@ -127,7 +139,7 @@ void checkKeyKind(Checker &c, const Placed &p, EVP_PKEY *key, const QString &wha
     }
 }
 
-void checkDates(Checker &c, const Placed &p, LintSeverity s)
+void checkDates(Checker &c, const Placed &p, LintSeverity s, bool used)
 {
     const QDateTime start = certificateStart(p.cert), expiry = certificateExpiry(p.cert);
     // As libcrypto: valid from notBefore, expired at notAfter itself.
@@ -136,12 +148,16 @@ void checkDates(Checker &c, const Placed &p, LintSeverity s)
               p.prefix + QStringLiteral("not valid before %1").arg(when(start)));
     else if (expiry <= c.at)
         c.add(FindingCode::Expired, s, p.file, p.where,
-              p.prefix + QStringLiteral("expired on %1").arg(when(expiry)));
-    else if (expiry < c.at.addDays(kExpiryWarningDays))
-        c.add(FindingCode::ExpiresSoon, LintSeverity::Warning, p.file, p.where,
-              p.prefix
-                  + QStringLiteral("expires on %1, within %2 days")
-                        .arg(when(expiry), QString::number(kExpiryWarningDays)));
+              p.prefix + QStringLiteral("expired on %1").arg(when(expiry)), expiry);
+    else if (expiry < c.at.addDays(c.expiringDays)) {
+        // What a peer uses has codes of its own, so that a script can watch those alone.
+        const char *code = !used              ? FindingCode::ExpiresSoon
+                           : p.file == kKnown ? FindingCode::KnownExpiresSoon
+                                              : FindingCode::ChainExpiresSoon;
+        const QString days = QString::number(wholeDaysLeft(c.at, expiry));
+        c.add(code, LintSeverity::Warning, p.file, p.where,
+              p.prefix + tx(3200, {when(expiry), days, QString::number(c.expiringDays)}), expiry);
+    }
 }
 
 // A certificate by itself: serious when a peer uses it, a warning for one it never looks at.
@@ -154,7 +170,7 @@ void checkCertificate(Checker &c, Placed p, bool used)
                    + QStringLiteral(", not on the verified chain: ");
     }
     const LintSeverity s = used ? LintSeverity::Serious : LintSeverity::Warning;
-    checkDates(c, p, s);
+    checkDates(c, p, s, used);
     checkKeyKind(c, p, X509_get0_pubkey(p.cert), p.prefix + QStringLiteral("its public key"), s);
 }
 
@@ -199,15 +215,6 @@ Field readField(Checker &c, const QString &file, const QString &where, const QSt
         field.prefixes.append(prefix);
     }
     return field;
-}
-
-int passwordCallback(char *buffer, int size, int, void *password)
-{
-    const QByteArray &bytes = *static_cast<const QByteArray *>(password);
-    if (bytes.isEmpty() || bytes.size() > size)
-        return 0;
-    memcpy(buffer, bytes.constData(), size_t(bytes.size()));
-    return int(bytes.size());
 }
 
 // Why opening the key would cost more than a check may spend, or nothing.
@@ -284,10 +291,8 @@ PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
         return nullptr;
     }
     QByteArray secret = password.toUtf8();
-    const BioPtr bio = memoryBio(block->text);
-    PKeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, passwordCallback, &secret));
+    PKeyPtr key = openPrivateKey(block->text, secret);
     secret.fill('\0');
-    ERR_clear_error();
     if (!key) {
         c.add(encrypted ? FindingCode::KeyWrongPassword : FindingCode::KeyUnreadable, LintSeverity::Serious,
               kParGen, kKeyField,
@@ -586,9 +591,9 @@ void checkKnown(Checker &c, const QList<QPair<int, QString>> &rows)
 
 } // namespace
 
-QList<LintFinding> checkCertificates(const CompiledTls &tls, const QDateTime &at)
+QList<LintFinding> checkCertificates(const CompiledTls &tls, const QDateTime &at, int expiringDays)
 {
-    Checker c{at, {}};
+    Checker c{at, expiringDays, {}};
     checkServer(c, tls);
     // The device uses the server's texts only with TLS on: unused, nothing there is serious.
     if (!tls.tlsOn)

@@ -7,6 +7,8 @@
 #include "core/CertificateModule.h"
 #include "core/ConfigFile.h"
 #include "core/Configuration.h"
+#include "text/Message.h"
+#include "text/TextTable.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ CompiledTls compiledTls(const Configuration &c)
     return tlsOf(c.presentDocument(ConfigurationFile::ParGen), c.document(ConfigurationFile::KnownCerts));
 }
 
-Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at)
+Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at, int expiringDays)
 {
     if (!needsCertificateModule(tls))
         return Result<QList<LintFinding>>::success({});
@@ -73,6 +75,6 @@ Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateT
         return Result<QList<LintFinding>>::failure(QStringLiteral("the certificates cannot be checked: ")
                                                    + check.error);
     QList<LintFinding> findings;
-    check.value(tls, at, findings);
+    check.value(tls, at, expiringDays, activeTexts(), findings);
     return Result<QList<LintFinding>>::success(findings);
 }

@@ -14,6 +14,8 @@ struct Configuration;
 CompiledTls compiledTls(const Configuration &c);
 
 // The server certificate chain, root certificates, private key and compiled known
-// certificates, checked with libcrypto as a TLS peer checks them at time at. Fails when the
+// certificates, checked with libcrypto as a TLS peer checks them at time at, expiries within
+// expiringDays warned of. Fails when the
 // certificate module cannot be loaded; with TLS off and no such text, it is not needed.
-Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at);
+Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at,
+                                            int expiringDays = DefaultExpiringDays);

@@ -16,6 +16,11 @@ QList<LintFinding> sortedFindings(QList<LintFinding> findings)
     return findings;
 }
 
+QString isoUtc(const QDateTime &t)
+{
+    return t.toUTC().toString(Qt::ISODate);
+}
+
 QString findingLine(const LintFinding &finding)
 {
     return codedLine(finding.code, finding.file + QStringLiteral(": ") + finding.where + QStringLiteral(": ")
@@ -25,14 +30,20 @@ QString findingLine(const LintFinding &finding)
 QByteArray findingsJson(const QList<LintFinding> &findings)
 {
     QJsonArray array;
-    for (const LintFinding &f : findings)
-        array.append(QJsonObject{{QStringLiteral("severity"), f.severity == LintSeverity::Serious
-                                                                  ? QStringLiteral("serious")
-                                                                  : QStringLiteral("warning")},
-                                 {QStringLiteral("file"), f.file},
-                                 {QStringLiteral("where"), f.where},
-                                 {QStringLiteral("text"), f.text},
-                                 {QStringLiteral("code"), f.code}});
+    for (const LintFinding &f : findings) {
+        QJsonObject o{{QStringLiteral("severity"), f.severity == LintSeverity::Serious
+                                                       ? QStringLiteral("serious")
+                                                       : QStringLiteral("warning")},
+                      {QStringLiteral("file"), f.file},
+                      {QStringLiteral("where"), f.where},
+                      {QStringLiteral("text"), f.text},
+                      {QStringLiteral("code"), f.code}};
+        if (f.notAfter.isValid()) {
+            o.insert(QStringLiteral("not_after"), isoUtc(f.notAfter));
+            o.insert(QStringLiteral("days_left"), f.daysLeft);
+        }
+        array.append(o);
+    }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 

@@ -405,6 +405,17 @@ const DefaultText kDefaultTexts[] = {
     {1960, "Insert the IEC61850 Name of Server (max. 15 chars)"},
     {1961, "Error IEC61850 Server!! Name of Server cannot be empty"},
     {3122, "First ID = "},
+    {3200, "expires on %1, in %2 days (warned within %3)"},
+    {3201, "not a subject such as /CN=Gateway/O=Plant: %1"},
+    {3202, "not a list of subject alternative names such as DNS:gw.example,IP:10.0.0.5: %1"},
+    {3203, "no subject given, and no server certificate to take it from"},
+    {3204, "the private key cannot be opened with its key password"},
+    {3205, "the request cannot be signed with the private key"},
+    {3206, "unknown key type %1: rsa3072, p256 or p384"},
+    {3207, "the new key cannot be made"},
+    {3208, "the new key's password is empty"},
+    {3209, "the certificates cannot be read: %1"},
+    {3210, "--expiring needs a whole number of days from 0 to %1"},
 };
 
 const int kDefaultTextCount = sizeof(kDefaultTexts) / sizeof(kDefaultTexts[0]);

@@ -128,6 +128,8 @@ const CliCommand kCommands[] = {
      "size), most serious first; exit 1 when there is any",
      "NAME",
      {option("at", "DATE", "judge certificate dates at DATE (2027-03-01, UTC) instead of now"),
+      option("expiring", "DAYS", "warn of certificates that expire within DAYS of the date (default 30)",
+             "30"),
       formatOption("the findings")},
      {},
      cmdLint},

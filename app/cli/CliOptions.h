@@ -13,6 +13,11 @@ int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes);
 // offset ("Z", "+01:00"); invalid for anything else, trailing text included.
 QDateTime parseUtcDateTime(const QString &text);
 
+// A century: further than any certificate's notAfter reaches in practice.
+inline constexpr int MaxExpiringDays = 36500;
+// --at (now when not given) and --expiring (its default): ExitOk, or the usage error's code.
+int checkMomentOptions(CliContext &ctx, QDateTime &at, int &expiringDays);
+
 struct ConfigurationFiles;
 // Opens configuration name and loads its files, as every command that reads them.
 int loadNamedConfiguration(CliContext &ctx, const char *command, const QString &name,
