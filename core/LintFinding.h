@@ -10,6 +10,14 @@ enum class LintSeverity { Serious, Warning };
 // How many days ahead lint warns of an expiry unless told otherwise.
 inline constexpr int DefaultExpiringDays = 30;
 
+// Whole days from at to notAfter, rounded down: an expiry warned of has fewer days left than the
+// window, one at notAfter itself 0, one a second later -1.
+inline qint64 wholeDaysLeft(const QDateTime &at, const QDateTime &notAfter)
+{
+    const qint64 secs = at.secsTo(notAfter);
+    return secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
+}
+
 struct LintFinding
 {
     LintSeverity severity = LintSeverity::Warning;

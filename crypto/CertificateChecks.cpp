@@ -33,14 +33,6 @@ constexpr quint64 kMaxScryptWork = quint64(1) << 21; // N·r·p: 16 times OpenSS
 // which every badge refresh would wait for; the arithmetic of the parts still catches damage.
 constexpr int kMaxFullyCheckedRsaBits = 2048;
 
-// Whole days from at to notAfter, rounded down: an expiry warned of has fewer days left than the
-// window, and one at notAfter itself has 0.
-qint64 wholeDaysLeft(const QDateTime &at, const QDateTime &notAfter)
-{
-    const qint64 secs = at.secsTo(notAfter);
-    return secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
-}
-
 struct Checker
 {
     QDateTime at;

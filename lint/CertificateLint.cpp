@@ -65,6 +65,19 @@ CompiledTls compiledTls(const Configuration &c)
     return tlsOf(c.presentDocument(ConfigurationFile::ParGen), c.document(ConfigurationFile::KnownCerts));
 }
 
+Result<QList<LintFinding>> serverCertificateRefusals(const Configuration &c, const QString &text,
+                                                     const QDateTime &at)
+{
+    CompiledTls tls = compiledTls(c);
+    tls.tlsOn = true;
+    tls.server = text;
+    tls.knownOn = false;
+    Result<QList<LintFinding>> found = lintCertificates(tls, at);
+    if (found.ok)
+        found.value.removeIf([](const LintFinding &f) { return f.severity != LintSeverity::Serious; });
+    return found;
+}
+
 Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at, int expiringDays)
 {
     if (!needsCertificateModule(tls))

@@ -17,5 +17,11 @@ CompiledTls compiledTls(const Configuration &c);
 // certificates, checked with libcrypto as a TLS peer checks them at time at, expiries within
 // expiringDays warned of. Fails when the
 // certificate module cannot be loaded; with TLS off and no such text, it is not needed.
+// Why text may not become c's server certificate (with its chain): lint's serious findings on the
+// server and root fields and the key as if TLS were on, a certificate of another key or one that
+// does not verify against the root among them. Empty when it may.
+Result<QList<LintFinding>> serverCertificateRefusals(const Configuration &c, const QString &text,
+                                                     const QDateTime &at);
+
 Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at,
                                             int expiringDays = DefaultExpiringDays);

@@ -7,7 +7,9 @@
 #include "lint/VariableLint.h"
 #include "text/Message.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 QDateTime parseUtcDateTime(const QString &text)
@@ -43,6 +45,18 @@ int checkMomentOptions(CliContext &ctx, QDateTime &at, int &expiringDays)
     expiringDays = ctx.value(QStringLiteral("expiring")).toInt(&number);
     if (!number || expiringDays < 0 || expiringDays > MaxExpiringDays)
         return usageError(ctx, tx(3210, {QString::number(MaxExpiringDays)}));
+    return ExitOk;
+}
+
+int openProjectsFolder(CliContext &ctx, Workspace &ws)
+{
+    Init_Workspace(ws, ctx.appDir);
+    // An empty list must mean no configurations, never a folder that could not be read.
+    const QFileInfo projects(ws.ProjectsDir);
+    if (!projects.isDir() || !projects.isReadable()) {
+        ctx.err << QDir::toNativeSeparators(ws.ProjectsDir) << ": cannot read the folder\n";
+        return ExitUsage;
+    }
     return ExitOk;
 }
 
