@@ -166,12 +166,15 @@ Inventory readInventory(const Workspace &ws, const QDateTime &at, int expiringDa
         }
         inventory.rows.append(row);
     }
-    // A row without an expiry (no certificate, or not read) goes last, the names keeping their order.
+    // The earliest expiry first; then the rows without a certificate, then those not read, each by name.
+    const auto rank = [](const InventoryRow &r) {
+        return r.earliestNotAfter.isValid() ? 0 : r.error.isEmpty() ? 1 : 2;
+    };
     std::stable_sort(inventory.rows.begin(), inventory.rows.end(),
-                     [](const InventoryRow &a, const InventoryRow &b) {
-                         if (a.earliestNotAfter.isValid() != b.earliestNotAfter.isValid())
-                             return a.earliestNotAfter.isValid();
-                         return a.earliestNotAfter.isValid() && a.earliestNotAfter < b.earliestNotAfter;
+                     [&](const InventoryRow &a, const InventoryRow &b) {
+                         if (rank(a) != rank(b))
+                             return rank(a) < rank(b);
+                         return rank(a) == 0 && a.earliestNotAfter < b.earliestNotAfter;
                      });
     return inventory;
 }

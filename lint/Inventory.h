@@ -31,7 +31,7 @@ struct Inventory
 {
     QDateTime at;
     int expiringDays = 0;
-    QList<InventoryRow> rows; // by earliest expiry, rows without one (unreadable ones too) last
+    QList<InventoryRow> rows; // by earliest expiry; then those without one, then those not read
 };
 
 // Within expiringDays of at, as lint warns; an expired one too.

@@ -30,23 +30,15 @@ constexpr int kBandTop = kListTop + kListHeight + 32;
 // The text table's headers follow the keys of the inventory, from this index.
 constexpr int kFirstHeader = 3220;
 
-// The keys the window shows, in its order; the hashes go into the Compiled cell's tooltip.
-const QStringList kShown = {"name",
-                            "address",
-                            "port",
-                            "tls",
-                            "server_subject",
-                            "server_issuer",
-                            "server_not_after",
-                            "server_days_left",
-                            "root_not_after",
-                            "known_enabled",
-                            "known_earliest_not_after",
-                            "variables",
-                            "compiled_at",
-                            "earliest_not_after",
-                            "expiring",
-                            "error"};
+// The keys the window shows, the error last; the hashes go into the Compiled cell's tooltip.
+QStringList shownKeys()
+{
+    QStringList keys = inventoryKeys();
+    for (const char *key : {"bank1_sha256", "bank2_sha256", "error"})
+        keys.removeAll(QLatin1String(key));
+    return keys << QStringLiteral("error");
+}
+const QStringList kShown = shownKeys();
 const QStringList kNumbers = {"port", "server_days_left", "known_enabled", "variables"};
 const QList<int> kColumnWidths{120, 100, 50, 40, 160, 120, 150, 70};
 constexpr int kSortRole = Qt::UserRole;
@@ -89,6 +81,8 @@ void TFInventory::createControls()
     E_Filter->setClearButtonEnabled(true);
     L_Filter->setBuddy(E_Filter);
     connect(E_Filter, &QLineEdit::textChanged, this, &TFInventory::applyFilter);
+    // Typed down to one row, Enter opens it.
+    connect(E_Filter, &QLineEdit::returnPressed, this, &TFInventory::openCurrent);
 
     LV_Inventory =
         createReportList(this, QStringLiteral("LV_Inventory"), QRect(16, kListTop, kWidth - 32, kListHeight),

@@ -14,7 +14,7 @@ class QPushButton;
 class QTreeWidget;
 
 // Every configuration of the workspace in one table, earliest expiry first: sortable by any
-// column, filtered by what the filter box holds. Open (or Enter, a double-click) opens the row's
+// column, filtered by what the filter box holds. Open (or Enter, a double-click) opens the current row's
 // configuration; Export… writes the rows as CSV.
 class TFInventory : public QDialog
 {
