@@ -68,7 +68,12 @@ CompiledTls compiledTls(const Configuration &c)
 Result<QList<LintFinding>> serverCertificateRefusals(const Configuration &c, const QString &text,
                                                      const QDateTime &at)
 {
-    CompiledTls tls = compiledTls(c);
+    return serverCertificateRefusals(compiledTls(c), text, at);
+}
+
+Result<QList<LintFinding>> serverCertificateRefusals(CompiledTls tls, const QString &text,
+                                                     const QDateTime &at)
+{
     tls.tlsOn = true;
     tls.server = text;
     tls.knownOn = false;

@@ -22,6 +22,9 @@ CompiledTls compiledTls(const Configuration &c);
 // does not verify against the root among them. Empty when it may.
 Result<QList<LintFinding>> serverCertificateRefusals(const Configuration &c, const QString &text,
                                                      const QDateTime &at);
+// The same beside tls's key, password and root (the form's, say).
+Result<QList<LintFinding>> serverCertificateRefusals(CompiledTls tls, const QString &text,
+                                                     const QDateTime &at);
 
 Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at,
                                             int expiringDays = DefaultExpiringDays);

@@ -234,7 +234,11 @@ TFSoftOptions *TFKestroneFirmWare::softOptionsDialog()
 
 TFParGen *TFKestroneFirmWare::parGenDialog()
 {
-    return builtOnce(FParGen, m_ctx, this);
+    if (!FParGen) {
+        builtOnce(FParGen, m_ctx, this);
+        FParGen->setClock([this] { return m_now(); });
+    }
+    return FParGen;
 }
 
 TFTLS_Server_Known_Cert *TFKestroneFirmWare::knownCertDialog()
