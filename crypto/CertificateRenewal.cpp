@@ -1,6 +1,7 @@
 #include "crypto/CertificateRenewal.h"
 
 #include "core/CertificatePem.h"
+#include "crypto/CryptoTexts.h"
 #include "crypto/OpenSsl.h"
 
 #include <openssl/err.h>
@@ -79,14 +80,14 @@ bool requestNames(const RequestInput &in, X509_REQ *req, Message &error)
     if (in.subjectGiven) {
         const auto name = parseSubject(in.subject);
         if (!name) {
-            error = {3201, {in.subject}};
+            error = {CryptoText::BadSubject, {in.subject}};
             return false;
         }
         X509_REQ_set_subject_name(req, name.get());
     } else if (cert) {
         X509_REQ_set_subject_name(req, X509_get_subject_name(cert.get()));
     } else {
-        error = {3203, {}};
+        error = {CryptoText::NoSubject, {}};
         return false;
     }
     std::unique_ptr<STACK_OF(X509_EXTENSION), void (*)(STACK_OF(X509_EXTENSION) *)> extensions(
@@ -96,7 +97,7 @@ bool requestNames(const RequestInput &in, X509_REQ *req, Message &error)
         X509_EXTENSION *ext = sanExtension(in.san);
         ERR_clear_error();
         if (!ext) {
-            error = {3202, {in.san.join(u',')}};
+            error = {CryptoText::BadSan, {in.san.join(u',')}};
             return false;
         }
         sk_X509_EXTENSION_push(extensions.get(), ext);
@@ -136,7 +137,7 @@ bool makeRequest(const RequestInput &in, QByteArray &pem, Message &error)
 {
     const PKeyPtr key = firstKey(in.key, in.keyPassword);
     if (!key) {
-        error = {3204, {}};
+        error = {CryptoText::RequestKeyUnopened, {}};
         return false;
     }
     std::unique_ptr<X509_REQ, OpenSslFree> req(X509_REQ_new());
@@ -149,7 +150,7 @@ bool makeRequest(const RequestInput &in, QByteArray &pem, Message &error)
                           && PEM_write_bio_X509_REQ(bio.get(), req.get());
     ERR_clear_error();
     if (!signedOk) {
-        error = {3205, {}};
+        error = {CryptoText::RequestUnsigned, {}};
         return false;
     }
     pem = bioBytes(bio.get());
@@ -159,7 +160,7 @@ bool makeRequest(const RequestInput &in, QByteArray &pem, Message &error)
 bool makeKey(const QString &type, const QByteArray &password, QByteArray &pem, Message &error)
 {
     if (password.isEmpty()) {
-        error = {3208, {}};
+        error = {CryptoText::EmptyKeyPassword, {}};
         return false;
     }
     PKeyPtr key;
@@ -168,7 +169,7 @@ bool makeKey(const QString &type, const QByteArray &password, QByteArray &pem, M
     else if (type == u"p256" || type == u"p384")
         key.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", type == u"p256" ? "P-256" : "P-384"));
     else {
-        error = {3206, {type}};
+        error = {CryptoText::UnknownKeyType, {type}};
         return false;
     }
     const BioPtr bio(BIO_new(BIO_s_mem()));
@@ -179,7 +180,7 @@ bool makeKey(const QString &type, const QByteArray &password, QByteArray &pem, M
                                          int(password.size()), nullptr, nullptr);
     ERR_clear_error();
     if (!written) {
-        error = {3207, {}};
+        error = {CryptoText::KeyNotMade, {}};
         return false;
     }
     pem = bioBytes(bio.get());

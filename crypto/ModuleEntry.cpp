@@ -5,6 +5,7 @@
 #include "crypto/CertificateRenewal.h"
 #include "crypto/OpenSsl.h"
 #include "text/Message.h"
+#include "text/TextTable.h"
 
 #include <QtGlobal>
 

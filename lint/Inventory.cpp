@@ -8,6 +8,7 @@
 #include "core/Workspace.h"
 #include "lint/CertificateLint.h"
 #include "lint/Finding.h"
+#include "lint/LintTexts.h"
 #include "text/Message.h"
 
 #include <QCryptographicHash>
@@ -158,7 +159,7 @@ Inventory readInventory(const Workspace &ws, const QDateTime &at, int expiringDa
         InventoryRow row;
         row.name = name;
         if (!openConfiguration(one, name)) {
-            row.error = tx(3211);
+            row.error = tx(LintText::ConfigurationGone);
         } else if (const Result<Configuration> c = loadConfiguration(one); !c.ok) {
             row.error = c.error;
         } else {
