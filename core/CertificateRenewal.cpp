@@ -1,5 +1,8 @@
 #include "core/CertificateRenewal.h"
 
+#include "core/CoreTexts.h"
+#include "text/Message.h"
+
 namespace {
 
 template<typename Function>
@@ -7,7 +10,7 @@ Result<Function> loaded(const char *symbol)
 {
     Result<Function> f = certificateFunction<Function>(symbol);
     if (!f.ok)
-        f.error = tx(3209, {f.error});
+        f.error = tx(CoreText::CertificatesUnreadable, {f.error});
     return f;
 }
 
