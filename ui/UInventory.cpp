@@ -40,7 +40,8 @@ QStringList shownKeys()
 }
 const QStringList kShown = shownKeys();
 const QStringList kNumbers = {"port", "server_days_left", "known_enabled", "variables"};
-const QList<int> kColumnWidths{120, 100, 50, 40, 160, 120, 150, 70};
+// Every column but the last, the error, which takes the rest; the cells widen them further.
+const QList<int> kColumnWidths{110, 100, 50, 40, 150, 120, 150, 70, 150, 60, 150, 70, 150, 150, 70};
 constexpr int kSortRole = Qt::UserRole;
 
 // Numbers sort as numbers; every other cell by its text, in which ISO times sort as times.
@@ -181,6 +182,8 @@ void TFInventory::showRows()
             item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxCritical));
         }
     }
+    for (int c = 0; c + 1 < int(kShown.size()); ++c)
+        widenColumnToCells(LV_Inventory, c);
     // Sorted as read, by the earliest expiry, until a header is clicked.
     LV_Inventory->setSortingEnabled(true);
     LV_Inventory->header()->setSortIndicator(-1, Qt::AscendingOrder);
