@@ -63,5 +63,7 @@ enum : int {
     // Places as the windows name them, from the windows' own range.
     NamedRowField = 2901,
     Row = 2904,
+    // Certificates over their life
+    CertificatesUnreadable = 3209,
 };
 } // namespace CoreText
