@@ -15,6 +15,7 @@
 #include "ui/UDiagnostics.h"
 #include "ui/UFleetUpdate.h"
 #include "ui/UIEC61850_Variables.h"
+#include "ui/UInventory.h"
 #include "ui/UNew_Project.h"
 #include "ui/UOpenConf.h"
 #include "ui/UParGen.h"
@@ -349,6 +350,12 @@ QWidget *compareImagesWindow(PseudoWorld &f)
     return compare;
 }
 
+QWidget *inventoryWindow(PseudoWorld &f)
+{
+    return new TFInventory(
+        f.ctx, nullptr, [] { return QDateTime(QDate(2027, 3, 1), QTime(12, 0)); }, f.window.get());
+}
+
 QWidget *diagnosticsWindow(PseudoWorld &f)
 {
     return new TFDiagnostics(
@@ -407,6 +414,7 @@ void TestPseudo::windowsShowOnlyTableTexts_data()
                            << QStringLiteral("the pre-flight's verdicts and findings are still English");
     QTest::newRow("fleet, run") << MakeWindow(fleetRun) << World::Fleet << none
                                 << QStringLiteral("the fleet's outcomes are still English");
+    QTest::newRow("inventory") << MakeWindow(inventoryWindow) << World::Open << none << QString();
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << World::Open << none << QString();
     QTest::newRow("compare") << MakeWindow(compareWindow) << World::Open << none << QString();
     QTest::newRow("compare, images")
