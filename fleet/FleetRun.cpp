@@ -3,6 +3,7 @@
 #include "base/TerminalText.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 
 #include <QCryptographicHash>
 
@@ -20,8 +21,8 @@ void settleUpdate(DeviceReport &report, const UpdateResult &result)
     case UpdateOutcome::AddressError:
         report.reachable = false;
         report.outcome = DeviceOutcome::Unreachable;
-        report.detail = result.messageIndex == 1036 ? QStringLiteral("no answer")
-                        : result.error.isEmpty()    ? QStringLiteral("the echo could not be sent")
+        report.detail = result.messageIndex == 1036 ? tx(2516)
+                        : result.error.isEmpty()    ? tx(2517)
                                                     : result.error;
         return;
     case UpdateOutcome::Failed:
@@ -34,15 +35,15 @@ void settleUpdate(DeviceReport &report, const UpdateResult &result)
     report.reachable = true;
     if (!result.updaterFinished) {
         report.outcome = DeviceOutcome::UpdaterFailed;
-        report.detail = QStringLiteral("the updater still ran at the wait limit; left running");
+        report.detail = tx(2518);
     } else if (result.updaterExitCode < 0) {
         report.outcome = DeviceOutcome::UpdaterFailed;
-        report.detail = QStringLiteral("the updater crashed");
+        report.detail = tx(2519);
     } else {
         report.exitCode = result.updaterExitCode;
         report.outcome = result.updaterExitCode == 0 ? DeviceOutcome::Ok : DeviceOutcome::UpdaterFailed;
         if (result.updaterExitCode != 0)
-            report.detail = QStringLiteral("the updater ended with exit code %1").arg(result.updaterExitCode);
+            report.detail = tx(2520, {QString::number(result.updaterExitCode)});
     }
 }
 
@@ -51,8 +52,7 @@ void updateDevice(const Workspace &base, DeviceReport &report, const UpdateEnvir
     Workspace ws = base;
     if (!openConfiguration(ws, report.row.configuration)) {
         report.outcome = DeviceOutcome::Refused;
-        report.detail =
-            QStringLiteral("configuration not found: %1").arg(elidedInput(report.row.configuration));
+        report.detail = tx(2521, {elidedInput(report.row.configuration)});
         return;
     }
     CompiledImages images;
@@ -93,7 +93,7 @@ QList<DeviceReport> runFleet(const Workspace &base, const QList<FleetRow> &rows,
     for (qsizetype i = 0; i < reports.size(); ++i) {
         if (env.cancelled && env.cancelled()) {
             for (qsizetype k = i; k < reports.size(); ++k)
-                reports[k].detail = QStringLiteral("stopped before this device");
+                reports[k].detail = tx(2522);
             break;
         }
         if (env.deviceStarting)
@@ -124,6 +124,11 @@ QString outcomeText(DeviceOutcome outcome)
         break;
     }
     return QStringLiteral("refused");
+}
+
+QString outcomeLabel(DeviceOutcome outcome)
+{
+    return tx(2523 + int(outcome));
 }
 
 std::optional<DeviceOutcome> outcomeFromText(const QString &text)

@@ -2,6 +2,7 @@
 #include "base/TerminalText.h"
 #include "core/Validation.h"
 #include "lint/Finding.h"
+#include "text/Message.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ int cmdCheck(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));
     if (format != u"text" && format != u"json")
-        return usageError(ctx, QStringLiteral("--format is text or json"));
+        return usageError(ctx, tx(2611));
     ConfigurationFiles files;
     if (const int code = loadConfigurationFiles(ctx, "check", files); code != ExitOk)
         return code;
@@ -36,7 +37,7 @@ int cmdCheck(CliContext &ctx)
             ctx.out << codedLine(f.code(), f.file + QStringLiteral(": "))
                     << terminalText(validationFindingText(files.texts, f)) << "\n";
         if (found.isEmpty())
-            ctx.out << "ok\n";
+            ctx.out << tx(2612) << "\n";
     }
     return found.isEmpty() ? ExitOk : ExitFailed;
 }

@@ -3,11 +3,12 @@
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "text/Message.h"
 
 int cmdCompile(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, QStringLiteral("one configuration name expected"));
+        return usageError(ctx, tx(2610));
     Workspace ws;
     TextTable texts;
     if (!startAndOpen(ctx, ws, texts, ctx.args.first()))
@@ -18,7 +19,7 @@ int cmdCompile(CliContext &ctx)
         ctx.err << result.error << "\n";
         return ExitFailed;
     }
-    ctx.out << "bank1.bin: " << images.bank1.size() << " bytes\n"
-            << "bank2.bin: " << images.bank2.size() << " bytes\n";
+    ctx.out << tx(2613, {QStringLiteral("bank1.bin"), QString::number(images.bank1.size())}) << "\n"
+            << tx(2613, {QStringLiteral("bank2.bin"), QString::number(images.bank2.size())}) << "\n";
     return ExitOk;
 }

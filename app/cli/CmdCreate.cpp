@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "text/Message.h"
 
 #include <QDir>
 
@@ -10,7 +11,7 @@
 int cmdCreate(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, QStringLiteral("one configuration name expected"));
+        return usageError(ctx, tx(2610));
     Workspace ws;
     TextTable texts;
     startUp(ws, texts, ctx.appDir);

@@ -4,12 +4,13 @@
 #include "compiler/ImageDump.h"
 #include "compiler/ImageMeaning.h"
 #include "core/ConfigurationDiff.h"
+#include "text/Message.h"
 
 int cmdDiff(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));
     if (ctx.args.size() != 2 || (format != u"text" && format != u"json"))
-        return usageError(ctx, QStringLiteral("expected A and B; --format is text or json"));
+        return usageError(ctx, tx(2614));
     ConfigurationFiles files[2];
     for (int i = 0; i < 2; ++i)
         if (const int code = loadNamedConfiguration(ctx, "diff", ctx.args.at(i), files[i]); code != ExitOk)
@@ -25,8 +26,8 @@ int cmdDiff(CliContext &ctx)
     } else {
         const DeviceComparison compared = compareForDevice(files[0].conf, files[1].conf);
         if (compared.notCompiled >= 0)
-            ctx.err << terminalText(QStringLiteral("%1 does not compile (%2); only the texts are compared\n")
-                                        .arg(ctx.args.at(compared.notCompiled), compared.compileError));
+            ctx.err << terminalText(tx(2615, {ctx.args.at(compared.notCompiled), compared.compileError}))
+                    << "\n";
         differences = compared.differences;
     }
     if (format == u"json")

@@ -2,11 +2,12 @@
 
 #include "base/TerminalText.h"
 #include "compiler/ImageDump.h"
+#include "text/Message.h"
 
 int cmdDump(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, QStringLiteral("one file expected"));
+        return usageError(ctx, tx(2616));
     const ImageDumpResult dump = dumpImageFile(ctx.args.first());
     if (!dump.ok) {
         ctx.err << terminalText(ctx.args.first()) << ": " << dump.error << "\n";

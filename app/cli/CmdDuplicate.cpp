@@ -2,13 +2,14 @@
 
 #include "core/ConfigurationCopy.h"
 #include "text/TextTable.h"
+#include "text/Message.h"
 
 #include <QDir>
 
 int cmdDuplicate(CliContext &ctx)
 {
     if (ctx.args.size() != 2)
-        return usageError(ctx, QStringLiteral("expected SOURCE and NEW"));
+        return usageError(ctx, tx(2617));
     Workspace ws;
     TextTable texts;
     if (!startAndOpen(ctx, ws, texts, ctx.args.first()))

@@ -3,11 +3,12 @@
 #include "base/TerminalText.h"
 #include "base/TextRules.h"
 #include "core/VariableCsv.h"
+#include "text/Message.h"
 
 int cmdImportVariables(CliContext &ctx)
 {
     if (ctx.args.size() != 2)
-        return usageError(ctx, QStringLiteral("expected NAME and FILE"));
+        return usageError(ctx, tx(2623));
     ConfigurationFiles files;
     files.forChange = true;
     if (const int code = loadNamedConfiguration(ctx, "import-variables", ctx.args.first(), files);
@@ -30,6 +31,6 @@ int cmdImportVariables(CliContext &ctx)
     int stored = 0;
     while (stored < rows.size() && !isBlankLow(rows[stored].Name))
         ++stored;
-    ctx.out << "IEC61850_Variables.xml: " << stored << " rows\n";
+    ctx.out << tx(2624, {QStringLiteral("IEC61850_Variables.xml"), QString::number(stored)}) << "\n";
     return ExitOk;
 }

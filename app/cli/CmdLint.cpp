@@ -2,6 +2,7 @@
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "lint/Diagnostics.h"
+#include "text/Message.h"
 
 #include <QDateTime>
 
@@ -9,13 +10,12 @@ int cmdLint(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));
     if (ctx.args.size() != 1 || (format != u"text" && format != u"json"))
-        return usageError(ctx, QStringLiteral("expected one NAME; --format is text or json"));
+        return usageError(ctx, tx(2625));
     QDateTime at = QDateTime::currentDateTimeUtc();
     if (ctx.isSet(QStringLiteral("at"))) {
         at = parseUtcDateTime(ctx.value(QStringLiteral("at")));
         if (!at.isValid())
-            return usageError(ctx, QStringLiteral("--at needs a date such as 2027-03-01 or "
-                                                  "2027-03-01T12:00, in UTC unless it ends in Z or +01:00"));
+            return usageError(ctx, tx(2626));
     }
     ConfigurationFiles files;
     if (const int code = loadNamedConfiguration(ctx, "lint", ctx.args.first(), files); code != ExitOk)

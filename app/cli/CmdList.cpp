@@ -2,6 +2,7 @@
 
 #include "base/TerminalText.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,13 +12,13 @@
 int cmdList(CliContext &ctx)
 {
     if (!ctx.args.isEmpty())
-        return usageError(ctx, QStringLiteral("unexpected argument \"%1\"").arg(ctx.args.first()));
+        return usageError(ctx, tx(2627, {u'"' + ctx.args.first() + u'"'}));
     Workspace ws;
     Init_Workspace(ws, ctx.appDir);
     // An empty list must mean no configurations, never a folder that could not be read.
     const QFileInfo projects(ws.ProjectsDir);
     if (!projects.isDir() || !projects.isReadable()) {
-        ctx.err << QDir::toNativeSeparators(ws.ProjectsDir) << ": cannot read the folder\n";
+        ctx.err << terminalText(tx(2628, {QDir::toNativeSeparators(ws.ProjectsDir)})) << "\n";
         return ExitUsage;
     }
     QStringList names = Load_Existing_Configuration(ws);

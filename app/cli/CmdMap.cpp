@@ -2,11 +2,12 @@
 #include "app/cli/ConfigurationFiles.h"
 #include "base/FileWrite.h"
 #include "lint/DataArrayMap.h"
+#include "text/Message.h"
 
 int cmdMap(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, QStringLiteral("expected one NAME"));
+        return usageError(ctx, tx(2629));
     ConfigurationFiles files;
     QList<LintVariable> variables;
     if (const int code = loadConfigurationVariables(ctx, "map", ctx.args.first(), files, variables);

@@ -2,6 +2,7 @@
 
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "text/Message.h"
 
 #include <QIODevice>
 
@@ -9,7 +10,7 @@ int cmdTexts(CliContext &ctx)
 {
     // Every argument is checked before start-up creates the workspace's folders.
     if (!ctx.args.isEmpty())
-        return usageError(ctx, QStringLiteral("unexpected argument \"%1\"").arg(ctx.args.first()));
+        return usageError(ctx, tx(2627, {u'"' + ctx.args.first() + u'"'}));
     Workspace ws;
     TextTable texts;
     startUp(ws, texts, ctx.appDir);

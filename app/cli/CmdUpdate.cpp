@@ -6,6 +6,7 @@
 #include "text/TextTable.h"
 #include "update/Ticks.h"
 #include "update/Update.h"
+#include "text/Message.h"
 
 #include <QDir>
 
@@ -27,11 +28,11 @@ bool parseUpdateArgs(const CliContext &ctx, UpdateArgs &u, QString &error)
     u.readBack = !ctx.isSet(QStringLiteral("no-read-back"));
     const QString v = ctx.value(QStringLiteral("option"));
     if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2"))
-        error = QStringLiteral("--option must be 0, 1 or 2, not %1").arg(quotedInput(v));
+        error = tx(2631, {quotedInput(v)});
     else if (ctx.args.isEmpty())
-        error = QStringLiteral("no configuration named");
+        error = tx(2632);
     else if (ctx.args.size() > 1)
-        error = QStringLiteral("unexpected argument %1").arg(quotedInput(ctx.args.at(1)));
+        error = tx(2627, {quotedInput(ctx.args.at(1))});
     u.option = v.toInt();
     u.name = ctx.args.value(0);
     return error.isEmpty();
@@ -84,11 +85,10 @@ public:
         if (m_shown)
             return;
         m_shown = true;
-        m_p.line(QStringLiteral("device answered"));
-        m_p.line(
-            QStringLiteral("job file written: %1").arg(QDir::toNativeSeparators(jobFilePath(m_ws.AppDir))));
-        m_p.line(QStringLiteral("updater started: %1").arg(QDir::toNativeSeparators(m_updater)));
-        m_p.line(QStringLiteral("waiting for the updater"));
+        m_p.line(tx(2633));
+        m_p.line(tx(2634, {QDir::toNativeSeparators(jobFilePath(m_ws.AppDir))}));
+        m_p.line(tx(2635, {QDir::toNativeSeparators(m_updater)}));
+        m_p.line(tx(2636));
     }
 
 private:
@@ -112,21 +112,21 @@ int reportOutcome(CliContext &ctx, const UpdateResult &r, const TextTable &texts
         return ExitAddress;
     case UpdateOutcome::Failed:
         p.endDots();
-        ctx.err << "updater not started: " << r.error << "\n";
+        ctx.err << tx(2637, {r.error}) << "\n";
         return ExitUpdater;
     case UpdateOutcome::Started:
         break;
     }
     started.show();
     if (!r.updaterFinished) {
-        p.line(QStringLiteral("updater still running after %1 ms; left running").arg(limitMs));
+        p.line(tx(2638, {QString::number(limitMs)}));
         return ExitUpdater;
     }
     if (r.updaterExitCode < 0) {
-        p.line(QStringLiteral("updater crashed"));
+        p.line(tx(2639));
         return ExitUpdater;
     }
-    p.line(QStringLiteral("updater ended with exit code %1").arg(r.updaterExitCode));
+    p.line(tx(2640, {QString::number(r.updaterExitCode)}));
     return r.updaterExitCode == 0 ? int(ExitOk) : int(ExitUpdater);
 }
 
@@ -165,11 +165,9 @@ int cmdUpdate(CliContext &ctx)
         return ExitFailed;
     }
     const QString bin = QDir::toNativeSeparators(ws.binDir());
-    progress.line(QStringLiteral("compiled: bank1.bin %1 bytes, bank2.bin %2 bytes, written to %3")
-                      .arg(images.bank1.size())
-                      .arg(images.bank2.size())
-                      .arg(bin));
-    progress.line(QStringLiteral("testing whether %1 answers").arg(terminalText(u.address)));
+    progress.line(
+        tx(2641, {QString::number(images.bank1.size()), QString::number(images.bank2.size()), bin}));
+    progress.line(tx(2642, {terminalText(u.address)}));
 
     UpdateEnvironment env;
     env.waitLimitMs = updateWaitLimitMs();
