@@ -504,6 +504,7 @@ const DefaultText kDefaultTexts[] = {
     {2650, "every device of the report ended ok: nothing to retry"},
     {2651, "the checks refused a row: no device was touched"},
     {2652, "Commands: %1. Run '%2 --help' for their options."},
+    {2653, "%1: cannot be read (%2)"},
     {3122, "First ID = "},
 };
 

@@ -5,6 +5,7 @@
 #include "base/TerminalText.h"
 #include "base/Xml.h"
 #include "lint/VariableLint.h"
+#include "text/Message.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -33,7 +34,8 @@ int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ctx.err << terminalText(path) << ": " << file.errorString() << "\n";
+        // The system's reason stays as it is: no table holds it.
+        ctx.err << terminalText(tx(2653, {path, file.errorString()})) << "\n";
         return ExitUsage;
     }
     // A pipe or a device is read too (so /dev/stdin works), never past the limit.

@@ -2,8 +2,8 @@
 
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
-#include "text/TextTable.h"
 #include "text/Message.h"
+#include "text/TextTable.h"
 
 int cmdCompile(CliContext &ctx)
 {

@@ -1,8 +1,8 @@
 #include "app/cli/Cli.h"
 
 #include "core/ConfigurationCopy.h"
-#include "text/TextTable.h"
 #include "text/Message.h"
+#include "text/TextTable.h"
 
 #include <QDir>
 

@@ -7,8 +7,8 @@
 #include "core/Workspace.h"
 #include "fleet/FleetReport.h"
 #include "fleet/Preflight.h"
-#include "text/TextTable.h"
 #include "text/Message.h"
+#include "text/TextTable.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -151,6 +151,7 @@ void TestCliPseudo::everyLineTranslated_data()
         {"map, no name", {"map"}, false},
         {"export-variables, bad delimiter", {"export-variables", "Plant", "--delimiter", "x"}, false},
         {"import-variables, refused", {"import-variables", "Plant", "{ws}/list.csv"}, true},
+        {"import-variables, no such file", {"import-variables", "Plant", "{ws}/missing.csv"}, false},
         {"import-variables, one name", {"import-variables", "Plant"}, false},
         {"import-cert", {"import-cert", "Plant", "{ws}/peer.pem"}, false},
         {"import-cert, refused", {"import-cert", "Plant", "{ws}/not.pem"}, true},
