@@ -55,13 +55,11 @@ QString withoutUserData(QString line, const QString &workspace, const QRegularEx
                  R"(\b\d+(\.\d+){3}(/\d+)?\b)", // addresses
                  R"(\b[A-Z]\d{4}\b)", // finding codes
                  R"(\b0x[0-9A-Fa-f]+\b|\b[0-9a-f]{64}\b)", // hex
-                 R"((/[^\s/]+)+/?)", // paths
+                 R"((?<!\w)(/[\w.~-]+)+/?)", // paths
                  R"(\b[\w.-]+\.(xml|bin|csv|pem|sim|lng)\b)", // file names
                  R"(\b\w+(_\w+)+\b)", // XML names of fields
                  R"(\b[A-Za-z]+=)", // show: a field's name
                  R"(\bconfigurator(-cli)?\b)", // the program
-                 R"(--[a-z-]+|\b[A-Z]{2,}\b|\[[^\]]*\])", // a synopsis: options, their values
-                 R"(-----BEGIN [A-Z ]+-----|-----END [A-Z ]+-----)", // PEM
                  R"(\b[YN]\b)", // flags as the files hold them
              })
             list.append(QRegularExpression(QString::fromUtf8(pattern)));
