@@ -61,6 +61,7 @@ QString withoutUserData(QString line, const QString &workspace, const QRegularEx
                  R"(\b[A-Za-z]+=)", // show: a field's name
                  R"(\bconfigurator(-cli)?\b)", // the program
                  R"(\b[YN]\b)", // flags as the files hold them
+                 R"(\b(RS232|RS485|NONE|ODD|EVEN|[12] Stop Bits)\b)", // the form's fixed list items
              })
             list.append(QRegularExpression(QString::fromUtf8(pattern)));
         return list;
@@ -114,59 +115,56 @@ void TestCliPseudo::everyLineTranslated_data()
 {
     QTest::addColumn<QStringList>("args"); // {ws}: the workspace folder
     QTest::addColumn<bool>("echo"); // needs the system's ICMP echo
-    QTest::addColumn<bool>("below"); // prints texts of the layers below the command tool
     // Runs that print data alone (list, a new configuration's path) have nothing to check.
-    const QList<std::tuple<const char *, QStringList, bool>> runs = {
-        {"list, an argument", {"list", "x"}, false},
-        {"create, no name", {"create"}, false},
-        {"create, taken", {"create", "Plant"}, false},
-        {"duplicate, one name", {"duplicate", "Plant"}, false},
-        {"check, failures", {"check", "Broken", "--all"}, false},
-        {"check, ok", {"check", "Plant"}, false},
-        {"check, bad format", {"check", "Plant", "--format", "xml"}, false},
-        {"show", {"show", "Plant"}, true},
-        {"compile", {"compile", "Plant"}, false},
-        {"compile, unknown configuration", {"compile", "Nope"}, false},
-        {"update, no address", {"update", "Plant"}, false},
-        {"update, bad option", {"update", "Plant", "--address", "127.0.0.1", "--option", "3"}, false},
-        {"update, bad address", {"update", "Plant", "--address", "256.0.0.1"}, true},
-        {"update-fleet, dry run", {"update-fleet", "{ws}/fleet.csv", "--dry-run"}, false},
-        {"update-fleet, refused", {"update-fleet", "{ws}/fleet.csv"}, false},
+    const QList<std::pair<const char *, QStringList>> runs = {
+        {"list, an argument", {"list", "x"}},
+        {"create, no name", {"create"}},
+        {"create, taken", {"create", "Plant"}},
+        {"duplicate, one name", {"duplicate", "Plant"}},
+        {"check, failures", {"check", "Broken", "--all"}},
+        {"check, ok", {"check", "Plant"}},
+        {"check, bad format", {"check", "Plant", "--format", "xml"}},
+        {"show", {"show", "Plant"}},
+        {"compile", {"compile", "Plant"}},
+        {"compile, unknown configuration", {"compile", "Nope"}},
+        {"update, no address", {"update", "Plant"}},
+        {"update, bad option", {"update", "Plant", "--address", "127.0.0.1", "--option", "3"}},
+        {"update, bad address", {"update", "Plant", "--address", "256.0.0.1"}},
+        {"update-fleet, dry run", {"update-fleet", "{ws}/fleet.csv", "--dry-run"}},
+        {"update-fleet, refused", {"update-fleet", "{ws}/fleet.csv"}},
         {"update-fleet, nothing to retry",
-         {"update-fleet", "{ws}/run.csv", "--retry-failed", "{ws}/all-ok.csv"},
-         false},
-        {"update-fleet, bad file", {"update-fleet", "{ws}/bad-fleet.csv"}, false},
+         {"update-fleet", "{ws}/run.csv", "--retry-failed", "{ws}/all-ok.csv"}},
+        {"update-fleet, bad file", {"update-fleet", "{ws}/bad-fleet.csv"}},
         {"update-fleet, report over the list",
-         {"update-fleet", "{ws}/fleet.csv", "--report", "{ws}/fleet.csv"},
-         false},
-        {"diff", {"diff", "Plant", "Warn"}, true},
-        {"diff, one does not compile", {"diff", "Plant", "Broken"}, true},
-        {"diff, one name", {"diff", "Plant"}, false},
-        {"lint", {"lint", "Warn"}, false},
-        {"lint, bad date", {"lint", "Warn", "--at", "tomorrow"}, false},
-        {"lint, unknown configuration", {"lint", "Nope"}, false},
-        {"map", {"map", "Plant"}, false},
-        {"map, no name", {"map"}, false},
-        {"export-variables, bad delimiter", {"export-variables", "Plant", "--delimiter", "x"}, false},
-        {"import-variables, refused", {"import-variables", "Plant", "{ws}/list.csv"}, true},
-        {"import-variables, no such file", {"import-variables", "Plant", "{ws}/missing.csv"}, false},
-        {"import-variables, one name", {"import-variables", "Plant"}, false},
-        {"import-cert", {"import-cert", "Plant", "{ws}/peer.pem"}, false},
-        {"import-cert, refused", {"import-cert", "Plant", "{ws}/not.pem"}, true},
-        {"import-cert, no file", {"import-cert", "Plant"}, false},
-        {"export-certs, no folder", {"export-certs", "Plant"}, false},
-        {"no command", {}, false},
-        {"unknown command", {"complie"}, false},
+         {"update-fleet", "{ws}/fleet.csv", "--report", "{ws}/fleet.csv"}},
+        {"diff", {"diff", "Plant", "Warn"}},
+        {"diff, one does not compile", {"diff", "Plant", "Broken"}},
+        {"diff, one name", {"diff", "Plant"}},
+        {"lint", {"lint", "Warn"}},
+        {"lint, bad date", {"lint", "Warn", "--at", "tomorrow"}},
+        {"lint, unknown configuration", {"lint", "Nope"}},
+        {"map", {"map", "Plant"}},
+        {"map, no name", {"map"}},
+        {"export-variables, bad delimiter", {"export-variables", "Plant", "--delimiter", "x"}},
+        {"import-variables, refused", {"import-variables", "Plant", "{ws}/list.csv"}},
+        {"import-variables, no such file", {"import-variables", "Plant", "{ws}/missing.csv"}},
+        {"import-variables, one name", {"import-variables", "Plant"}},
+        {"import-cert", {"import-cert", "Plant", "{ws}/peer.pem"}},
+        {"import-cert, refused", {"import-cert", "Plant", "{ws}/not.pem"}},
+        {"import-cert, no file", {"import-cert", "Plant"}},
+        {"export-certs, no folder", {"export-certs", "Plant"}},
+        {"no command", {}},
+        {"unknown command", {"complie"}},
     };
     QSet<QString> covered;
-    for (const auto &[name, args, below] : runs) {
-        QTest::newRow(name) << args << false << below;
+    for (const auto &[name, args] : runs) {
+        QTest::newRow(name) << args << false;
         covered.insert(args.value(0));
     }
     QTest::newRow("update-fleet, the updater fails")
-        << QStringList{"update-fleet", "{ws}/run.csv", "--report", "{ws}/out.csv"} << true << false;
+        << QStringList{"update-fleet", "{ws}/run.csv", "--report", "{ws}/out.csv"} << true;
     QTest::newRow("update, the updater fails")
-        << QStringList{"update", "Plant", "--address", "127.0.0.1", "--option", "1"} << true << false;
+        << QStringList{"update", "Plant", "--address", "127.0.0.1", "--option", "1"} << true;
     const QStringList commands = tableCommands();
     for (const QString &c : commands)
         if (!kUnchecked.contains(c) && !covered.contains(c))
@@ -177,7 +175,6 @@ void TestCliPseudo::everyLineTranslated()
 {
     QFETCH(QStringList, args);
     QFETCH(bool, echo);
-    QFETCH(bool, below);
     if (echo)
         if (const Result<> available = systemEchoAvailable(); !available.ok)
             QSKIP(qPrintable("no ICMP echo on this system: " + available.error));
@@ -197,8 +194,6 @@ void TestCliPseudo::everyLineTranslated()
         if (left.contains(QRegularExpression(QStringLiteral("\\p{L}"))))
             untranslated.append(line);
     }
-    if (below)
-        QEXPECT_FAIL("", "converted in the core/lint layers", Abort);
     QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u'\n')));
     QVERIFY2(output.contains(kPseudoOpen), qPrintable(output));
 }
