@@ -3,6 +3,7 @@
 #include "base/TerminalText.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
+#include "fleet/FleetTexts.h"
 #include "text/Message.h"
 
 #include <QCryptographicHash>
@@ -21,8 +22,8 @@ void settleUpdate(DeviceReport &report, const UpdateResult &result)
     case UpdateOutcome::AddressError:
         report.reachable = false;
         report.outcome = DeviceOutcome::Unreachable;
-        report.detail = result.messageIndex == 1036 ? tx(2516)
-                        : result.error.isEmpty()    ? tx(2517)
+        report.detail = result.messageIndex == 1036 ? tx(FleetText::NoAnswer)
+                        : result.error.isEmpty()    ? tx(FleetText::EchoNotSent)
                                                     : result.error;
         return;
     case UpdateOutcome::Failed:
@@ -35,15 +36,15 @@ void settleUpdate(DeviceReport &report, const UpdateResult &result)
     report.reachable = true;
     if (!result.updaterFinished) {
         report.outcome = DeviceOutcome::UpdaterFailed;
-        report.detail = tx(2518);
+        report.detail = tx(FleetText::UpdaterLeftRunning);
     } else if (result.updaterExitCode < 0) {
         report.outcome = DeviceOutcome::UpdaterFailed;
-        report.detail = tx(2519);
+        report.detail = tx(FleetText::UpdaterCrashed);
     } else {
         report.exitCode = result.updaterExitCode;
         report.outcome = result.updaterExitCode == 0 ? DeviceOutcome::Ok : DeviceOutcome::UpdaterFailed;
         if (result.updaterExitCode != 0)
-            report.detail = tx(2520, {QString::number(result.updaterExitCode)});
+            report.detail = tx(FleetText::UpdaterExitCode, {QString::number(result.updaterExitCode)});
     }
 }
 
@@ -52,7 +53,7 @@ void updateDevice(const Workspace &base, DeviceReport &report, const UpdateEnvir
     Workspace ws = base;
     if (!openConfiguration(ws, report.row.configuration)) {
         report.outcome = DeviceOutcome::Refused;
-        report.detail = tx(2521, {elidedInput(report.row.configuration)});
+        report.detail = tx(FleetText::ConfigurationNotFound, {elidedInput(report.row.configuration)});
         return;
     }
     CompiledImages images;
@@ -93,7 +94,7 @@ QList<DeviceReport> runFleet(const Workspace &base, const QList<FleetRow> &rows,
     for (qsizetype i = 0; i < reports.size(); ++i) {
         if (env.cancelled && env.cancelled()) {
             for (qsizetype k = i; k < reports.size(); ++k)
-                reports[k].detail = tx(2522);
+                reports[k].detail = tx(FleetText::StoppedBefore);
             break;
         }
         if (env.deviceStarting)
@@ -128,7 +129,7 @@ QString outcomeText(DeviceOutcome outcome)
 
 QString outcomeLabel(DeviceOutcome outcome)
 {
-    return tx(2523 + int(outcome));
+    return tx(FleetText::Outcomes + int(outcome));
 }
 
 std::optional<DeviceOutcome> outcomeFromText(const QString &text)

@@ -6,6 +6,7 @@
 #include "core/Configuration.h"
 #include "core/FindingCodes.h"
 #include "core/Workspace.h"
+#include "fleet/FleetTexts.h"
 #include "lint/ConfigurationLint.h"
 #include "lint/VariableLint.h"
 #include "text/Message.h"
@@ -61,7 +62,7 @@ void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &
     CompiledImages images;
     const FileResult compiled = Compile_Images(conf, images);
     if (!compiled.ok)
-        c.errors.append(coded(FindingCode::DoesNotCompile, tx(2528, {compiled.error})));
+        c.errors.append(coded(FindingCode::DoesNotCompile, tx(FleetText::DoesNotCompile, {compiled.error})));
     const Result<QList<LintFinding>> lint =
         lintCompiledConfiguration(conf, at, compiled, images.bank2.size());
     if (!lint.ok)
@@ -83,7 +84,8 @@ ConfigurationCheck checkConfiguration(const Workspace &base, const TextTable &te
     c.ws = base;
     c.found = openConfiguration(c.ws, name);
     if (!c.found)
-        c.errors.append(coded(FindingCode::ConfigurationNotFound, tx(2521, {elidedInput(name)})));
+        c.errors.append(coded(FindingCode::ConfigurationNotFound,
+                              tx(FleetText::ConfigurationNotFound, {elidedInput(name)})));
     else
         checkFiles(c, texts, at);
     return c;
@@ -122,24 +124,26 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
             check.errors.append(coded(FindingCode::BadDeviceAddress, bad));
         } else if (parseIpv4(row.address, &address)) {
             // Rows built in the window have no line: their row number stands in.
-            const QString where = tx(row.line > 0 ? 2529 : 2530,
+            const QString where = tx(row.line > 0 ? FleetText::AddressOnLine : FleetText::AddressOnRow,
                                      {QString::number(row.line > 0 ? row.line : checks.size() + 1)});
             if (firstLineOf.contains(address))
                 check.errors.append(coded(FindingCode::AddressTwice, firstLineOf[address]));
             else
                 firstLineOf.insert(address, where);
             if (c.found && c.errors.isEmpty() && c.serverAddress != address)
-                check.notes.append(
-                    coded(FindingCode::AddressChanges,
-                          c.serverAddress ? tx(2531, {ipv4Text(*c.serverAddress)}) : tx(2532)));
+                check.notes.append(coded(FindingCode::AddressChanges,
+                                         c.serverAddress
+                                             ? tx(FleetText::AnswersAt, {ipv4Text(*c.serverAddress)})
+                                             : tx(FleetText::AnswersAtConfigured)));
         }
         if (const QString invalid = updateInputError(c.ws, row.option); c.found && !invalid.isEmpty())
             check.errors.append(coded(FindingCode::BadUpdateInput, invalid));
         if (row.option != 2 && !firmwareThere)
-            check.errors.append(
-                coded(FindingCode::NoFirmware, tx(2533, {QDir::toNativeSeparators(firmware)})));
+            check.errors.append(coded(FindingCode::NoFirmware,
+                                      tx(FleetText::NoFirmware, {QDir::toNativeSeparators(firmware)})));
         if (!updaterThere)
-            check.errors.append(coded(FindingCode::NoUpdater, tx(2534, {QDir::toNativeSeparators(updater)})));
+            check.errors.append(
+                coded(FindingCode::NoUpdater, tx(FleetText::NoUpdater, {QDir::toNativeSeparators(updater)})));
         check.verdict = !check.errors.isEmpty()  ? RowVerdict::Refused
                         : !check.notes.isEmpty() ? RowVerdict::Flagged
                                                  : RowVerdict::Ready;
@@ -158,22 +162,16 @@ bool anyRefused(const QList<RowCheck> &checks)
 
 QString verdictText(RowVerdict verdict)
 {
-    switch (verdict) {
-    case RowVerdict::Ready:
-        return tx(2535);
-    case RowVerdict::Flagged:
-        return tx(2536);
-    case RowVerdict::Refused:
-        break;
-    }
-    return tx(2537);
+    return tx(FleetText::Verdicts + int(verdict));
 }
 
 QString preflightTable(const QList<FleetRow> &rows, const QList<RowCheck> &checks)
 {
     // The cells come from a file or a window: one line each, escaped, so that they
     // cannot steer the terminal.
-    QList<QStringList> lines{{tx(2538), tx(2539), tx(2540), tx(2541), tx(2542)}};
+    QList<QStringList> lines{{tx(FleetText::LineHeader), tx(FleetText::AddressHeader),
+                              tx(FleetText::ConfigurationHeader), tx(FleetText::OptionHeader),
+                              tx(FleetText::CheckHeader)}};
     for (qsizetype i = 0; i < rows.size() && i < checks.size(); ++i)
         lines.append({QString::number(rows[i].line), terminalText(elidedInput(rows[i].address)),
                       terminalText(elidedInput(rows[i].configuration)), QString::number(rows[i].option),
@@ -193,9 +191,9 @@ QString preflightTable(const QList<FleetRow> &rows, const QList<RowCheck> &check
         if (i == 0)
             continue;
         for (const QString &e : checks[i - 1].errors)
-            s += QStringLiteral("      ") + tx(2543, {terminalText(e)}) + u'\n';
+            s += QStringLiteral("      ") + tx(FleetText::Error, {terminalText(e)}) + u'\n';
         for (const QString &n : checks[i - 1].notes)
-            s += QStringLiteral("      ") + tx(2544, {terminalText(n)}) + u'\n';
+            s += QStringLiteral("      ") + tx(FleetText::Note, {terminalText(n)}) + u'\n';
     }
     return s;
 }
@@ -205,7 +203,7 @@ QList<DeviceReport> refusalReports(const QList<FleetRow> &rows, const QList<RowC
     QList<DeviceReport> reports = unstartedReports(rows, DeviceOutcome::NotRun);
     for (qsizetype i = 0; i < reports.size() && i < checks.size(); ++i) {
         if (checks[i].verdict != RowVerdict::Refused) {
-            reports[i].detail = tx(2545);
+            reports[i].detail = tx(FleetText::AnotherRefused);
             continue;
         }
         reports[i].outcome = DeviceOutcome::Refused;

@@ -1,4 +1,5 @@
 #include "app/cli/Cli.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/Console.h"
 
 #include "base/BuildConstants.h"
@@ -211,8 +212,8 @@ QString wrapped(const QString &first, int indent, const QString &text)
 QString usageLine(const QString &program)
 {
     // Two lines at most, whatever the number of commands: a usage error stays short.
-    return tx(2603, {program + QStringLiteral(" [-h] [-v] [--workspace DIR] COMMAND [ARGUMENTS]")}) + u'\n'
-           + tx(2652, {commandNames(), program}) + u'\n';
+    return tx(CliText::Usage, {program + QStringLiteral(" [-h] [-v] [--workspace DIR] COMMAND [ARGUMENTS]")})
+           + u'\n' + tx(CliText::Commands, {commandNames(), program}) + u'\n';
 }
 
 QString optionName(const QCommandLineOption &o)
@@ -310,7 +311,7 @@ int cmdHelp(CliContext &ctx)
     }
     const CliCommand *c = ctx.args.size() == 1 ? findCommand(ctx.args.first()) : nullptr;
     if (!c)
-        return usageError(ctx, tx(2600, {quotedInput(ctx.args.join(u' '))}));
+        return usageError(ctx, tx(CliText::UnknownCommand, {quotedInput(ctx.args.join(u' '))}));
     ctx.out << commandHelp(ctx.program, *c);
     return ExitOk;
 }
@@ -327,8 +328,9 @@ void tightenModes(CliContext &ctx)
 {
     const TightenedModes t = tightenWorkspaceModes(ctx.appDir);
     if (t.folders + t.files > 0)
-        ctx.err << tx(
-            2605, {counted(t.folders, 2606), counted(t.files, 2608), QDir::toNativeSeparators(ctx.appDir)})
+        ctx.err << tx(CliText::ModesTightened,
+                      {counted(t.folders, CliText::Folders), counted(t.files, CliText::Files),
+                       QDir::toNativeSeparators(ctx.appDir)})
                 << "\n";
 }
 
@@ -362,7 +364,7 @@ int usageError(CliContext &ctx, const QString &error)
         ctx.err << " " << ctx.command->name;
     ctx.err << ": " << terminalText(error) << "\n"; // it may quote an argument
     if (ctx.command)
-        ctx.err << tx(2603, {synopsis(ctx.program, *ctx.command)}) << "\n";
+        ctx.err << tx(CliText::Usage, {synopsis(ctx.program, *ctx.command)}) << "\n";
     else
         ctx.err << usageLine(ctx.program);
     return ExitUsage;
@@ -376,7 +378,8 @@ std::optional<int> prepareCommand(CliContext &ctx, QCommandLineParser &parser, c
 {
     ctx.command = args.isEmpty() ? nullptr : findCommand(args.first());
     if (!ctx.command)
-        return usageError(ctx, args.isEmpty() ? tx(2601) : tx(2600, {quotedInput(args.first())}));
+        return usageError(ctx, args.isEmpty() ? tx(CliText::NoCommand)
+                                              : tx(CliText::UnknownCommand, {quotedInput(args.first())}));
     if (asksForHelp(args.mid(1))) {
         ctx.out << commandHelp(ctx.program, *ctx.command);
         return ExitOk;
@@ -388,7 +391,7 @@ std::optional<int> prepareCommand(CliContext &ctx, QCommandLineParser &parser, c
         return usageError(ctx, parser.errorText());
     for (const QString &name : ctx.command->required)
         if (!parser.isSet(name))
-            return usageError(ctx, tx(2602, {name}));
+            return usageError(ctx, tx(CliText::Required, {name}));
     ctx.args = parser.positionalArguments();
     ctx.options = &parser;
     return std::nullopt;
@@ -463,6 +466,8 @@ bool startAndOpen(CliContext &ctx, Workspace &ws, TextTable &texts, const QStrin
     startUp(ws, texts, ctx.appDir);
     if (openConfiguration(ws, name))
         return true;
-    ctx.err << terminalText(tx(2604, {elidedInput(name), QDir::toNativeSeparators(ws.ProjectsDir)})) << "\n";
+    ctx.err << terminalText(
+        tx(CliText::ConfigurationNotFound, {elidedInput(name), QDir::toNativeSeparators(ws.ProjectsDir)}))
+            << "\n";
     return false;
 }

@@ -1,5 +1,6 @@
 #include "app/cli/CliOptions.h"
 
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/FileWrite.h"
 #include "base/TerminalText.h"
@@ -35,7 +36,7 @@ int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         // The system's reason stays as it is: no table holds it.
-        ctx.err << terminalText(tx(2653, {path, file.errorString()})) << "\n";
+        ctx.err << terminalText(tx(CliText::NotReadable, {path, file.errorString()})) << "\n";
         return ExitUsage;
     }
     // A pipe or a device is read too (so /dev/stdin works), never past the limit.

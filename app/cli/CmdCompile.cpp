@@ -1,5 +1,6 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
 #include "text/Message.h"
@@ -8,7 +9,7 @@
 int cmdCompile(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, tx(2610));
+        return usageError(ctx, tx(CliText::OneName));
     Workspace ws;
     TextTable texts;
     if (!startAndOpen(ctx, ws, texts, ctx.args.first()))
@@ -19,7 +20,9 @@ int cmdCompile(CliContext &ctx)
         ctx.err << result.error << "\n";
         return ExitFailed;
     }
-    ctx.out << tx(2613, {QStringLiteral("bank1.bin"), QString::number(images.bank1.size())}) << "\n"
-            << tx(2613, {QStringLiteral("bank2.bin"), QString::number(images.bank2.size())}) << "\n";
+    ctx.out << tx(CliText::FileBytes, {QStringLiteral("bank1.bin"), QString::number(images.bank1.size())})
+            << "\n"
+            << tx(CliText::FileBytes, {QStringLiteral("bank2.bin"), QString::number(images.bank2.size())})
+            << "\n";
     return ExitOk;
 }

@@ -1,5 +1,6 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "core/Workspace.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
@@ -11,7 +12,7 @@
 int cmdCreate(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, tx(2610));
+        return usageError(ctx, tx(CliText::OneName));
     Workspace ws;
     TextTable texts;
     startUp(ws, texts, ctx.appDir);

@@ -1,4 +1,5 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "compiler/ImageDump.h"
@@ -10,7 +11,7 @@ int cmdDiff(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));
     if (ctx.args.size() != 2 || (format != u"text" && format != u"json"))
-        return usageError(ctx, tx(2614));
+        return usageError(ctx, tx(CliText::TwoNames));
     ConfigurationFiles files[2];
     for (int i = 0; i < 2; ++i)
         if (const int code = loadNamedConfiguration(ctx, "diff", ctx.args.at(i), files[i]); code != ExitOk)
@@ -26,7 +27,8 @@ int cmdDiff(CliContext &ctx)
     } else {
         const DeviceComparison compared = compareForDevice(files[0].conf, files[1].conf);
         if (compared.notCompiled >= 0)
-            ctx.err << terminalText(tx(2615, {ctx.args.at(compared.notCompiled), compared.compileError}))
+            ctx.err << terminalText(
+                tx(CliText::OnlyTexts, {ctx.args.at(compared.notCompiled), compared.compileError}))
                     << "\n";
         differences = compared.differences;
     }

@@ -1,5 +1,6 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "base/TerminalText.h"
 #include "compiler/ImageDump.h"
 #include "text/Message.h"
@@ -7,7 +8,7 @@
 int cmdDump(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, tx(2616));
+        return usageError(ctx, tx(CliText::OneFile));
     const ImageDumpResult dump = dumpImageFile(ctx.args.first());
     if (!dump.ok) {
         ctx.err << terminalText(ctx.args.first()) << ": " << dump.error << "\n";

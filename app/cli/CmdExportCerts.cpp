@@ -1,4 +1,5 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "core/CertificatePem.h"
 #include "base/FileWrite.h"
@@ -15,12 +16,13 @@
 int cmdExportCerts(CliContext &ctx)
 {
     if (ctx.args.size() != 2)
-        return usageError(ctx, tx(2618));
+        return usageError(ctx, tx(CliText::NameAndDir));
     ConfigurationFiles files;
     if (const int code = loadNamedConfiguration(ctx, "export-certs", ctx.args.first(), files); code != ExitOk)
         return code;
     if (!QDir().mkpath(ctx.args.at(1))) {
-        ctx.err << terminalText(tx(2619, {QDir::toNativeSeparators(ctx.args.at(1))})) << "\n";
+        ctx.err << terminalText(tx(CliText::FolderNotCreated, {QDir::toNativeSeparators(ctx.args.at(1))}))
+                << "\n";
         return ExitFailed;
     }
     // The folder the user named, its links resolved once; one placed later is refused.

@@ -1,4 +1,5 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/FileWrite.h"
 #include "core/VariableCsv.h"
@@ -10,7 +11,7 @@ int cmdExportVariables(CliContext &ctx)
     const QString d = ctx.value(QStringLiteral("delimiter"));
     const QChar delimiter = d == u"tab" ? QChar(u'\t') : d.size() == 1 ? d[0] : QChar();
     if (ctx.args.isEmpty() || ctx.args.size() > 2 || !QStringLiteral(",;\t").contains(delimiter))
-        return usageError(ctx, tx(2620));
+        return usageError(ctx, tx(CliText::ExportArguments));
     ConfigurationFiles files;
     if (const int code = loadNamedConfiguration(ctx, "export-variables", ctx.args.first(), files);
         code != ExitOk)

@@ -1,4 +1,5 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "core/CertificatePem.h"
@@ -7,7 +8,7 @@
 int cmdImportCert(CliContext &ctx)
 {
     if (ctx.args.size() < 2)
-        return usageError(ctx, tx(2621));
+        return usageError(ctx, tx(CliText::NameAndFiles));
     ConfigurationFiles files;
     files.forChange = true;
     if (const int code = loadNamedConfiguration(ctx, "import-cert", ctx.args.first(), files); code != ExitOk)
@@ -39,8 +40,8 @@ int cmdImportCert(CliContext &ctx)
     for (int n = 0; n < rows.size(); ++n)
         for (const TKnown_Cert_Row &a : added)
             if (rows[n].Certificate == a.Certificate)
-                ctx.out << terminalText(
-                    tx(2622, {QStringLiteral("TLS_Known_Cert.xml"), QString::number(n + 1), a.Mnemonic}))
+                ctx.out << terminalText(tx(CliText::ImportedRow, {QStringLiteral("TLS_Known_Cert.xml"),
+                                                                  QString::number(n + 1), a.Mnemonic}))
                         << "\n";
     return ExitOk;
 }

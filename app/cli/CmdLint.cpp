@@ -1,4 +1,5 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "lint/Diagnostics.h"
@@ -10,12 +11,12 @@ int cmdLint(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));
     if (ctx.args.size() != 1 || (format != u"text" && format != u"json"))
-        return usageError(ctx, tx(2625));
+        return usageError(ctx, tx(CliText::LintArguments));
     QDateTime at = QDateTime::currentDateTimeUtc();
     if (ctx.isSet(QStringLiteral("at"))) {
         at = parseUtcDateTime(ctx.value(QStringLiteral("at")));
         if (!at.isValid())
-            return usageError(ctx, tx(2626));
+            return usageError(ctx, tx(CliText::BadDate));
     }
     ConfigurationFiles files;
     if (const int code = loadNamedConfiguration(ctx, "lint", ctx.args.first(), files); code != ExitOk)

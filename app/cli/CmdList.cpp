@@ -1,5 +1,6 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "base/TerminalText.h"
 #include "core/Workspace.h"
 #include "text/Message.h"
@@ -12,13 +13,14 @@
 int cmdList(CliContext &ctx)
 {
     if (!ctx.args.isEmpty())
-        return usageError(ctx, tx(2627, {u'"' + ctx.args.first() + u'"'}));
+        return usageError(ctx, tx(CliText::UnexpectedArgument, {u'"' + ctx.args.first() + u'"'}));
     Workspace ws;
     Init_Workspace(ws, ctx.appDir);
     // An empty list must mean no configurations, never a folder that could not be read.
     const QFileInfo projects(ws.ProjectsDir);
     if (!projects.isDir() || !projects.isReadable()) {
-        ctx.err << terminalText(tx(2628, {QDir::toNativeSeparators(ws.ProjectsDir)})) << "\n";
+        ctx.err << terminalText(tx(CliText::FolderNotRead, {QDir::toNativeSeparators(ws.ProjectsDir)}))
+                << "\n";
         return ExitUsage;
     }
     QStringList names = Load_Existing_Configuration(ws);

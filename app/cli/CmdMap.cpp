@@ -1,4 +1,5 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/FileWrite.h"
 #include "lint/DataArrayMap.h"
@@ -7,7 +8,7 @@
 int cmdMap(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, tx(2629));
+        return usageError(ctx, tx(CliText::OneNameOnly));
     ConfigurationFiles files;
     QList<LintVariable> variables;
     if (const int code = loadConfigurationVariables(ctx, "map", ctx.args.first(), files, variables);

@@ -1,3 +1,4 @@
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "base/TextRules.h"
@@ -23,7 +24,7 @@ void heading(CliContext &ctx, const QString &path)
 
 void field(CliContext &ctx, int row, const QString &name, const QString &value)
 {
-    ctx.out << tx(2630, {QString::number(row), name, terminalText(value)}) << "\n";
+    ctx.out << tx(CliText::ShownField, {QString::number(row), name, terminalText(value)}) << "\n";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "core/Workspace.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
@@ -10,7 +11,7 @@ int cmdTexts(CliContext &ctx)
 {
     // Every argument is checked before start-up creates the workspace's folders.
     if (!ctx.args.isEmpty())
-        return usageError(ctx, tx(2627, {u'"' + ctx.args.first() + u'"'}));
+        return usageError(ctx, tx(CliText::UnexpectedArgument, {u'"' + ctx.args.first() + u'"'}));
     Workspace ws;
     TextTable texts;
     startUp(ws, texts, ctx.appDir);

@@ -1,5 +1,6 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "base/TerminalText.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
@@ -28,11 +29,11 @@ bool parseUpdateArgs(const CliContext &ctx, UpdateArgs &u, QString &error)
     u.readBack = !ctx.isSet(QStringLiteral("no-read-back"));
     const QString v = ctx.value(QStringLiteral("option"));
     if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2"))
-        error = tx(2631, {quotedInput(v)});
+        error = tx(CliText::BadOption, {quotedInput(v)});
     else if (ctx.args.isEmpty())
-        error = tx(2632);
+        error = tx(CliText::NoName);
     else if (ctx.args.size() > 1)
-        error = tx(2627, {quotedInput(ctx.args.at(1))});
+        error = tx(CliText::UnexpectedArgument, {quotedInput(ctx.args.at(1))});
     u.option = v.toInt();
     u.name = ctx.args.value(0);
     return error.isEmpty();
@@ -85,10 +86,10 @@ public:
         if (m_shown)
             return;
         m_shown = true;
-        m_p.line(tx(2633));
-        m_p.line(tx(2634, {QDir::toNativeSeparators(jobFilePath(m_ws.AppDir))}));
-        m_p.line(tx(2635, {QDir::toNativeSeparators(m_updater)}));
-        m_p.line(tx(2636));
+        m_p.line(tx(CliText::DeviceAnswered));
+        m_p.line(tx(CliText::JobWritten, {QDir::toNativeSeparators(jobFilePath(m_ws.AppDir))}));
+        m_p.line(tx(CliText::UpdaterStarted, {QDir::toNativeSeparators(m_updater)}));
+        m_p.line(tx(CliText::WaitingForUpdater));
     }
 
 private:
@@ -112,21 +113,21 @@ int reportOutcome(CliContext &ctx, const UpdateResult &r, const TextTable &texts
         return ExitAddress;
     case UpdateOutcome::Failed:
         p.endDots();
-        ctx.err << tx(2637, {r.error}) << "\n";
+        ctx.err << tx(CliText::UpdaterNotStarted, {r.error}) << "\n";
         return ExitUpdater;
     case UpdateOutcome::Started:
         break;
     }
     started.show();
     if (!r.updaterFinished) {
-        p.line(tx(2638, {QString::number(limitMs)}));
+        p.line(tx(CliText::UpdaterLeftRunning, {QString::number(limitMs)}));
         return ExitUpdater;
     }
     if (r.updaterExitCode < 0) {
-        p.line(tx(2639));
+        p.line(tx(CliText::UpdaterCrashed));
         return ExitUpdater;
     }
-    p.line(tx(2640, {QString::number(r.updaterExitCode)}));
+    p.line(tx(CliText::UpdaterExitCode, {QString::number(r.updaterExitCode)}));
     return r.updaterExitCode == 0 ? int(ExitOk) : int(ExitUpdater);
 }
 
@@ -165,9 +166,9 @@ int cmdUpdate(CliContext &ctx)
         return ExitFailed;
     }
     const QString bin = QDir::toNativeSeparators(ws.binDir());
-    progress.line(
-        tx(2641, {QString::number(images.bank1.size()), QString::number(images.bank2.size()), bin}));
-    progress.line(tx(2642, {terminalText(u.address)}));
+    progress.line(tx(CliText::Compiled,
+                     {QString::number(images.bank1.size()), QString::number(images.bank2.size()), bin}));
+    progress.line(tx(CliText::Testing, {terminalText(u.address)}));
 
     UpdateEnvironment env;
     env.waitLimitMs = updateWaitLimitMs();

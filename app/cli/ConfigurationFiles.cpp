@@ -1,5 +1,6 @@
 #include "app/cli/ConfigurationFiles.h"
 
+#include "app/cli/CliTexts.h"
 #include "core/ConfigurationLock.h"
 #include "text/Message.h"
 
@@ -7,7 +8,7 @@
 int loadConfigurationFiles(CliContext &ctx, const char * /*command*/, ConfigurationFiles &files)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, tx(2610));
+        return usageError(ctx, tx(CliText::OneName));
     const QString name = ctx.args.first();
     if (!startAndOpen(ctx, files.ws, files.texts, name))
         return ExitUsage;
