@@ -105,7 +105,7 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
 
     // Each configuration is checked once, however many devices it goes to.
     QHash<QString, ConfigurationCheck> configurations;
-    QHash<quint32, QString> firstLineOf;
+    QHash<quint32, QString> alsoOn; // what a later row of an address is told: where it came first
     QList<RowCheck> checks;
     for (const FleetRow &row : rows) {
         auto found = configurations.find(row.configuration);
@@ -124,12 +124,12 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
             check.errors.append(coded(FindingCode::BadDeviceAddress, bad));
         } else if (parseIpv4(row.address, &address)) {
             // Rows built in the window have no line: their row number stands in.
-            const QString where = tx(row.line > 0 ? FleetText::AddressOnLine : FleetText::AddressOnRow,
-                                     {QString::number(row.line > 0 ? row.line : checks.size() + 1)});
-            if (firstLineOf.contains(address))
-                check.errors.append(coded(FindingCode::AddressTwice, firstLineOf[address]));
+            const QString here = tx(row.line > 0 ? FleetText::AddressOnLine : FleetText::AddressOnRow,
+                                    {QString::number(row.line > 0 ? row.line : checks.size() + 1)});
+            if (alsoOn.contains(address))
+                check.errors.append(coded(FindingCode::AddressTwice, alsoOn[address]));
             else
-                firstLineOf.insert(address, where);
+                alsoOn.insert(address, here);
             if (c.found && c.errors.isEmpty() && c.serverAddress != address)
                 check.notes.append(coded(FindingCode::AddressChanges,
                                          c.serverAddress
