@@ -115,6 +115,7 @@ void TestCliPseudo::everyLineTranslated_data()
 {
     QTest::addColumn<QStringList>("args"); // {ws}: the workspace folder
     QTest::addColumn<bool>("echo"); // needs the system's ICMP echo
+    QTest::addColumn<bool>("older"); // a workspace whose folders all may read, as older versions left it
     // Runs that print data alone (list, a new configuration's path) have nothing to check.
     const QList<std::pair<const char *, QStringList>> runs = {
         {"list, an argument", {"list", "x"}},
@@ -158,13 +159,16 @@ void TestCliPseudo::everyLineTranslated_data()
     };
     QSet<QString> covered;
     for (const auto &[name, args] : runs) {
-        QTest::newRow(name) << args << false;
+        QTest::newRow(name) << args << false << false;
         covered.insert(args.value(0));
     }
     QTest::newRow("update-fleet, the updater fails")
-        << QStringList{"update-fleet", "{ws}/run.csv", "--report", "{ws}/out.csv"} << true;
+        << QStringList{"update-fleet", "{ws}/run.csv", "--report", "{ws}/out.csv"} << true << false;
     QTest::newRow("update, the updater fails")
-        << QStringList{"update", "Plant", "--address", "127.0.0.1", "--option", "1"} << true;
+        << QStringList{"update", "Plant", "--address", "127.0.0.1", "--option", "1"} << true << false;
+#ifndef Q_OS_WIN
+    QTest::newRow("modes tightened") << QStringList{"check", "Plant"} << false << true;
+#endif
     const QStringList commands = tableCommands();
     for (const QString &c : commands)
         if (!kUnchecked.contains(c) && !covered.contains(c))
@@ -175,6 +179,7 @@ void TestCliPseudo::everyLineTranslated()
 {
     QFETCH(QStringList, args);
     QFETCH(bool, echo);
+    QFETCH(bool, older);
     if (echo)
         if (const Result<> available = systemEchoAvailable(); !available.ok)
             QSKIP(qPrintable("no ICMP echo on this system: " + available.error));
@@ -183,6 +188,10 @@ void TestCliPseudo::everyLineTranslated()
     TempWorkspace tmp;
     prepare(tmp, m_peer);
     selectLanguage(tmp, m_pseudo);
+    if (older)
+        QVERIFY(QFile::setPermissions(tmp.filePath(QStringLiteral("PROJECTS")),
+                                      QFile::permissions(tmp.filePath(QStringLiteral("PROJECTS")))
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
     args.replaceInStrings(QStringLiteral("{ws}"), tmp.path());
     qputenv("CONFIGURATOR_UPDATE_WAIT_MS", "1500");
     const CliResult r = runIn(tmp, args);
