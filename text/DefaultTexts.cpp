@@ -730,6 +730,7 @@ const DefaultText kDefaultTexts[] = {
     {2651, "the checks refused a row: no device was touched"},
     {2652, "Commands: %1. Run '%2 --help' for their options."},
     {2653, "%1: cannot be read (%2)"},
+    {2654, "expected no argument; --format is text, csv or json"},
     {3122, "First ID = "},
     {3200, "expires on %1, in %2 days (warned within %3)"},
     {3201, "not a subject such as /CN=Gateway/O=Plant: %1"},

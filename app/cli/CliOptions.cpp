@@ -39,8 +39,7 @@ int checkMomentOptions(CliContext &ctx, QDateTime &at, int &expiringDays)
     if (ctx.isSet(QStringLiteral("at"))) {
         at = parseUtcDateTime(ctx.value(QStringLiteral("at")));
         if (!at.isValid())
-            return usageError(ctx, QStringLiteral("--at needs a date such as 2027-03-01 or "
-                                                  "2027-03-01T12:00, in UTC unless it ends in Z or +01:00"));
+            return usageError(ctx, tx(CliText::BadDate));
     }
     bool number = false;
     expiringDays = ctx.value(QStringLiteral("expiring")).toInt(&number);
@@ -55,7 +54,8 @@ int openProjectsFolder(CliContext &ctx, Workspace &ws)
     // An empty list must mean no configurations, never a folder that could not be read.
     const QFileInfo projects(ws.ProjectsDir);
     if (!projects.isDir() || !projects.isReadable()) {
-        ctx.err << QDir::toNativeSeparators(ws.ProjectsDir) << ": cannot read the folder\n";
+        ctx.err << terminalText(tx(CliText::FolderNotRead, {QDir::toNativeSeparators(ws.ProjectsDir)}))
+                << "\n";
         return ExitUsage;
     }
     return ExitOk;

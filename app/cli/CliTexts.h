@@ -55,5 +55,6 @@ enum : int {
     ChecksRefused = 2651,
     Commands = 2652,
     NotReadable = 2653,
+    InventoryArguments = 2654,
 };
 } // namespace CliText

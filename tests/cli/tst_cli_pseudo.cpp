@@ -154,6 +154,13 @@ void TestCliPseudo::everyLineTranslated_data()
         {"import-cert, refused", {"import-cert", "Plant", "{ws}/not.pem"}},
         {"import-cert, no file", {"import-cert", "Plant"}},
         {"export-certs, no folder", {"export-certs", "Plant"}},
+        {"inventory", {"inventory", "--expiring", "30"}},
+        {"inventory, bad format", {"inventory", "--format", "xml"}},
+        {"csr, no key", {"csr", "Plant", "--out", "{ws}/plant.csr"}},
+        {"new-key, no password", {"new-key", "Plant", "--type", "p256"}},
+        {"new-key, bad type", {"new-key", "Plant", "--type", "dsa"}},
+        {"set-server-cert, refused", {"set-server-cert", "Plant", "{ws}/not.pem"}},
+        {"set-server-cert, one name", {"set-server-cert", "Plant"}},
         {"no command", {}},
         {"unknown command", {"complie"}},
     };
