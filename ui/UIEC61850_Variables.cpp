@@ -1,11 +1,13 @@
 #include "ui/UIEC61850_Variables.h"
 
+#include "core/Validation.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "core/VariableCsv.h"
 #include "lint/VariableLint.h"
 #include "ui/FileDialogs.h"
 #include "ui/ByteMapPane.h"
+#include "ui/ErrorMarks.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 
@@ -97,6 +99,7 @@ void TFIEC61850_Variables::FormCreate()
             ACG->setColumnAlignment(c, Qt::AlignCenter);
     }
     buildFrame(ACG);
+    m_marks = new CellMarks(*ACG);
     createByteMap();
     createExchangeButtons();
     Set_Lang();
@@ -177,6 +180,15 @@ void TFIEC61850_Variables::updateMap()
     m_mapPending = false;
     P_ByteMap->setVariables(lintVariablesOfRows(tableRows()));
     P_ByteMap->setCurrentRow(ACG->currentRow());
+    markRuleBreaks();
+}
+
+void TFIEC61850_Variables::markRuleBreaks()
+{
+    QList<CellMark> marks;
+    for (const ValidationFinding &f : variableFindings(tableRows()))
+        marks.append({fieldColumn(f.field), f.row, validationFindingText(m_ctx.texts, f)});
+    m_marks->setMarks(marks);
 }
 
 void TFIEC61850_Variables::Set_Lang()
@@ -247,8 +259,13 @@ int TFIEC61850_Variables::fieldColumn(const QString &field) const
 
 bool TFIEC61850_Variables::Controllo_dati()
 {
-    const ValidationResult result = ::Controllo_dati(tableRows());
-    if (!result.ok)
-        Messages::showError(this, validationMessage(m_ctx.texts, result));
-    return result.ok;
+    const QList<ValidationFinding> found = variableFindings(tableRows());
+    if (found.isEmpty())
+        return true;
+    // The first failing rule is the one shown; then the user is taken to its cell.
+    Messages::showError(this, validationFindingText(m_ctx.texts, found.first()));
+    markRuleBreaks();
+    ACG->setCurrent(fieldColumn(found.first().field), found.first().row);
+    ACG->table()->setFocus(Qt::OtherFocusReason);
+    return false;
 }

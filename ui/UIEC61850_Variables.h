@@ -4,6 +4,7 @@
 #include "ui/TableEditor.h"
 
 class ByteMapPane;
+class CellMarks;
 class PictureButton;
 
 // Step 3: the IEC 61850 variables of the open configuration, one per grid row.
@@ -36,9 +37,12 @@ private:
     // The map follows the grid once per turn of the event loop, however many cells changed.
     void scheduleMapUpdate();
     void updateMap();
+    // Frames the cells that break a rule, with its message as their hint.
+    void markRuleBreaks();
     void createExchangeButtons();
     void Btn_ImportCsvClick();
     void Btn_ExportCsvClick();
 
+    CellMarks *m_marks = nullptr;
     bool m_mapPending = false;
 };

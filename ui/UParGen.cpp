@@ -5,9 +5,11 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "core/CertificatePem.h"
+#include "core/Validation.h"
 #include "ui/CategoryPanel.h"
 #include "ui/FileDialogs.h"
 #include "ui/EditorKeys.h"
+#include "ui/ErrorMarks.h"
 #include "ui/Messages.h"
 #include "ui/SnapshotUndo.h"
 #include "ui/TextInput.h"
@@ -60,6 +62,7 @@ int rowTop(int row)
 TFParGen::TFParGen(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("TFParGen"));
+    m_marks = new FieldMarks(this);
     FormCreate();
 }
 
@@ -525,6 +528,7 @@ void TFParGen::FormShow()
     Move_GroupBoxs();
     CPG->verticalScrollBar()->setValue(0);
     m_tabOrder.first()->setFocus(Qt::OtherFocusReason);
+    markRuleBreaks();
     focusField(std::exchange(m_startField, QString()));
     if (!loaded.ok)
         Messages::showError(this, loaded.error);
@@ -601,6 +605,7 @@ void TFParGen::recordChange(const QObject *field)
     m_last = std::move(now);
     m_isChange = m_last != m_shown;
     setWindowModified(m_isChange);
+    markRuleBreaks();
 }
 
 void TFParGen::showUndoStep(const ParGenData &data)
@@ -612,6 +617,15 @@ void TFParGen::showUndoStep(const ParGenData &data)
     m_last = data;
     m_isChange = m_last != m_shown;
     setWindowModified(m_isChange);
+    markRuleBreaks();
+}
+
+void TFParGen::markRuleBreaks()
+{
+    QList<QPair<QWidget *, QString>> marks;
+    for (const ValidationFinding &f : parGenFindings(m_last))
+        marks.append({fieldControl(f.field), validationFindingText(m_ctx.texts, f)});
+    m_marks->setMarks(marks);
 }
 
 void TFParGen::addShortcuts()
@@ -691,9 +705,10 @@ void TFParGen::resizeEvent(QResizeEvent *event)
 void TFParGen::Btn_OKClick()
 {
     const ParGenData data = formData();
-    const ValidationResult valid = Controllo_Dati(data);
-    if (!valid.ok) {
-        Messages::showError(this, m_ctx.texts.text(valid.messageIndex));
+    if (const QList<ValidationFinding> found = parGenFindings(data); !found.isEmpty()) {
+        // The first failing rule is the one shown; then the user is taken to its field.
+        Messages::showError(this, validationFindingText(m_ctx.texts, found.first()));
+        focusField(found.first().field);
         return;
     }
     saveOnOk(

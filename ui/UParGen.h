@@ -11,6 +11,7 @@
 #include <array>
 
 class CategoryPanel;
+class FieldMarks;
 class PictureButton;
 class ExactTextBox;
 class QCheckBox;
@@ -116,6 +117,8 @@ private:
     void showUndoStep(const ParGenData &data);
     void addShortcuts();
     void focusField(const QString &element);
+    // Frames the controls whose text breaks a rule, with its message as their hint.
+    void markRuleBreaks();
     bool isUndoKey(QEvent *event);
     bool KeyPress(QLineEdit *edit, QKeyEvent *event);
 
@@ -128,6 +131,7 @@ private:
     ParGenData m_last;
     QUndoStack *m_undo = nullptr;
     QString m_startField;
+    FieldMarks *m_marks = nullptr;
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
