@@ -405,6 +405,12 @@ const DefaultText kDefaultTexts[] = {
     {1960, "Insert the IEC61850 Name of Server (max. 15 chars)"},
     {1961, "Error IEC61850 Server!! Name of Server cannot be empty"},
     {3122, "First ID = "},
+    {3500, "Filter"},
+    {3501, "Shows only the rows that hold this text"},
+    {3502, "changed, not shown"},
+    {3503, "row %1"},
+    {3504, "not there"},
+    {3505, "Note"},
 };
 
 const int kDefaultTextCount = sizeof(kDefaultTexts) / sizeof(kDefaultTexts[0]);
