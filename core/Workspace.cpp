@@ -8,6 +8,7 @@
 #include "text/Message.h"
 #include "text/TextTable.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,9 @@ QString readValue(const XmlElement &root, const char *group, const char *leaf, c
         return fallback;
     return g.childText(QLatin1String(leaf)).value_or(fallback);
 }
+
+const SettingsValue kRecent{"recentproj", "projectname"};
+constexpr int kRecentCount = 8;
 
 const char *const kWindowGroup = "lastwindows";
 const char *const kWindowLeaves[] = {"left", "top", "width", "height"};
@@ -183,6 +187,9 @@ void Load_Setting(Workspace &ws)
     for (int i = 0; i < 4; ++i)
         *flagField(s, i) = readValue(root, kFlagGroup, kFlagLeaves[i], QString()) == QLatin1String("1");
     s.WindowGeometry = readWindows(root);
+    for (const XmlElement &name : root.child(QLatin1String(kRecent.group)).children())
+        if (name.name() == QLatin1String(kRecent.leaf) && !name.text().isEmpty())
+            s.RecentConfigurations << name.text();
 }
 
 FileResult Save_Setting(const Workspace &ws)
@@ -201,6 +208,11 @@ FileResult Save_Setting(const Workspace &ws)
                            *flagField(s, i) ? QStringLiteral("1") : QStringLiteral("0"));
     if (!s.WindowGeometry.isEmpty())
         writeWindows(root, s.WindowGeometry);
+    if (!s.RecentConfigurations.isEmpty()) {
+        XmlElement recent = root.addChild(QLatin1String(kRecent.group));
+        for (const QString &name : std::as_const(s.RecentConfigurations))
+            recent.addTextChild(QLatin1String(kRecent.leaf), name);
+    }
     // Closing the tool saves the settings; when they are as stored, the file stays untouched.
     // A missing file, a link or anything but a plain file fails the read and goes to the writer.
     const QByteArray bytes = doc.toBytes();
@@ -288,6 +300,36 @@ QStringList Load_Existing_Configuration(const Workspace &ws)
     // A copy that is being made, or that a killed copy left, is no configuration.
     names.removeIf([](const QString &name) { return isTemporaryFolderName(name); });
     return names;
+}
+
+QStringList recentFirst(QStringList names, const QStringList &recent)
+{
+    QCollator order;
+    order.setNumericMode(true);
+    order.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
+        const int byOrder = order.compare(a, b);
+        return byOrder != 0 ? byOrder < 0 : a < b;
+    });
+    QStringList ordered;
+    for (const QString &name : recent)
+        if (names.contains(name) && !ordered.contains(name))
+            ordered << name;
+    for (const QString &name : std::as_const(names))
+        if (!ordered.contains(name))
+            ordered << name;
+    return ordered;
+}
+
+void rememberRecent(AppSettings &settings, const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    QStringList &recent = settings.RecentConfigurations;
+    recent.removeAll(name);
+    recent.prepend(name);
+    while (recent.size() > kRecentCount)
+        recent.removeLast();
 }
 
 int Search_Open_Conf(const QString &name, const QStringList &list)
