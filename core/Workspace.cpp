@@ -8,7 +8,6 @@
 #include "text/Message.h"
 #include "text/TextTable.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -304,11 +303,8 @@ QStringList Load_Existing_Configuration(const Workspace &ws)
 
 QStringList recentFirst(QStringList names, const QStringList &recent)
 {
-    QCollator order;
-    order.setNumericMode(true);
-    order.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
-        const int byOrder = order.compare(a, b);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int byOrder = compareAsRead(a, b);
         return byOrder != 0 ? byOrder < 0 : a < b;
     });
     QStringList ordered;

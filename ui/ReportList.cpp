@@ -1,26 +1,11 @@
 #include "ui/ReportList.h"
 
+#include "base/TextRules.h"
 #include "text/TextTable.h"
 
-#include <QCollator>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeWidget>
-
-namespace {
-
-const QCollator &numberOrder()
-{
-    static const QCollator collator = [] {
-        QCollator c;
-        c.setNumericMode(true);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
-
-} // namespace
 
 bool ReportItem::operator<(const QTreeWidgetItem &other) const
 {
@@ -29,7 +14,7 @@ bool ReportItem::operator<(const QTreeWidgetItem &other) const
     const QVariant theirs = other.data(column, SortRole);
     if (mine.isValid() && theirs.isValid())
         return mine.toInt() < theirs.toInt();
-    return numberOrder().compare(text(column), other.text(column)) < 0;
+    return compareAsRead(text(column), other.text(column)) < 0;
 }
 
 bool cellsHold(const QStringList &cells, const QString &filter)

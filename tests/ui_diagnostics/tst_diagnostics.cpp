@@ -1,6 +1,7 @@
 #include "CliFixture.h"
 #include "UiTestSupport.h"
 
+#include "base/TextRules.h"
 #include "base/Xml.h"
 #include "core/Configuration.h"
 #include "core/KnownCertList.h"
@@ -12,7 +13,6 @@
 #include "lint/Diagnostics.h"
 #include "ui/UDiagnostics.h"
 
-#include <QCollator>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -351,12 +351,9 @@ void TestDiagnostics::headsSortAndTheFilterHides()
         QTest::keyClick(filter, Qt::Key_Delete);
         QCOMPARE(shownColumn(list, 2).size(), all);
     });
-    QCollator numbers;
-    numbers.setNumericMode(true);
-    numbers.setCaseSensitivity(Qt::CaseInsensitive);
     QStringList sorted = up;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const QString &a, const QString &b) { return numbers.compare(a, b) < 0; });
+                     [](const QString &a, const QString &b) { return compareAsRead(a, b) < 0; });
     QCOMPARE(up, sorted);
     QVERIFY(up.first() != up.last());
     std::reverse(sorted.begin(), sorted.end());

@@ -298,7 +298,7 @@ void TestMainWindow::openListsRecentFirstAndFiltersAsTyped()
     for (const char *n : {"plant10", "Plant2", "alpha", "beta", "Boiler"})
         f.dir.makeConfiguration(QLatin1String(n));
     f.dir.write("Kestron.xml", "<Conf_Settings><recentproj><projectname>beta</projectname>"
-                               "<projectname>gone</projectname><projectname>Plant2</projectname>"
+                               "<projectname>gone</projectname><projectname>Boiler</projectname>"
                                "</recentproj></Conf_Settings>");
     f.start();
     QStringList first, filtered;
@@ -315,7 +315,7 @@ void TestMainWindow::openListsRecentFirstAndFiltersAsTyped()
         QTest::keyClick(w->windowHandle(), Qt::Key_Return);
     });
     f.click("Btn_Open");
-    QCOMPARE(first, QStringList({"beta", "Plant2", "alpha", "Boiler", "plant10"}));
+    QCOMPARE(first, QStringList({"beta", "Boiler", "alpha", "Plant2", "plant10"}));
     QCOMPARE(filterText, QStringLiteral("PL"));
     QCOMPARE(filtered, QStringList({"Plant2", "plant10"}));
     QCOMPARE(f.ws.ProjectName, QStringLiteral("plant10"));
@@ -324,13 +324,13 @@ void TestMainWindow::openListsRecentFirstAndFiltersAsTyped()
     QVERIFY(Save_Setting(f.ws).ok);
     Workspace again = f.ws;
     Load_Setting(again);
-    QCOMPARE(again.Settings.RecentConfigurations, QStringList({"plant10", "beta", "gone", "Plant2"}));
+    QCOMPARE(again.Settings.RecentConfigurations, QStringList({"plant10", "beta", "gone", "Boiler"}));
     onNextModal([&](QWidget *w) {
         first = listed(w);
         QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("E_Filter"))->text(), QString());
     });
     f.click("Btn_Open");
-    QCOMPARE(first, QStringList({"plant10", "beta", "Plant2", "alpha", "Boiler"}));
+    QCOMPARE(first, QStringList({"plant10", "beta", "Boiler", "alpha", "Plant2"}));
 }
 
 // The list's own gestures open the chosen name, as OK does.
