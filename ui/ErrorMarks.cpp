@@ -1,6 +1,6 @@
 #include "ui/ErrorMarks.h"
 
-#include "ui/EditorGrid.h"
+#include "tableeditor/EditorGrid.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -8,8 +8,12 @@
 #include "core/FieldLabels.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/ReportList.h"
-#include "ui/Widgets.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/ReportList.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
+#include "ui/ReportListView.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

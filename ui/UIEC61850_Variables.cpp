@@ -6,10 +6,10 @@
 #include "core/VariableCsv.h"
 #include "lint/VariableLint.h"
 #include "ui/FileDialogs.h"
-#include "ui/ByteMapPane.h"
+#include "tableeditor/ByteMapPane.h"
+#include "widgets/Messages.h"
+#include "widgets/Buttons.h"
 #include "ui/ErrorMarks.h"
-#include "ui/Messages.h"
-#include "ui/Widgets.h"
 
 #include <QBoxLayout>
 #include <QDir>

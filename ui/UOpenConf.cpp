@@ -3,9 +3,12 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/UCompare.h"
-#include "ui/ReportList.h"
+#include "ui/ReportListView.h"
 #include "ui/UNew_Project.h"
-#include "ui/Widgets.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "ui/EditorGrid.h"
-#include "ui/Messages.h"
+#include "tableeditor/EditorGrid.h"
+#include "widgets/Messages.h"
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UParGen.h"
 

@@ -1,4 +1,4 @@
-#include "ui/ReportList.h"
+#include "ui/ReportListView.h"
 
 #include "base/TextRules.h"
 #include "text/TextTable.h"
