@@ -573,6 +573,15 @@ const DefaultText kDefaultTexts[] = {
     {3503, "row %1"},
     {3504, "not there"},
     {3505, "Note"},
+    {3506, "Subject: %1"},
+    {3507, "Issuer: %1"},
+    {3508, "Valid from %1 to %2"},
+    {3509, "Key: %1, %2 bits"},
+    {3510, "SHA-256: %1"},
+    {3511, "No certificate that can be read"},
+    {3512, "expired"},
+    {3513, "expires within 30 days"},
+    {3514, "not yet valid"},
 };
 
 const int kDefaultTextCount = sizeof(kDefaultTexts) / sizeof(kDefaultTexts[0]);

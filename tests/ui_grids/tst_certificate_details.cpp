@@ -1,0 +1,99 @@
+#include "CertificateFixture.h"
+#include "UiTestSupport.h"
+
+#include "tableeditor/EditorGrid.h"
+#include "ui/CertificateDetails.h"
+#include "ui/UTLS_Server_Known_Cert.h"
+
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+// The fingerprint as the openssl command prints it.
+QString opensslFingerprint(const TestCertificates &certs, const QString &name)
+{
+    QByteArray out;
+    if (!runOpenssl(certs.path(QString()), {"x509", "-in", name, "-noout", "-fingerprint", "-sha256"}, &out))
+        return {};
+    return QString::fromLatin1(out.trimmed()).section(u'=', 1);
+}
+
+} // namespace
+
+class TstCertificateDetails : public QObject
+{
+    Q_OBJECT
+
+    TestCertificates m_certs;
+
+private slots:
+    void initTestCase() { MAKE_TEST_CERTIFICATES(m_certs); }
+
+    void decodedForPeople_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("daysLater");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("colour"); // of the validity, none while it is far from its end
+
+        QTest::newRow("valid, signed by the root")
+            << "server.pem" << 0
+            << QStringList{"Subject: CN=Test Server", "Issuer: CN=Test Root", "Key: RSA, 2048 bits"} << "";
+        QTest::newRow("a day left") << "ec-short.pem" << 0
+                                    << QStringList{"Subject: CN=Short", "Key: EC, 256 bits",
+                                                   "(expires within 30 days)"}
+                                    << "#A05A00";
+        QTest::newRow("expired") << "ec-short.pem" << 3 << QStringList{"(expired)"} << "#C00000";
+        QTest::newRow("Ed25519") << "ed25519.pem" << 0 << QStringList{"Key: Ed25519, 256 bits"} << "";
+        QTest::newRow("not a certificate") << "" << 0 << QStringList{"No certificate that can be read"} << "";
+    }
+    void decodedForPeople()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, daysLater);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, colour);
+        PlantWorld w;
+        TFTLS_Server_Known_Cert dlg(w.ctx);
+        dlg.L_Details->setClock([daysLater] { return QDateTime::currentDateTimeUtc().addDays(daysLater); });
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QString pem = name.isEmpty() ? QStringLiteral("not a certificate") : m_certs.text(name);
+        dlg.ASG->setCells(2, 3, pem);
+        QTableWidget *table = dlg.ASG->table();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(2, 2)).center());
+
+        const QString shown = dlg.L_Details->text();
+        for (const QString &line : lines)
+            QVERIFY2(shown.contains(line), qPrintable(shown));
+        QCOMPARE(shown.contains("color:"), !colour.isEmpty());
+        if (!colour.isEmpty())
+            QVERIFY2(shown.contains(colour), qPrintable(shown));
+        if (!name.isEmpty()) {
+            const QString fingerprint = opensslFingerprint(m_certs, name);
+            QVERIFY(!fingerprint.isEmpty());
+            QVERIFY2(shown.contains("SHA-256: " + fingerprint), qPrintable(shown));
+        }
+        // The whole text beside it, and the grid's hint names the row's certificate.
+        QCOMPARE(dlg.M_Pem->toPlainText(), pem);
+        QCOMPARE(dlg.ASG->onGetHint(3, 2).isEmpty(), name.isEmpty());
+    }
+
+    void eightRowsInSightOnASmallScreen()
+    {
+        PlantWorld w;
+        TFTLS_Server_Known_Cert dlg(w.ctx);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY2(dlg.frameGeometry().height() <= 768 - 40,
+                 qPrintable(QString::number(dlg.frameGeometry().height())));
+        QTableWidget *table = dlg.ASG->table();
+        QVERIFY(table->viewport()->height() / table->rowHeight(0) >= 8);
+    }
+};
+
+QTEST_MAIN(TstCertificateDetails)
+#include "tst_certificate_details.moc"
