@@ -582,6 +582,7 @@ const DefaultText kDefaultTexts[] = {
     {3512, "expired"},
     {3513, "expires within 30 days"},
     {3514, "not yet valid"},
+    {3515, "%1, valid to %2"},
 };
 
 const int kDefaultTextCount = sizeof(kDefaultTexts) / sizeof(kDefaultTexts[0]);

@@ -3,6 +3,7 @@
 #include "base/TextRules.h"
 #include "core/CertificateModule.h"
 #include "core/CertificatePem.h"
+#include "widgets/CaptionFit.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
 
@@ -84,4 +85,30 @@ QString certificateSummary(const TextTable &texts, const QString &pem, const QDa
     return QStringList{formatText(texts.text(3506), {cert->subject}), validity,
                        formatText(texts.text(3510), {certificateFingerprint(cert->der)})}
         .join(u'\n');
+}
+
+void showCertificateLine(QLabel *label, const TextTable &texts, const QString &pem, const QDateTime &at,
+                         int width)
+{
+    const std::optional<DecodedCertificate> cert =
+        isBlankLow(pem) ? std::nullopt : decodeCertificateText(pem);
+    const CertificateValidity v = cert ? certificateValidity(*cert, at) : CertificateValidity::Valid;
+    QPalette palette = label->parentWidget()->palette();
+    if (v != CertificateValidity::Valid)
+        palette.setColor(QPalette::WindowText, v == CertificateValidity::ExpiresSoon
+                                                   ? QColor(0xA0, 0x5A, 0x00)
+                                                   : QColor(0xC0, 0x00, 0x00));
+    label->setPalette(palette);
+    if (!cert) {
+        setElidedLabelText(label, isBlankLow(pem) ? QString() : texts.text(3511), width);
+        return;
+    }
+    QString line = formatText(texts.text(3515), {cert->subject, day(cert->validTo)});
+    if (const int note = validityNote(v); note != 0)
+        line += QStringLiteral(" (%1)").arg(texts.text(note));
+    setElidedLabelText(label, line, width);
+    const QString key = formatText(texts.text(3509), {cert->keyType, QString::number(cert->keyBits)});
+    label->setToolTip(QStringList{line, formatText(texts.text(3507), {cert->issuer}), key,
+                                  formatText(texts.text(3510), {certificateFingerprint(cert->der)})}
+                          .join(u'\n'));
 }

@@ -7,6 +7,7 @@
 #include "core/CertificatePem.h"
 #include "core/Validation.h"
 #include "ui/CategoryPanel.h"
+#include "ui/CertificateDetails.h"
 #include "ui/FileDialogs.h"
 #include "tableeditor/EditorKeys.h"
 #include "widgets/Messages.h"
@@ -237,13 +238,31 @@ void TFParGen::buildTlsPanel(CategoryPanel *panel)
     ExactTextBox *server = addTextBox(c, QStringLiteral("E_TLS_Server_Server_Cert"), 4, 419,
                                       &ParGenData::TLS_Server_Server_Certificate);
     m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Server_Cert"), 4, 418) << server
-              << addLoadButton(server, QStringLiteral("Btn_Load_Server_Cert"), false);
-    ExactTextBox *root = addTextBox(c, QStringLiteral("E_TLS_Server_Root_Cert"), 5, 421,
+              << addLoadButton(server, QStringLiteral("Btn_Load_Server_Cert"), false)
+              << addCertificateLine(server, QStringLiteral("L_TLS_Server_Server_Cert_Details"), 5);
+    ExactTextBox *root = addTextBox(c, QStringLiteral("E_TLS_Server_Root_Cert"), 6, 421,
                                     &ParGenData::TLS_Server_Root_Certificate);
-    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Root_Cert"), 5, 420) << root
-              << addLoadButton(root, QStringLiteral("Btn_Load_Root_Cert"), false);
-    m_tlsRows << addCheck(c, QStringLiteral("CB_TLS_Server_En_Known_Cert"), 6, 422, 423,
+    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Root_Cert"), 6, 420) << root
+              << addLoadButton(root, QStringLiteral("Btn_Load_Root_Cert"), false)
+              << addCertificateLine(root, QStringLiteral("L_TLS_Server_Root_Cert_Details"), 7);
+    m_tlsRows << addCheck(c, QStringLiteral("CB_TLS_Server_En_Known_Cert"), 8, 422, 423,
                           &ParGenData::TLS_Server_Enable_Known_Cert, AcrossWidth);
+}
+
+// The box's certificate decoded in a line of its own below it, as it is typed or loaded.
+QLabel *TFParGen::addCertificateLine(ExactTextBox *box, const QString &name, int row)
+{
+    auto *line = new QLabel(box->parentWidget());
+    line->setObjectName(name);
+    line->setTextFormat(Qt::PlainText);
+    line->move(FieldLeft, rowTop(row) + 3);
+    const auto show = [this, box, line] {
+        showCertificateLine(line, m_ctx.texts, box->toPlainText(), QDateTime::currentDateTimeUtc(),
+                            FieldWidth);
+    };
+    connect(box, &QPlainTextEdit::textChanged, line, show);
+    m_certificateLines.append(show);
+    return line;
 }
 
 void TFParGen::buildSerialPanel(CategoryPanel *panel)
@@ -459,6 +478,8 @@ void TFParGen::Move_GroupBoxs()
 
 void TFParGen::Set_Lang()
 {
+    for (const auto &show : std::as_const(m_certificateLines))
+        show();
     const TextTable &t = m_ctx.texts;
     // "[*]" shows the modified marker once the form differs from what was loaded.
     setWindowTitle(t.text(400) + QStringLiteral("[*]"));

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <array>
+#include <functional>
 
 class CategoryPanel;
 class FieldMarks;
@@ -102,6 +103,7 @@ private:
     // private key, else certificates.
     QPushButton *addLoadButton(ExactTextBox *box, const QString &name, bool key);
     void loadPem(ExactTextBox *box, bool key);
+    QLabel *addCertificateLine(ExactTextBox *box, const QString &name, int row);
     Octets addOctets(QWidget *content, const QString &baseName, int row, int firstHint,
                      std::array<QString ParGenData::*, 4> fields);
     QCheckBox *addCheck(QWidget *content, const QString &name, int row, int caption, int hint,
@@ -157,4 +159,5 @@ private:
     QList<ListBinding> m_lists;
     QList<LangBinding> m_lang;
     QList<QWidget *> m_tabOrder;
+    QList<std::function<void()>> m_certificateLines; // each shows its box's certificate again
 };

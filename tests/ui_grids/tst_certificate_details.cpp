@@ -3,7 +3,13 @@
 
 #include "tableeditor/EditorGrid.h"
 #include "ui/CertificateDetails.h"
+#include "ui/FileDialogs.h"
+#include "ui/UParGen.h"
 #include "ui/UTLS_Server_Known_Cert.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -80,6 +86,52 @@ private slots:
         // The whole text beside it, and the grid's hint names the row's certificate.
         QCOMPARE(dlg.M_Pem->toPlainText(), pem);
         QCOMPARE(dlg.ASG->onGetHint(3, 2).isEmpty(), name.isEmpty());
+    }
+
+    void formBoxesShowTheirCertificates_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("amber");
+        QTest::newRow("server") << "Btn_Load_Server_Cert"
+                                << "L_TLS_Server_Server_Cert_Details"
+                                << "server.pem"
+                                << "CN=Test Server, valid to " << false;
+        QTest::newRow("root, a day left") << "Btn_Load_Root_Cert"
+                                          << "L_TLS_Server_Root_Cert_Details"
+                                          << "ec-short.pem"
+                                          << "CN=Short, valid to " << true;
+    }
+    void formBoxesShowTheirCertificates()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, line);
+        QFETCH(QString, file);
+        QFETCH(QString, shown);
+        QFETCH(bool, amber);
+        PlantWorld w;
+        MessageLog log;
+        FileDialogs::setResponder([&](FileDialogs::Kind, const QString &, const QString &) {
+            return QStringList{m_certs.path(file)};
+        });
+        TFParGen form(w.ctx);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *tls = form.findChild<QCheckBox *>("CB_TLS_Server_Enable");
+        if (!tls->isChecked())
+            QTest::mouseClick(tls, Qt::LeftButton, {}, QPoint(8, tls->height() / 2));
+        auto *label = form.findChild<QLabel *>(line);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), QString());
+        QTest::mouseClick(form.findChild<QPushButton *>(button), Qt::LeftButton);
+        FileDialogs::setResponder(nullptr);
+        QVERIFY2(label->text().startsWith(shown.left(12)), qPrintable(label->text()));
+        QVERIFY2(label->toolTip().startsWith(shown), qPrintable(label->toolTip()));
+        QVERIFY(label->toolTip().contains("SHA-256: " + opensslFingerprint(m_certs, file)));
+        QCOMPARE(label->palette().color(QPalette::WindowText) == QColor(0xA0, 0x5A, 0x00), amber);
+        QVERIFY(log.shown.isEmpty());
     }
 
     void eightRowsInSightOnASmallScreen()
