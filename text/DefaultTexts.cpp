@@ -583,6 +583,8 @@ const DefaultText kDefaultTexts[] = {
     {3513, "expires within 30 days"},
     {3514, "not yet valid"},
     {3515, "%1, valid to %2"},
+    {3516, "Find a byte or a row"},
+    {3517, "A byte's number outlines it on the map; a part of a name goes to its row"},
 };
 
 const int kDefaultTextCount = sizeof(kDefaultTexts) / sizeof(kDefaultTexts[0]);

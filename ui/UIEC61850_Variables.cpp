@@ -11,8 +11,10 @@
 #include "widgets/Buttons.h"
 #include "ui/ErrorMarks.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
+#include <QLineEdit>
 #include <QShowEvent>
 #include <QTableWidget>
 
@@ -160,6 +162,50 @@ void TFIEC61850_Variables::createByteMap()
         ACG->selectRow(row);
         ACG->table()->setFocus(Qt::MouseFocusReason);
     });
+    createFindBox();
+    // A cell being typed into shows on the map before it is committed.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        auto *edit = qobject_cast<QLineEdit *>(now);
+        if (!edit || !ACG->table()->viewport()->isAncestorOf(edit))
+            return;
+        connect(edit, &QLineEdit::textEdited, this, &TFIEC61850_Variables::previewTyped,
+                Qt::UniqueConnection);
+        // A cell left without taking the text shows what it holds again.
+        connect(edit, &QLineEdit::editingFinished, this, &TFIEC61850_Variables::scheduleMapUpdate,
+                Qt::UniqueConnection);
+    });
+}
+
+void TFIEC61850_Variables::createFindBox()
+{
+    E_FindByte = new QLineEdit(m_frame.P_Button);
+    E_FindByte->setObjectName(QStringLiteral("E_FindByte"));
+    E_FindByte->setGeometry(850, 8, 180, 24);
+    E_FindByte->setClearButtonEnabled(true);
+    connect(Btn_Map, &QPushButton::toggled, E_FindByte, &QWidget::setVisible);
+    connect(E_FindByte, &QLineEdit::textChanged, this, [this](const QString &text) {
+        bool number = false;
+        const int byte = text.trimmed().toInt(&number);
+        P_ByteMap->setFoundByte(number ? byte : -1);
+        if (const int row = P_ByteMap->findRow(text); row > 0)
+            ACG->selectRow(row);
+    });
+    // Enter takes the user to the row found.
+    connect(E_FindByte, &QLineEdit::returnPressed, this, [this] {
+        if (P_ByteMap->findRow(E_FindByte->text()) > 0)
+            ACG->table()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void TFIEC61850_Variables::previewTyped(const QString &text)
+{
+    const int row = ACG->currentRow();
+    const int col = ACG->realColumn(ACG->currentColumn());
+    if (row < 1 || col < 1 || col > columns().size())
+        return;
+    QList<TIEC61850_Var_Row> rows = tableRows();
+    rows[row - 1].*columns()[col - 1].field = text;
+    P_ByteMap->setVariables(lintVariablesOfRows(rows));
 }
 
 void TFIEC61850_Variables::showEvent(QShowEvent *event)
@@ -201,6 +247,8 @@ void TFIEC61850_Variables::Set_Lang()
     Hint_List.clear();
     for (const Column &column : columns())
         Hint_List.append(t.text(column.hint));
+    E_FindByte->setPlaceholderText(t.text(3516));
+    E_FindByte->setToolTip(t.text(3517));
     Btn_Map->setText(t.text(1323));
     Btn_Map->setToolTip(t.text(1324));
     Btn_ImportCsv->setText(t.text(1330));
