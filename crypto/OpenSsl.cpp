@@ -74,7 +74,7 @@ QByteArray certificateDer(X509 *cert)
 QString nameLine(const X509_NAME *name)
 {
     const BioPtr bio(BIO_new(BIO_s_mem()));
-    const unsigned long flags = XN_FLAG_SEP_COMMA_PLUS | XN_FLAG_DN_REV | XN_FLAG_FN_SN
+    const unsigned long flags = XN_FLAG_SEP_CPLUS_SPC | XN_FLAG_DN_REV | XN_FLAG_FN_SN
                                 | ASN1_STRFLGS_UTF8_CONVERT | ASN1_STRFLGS_ESC_CTRL | ASN1_STRFLGS_ESC_2253;
     if (!name || X509_NAME_print_ex(bio.get(), name, 0, flags) < 0)
         return {};

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -24,8 +25,8 @@ void fillStyled(QPainter &p, const QRect &rect, const MapRowStyle &style)
     if (style.pattern == Qt::SolidPattern)
         return p.fillRect(rect, style.colour);
     // A light ground and the hatching in the colour itself: pale ones stay visible.
-    p.fillRect(rect, style.colour.lighter(165));
-    p.fillRect(rect, QBrush(style.colour.darker(115), style.pattern));
+    p.fillRect(rect, style.colour.lighter(130));
+    p.fillRect(rect, QBrush(style.colour.darker(170), style.pattern));
 }
 
 } // namespace
@@ -110,9 +111,13 @@ QRect ByteMapPane::legendRect(int row) const
     const auto it = m_indexOfRow.constFind(row);
     if (it == m_indexOfRow.constEnd())
         return {};
-    const int perLine = qMax(1, (width() - Margin) / LegendEntryWidth);
-    return {Margin + (*it % perLine) * LegendEntryWidth, kLegendTop + (*it / perLine) * LegendLineHeight,
-            LegendEntryWidth - 4, LegendLineHeight - 2};
+    // As wide as the room allows, narrower when a long list would need more lines than there are.
+    const int rows = int(m_variables.size());
+    const int perLine =
+        std::max({1, (width() - Margin) / LegendEntryWidth, (rows + kLegendLines - 1) / kLegendLines});
+    const int entry = qMin(LegendEntryWidth, (width() - Margin) / perLine);
+    return {Margin + (*it % perLine) * entry, kLegendTop + (*it / perLine) * LegendLineHeight, entry - 4,
+            LegendLineHeight - 2};
 }
 
 int ByteMapPane::rowAtLegend(const QPoint &pos) const

@@ -180,7 +180,7 @@ void TFIEC61850_Variables::createFindBox()
 {
     E_FindByte = new QLineEdit(m_frame.P_Button);
     E_FindByte->setObjectName(QStringLiteral("E_FindByte"));
-    E_FindByte->setGeometry(850, 8, 180, 24);
+    E_FindByte->setGeometry(846, 8, 150, 24);
     E_FindByte->setClearButtonEnabled(true);
     connect(Btn_Map, &QPushButton::toggled, E_FindByte, &QWidget::setVisible);
     connect(E_FindByte, &QLineEdit::textChanged, this, [this](const QString &text) {

@@ -232,10 +232,22 @@ void TestByteMap::stylesStayApartAndBitsAreWideEnough()
                 && style.colour != QColor(dataArrayFreeColour()));
         seen << style;
     }
-    Fixture f({variable("x", "Digital (Bit)", "1", "40", "2")});
+    QList<Row> full;
+    for (int i = 0; i < kVariableRows; ++i)
+        full << variable(QStringLiteral("pump %1 outlet pressure").arg(i), "Digital (Bit)", "1",
+                         QString::number(i), "2");
+    Fixture f(full);
     // As wide as a 1024 pixel screen leaves it.
     f.editor->resize(1024, f.editor->height());
     QCoreApplication::processEvents();
+    // The legend of every row in sight, one entry beside the other.
+    QRegion legend;
+    for (int row = 1; row <= kVariableRows; ++row) {
+        const QRect entry = f.pane().legendRect(row);
+        QVERIFY2(f.pane().rect().contains(entry) && !legend.intersects(entry),
+                 qPrintable(QString::number(row)));
+        legend += entry;
+    }
     for (int bit = 0; bit < 8; ++bit) {
         const QRect r = f.pane().bitRect(40, bit);
         QVERIFY2(r.width() >= 4 && r.height() >= 4,
