@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -166,6 +167,8 @@ void TFIEC61850_Variables::createByteMap()
     // A cell being typed into shows on the map before it is committed.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         auto *edit = qobject_cast<QLineEdit *>(now);
+        if (auto *list = qobject_cast<QComboBox *>(now); list && list->isEditable())
+            edit = list->lineEdit();
         if (!edit || !ACG->table()->viewport()->isAncestorOf(edit))
             return;
         connect(edit, &QLineEdit::textEdited, this, &TFIEC61850_Variables::previewTyped,
@@ -206,6 +209,17 @@ void TFIEC61850_Variables::previewTyped(const QString &text)
     QList<TIEC61850_Var_Row> rows = tableRows();
     rows[row - 1].*columns()[col - 1].field = text;
     P_ByteMap->setVariables(lintVariablesOfRows(rows));
+    // The open cell covers its frame: the typing itself is framed while it breaks a rule.
+    auto *edit = qobject_cast<QLineEdit *>(sender());
+    if (!edit)
+        return;
+    QString broken;
+    for (const ValidationFinding &f : variableFindings(rows))
+        if (f.row == row && fieldColumn(f.field) == col)
+            broken = validationFindingText(m_ctx.texts, f);
+    edit->setStyleSheet(broken.isEmpty() ? QString()
+                                         : QStringLiteral("QLineEdit { border: 2px solid #D00000; }"));
+    edit->setToolTip(broken);
 }
 
 void TFIEC61850_Variables::showEvent(QShowEvent *event)

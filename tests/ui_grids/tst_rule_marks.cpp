@@ -5,6 +5,7 @@
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UParGen.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -92,7 +93,16 @@ private slots:
         const QString shown = w.texts.text(message);
 
         clickCell(grid, col, 2);
-        typeInto(dlg, bad);
+        // Framed as it is typed, before the cell takes it.
+        for (QChar c : bad)
+            QTest::keyClick(dlg.windowHandle(), c.toLatin1());
+        auto *typing = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget()))
+            typing = list->lineEdit();
+        QVERIFY(typing);
+        QVERIFY2(typing->toolTip().contains(shown), qPrintable(typing->toolTip()));
+        QVERIFY(typing->styleSheet().contains("border"));
+        QTest::keyClick(dlg.windowHandle(), Qt::Key_Tab);
         QTRY_VERIFY(cellMarked(grid, col, 2));
         QVERIFY(grid.onGetHint(2, col).contains(shown));
         QVERIFY(!cellMarked(grid, col, 1));
