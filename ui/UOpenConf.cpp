@@ -10,6 +10,7 @@
 #include "widgets/TitleBand.h"
 #include "widgets/WindowGeometry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
