@@ -87,6 +87,25 @@ QString certificateSummary(const TextTable &texts, const QString &pem, const QDa
         .join(u'\n');
 }
 
+namespace {
+
+QString certificateLine(const TextTable &texts, const DecodedCertificate &cert, const QDateTime &at)
+{
+    QString line = formatText(texts.text(3515), {cert.subject, day(cert.validTo)});
+    if (const int note = validityNote(certificateValidity(cert, at)); note != 0)
+        line += QStringLiteral(" (%1)").arg(texts.text(note));
+    return line;
+}
+
+} // namespace
+
+QString certificateLine(const TextTable &texts, const QString &pem, const QDateTime &at)
+{
+    const std::optional<DecodedCertificate> cert =
+        isBlankLow(pem) ? std::nullopt : decodeCertificateText(pem);
+    return cert ? certificateLine(texts, *cert, at) : QString();
+}
+
 void showCertificateLine(QLabel *label, const TextTable &texts, const QString &pem, const QDateTime &at,
                          int width)
 {
@@ -103,9 +122,7 @@ void showCertificateLine(QLabel *label, const TextTable &texts, const QString &p
         setElidedLabelText(label, isBlankLow(pem) ? QString() : texts.text(3511), width);
         return;
     }
-    QString line = formatText(texts.text(3515), {cert->subject, day(cert->validTo)});
-    if (const int note = validityNote(v); note != 0)
-        line += QStringLiteral(" (%1)").arg(texts.text(note));
+    const QString line = certificateLine(texts, *cert, at);
     setElidedLabelText(label, line, width);
     const QString key = formatText(texts.text(3509), {cert->keyType, QString::number(cert->keyBits)});
     label->setToolTip(QStringList{line, formatText(texts.text(3507), {cert->issuer}), key,

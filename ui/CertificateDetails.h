@@ -27,6 +27,8 @@ private:
 
 // The same for a hint: subject, validity and fingerprint; empty for no certificate.
 QString certificateSummary(const TextTable &texts, const QString &pem, const QDateTime &at);
+// The subject and until when, with what the validity adds ("expired"); empty for no certificate.
+QString certificateLine(const TextTable &texts, const QString &pem, const QDateTime &at);
 // One line under a form's certificate box: the subject and until when, amber or red as
 // above, cut to width; its hint holds it whole and the rest. Empty for no certificate.
 void showCertificateLine(QLabel *label, const TextTable &texts, const QString &pem, const QDateTime &at,

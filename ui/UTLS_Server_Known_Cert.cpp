@@ -127,6 +127,17 @@ void TFTLS_Server_Known_Cert::createDetails()
                 return summary;
         return own ? own(row, col) : QString();
     };
+    // A row a line: its certificate by subject and end, decoded once for each text.
+    ASG->onGetDisplay = [this](int row, int col) {
+        const QString pem = ASG->cells(col, row);
+        auto it = m_lines.find(pem);
+        if (it == m_lines.end()) {
+            if (m_lines.size() > 4 * kKnownCertRows)
+                m_lines.clear();
+            it = m_lines.insert(pem, certificateLine(m_ctx.texts, pem, QDateTime::currentDateTimeUtc()));
+        }
+        return *it;
+    };
     connect(ASG->table(), &QTableWidget::currentCellChanged, this, &TFTLS_Server_Known_Cert::showDetails);
     connect(ASG, &EditorGrid::edited, this, &TFTLS_Server_Known_Cert::showDetails);
 }

@@ -3,6 +3,8 @@
 #include "core/KnownCertList.h"
 #include "tableeditor/TableEditor.h"
 
+#include <QHash>
+
 class CertificateDetails;
 class PictureButton;
 class QPlainTextEdit;
@@ -36,4 +38,6 @@ private:
     void showRows(const QList<TKnown_Cert_Row> &rows);
     void Btn_ImportPemClick();
     void Btn_ExportPemClick();
+
+    QHash<QString, QString> m_lines; // the line a certificate text is shown as
 };

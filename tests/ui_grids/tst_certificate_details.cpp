@@ -86,6 +86,11 @@ private slots:
         // The whole text beside it, and the grid's hint names the row's certificate.
         QCOMPARE(dlg.M_Pem->toPlainText(), pem);
         QCOMPARE(dlg.ASG->onGetHint(3, 2).isEmpty(), name.isEmpty());
+        // The row shows its certificate in a line, a text that is none as it is.
+        const QString line = dlg.ASG->onGetDisplay(3, 2);
+        QCOMPARE(line.isEmpty(), name.isEmpty());
+        QVERIFY2(name.isEmpty() || (line.startsWith("CN=") && line.contains(", valid to ")),
+                 qPrintable(line));
     }
 
     void formBoxesShowTheirCertificates_data()
