@@ -48,6 +48,7 @@ struct SettingsValue
 const SettingsValue kProject{"lastproj", "projectname"};
 const SettingsValue kAddress{"lastipadd", "ipaddress"};
 const SettingsValue kLanguage{"lastlang", "language"};
+const SettingsValue kExpiry{"lastcertificates", "expiring_days"};
 const char *const kFlagGroup = "lastinternet";
 const char *const kFlagLeaves[] = {"enable_internet", "enable_update", "enable_jump_field_tables",
                                    "Double_Click_Auto_Size"};
@@ -189,6 +190,10 @@ void Load_Setting(Workspace &ws)
     for (const XmlElement &name : root.child(QLatin1String(kRecent.group)).children())
         if (name.name() == QLatin1String(kRecent.leaf) && !name.text().isEmpty())
             s.RecentConfigurations << name.text();
+    bool number = false;
+    const int days = readValue(root, kExpiry.group, kExpiry.leaf, QString()).toInt(&number);
+    if (number && days >= 0 && days <= MaxSettingExpiringDays)
+        s.ExpiringDays = days;
 }
 
 FileResult Save_Setting(const Workspace &ws)
@@ -212,6 +217,10 @@ FileResult Save_Setting(const Workspace &ws)
         for (const QString &name : std::as_const(s.RecentConfigurations))
             recent.addTextChild(QLatin1String(kRecent.leaf), name);
     }
+    // Files of the default settings stay as they always were.
+    if (s.ExpiringDays != DefaultExpiringDays)
+        root.addChild(QLatin1String(kExpiry.group))
+            .addTextChild(QLatin1String(kExpiry.leaf), QString::number(s.ExpiringDays));
     // Closing the tool saves the settings; when they are as stored, the file stays untouched.
     // A missing file, a link or anything but a plain file fails the read and goes to the writer.
     const QByteArray bytes = doc.toBytes();

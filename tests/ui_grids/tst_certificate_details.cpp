@@ -8,6 +8,7 @@
 #include "ui/UTLS_Server_Known_Cert.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 
@@ -100,10 +101,15 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("amber");
-        QTest::newRow("server") << "Btn_Load_Server_Cert"
-                                << "L_TLS_Server_Server_Cert_Details"
-                                << "server.pem"
-                                << "CN=Test Server, valid to " << false;
+        // Pasted: loading a server certificate asks for the form's key and root first.
+        QTest::newRow("server, pasted") << "E_TLS_Server_Server_Cert"
+                                        << "L_TLS_Server_Server_Cert_Details"
+                                        << "server.pem"
+                                        << "CN=Test Server, valid to " << false;
+        QTest::newRow("root") << "Btn_Load_Root_Cert"
+                              << "L_TLS_Server_Root_Cert_Details"
+                              << "root.pem"
+                              << "CN=Test Root, valid to " << false;
         QTest::newRow("root, a day left") << "Btn_Load_Root_Cert"
                                           << "L_TLS_Server_Root_Cert_Details"
                                           << "ec-short.pem"
@@ -130,7 +136,13 @@ private slots:
         auto *label = form.findChild<QLabel *>(line);
         QVERIFY(label->isVisible());
         QCOMPARE(label->text(), QString());
-        QTest::mouseClick(form.findChild<QPushButton *>(button), Qt::LeftButton);
+        if (auto *box = form.findChild<QPlainTextEdit *>(button)) {
+            QApplication::clipboard()->setText(m_certs.text(file));
+            QTest::mouseClick(box->viewport(), Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(form.findChild<QPushButton *>(button), Qt::LeftButton);
+        }
         FileDialogs::setResponder(nullptr);
         QVERIFY2(label->text().startsWith(shown.left(12)), qPrintable(label->text()));
         QVERIFY2(label->toolTip().startsWith(shown), qPrintable(label->toolTip()));
