@@ -410,10 +410,8 @@ void TestPseudo::windowsShowOnlyTableTexts_data()
         << QStringList{"Software Kestron", "Software Code :", "Version :", "Document Code :", "OK",
                        "About..."}
         << QString();
-    QTest::newRow("fleet") << MakeWindow(fleetWindow) << World::Open << none
-                           << QStringLiteral("the pre-flight's verdicts and findings are still English");
-    QTest::newRow("fleet, run") << MakeWindow(fleetRun) << World::Fleet << none
-                                << QStringLiteral("the fleet's outcomes are still English");
+    QTest::newRow("fleet") << MakeWindow(fleetWindow) << World::Open << none << QString();
+    QTest::newRow("fleet, run") << MakeWindow(fleetRun) << World::Fleet << none << QString();
     QTest::newRow("inventory") << MakeWindow(inventoryWindow) << World::Open << none << QString();
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << World::Open << none << QString();
     QTest::newRow("compare") << MakeWindow(compareWindow) << World::Open << none << QString();
