@@ -257,12 +257,12 @@ QStringList untranslatedIn(const QWidget *window, const QString &folder, const Q
 // The configurations behind the window: none open, or "Plant" open, or the fleet's.
 enum class World { NoneOpen, Open, Fleet };
 
-// Configuration "Plant" with findings of every kind beside "Other" with the defaults, the
-// main window in the pseudo language.
+// The main window in the pseudo language over configuration "Plant" with findings of every
+// kind beside "Other" with the defaults, or over the fleet's configurations.
 struct PseudoWorld : MainFixture
 {
     MessageLog messages;
-
+    // The fleet's devices, answered without any traffic.
     HostEcho echo;
 
     explicit PseudoWorld(World world)
