@@ -1,4 +1,5 @@
 #include "FleetFixture.h"
+#include "ManualClock.h"
 #include "UiTestSupport.h"
 
 #include "fleet/FleetReport.h"
@@ -123,16 +124,20 @@ void TestUiFleet::loadRunCancel()
     QCOMPARE(f.grid()->item(0, 4)->checkState(), Qt::Unchecked);
 
     CancellingEcho echo;
-    echo.unreachable.insert("127.0.0.2");
+    ManualClock clock; // a silent device's 5 s pass without waiting
+    echo.silent.insert("127.0.0.2");
+    echo.clock = &clock;
     echo.cancelAt = "127.0.0.4";
     echo.cancel = f.find("Btn_Cancel");
     echo.window = f.window.get();
     f.window->setEchoClient(&echo);
+    f.window->setClock(&clock);
     QVERIFY(!echo.cancel->isEnabled());
     f.click("Btn_Start");
 
     QCOMPARE(f.column(0), (QStringList{"ok", "unreachable", "updater failed", "ok", "not run"}));
     QVERIFY(f.column(5)[2].contains("exit code 6"));
+    QCOMPARE(f.window->reports()[1].seconds, 5.33); // on the test clock, exactly
     QVERIFY(!f.grid()->item(0, 0)->icon().isNull());
     QVERIFY(echo.ignoredClose);
     QVERIFY(f.window->isVisible());
