@@ -3,6 +3,7 @@
 #include "base/TextRules.h"
 #include "core/CertificatePem.h"
 #include "core/FindingCodes.h"
+#include "crypto/CertificateCache.h"
 #include "crypto/OpenSsl.h"
 
 #include <openssl/core_names.h>
@@ -43,6 +44,12 @@ struct Checker
         const LintFinding f{s, file, where, text, QString::fromLatin1(code)};
         if (!findings.contains(f))
             findings.append(f);
+    }
+    void addAll(const QList<LintFinding> &found)
+    {
+        for (const LintFinding &f : found)
+            if (!findings.contains(f))
+                findings.append(f);
     }
 };
 
@@ -181,7 +188,7 @@ Field readField(Checker &c, const QString &file, const QString &where, const QSt
             continue;
         }
         bool keyUnreadable = false;
-        X509Ptr cert = decodeCertificate(block.text, &keyUnreadable);
+        X509Ptr cert = cachedCertificate(block.text, &keyUnreadable);
         if (!cert) {
             c.add(keyUnreadable ? FindingCode::PublicKeyUnreadable : FindingCode::NotPemCertificate,
                   LintSeverity::Serious, file, where,
@@ -260,7 +267,7 @@ void checkConsistency(Checker &c, EVP_PKEY *key)
               QStringLiteral("the private key is damaged: its parts do not fit together"));
 }
 
-PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
+PKeyPtr openKey(Checker &c, const QString &text, const QString &password)
 {
     const Result<QList<PemBlock>> blocks = readPemBlocks(text.toUtf8());
     const PemBlock *block = nullptr;
@@ -299,6 +306,19 @@ PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
                  QStringLiteral("the private key"), LintSeverity::Serious);
     checkConsistency(c, key.get());
     return key;
+}
+
+// Opening a key derives its password, which costs tens of milliseconds: once for the same texts.
+// What opening finds does not depend on the checked moment.
+PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
+{
+    OpenedKey opened = cachedKey(text, password, [&] {
+        Checker own{c.at, {}};
+        PKeyPtr key = openKey(own, text, password);
+        return OpenedKey{std::move(key), own.findings};
+    });
+    c.addAll(opened.findings);
+    return std::move(opened.key);
 }
 
 struct VerifyError
@@ -596,5 +616,6 @@ QList<LintFinding> checkCertificates(const CompiledTls &tls, const QDateTime &at
             f.severity = LintSeverity::Warning;
     if (tls.knownOn)
         checkKnown(c, tls.known);
+    sweepCertificateCache();
     return c.findings;
 }

@@ -1,6 +1,7 @@
 // The certificate module's entry points: what core and lint resolve by name when they first
 // need libcrypto (core/CertificateModule.h).
 #include "core/CertificateModule.h"
+#include "crypto/CertificateCache.h"
 #include "crypto/CertificateChecks.h"
 #include "crypto/OpenSsl.h"
 
@@ -27,8 +28,14 @@ Q_DECL_EXPORT void configuratorLintCertificates(const CompiledTls &tls, const QD
 {
     findings = checkCertificates(tls, at);
 }
+
+Q_DECL_EXPORT CertificateCacheCounts configuratorCertificateCache(bool forget)
+{
+    return certificateCacheCounts(forget);
+}
 }
 
 // The exported functions keep the types the callers expect.
 static_assert(std::is_same_v<decltype(&configuratorDecodeCertificate), DecodeCertificateFunction>);
 static_assert(std::is_same_v<decltype(&configuratorLintCertificates), LintCertificatesFunction>);
+static_assert(std::is_same_v<decltype(&configuratorCertificateCache), CertificateCacheFunction>);

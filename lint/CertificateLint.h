@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "core/CertificateModule.h"
 #include "core/CompiledTls.h"
 #include "lint/Finding.h"
 
@@ -17,3 +18,7 @@ CompiledTls compiledTls(const Configuration &c);
 // certificates, checked with libcrypto as a TLS peer checks them at time at. Fails when the
 // certificate module cannot be loaded; with TLS off and no such text, it is not needed.
 Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at);
+
+// The certificate module's cache of decoded certificates and opened keys (see
+// CertificateCacheCounts); zero counts when the module cannot be loaded.
+CertificateCacheCounts certificateCache(bool forget = false);
