@@ -15,7 +15,7 @@ struct Certificate
 
 struct Key
 {
-    OpenedKey opened;
+    PKeyPtr key;
     bool used = true;
 };
 
@@ -52,11 +52,6 @@ PKeyPtr shared(EVP_PKEY *key)
     return PKeyPtr(key);
 }
 
-OpenedKey copyOf(const OpenedKey &k)
-{
-    return {shared(k.key.get()), k.findings};
-}
-
 } // namespace
 
 X509Ptr cachedCertificate(const QByteArray &pemBlock, bool *keyUnreadable)
@@ -76,12 +71,12 @@ X509Ptr cachedCertificate(const QByteArray &pemBlock, bool *keyUnreadable)
     return shared(it->second.cert.get());
 }
 
-OpenedKey cachedKey(const QString &text, const QString &password, const std::function<OpenedKey()> &open)
+PKeyPtr cachedKey(const QByteArray &pemBlock, const QString &password, const std::function<PKeyPtr()> &open)
 {
     Cache &c = cache();
     // The password is part of the outcome.
     QByteArray secret = password.toUtf8();
-    const QByteArray id = digest(text.toUtf8()) + digest(secret);
+    const QByteArray id = digest(pemBlock) + digest(secret);
     secret.fill('\0');
     auto it = c.keys.find(id);
     if (it == c.keys.end()) {
@@ -89,7 +84,7 @@ OpenedKey cachedKey(const QString &text, const QString &password, const std::fun
         it = c.keys.emplace(id, Key{open(), true}).first;
     }
     it->second.used = true;
-    return copyOf(it->second.opened);
+    return shared(it->second.key.get());
 }
 
 void sweepCertificateCache()

@@ -12,14 +12,9 @@
 // The certificate of one PEM block, decoded once for the same bytes (decodeCertificate).
 X509Ptr cachedCertificate(const QByteArray &pemBlock, bool *keyUnreadable);
 
-// A private key as reading it left it: the key, or null, and what reading it found.
-struct OpenedKey
-{
-    PKeyPtr key;
-    QList<LintFinding> findings;
-};
-// open's outcome for the key text and password, opened once for the same bytes.
-OpenedKey cachedKey(const QString &text, const QString &password, const std::function<OpenedKey()> &open);
+// The private key of one PEM block opened with the password (null: it does not open), opened by
+// open once for the same bytes and password.
+PKeyPtr cachedKey(const QByteArray &pemBlock, const QString &password, const std::function<PKeyPtr()> &open);
 
 void sweepCertificateCache();
 CertificateCacheCounts certificateCacheCounts(bool forget);
