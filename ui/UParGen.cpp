@@ -323,6 +323,7 @@ QPushButton *TFParGen::addLoadButton(ExactTextBox *box, const QString &name, boo
     auto *button = new QPushButton(box->parentWidget());
     button->setObjectName(name);
     button->setAutoDefault(false);
+    clickOnEnter(button);
     button->setGeometry(FieldLeft + FieldWidth - width, box->y(), width, RowHeight);
     connect(button, &QPushButton::clicked, this, [this, box, key] { loadPem(box, key); });
     m_tabOrder.append(button);
