@@ -290,8 +290,9 @@ void TFFleetUpdate::Btn_AddClick()
     forgetResults();
     const int r = ASG_Fleet->rowCount() - 1;
     ASG_Fleet->setCurrentCell(r, row.configuration.isEmpty() ? ColConfiguration : ColAddress);
+    // The cell has the focus, typing edits it; no editor is open yet, which would take the
+    // first Escape for itself instead of leaving the window.
     ASG_Fleet->setFocus();
-    ASG_Fleet->editItem(ASG_Fleet->currentItem());
 }
 
 void TFFleetUpdate::Btn_RemoveClick()
