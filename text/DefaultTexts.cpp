@@ -567,6 +567,7 @@ const DefaultText kDefaultTexts[] = {
     {2463, "row %1 → %2"},
     {2464, "%1 → %2"},
     {3122, "First ID = "},
+    {3400, "Certificates added: %1, in rows %2 to %3."},
 };
 
 const int kDefaultTextCount = sizeof(kDefaultTexts) / sizeof(kDefaultTexts[0]);

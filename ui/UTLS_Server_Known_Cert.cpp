@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "base/TextRules.h"
 #include "core/CertificatePem.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
 #include "widgets/Messages.h"
@@ -43,10 +44,25 @@ void TFTLS_Server_Known_Cert::Btn_ImportPemClick()
     }
     if (import.count == 0)
         return;
+    const QList<TKnown_Cert_Row> before = rows;
     if (const FileResult r = appendImport(rows, import); !r.ok)
         return Messages::showError(this, r.error);
-    GridEdits edits(*ASG);
-    showRows(rows);
+    {
+        GridEdits edits(*ASG);
+        showRows(rows);
+    }
+    // New rows may land below the visible part: they are shown chosen, and counted.
+    int first = 0, last = 0;
+    for (int n = 0; n < rows.size(); ++n)
+        if (n >= before.size() || rows[n] != before[n]) {
+            first = first ? first : n + 1;
+            last = n + 1;
+        }
+    if (!first)
+        return;
+    ASG->showRows(first, last);
+    Messages::showInformation(
+        this, tx(3400, {QString::number(last - first + 1), QString::number(first), QString::number(last)}));
 }
 
 void TFTLS_Server_Known_Cert::Btn_ExportPemClick()

@@ -14,6 +14,7 @@
 #include "ui/UTLS_Server_Known_Cert.h"
 
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 class TestExchange : public QObject
@@ -27,6 +28,7 @@ private slots:
     void csvImportRefuses();
     void csvExportWritesTheGrid();
     void pemImportAndExport();
+    void pemImportShowsTheRowsAdded();
     void pemImportRefuses_data();
     void pemImportRefuses();
 
@@ -186,7 +188,8 @@ void TestExchange::pemImportAndExport()
     f.chosen = {certs.path("root.pem"), certs.path("server.pem")};
     auto editor = f.shown_<TFTLS_Server_Known_Cert>();
     click(*editor, "Btn_ImportPem");
-    QVERIFY2(f.shown.isEmpty(), qPrintable(f.shown.join('\n')));
+    QCOMPARE(f.shown, QStringList{"Certificates added: 2, in rows 1 to 2."});
+    f.shown.clear();
     EditorGrid &grid = *editor->ASG;
     QCOMPARE(grid.cells(2, 1).trimmed(), certs.text("root.pem").trimmed());
     QVERIFY(grid.checked(1, 1));
@@ -208,6 +211,32 @@ void TestExchange::pemImportAndExport()
     grid.setCurrent(2, 3);
     click(*editor, "Btn_ExportPem");
     QCOMPARE(f.shown, QStringList{f.texts.text(1340)});
+}
+
+// Rows added below the visible part are shown chosen, the first of them current.
+void TestExchange::pemImportShowsTheRowsAdded()
+{
+    Fixture f;
+    QList<TKnown_Cert_Row> rows(kKnownCertRows);
+    const QStringList stored{"root.pem", "server.pem", "other-root.pem", "weak.pem",
+                             "ec.pem",   "k1.pem",     "pss.pem"};
+    for (int n = 0; n < stored.size(); ++n)
+        rows[n] = {true, certs.text(stored[n]), stored[n]};
+    QVERIFY(saveKnownCertList(f.ws.TLSKnownCertFile, rows).ok);
+    f.chosen = {certs.path("sha1.pem"), certs.path("eku-client.pem")};
+    auto editor = f.shown_<TFTLS_Server_Known_Cert>();
+    click(*editor, "Btn_ImportPem");
+    QCOMPARE(f.shown, QStringList{"Certificates added: 2, in rows 8 to 9."});
+    QCOMPARE(editor->ASG->currentRow(), 8);
+    auto *table = editor->ASG->findChild<QTableWidget *>();
+    QVERIFY(table);
+    const QList<QTableWidgetSelectionRange> chosen = table->selectedRanges();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.first().topRow(), 7);
+    QCOMPARE(chosen.first().bottomRow(), 8);
+    for (int r : {7, 8})
+        QVERIFY2(table->viewport()->rect().contains(table->visualItemRect(table->item(r, 2))),
+                 qPrintable(QString::number(r)));
 }
 
 void TestExchange::pemImportRefuses_data()
