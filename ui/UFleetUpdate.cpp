@@ -55,10 +55,13 @@ TFFleetUpdate::TFFleetUpdate(UiContext &ctx, QWidget *parent) : QDialog(parent),
     createControls();
     Set_Lang();
     m_chooseOpen = [this] {
-        return FileDialogs::openFileName(this, Btn_Load->toolTip(), m_ctx.texts.text(1232));
+        return FileDialogs::openFileName(this, Btn_Load->toolTip(), m_ctx.texts.text(1232),
+                                         {QStringLiteral("fleet"), m_ctx.ws.AppDir, {}});
     };
     m_chooseSave = [this] {
-        return FileDialogs::saveFileName(this, Btn_Save_Report->toolTip(), m_ctx.texts.text(1233));
+        return FileDialogs::saveFileName(
+            this, Btn_Save_Report->toolTip(), m_ctx.texts.text(1233),
+            {QStringLiteral("fleet-report"), m_ctx.ws.AppDir, QStringLiteral("fleet-report.csv")});
     };
 }
 

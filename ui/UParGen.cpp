@@ -334,7 +334,9 @@ QPushButton *TFParGen::addLoadButton(ExactTextBox *box, const QString &name, boo
 void TFParGen::loadPem(ExactTextBox *box, bool key)
 {
     const TextTable &t = m_ctx.texts;
-    const QString path = FileDialogs::openFileName(this, t.text(key ? 1342 : 1343), t.text(1344));
+    const QString path = FileDialogs::openFileName(
+        this, t.text(key ? 1342 : 1343), t.text(1344),
+        {key ? QStringLiteral("key-pem") : QStringLiteral("certificate-pem"), m_ctx.ws.ProjectDir, {}});
     if (path.isEmpty())
         return;
     const Result<QByteArray> bytes = readChosenFile(path);

@@ -27,12 +27,18 @@ TFTLS_Server_Known_Cert::TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent
     Set_Lang();
 }
 
+// Certificate files start beside the configuration, then where the last one was.
+FileDialogs::Place TFTLS_Server_Known_Cert::pemPlace(const QString &name) const
+{
+    return {QStringLiteral("certificate-pem"), m_ctx.ws.ProjectDir, name};
+}
+
 // The rules of import-cert, but into the grid: every file read before any row
 // changes; a duplicate or the eleventh row refuses them all.
 void TFTLS_Server_Known_Cert::Btn_ImportPemClick()
 {
     const TextTable &t = m_ctx.texts;
-    const QStringList paths = FileDialogs::openFileNames(this, t.text(1336), t.text(1339));
+    const QStringList paths = FileDialogs::openFileNames(this, t.text(1336), t.text(1339), pemPlace({}));
     QList<TKnown_Cert_Row> rows = tableRows();
     CertificateImport import;
     for (const QString &path : paths) {
@@ -72,7 +78,8 @@ void TFTLS_Server_Known_Cert::Btn_ExportPemClick()
     const QString certificate = row >= 1 ? ASG->cells(2, row) : QString();
     if (isBlankLow(certificate))
         return Messages::showError(this, t.text(1340));
-    const QString path = FileDialogs::saveFileName(this, t.text(1338), t.text(1339));
+    const QString path = FileDialogs::saveFileName(this, t.text(1338), t.text(1339),
+                                                   pemPlace(knownCertFileName(row, ASG->cells(3, row))));
     if (path.isEmpty())
         return;
     // Exactly as the list holds it, as export-certs writes it.

@@ -2,6 +2,7 @@
 
 #include "core/KnownCertList.h"
 #include "tableeditor/TableEditor.h"
+#include "ui/FileDialogs.h"
 
 class PictureButton;
 
@@ -29,4 +30,5 @@ private:
     void showRows(const QList<TKnown_Cert_Row> &rows);
     void Btn_ImportPemClick();
     void Btn_ExportPemClick();
+    FileDialogs::Place pemPlace(const QString &name) const;
 };

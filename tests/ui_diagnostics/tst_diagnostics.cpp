@@ -167,11 +167,12 @@ void TestDiagnostics::listHoldsWhatTheCommandsPrint()
     const QString jsonPath = f.dir.filePath("found.json");
     const QString textPath = f.dir.filePath("found.txt");
     QStringList asked{jsonPath, textPath};
-    FileDialogs::setResponder([&](FileDialogs::Kind kind, const QString &, const QString &filter) {
-        return kind == FileDialogs::Kind::Save && filter.contains("*.json") && !asked.isEmpty()
-                   ? QStringList{asked.takeFirst()}
-                   : QStringList{};
-    });
+    FileDialogs::setResponder(
+        [&](FileDialogs::Kind kind, const QString &, const QString &filter, const QString &) {
+            return kind == FileDialogs::Kind::Save && filter.contains("*.json") && !asked.isEmpty()
+                       ? QStringList{asked.takeFirst()}
+                       : QStringList{};
+        });
     QStringList shown;
     withDiagnostics(f, [&](QWidget *w) {
         QTreeWidget *list = findingsList(w);

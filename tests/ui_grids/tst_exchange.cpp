@@ -29,6 +29,7 @@ private slots:
     void csvExportWritesTheGrid();
     void pemImportAndExport();
     void pemImportShowsTheRowsAdded();
+    void choosersStartWhereTheLastOneWas();
     void pemImportRefuses_data();
     void pemImportRefuses();
 
@@ -50,6 +51,7 @@ Row variable(const QString &name, const QString &length, const QString &position
 struct Fixture : PlantWorld
 {
     QStringList chosen;
+    QStringList starts; // where each chooser started
     QStringList shown;
 
     Fixture()
@@ -59,12 +61,16 @@ struct Fixture : PlantWorld
             return true;
         });
         FileDialogs::setResponder(
-            [this](FileDialogs::Kind, const QString &, const QString &) { return chosen; });
+            [this](FileDialogs::Kind, const QString &, const QString &, const QString &start) {
+                starts << start;
+                return chosen;
+            });
     }
     ~Fixture()
     {
         Messages::setResponder(nullptr);
         FileDialogs::setResponder(nullptr);
+        FileDialogs::forgetFolders();
     }
     template<typename Editor>
     std::unique_ptr<Editor> shown_()
@@ -211,6 +217,23 @@ void TestExchange::pemImportAndExport()
     grid.setCurrent(2, 3);
     click(*editor, "Btn_ExportPem");
     QCOMPARE(f.shown, QStringList{f.texts.text(1340)});
+}
+
+// A chooser starts beside the configuration with a name made from it, then in the folder last
+// chosen from for that kind of file; the other kinds keep their own.
+void TestExchange::choosersStartWhereTheLastOneWas()
+{
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.dir.filePath("exchange")));
+    f.chosen = {f.dir.filePath("exchange/out.csv")};
+    auto editor = f.shown_<TFIEC61850_Variables>();
+    click(*editor, "Btn_ExportCsv");
+    click(*editor, "Btn_ImportCsv");
+    f.chosen.clear();
+    auto certificates = f.shown_<TFTLS_Server_Known_Cert>();
+    click(*certificates, "Btn_ImportPem");
+    QCOMPARE(f.starts, (QStringList{QDir(f.ws.ProjectDir).filePath(f.ws.ProjectName + "-variables.csv"),
+                                    f.dir.filePath("exchange"), f.ws.ProjectDir}));
 }
 
 // Rows added below the visible part are shown chosen, the first of them current.

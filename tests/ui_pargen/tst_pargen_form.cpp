@@ -778,7 +778,7 @@ void TestParGenForm::loadReadsWhatTheBoxNeeds()
     QVERIFY(Save_ParGen(m_ws.ParGenFile, data).ok);
     openForm();
     const QString path = file.isEmpty() ? QString() : m_certs.path(file);
-    FileDialogs::setResponder([&](FileDialogs::Kind kind, const QString &, const QString &) {
+    FileDialogs::setResponder([&](FileDialogs::Kind kind, const QString &, const QString &, const QString &) {
         return kind == FileDialogs::Kind::Open ? QStringList{path} : QStringList{};
     });
     QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
