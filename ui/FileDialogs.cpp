@@ -22,13 +22,20 @@ QHash<QString, QString> &lastFolders()
     return folders;
 }
 
+QString &lastStart()
+{
+    static QString start;
+    return start;
+}
+
 QStringList ask(QWidget *parent, FileDialogs::Kind kind, const QString &caption, const QString &filter,
                 const FileDialogs::Place &place)
 {
     const QString start = FileDialogs::startPath(place);
+    lastStart() = start;
     QStringList chosen;
     if (responder()) {
-        chosen = responder()(kind, caption, filter, start);
+        chosen = responder()(kind, caption, filter);
     } else {
         switch (kind) {
         case FileDialogs::Kind::Open:
@@ -73,6 +80,11 @@ QString startPath(const Place &place)
 void forgetFolders()
 {
     lastFolders().clear();
+}
+
+QString lastStartPath()
+{
+    return lastStart();
 }
 
 QString openFileName(QWidget *parent, const QString &caption, const QString &filter, const Place &place)

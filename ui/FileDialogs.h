@@ -29,9 +29,10 @@ QString startPath(const Place &place);
 // Forgets the folders chosen from (tests).
 void forgetFolders();
 
-// Returns the chosen paths (one for Open and Save); start is where the chooser starts.
-using Responder = std::function<QStringList(Kind kind, const QString &caption, const QString &filter,
-                                            const QString &start)>;
+// Returns the chosen paths (one for Open and Save).
+using Responder = std::function<QStringList(Kind kind, const QString &caption, const QString &filter)>;
+// Where the last chooser started (tests).
+QString lastStartPath();
 
 // With a responder set no dialog is shown; pass nullptr to show real dialogs again.
 void setResponder(Responder responder);

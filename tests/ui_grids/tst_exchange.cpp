@@ -60,11 +60,10 @@ struct Fixture : PlantWorld
             shown << text;
             return true;
         });
-        FileDialogs::setResponder(
-            [this](FileDialogs::Kind, const QString &, const QString &, const QString &start) {
-                starts << start;
-                return chosen;
-            });
+        FileDialogs::setResponder([this](FileDialogs::Kind, const QString &, const QString &) {
+            starts << FileDialogs::lastStartPath();
+            return chosen;
+        });
     }
     ~Fixture()
     {
