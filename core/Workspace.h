@@ -21,8 +21,8 @@ struct AppSettings
     bool EnableUpdate = false;
     bool EnableJumpFieldTables = false;
     bool DoubleClickAutoSize = false;
-    // The editors' last size and place, by window name: the frame's top left and
-    // the client size. Files from before it was kept have none.
+    // The windows' last size and place, by window name: the client's rectangle, frame
+    // aside. Files from before it was kept have none.
     QHash<QString, QRect> WindowGeometry;
     // The configurations last opened, the newest first.
     QStringList RecentConfigurations;

@@ -832,6 +832,7 @@ const DefaultText kDefaultTexts[] = {
     {3259, "Certificate requests (*.csr *.pem)"},
     {3260, "PEM certificates (*.pem *.crt *.cer)"},
     {3261, "The certificate is refused: %1"},
+    {3400, "Certificates added: %1, in rows %2 to %3."},
     {3500, "Filter"},
     {3501, "Shows only the rows that hold this text"},
     {3502, "changed, not shown"},

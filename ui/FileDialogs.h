@@ -16,15 +16,31 @@ namespace FileDialogs {
 
 enum class Kind { Open, OpenMany, Save };
 
+// Where a chooser starts: in the folder last chosen from for files of its kind this run, else in
+// folder (not the process's working folder), with name offered there for a save.
+struct Place
+{
+    QString kind; // "variables-csv", "certificate-pem" …
+    QString folder;
+    QString name;
+};
+// The path a chooser for place starts at.
+QString startPath(const Place &place);
+// Forgets the folders chosen from (tests).
+void forgetFolders();
+
 // Returns the chosen paths (one for Open and Save).
 using Responder = std::function<QStringList(Kind kind, const QString &caption, const QString &filter)>;
+// Where the last chooser started (tests).
+QString lastStartPath();
 
 // With a responder set no dialog is shown; pass nullptr to show real dialogs again.
 void setResponder(Responder responder);
 
-QString openFileName(QWidget *parent, const QString &caption, const QString &filter);
-QStringList openFileNames(QWidget *parent, const QString &caption, const QString &filter);
-QString saveFileName(QWidget *parent, const QString &caption, const QString &filter);
+QString openFileName(QWidget *parent, const QString &caption, const QString &filter, const Place &place = {});
+QStringList openFileNames(QWidget *parent, const QString &caption, const QString &filter,
+                          const Place &place = {});
+QString saveFileName(QWidget *parent, const QString &caption, const QString &filter, const Place &place = {});
 
 } // namespace FileDialogs
 

@@ -197,7 +197,9 @@ void TFDiagnostics::openFinding(int index)
 void TFDiagnostics::Btn_ExportClick()
 {
     const TextTable &t = m_ctx.texts;
-    const QString path = FileDialogs::saveFileName(this, t.text(1309), t.text(1312));
+    const QString path = FileDialogs::saveFileName(this, t.text(1309), t.text(1312),
+                                                   {QStringLiteral("findings"), m_ctx.ws.ProjectDir,
+                                                    m_ctx.ws.ProjectName + QStringLiteral("-findings.txt")});
     if (path.isEmpty())
         return;
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);

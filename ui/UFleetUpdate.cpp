@@ -60,10 +60,13 @@ TFFleetUpdate::TFFleetUpdate(UiContext &ctx, QWidget *parent) : QDialog(parent),
     createControls();
     Set_Lang();
     m_chooseOpen = [this] {
-        return FileDialogs::openFileName(this, Btn_Load->toolTip(), m_ctx.texts.text(1232));
+        return FileDialogs::openFileName(this, Btn_Load->toolTip(), m_ctx.texts.text(1232),
+                                         {QStringLiteral("fleet"), m_ctx.ws.AppDir, {}});
     };
     m_chooseSave = [this] {
-        return FileDialogs::saveFileName(this, Btn_Save_Report->toolTip(), m_ctx.texts.text(1233));
+        return FileDialogs::saveFileName(
+            this, Btn_Save_Report->toolTip(), m_ctx.texts.text(1233),
+            {QStringLiteral("fleet-report"), m_ctx.ws.AppDir, QStringLiteral("fleet-report.csv")});
     };
 }
 
@@ -307,8 +310,9 @@ void TFFleetUpdate::Btn_AddClick()
     forgetResults();
     const int r = ASG_Fleet->rowCount() - 1;
     ASG_Fleet->setCurrentCell(r, row.configuration.isEmpty() ? ColConfiguration : ColAddress);
+    // The cell has the focus, typing edits it; no editor is open yet, which would take the
+    // first Escape for itself instead of leaving the window.
     ASG_Fleet->setFocus();
-    ASG_Fleet->editItem(ASG_Fleet->currentItem());
 }
 
 void TFFleetUpdate::sortRows(int column, Qt::SortOrder order)

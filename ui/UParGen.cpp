@@ -348,6 +348,7 @@ QPushButton *TFParGen::addLoadButton(ExactTextBox *box, const QString &name, boo
     auto *button = new QPushButton(box->parentWidget());
     button->setObjectName(name);
     button->setAutoDefault(false);
+    clickOnEnter(button);
     button->setGeometry(FieldLeft + FieldWidth - width, box->y(), width, RowHeight);
     connect(button, &QPushButton::clicked, this, [this, box, key] { loadPem(box, key); });
     m_tabOrder.append(button);
@@ -408,7 +409,9 @@ FileResult TFParGen::serverCertificateFits(const QString &text) const
 void TFParGen::loadPem(ExactTextBox *box, bool key)
 {
     const TextTable &t = m_ctx.texts;
-    const QString path = FileDialogs::openFileName(this, t.text(key ? 1342 : 1343), t.text(1344));
+    const QString path = FileDialogs::openFileName(
+        this, t.text(key ? 1342 : 1343), t.text(1344),
+        {key ? QStringLiteral("key-pem") : QStringLiteral("certificate-pem"), m_ctx.ws.ProjectDir, {}});
     if (path.isEmpty())
         return;
     const Result<QByteArray> bytes = readChosenFile(path);
