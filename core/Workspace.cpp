@@ -2,6 +2,7 @@
 
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
+#include "core/ChangeRecorder.h"
 #include "core/FolderName.h"
 #include "core/InstalledCopy.h"
 #include "base/Xml.h"
@@ -48,6 +49,8 @@ struct SettingsValue
 const SettingsValue kProject{"lastproj", "projectname"};
 const SettingsValue kAddress{"lastipadd", "ipaddress"};
 const SettingsValue kLanguage{"lastlang", "language"};
+const SettingsValue kHistoryAuthor{"history", "author"};
+const SettingsValue kHistoryAskReason{"history", "ask_reason"};
 const char *const kFlagGroup = "lastinternet";
 const char *const kFlagLeaves[] = {"enable_internet", "enable_update", "enable_jump_field_tables",
                                    "Double_Click_Auto_Size"};
@@ -183,6 +186,9 @@ void Load_Setting(Workspace &ws)
     for (int i = 0; i < 4; ++i)
         *flagField(s, i) = readValue(root, kFlagGroup, kFlagLeaves[i], QString()) == QLatin1String("1");
     s.WindowGeometry = readWindows(root);
+    s.HistoryAuthor = readValue(root, kHistoryAuthor.group, kHistoryAuthor.leaf, QString());
+    s.AskReason =
+        readValue(root, kHistoryAskReason.group, kHistoryAskReason.leaf, QString()) == QLatin1String("1");
 }
 
 FileResult Save_Setting(const Workspace &ws)
@@ -201,6 +207,13 @@ FileResult Save_Setting(const Workspace &ws)
                            *flagField(s, i) ? QStringLiteral("1") : QStringLiteral("0"));
     if (!s.WindowGeometry.isEmpty())
         writeWindows(root, s.WindowGeometry);
+    // Only when set, so that a file of an older version stays as it was.
+    if (!s.HistoryAuthor.isEmpty() || s.AskReason) {
+        XmlElement history = root.addChild(QLatin1String(kHistoryAuthor.group));
+        history.addTextChild(QLatin1String(kHistoryAuthor.leaf), s.HistoryAuthor);
+        history.addTextChild(QLatin1String(kHistoryAskReason.leaf),
+                             s.AskReason ? QStringLiteral("1") : QStringLiteral("0"));
+    }
     // Closing the tool saves the settings; when they are as stored, the file stays untouched.
     // A missing file, a link or anything but a plain file fails the read and goes to the writer.
     const QByteArray bytes = doc.toBytes();
@@ -263,6 +276,8 @@ CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
     ws.ProjectName = name;
     ws.ProjectDir = join(ws.ProjectsDir, name);
     Set_Files(ws);
+    if (ChangeRecorder *recorder = changeRecorder())
+        recorder->changed(ws.ProjectDir, QStringLiteral("created"), {});
     return CreateOutcome::Created;
 }
 
@@ -321,6 +336,7 @@ void startUp(Workspace &ws, TextTable &texts, const QString &appDir)
     ws.ProjectName.clear();
     ws.ReadBack = true;
     Load_Setting(ws);
+    setChangeAuthor(ws.Settings.HistoryAuthor);
     Load_Language(texts, languageDirs(ws), ws.Settings.LanguageName);
     setActiveTexts(texts);
     Resume_Configuration(ws);

@@ -20,6 +20,10 @@ struct AppSettings
     // The editors' last size and place, by window name: the frame's top left and
     // the client size. Files from before it was kept have none.
     QHash<QString, QRect> WindowGeometry;
+    // Who the history names for this user's changes; empty: the operating system's user.
+    QString HistoryAuthor;
+    // The windows ask for a reason with every save.
+    bool AskReason = false;
 };
 
 // The tool's folders, the active configuration and the remembered settings.

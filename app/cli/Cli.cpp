@@ -5,6 +5,8 @@
 #include "base/TerminalText.h"
 #include "core/Workspace.h"
 #include "core/WorkspaceModes.h"
+#include "history/HistoryRecorder.h"
+#include "text/Message.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -41,6 +43,30 @@ QCommandLineOption formatOption(const char *what)
     return o;
 }
 
+// Every command that changes files takes one.
+QCommandLineOption reasonOption()
+{
+    return option("reason", "TEXT", "why: kept with the change in the history");
+}
+
+bool takesReason(const CliCommand &command)
+{
+    for (const QCommandLineOption &o : command.options)
+        if (o.names().contains(QLatin1String("reason")))
+            return true;
+    return false;
+}
+
+QCommandLineOption historyFormatOption()
+{
+    QCommandLineOption o(QStringLiteral("format"),
+                         QStringLiteral("text (the default), or json for an object of \"commits\" and "
+                                        "\"deployments\""),
+                         QStringLiteral("text|json"));
+    o.setDefaultValue(QStringLiteral("text"));
+    return o;
+}
+
 // The options before the command; the windows know only --workspace.
 const QList<QCommandLineOption> kGlobalOptions = {
     QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
@@ -63,14 +89,14 @@ const CliCommand kCommands[] = {
     {"create",
      "create configuration NAME as the New dialog does: its folder and bin/, no files yet",
      "NAME",
-     {},
+     {reasonOption()},
      {},
      cmdCreate},
     {"duplicate",
      "copy SOURCE's three files into a new configuration NEW, with the New dialog's name rules; the "
      "images are not copied",
      "SOURCE NEW",
-     {},
+     {reasonOption()},
      {},
      cmdDuplicate},
     {"check",
@@ -147,13 +173,14 @@ const CliCommand kCommands[] = {
     {"import-variables",
      "replace the variable list with a CSV file, after the editor's checks pass",
      "NAME FILE",
-     {},
+     {reasonOption()},
      {},
      cmdImportVariables},
     {"import-cert",
      "append every certificate of the PEM files to the known-certificate list",
      "NAME FILE...",
-     {option("mnemonic", "TEXT", "the mnemonic of the new rows (default: each certificate's common name)")},
+     {option("mnemonic", "TEXT", "the mnemonic of the new rows (default: each certificate's common name)"),
+      reasonOption()},
      {},
      cmdImportCert},
     {"export-certs",
@@ -162,6 +189,22 @@ const CliCommand kCommands[] = {
      {},
      {},
      cmdExportCerts},
+    {"history",
+     "print the changes of configuration NAME and what was sent to the devices, newest first; exit 2 "
+     "when the history is off",
+     "[NAME]",
+     {flag("deployments", "only what was sent, to every device or to ADDR's"),
+      option("address", "ADDR", "with --deployments: only what was sent to the device at ADDR"),
+      historyFormatOption()},
+     {},
+     cmdHistory},
+    {"restore",
+     "write configuration NAME's three files as they were at revision REV (as history prints it, or "
+     "~N for the Nth before the newest), as a new change",
+     "NAME REV",
+     {reasonOption()},
+     {},
+     cmdRestore},
     {"help", "show this help, or COMMAND's usage", "[COMMAND]", {}, {}, cmdHelp},
 };
 
@@ -417,6 +460,7 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     const QStringList workspace = parser.values(QStringLiteral("workspace"));
     ctx.appDir = workspace.isEmpty() ? QString() : workspace.constLast();
     const QStringList rest = parser.positionalArguments();
+    HistoryRecorder &history = installHistoryRecorder();
     if (rest.isEmpty() && desktop) {
         // A folder given on the command line is the user's to have; create it.
         if (!ctx.appDir.isEmpty())
@@ -434,7 +478,12 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
         ctx.appDir = defaultAppDir(QCoreApplication::applicationDirPath());
     if (ctx.command->run != cmdHelp)
         tightenModes(ctx);
+    if (takesReason(*ctx.command))
+        setChangeReason(ctx.value(QStringLiteral("reason")));
     const int code = ctx.command->run(ctx);
+    // The change itself stands; only its record is missing.
+    if (!history.problem().isEmpty())
+        err << terminalText(tx(3300, {history.problem()})) << "\n";
     out.flush();
     err.flush();
     return code;

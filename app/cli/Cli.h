@@ -72,3 +72,5 @@ int cmdExportVariables(CliContext &ctx);
 int cmdImportVariables(CliContext &ctx);
 int cmdImportCert(CliContext &ctx);
 int cmdExportCerts(CliContext &ctx);
+int cmdHistory(CliContext &ctx);
+int cmdRestore(CliContext &ctx);

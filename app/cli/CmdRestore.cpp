@@ -1,0 +1,39 @@
+#include "app/cli/CliOptions.h"
+#include "app/cli/ConfigurationFiles.h"
+#include "base/TerminalText.h"
+#include "history/History.h"
+#include "text/Message.h"
+
+int cmdRestore(CliContext &ctx)
+{
+    if (ctx.args.size() != 2)
+        return usageError(ctx, QStringLiteral("expected NAME and REV"));
+    const QString rev = ctx.args.at(1);
+    ConfigurationFiles files;
+    files.forChange = true;
+    if (const int code = loadNamedConfiguration(ctx, "restore", ctx.args.first(), files); code != ExitOk)
+        return code;
+    std::shared_ptr<HistoryRepository> repo;
+    if (const int code = openHistory(ctx, files.ws, repo); code != ExitOk)
+        return code;
+    const Result<QString> resolved =
+        repo ? repo->resolve(files.ws.ProjectName, rev) : Result<QString>::failure(tx(3309));
+    const Result<RevisionFiles> at = resolved.ok ? repo->filesAt(files.ws.ProjectName, resolved.value)
+                                                 : Result<RevisionFiles>::failure(resolved.error);
+    if (!at.ok) {
+        ctx.err << terminalText(at.error) << "\n";
+        return ExitUsage;
+    }
+    const FileResult restored = restoreConfigurationFiles(
+        files.conf, at.value, QStringLiteral("restored as it was at %1").arg(resolved.value));
+    if (!restored.ok) {
+        ctx.err << terminalText(restored.error) << "\n";
+        return ExitFailed;
+    }
+    const auto newest = repo->log(files.ws.ProjectName, 1);
+    ctx.out << terminalText(
+        tx(3308, {files.ws.ProjectName, resolved.value,
+                  newest.ok && !newest.value.isEmpty() ? newest.value.first().rev : QString()}))
+            << "\n";
+    return ExitOk;
+}
