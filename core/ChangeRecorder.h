@@ -23,7 +23,7 @@ struct DeploymentRecord
 
 // Where the changes of configurations and the deployments are recorded. The executables
 // set one, so that the saves below them record without knowing how; none: nothing is.
-// Every call comes with the configuration's lock held.
+// The changes come with the configuration's lock held.
 class ChangeRecorder
 {
 public:

@@ -243,8 +243,10 @@ FileResult restoreConfigurationFiles(Configuration &c, const QList<QPair<QString
             if (written.ok)
                 written = writeRestored(c.file(f), files);
         // What is there now, written or not, so that c never claims what the disk does not hold.
-        for (ConfigurationFile f : kAllFiles)
-            takeModel(c, f, readFile(c.files[size_t(f)], c.file(f).path).ok);
+        for (ConfigurationFile f : kAllFiles) {
+            const QString path = c.file(f).path; // readFile clears the file it fills
+            takeModel(c, f, readFile(c.files[size_t(f)], path).ok);
+        }
         if (recorder)
             recorder->changed(c.dir, summary, differenceLines(before, c));
         return written;
