@@ -13,8 +13,6 @@
 
 #include <memory>
 
-struct git_repository;
-
 // One commit of a configuration's files.
 struct HistoryCommit
 {
@@ -29,39 +27,43 @@ struct HistoryCommit
 using RevisionFiles = QList<QPair<QString, QByteArray>>;
 
 // The history of a workspace's configurations: a bare Git repository beside PROJECTS, one
-// folder per configuration on one branch, and the deployment log on a branch of its own.
+// folder per configuration on one branch, and the deployment log on a branch of its own. Its
+// code on libgit2 is the module configurator-history, loaded when a change is first recorded or
+// the history first read, so that the commands that never do start without libgit2 and the
+// libraries it brings (libcrypto among them). A build without the module keeps no history.
 class HistoryRepository
 {
 public:
     // The repository of the workspace whose folder is appDir.
     static QString pathFor(const QString &appDir);
     // create: make it (owner-only) when it is missing; else a missing one is null (no history
-    // yet). A repository that does not read fails.
+    // yet). A repository that does not read, or no module, fails.
     static Result<std::shared_ptr<HistoryRepository>> open(const QString &path, bool create);
-    ~HistoryRepository();
-    HistoryRepository(const HistoryRepository &) = delete;
-    HistoryRepository &operator=(const HistoryRepository &) = delete;
+    virtual ~HistoryRepository() = default;
 
     // Whether the newest commit holds exactly what dir holds for configuration name.
-    Result<bool> matches(const QString &name, const QString &dir) const;
+    virtual Result<bool> matches(const QString &name, const QString &dir) const = 0;
     // Commits dir's files as configuration name's; allowEmpty: even when they did not change.
     // The revision, or empty when nothing was committed.
-    Result<QString> commitFiles(const QString &name, const QString &dir, const QString &author,
-                                const QString &message, bool allowEmpty);
+    virtual Result<QString> commitFiles(const QString &name, const QString &dir, const QString &author,
+                                        const QString &message, bool allowEmpty) = 0;
     // Newest first; limit 0: all.
-    Result<QList<HistoryCommit>> log(const QString &name, int limit = 0) const;
+    virtual Result<QList<HistoryCommit>> log(const QString &name, int limit = 0) const = 0;
     // A revision of name as the history prints it, or "~N", the Nth before its newest.
-    Result<QString> resolve(const QString &name, const QString &rev) const;
-    Result<RevisionFiles> filesAt(const QString &name, const QString &rev) const;
+    virtual Result<QString> resolve(const QString &name, const QString &rev) const = 0;
+    virtual Result<RevisionFiles> filesAt(const QString &name, const QString &rev) const = 0;
 
-    Result<> appendDeployment(const DeploymentRecord &record);
+    virtual Result<> appendDeployment(const DeploymentRecord &record) = 0;
     // Newest first.
-    Result<QList<DeploymentRecord>> deployments() const;
-
-private:
-    explicit HistoryRepository(git_repository *repo);
-    git_repository *m_repo;
+    virtual Result<QList<DeploymentRecord>> deployments() const = 0;
 };
+
+// Names the module file to load instead of the installed one (a test names the one it built).
+void setHistoryModuleFile(const QString &file);
+
+// What the module exports: HistoryRepository::open.
+using OpenHistoryFunction = Result<std::shared_ptr<HistoryRepository>> (*)(const QString &path, bool create);
+inline constexpr char OpenHistorySymbol[] = "configuratorOpenHistory";
 
 // The files a commit of a configuration holds, in the order the tool writes them.
 const QStringList &historyFileNames();

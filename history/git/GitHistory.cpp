@@ -1,10 +1,11 @@
-#include "history/History.h"
+#include "history/git/GitHistory.h"
 
 #include "base/FileWrite.h"
 #include "base/Xml.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <git2.h>
@@ -209,6 +210,11 @@ HistoryCommit commitEntry(const git_commit *commit)
     return c;
 }
 
+QByteArray trailerLine(const QString &name)
+{
+    return (u'\n' + historyConfigurationTrailer() + name).toUtf8();
+}
+
 // Whether the raw message names configuration name in its trailer; cheaper than parsing it.
 bool namesConfiguration(const char *message, const QByteArray &trailerLine)
 {
@@ -216,17 +222,36 @@ bool namesConfiguration(const char *message, const QByteArray &trailerLine)
     return found && (found[trailerLine.size()] == '\n' || found[trailerLine.size()] == '\0');
 }
 
+// Made whole in a hidden folder beside it and put in place by one rename, so that another
+// process never opens half a repository; when one made it first, theirs is kept.
+Result<> makeRepository(const QString &path)
+{
+    const QFileInfo at(path);
+    QTemporaryDir fresh(at.dir().filePath(u'.' + at.fileName() + QStringLiteral("-XXXXXX")));
+    if (!fresh.isValid())
+        return Result<>::failure(QStringLiteral("%1 cannot be made").arg(QDir::toNativeSeparators(path)));
+    git_repository *repo = nullptr;
+    if (const int rc = git_repository_init(&repo, QFile::encodeName(fresh.path()).constData(), 1); rc < 0)
+        return failed(rc);
+    git_repository_set_head(repo, kConfigurationsRef);
+    git_repository_free(repo);
+    // It holds the keys and passwords the files do: for the owner only (QTemporaryDir's mode).
+    if (!QDir().rename(fresh.path(), path) && !QFileInfo::exists(path))
+        return Result<>::failure(QStringLiteral("%1 cannot be made").arg(QDir::toNativeSeparators(path)));
+    return Result<>::success();
+}
+
 } // namespace
 
-HistoryRepository::HistoryRepository(git_repository *repo) : m_repo(repo)
+GitHistoryRepository::GitHistoryRepository(git_repository *repo) : m_repo(repo)
 {}
 
-HistoryRepository::~HistoryRepository()
+GitHistoryRepository::~GitHistoryRepository()
 {
     git_repository_free(m_repo);
 }
 
-Result<std::shared_ptr<HistoryRepository>> HistoryRepository::open(const QString &path, bool create)
+Result<std::shared_ptr<HistoryRepository>> GitHistoryRepository::open(const QString &path, bool create)
 {
     using R = Result<std::shared_ptr<HistoryRepository>>;
     static const int initialised = git_libgit2_init();
@@ -236,22 +261,20 @@ Result<std::shared_ptr<HistoryRepository>> HistoryRepository::open(const QString
     const bool present = QFileInfo::exists(path);
     if (!present && !create)
         return R::success(nullptr);
-    if (present) {
-        if (const int rc = git_repository_open_bare(&repo, native.constData()); rc < 0)
-            return R::failure(gitError(rc));
-    } else {
-        if (!QDir().mkpath(path))
-            return R::failure(QStringLiteral("%1 cannot be made").arg(QDir::toNativeSeparators(path)));
-        if (const int rc = git_repository_init(&repo, native.constData(), 1); rc < 0)
-            return R::failure(gitError(rc));
-        git_repository_set_head(repo, kConfigurationsRef);
-    }
-    // It holds the keys and passwords the files do: for the owner only.
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return R::success(std::shared_ptr<HistoryRepository>(new HistoryRepository(repo)));
+    if (!present)
+        if (const Result<> made = makeRepository(path); !made.ok)
+            return R::failure(made.error);
+    if (const int rc = git_repository_open_bare(&repo, native.constData()); rc < 0)
+        return R::failure(gitError(rc));
+    for (const char *ref : {kConfigurationsRef, kDeploymentsRef})
+        if (const auto tip = tipOf(repo, ref); !tip.ok) {
+            git_repository_free(repo);
+            return R::failure(tip.error);
+        }
+    return R::success(std::shared_ptr<HistoryRepository>(new GitHistoryRepository(repo)));
 }
 
-Result<bool> HistoryRepository::matches(const QString &name, const QString &dir) const
+Result<bool> GitHistoryRepository::matches(const QString &name, const QString &dir) const
 {
     const auto tip = tipOf(m_repo, kConfigurationsRef);
     if (!tip.ok)
@@ -268,8 +291,9 @@ Result<bool> HistoryRepository::matches(const QString &name, const QString &dir)
                                               : isEmptyTree(now.value));
 }
 
-Result<QString> HistoryRepository::commitFiles(const QString &name, const QString &dir, const QString &author,
-                                               const QString &message, bool allowEmpty)
+Result<QString> GitHistoryRepository::commitFiles(const QString &name, const QString &dir,
+                                                  const QString &author, const QString &message,
+                                                  bool allowEmpty)
 {
     const Result<git_oid> folder = folderTree(m_repo, dir);
     if (!folder.ok)
@@ -302,7 +326,7 @@ Result<QString> HistoryRepository::commitFiles(const QString &name, const QStrin
     return Result<QString>::failure(QStringLiteral("the history is being written by another process"));
 }
 
-Result<QList<HistoryCommit>> HistoryRepository::log(const QString &name, int limit) const
+Result<QList<HistoryCommit>> GitHistoryRepository::log(const QString &name, int limit) const
 {
     using R = Result<QList<HistoryCommit>>;
     QList<HistoryCommit> commits;
@@ -316,14 +340,14 @@ Result<QList<HistoryCommit>> HistoryRepository::log(const QString &name, int lim
         return failed<QList<HistoryCommit>>(rc);
     if (const int rc = git_revwalk_push(walk, &*tip.value); rc < 0)
         return failed<QList<HistoryCommit>>(rc);
-    const QByteArray trailerLine = (u'\n' + historyConfigurationTrailer() + name).toUtf8();
+    const QByteArray trailer = trailerLine(name);
     git_oid id;
     int rc = 0;
     while ((rc = git_revwalk_next(&id, walk)) == 0) {
         Commit commit;
         if (const int looked = git_commit_lookup(commit.out(), m_repo, &id); looked < 0)
             return failed<QList<HistoryCommit>>(looked);
-        if (!name.isEmpty() && !namesConfiguration(git_commit_message(commit), trailerLine))
+        if (!name.isEmpty() && !namesConfiguration(git_commit_message(commit), trailer))
             continue;
         commits << commitEntry(commit);
         if (limit > 0 && commits.size() >= limit)
@@ -334,7 +358,7 @@ Result<QList<HistoryCommit>> HistoryRepository::log(const QString &name, int lim
     return R::success(commits);
 }
 
-Result<QString> HistoryRepository::resolve(const QString &name, const QString &rev) const
+Result<QString> GitHistoryRepository::resolve(const QString &name, const QString &rev) const
 {
     if (rev.startsWith(u'~')) {
         bool number = false;
@@ -352,12 +376,13 @@ Result<QString> HistoryRepository::resolve(const QString &name, const QString &r
     Commit commit;
     const QByteArray hex = rev.toLatin1();
     if (hex.size() < 4 || git_oid_fromstrn(&prefix, hex.constData(), size_t(hex.size())) < 0
-        || git_commit_lookup_prefix(commit.out(), m_repo, &prefix, size_t(hex.size())) < 0)
+        || git_commit_lookup_prefix(commit.out(), m_repo, &prefix, size_t(hex.size())) < 0
+        || !namesConfiguration(git_commit_message(commit), trailerLine(name)))
         return Result<QString>::failure(QStringLiteral("%1 is not a revision of %2").arg(rev, name));
     return Result<QString>::success(revOf(git_commit_id(commit)));
 }
 
-Result<RevisionFiles> HistoryRepository::filesAt(const QString &name, const QString &rev) const
+Result<RevisionFiles> GitHistoryRepository::filesAt(const QString &name, const QString &rev) const
 {
     using R = Result<RevisionFiles>;
     const Result<QString> resolved = resolve(name, rev);
@@ -382,8 +407,6 @@ Result<RevisionFiles> HistoryRepository::filesAt(const QString &name, const QStr
         files.append({fileName, QByteArray(static_cast<const char *>(git_blob_rawcontent(blob)),
                                            qsizetype(git_blob_rawsize(blob)))});
     }
-    if (files.isEmpty() && !git_tree_entry_byname(root, name.toUtf8().constData()))
-        return R::failure(QStringLiteral("%1 did not exist at %2").arg(name, resolved.value));
     return R::success(files);
 }
 
@@ -409,7 +432,7 @@ Result<QByteArray> deploymentLog(git_repository *repo, const std::optional<git_o
 
 } // namespace
 
-Result<> HistoryRepository::appendDeployment(const DeploymentRecord &record)
+Result<> GitHistoryRepository::appendDeployment(const DeploymentRecord &record)
 {
     for (int attempt = 0; attempt < kRetries; ++attempt) {
         const auto tip = tipOf(m_repo, kDeploymentsRef);
@@ -450,7 +473,7 @@ Result<> HistoryRepository::appendDeployment(const DeploymentRecord &record)
     return Result<>::failure(QStringLiteral("the history is being written by another process"));
 }
 
-Result<QList<DeploymentRecord>> HistoryRepository::deployments() const
+Result<QList<DeploymentRecord>> GitHistoryRepository::deployments() const
 {
     using R = Result<QList<DeploymentRecord>>;
     const auto tip = tipOf(m_repo, kDeploymentsRef);
