@@ -14,6 +14,7 @@
 //              legend, lists, places remembered
 //   3600-3699  accessible names and descriptions
 //   3700-3799  the Windows build: setup, console
+//   3800-3899  the command tool for automation: JSON outcomes, importing files
 // Composed messages use numbered placeholders (%1, %2 …) filled by formatText in one pass,
 // so a language may reorder them; never put translated halves together.
 #include "DefaultTexts.h"

@@ -3,11 +3,12 @@
 #include "core/Workspace.h"
 #include "core/WorkspaceModes.h"
 #include "text/TextTable.h"
-#include "ui/RowClipboard.h"
+#include "tableeditor/RowClipboard.h"
 #include "ui/StartupProbe.h"
 #include "ui/UKestroneFirmWare.h"
 
-#include "ui/Widgets.h"
+#include "widgets/ToolTips.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

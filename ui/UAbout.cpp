@@ -1,7 +1,11 @@
 #include "ui/UAbout.h"
 
 #include "base/BuildConstants.h"
-#include "ui/Widgets.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/Links.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
 
 namespace {
 constexpr int kWidth = 425;

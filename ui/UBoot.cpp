@@ -3,8 +3,11 @@
 #include "base/BuildConstants.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/Messages.h"
-#include "ui/Widgets.h"
+#include "widgets/Messages.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
 #include "update/Update.h"
 
 #include <QApplication>

@@ -8,7 +8,11 @@
 #include "core/FieldLabels.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/Widgets.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/ReportList.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QCheckBox>
 #include <QTreeWidget>

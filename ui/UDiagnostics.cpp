@@ -6,8 +6,13 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
-#include "ui/Messages.h"
-#include "ui/Widgets.h"
+#include "widgets/Messages.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/ReportList.h"
+#include "widgets/TitleBand.h"
+#include "widgets/ToolTips.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QHeaderView>
 #include <QKeySequence>

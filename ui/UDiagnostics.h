@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lint/Diagnostics.h"
-#include "ui/UiContext.h"
+#include "widgets/UiContext.h"
 
 #include <QDateTime>
 #include <QDialog>

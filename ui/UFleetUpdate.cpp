@@ -8,8 +8,11 @@
 #include "fleet/Preflight.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
-#include "ui/Messages.h"
-#include "ui/Widgets.h"
+#include "widgets/Messages.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QApplication>
 #include <QCheckBox>

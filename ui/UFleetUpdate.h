@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/UiContext.h"
+#include "widgets/UiContext.h"
 #include "update/Update.h"
 
 #include "fleet/FleetRun.h"

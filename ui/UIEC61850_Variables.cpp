@@ -5,9 +5,9 @@
 #include "core/VariableCsv.h"
 #include "lint/VariableLint.h"
 #include "ui/FileDialogs.h"
-#include "ui/ByteMapPane.h"
-#include "ui/Messages.h"
-#include "ui/Widgets.h"
+#include "tableeditor/ByteMapPane.h"
+#include "widgets/Messages.h"
+#include "widgets/Buttons.h"
 
 #include <QBoxLayout>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/VariableList.h"
-#include "ui/TableEditor.h"
+#include "tableeditor/TableEditor.h"
 
 class ByteMapPane;
 class PictureButton;

@@ -7,8 +7,8 @@
 #include "core/Workspace.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
-#include "ui/Messages.h"
-#include "ui/RowClipboard.h"
+#include "widgets/Messages.h"
+#include "tableeditor/RowClipboard.h"
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
 #include "ui/UDiagnostics.h"
@@ -19,7 +19,11 @@
 #include "ui/UParGen.h"
 #include "ui/USoftOptions.h"
 #include "ui/UTLS_Server_Known_Cert.h"
-#include "ui/Widgets.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/Links.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

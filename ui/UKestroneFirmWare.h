@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
-#include "ui/UiContext.h"
+#include "widgets/UiContext.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -3,9 +3,12 @@
 #include "core/ConfigurationCopy.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/Messages.h"
-#include "ui/TextInput.h"
-#include "ui/Widgets.h"
+#include "widgets/Messages.h"
+#include "widgets/TextInput.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QLineEdit>
 

@@ -4,7 +4,10 @@
 #include "text/TextTable.h"
 #include "ui/UCompare.h"
 #include "ui/UNew_Project.h"
-#include "ui/Widgets.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QDir>
 #include <QLineEdit>

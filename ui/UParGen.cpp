@@ -1,17 +1,19 @@
 #include "ui/UParGen.h"
 
 #include "base/BuildConstants.h"
-#include "ui/EditorFrame.h"
+#include "tableeditor/EditorFrame.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "core/CertificatePem.h"
 #include "ui/CategoryPanel.h"
 #include "ui/FileDialogs.h"
-#include "ui/EditorKeys.h"
-#include "ui/Messages.h"
-#include "ui/SnapshotUndo.h"
-#include "ui/TextInput.h"
-#include "ui/Widgets.h"
+#include "tableeditor/EditorKeys.h"
+#include "widgets/Messages.h"
+#include "tableeditor/SnapshotUndo.h"
+#include "widgets/TextInput.h"
+#include "widgets/Buttons.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "core/Configuration.h"
 #include "core/ParGen.h"
-#include "ui/UiContext.h"
+#include "widgets/UiContext.h"
 
 #include <QDialog>
 #include <QHash>

@@ -4,8 +4,11 @@
 #include "core/Workspace.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
-#include "ui/Messages.h"
-#include "ui/Widgets.h"
+#include "widgets/Messages.h"
+#include "widgets/Buttons.h"
+#include "widgets/Links.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/VersionCheck.h"
-#include "ui/UiContext.h"
+#include "widgets/UiContext.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -5,8 +5,8 @@
 #include "core/CertificatePem.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
-#include "ui/Messages.h"
-#include "ui/Widgets.h"
+#include "widgets/Messages.h"
+#include "widgets/Buttons.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/KnownCertList.h"
-#include "ui/TableEditor.h"
+#include "tableeditor/TableEditor.h"
 
 class PictureButton;
 

@@ -2,7 +2,7 @@
 
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/Widgets.h"
+#include "widgets/Links.h"
 
 #include <QTimer>
 

@@ -3,9 +3,9 @@
 // frame: 16 ms.
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/EditorGrid.h"
-#include "ui/Messages.h"
-#include "ui/RowClipboard.h"
+#include "tableeditor/EditorGrid.h"
+#include "widgets/Messages.h"
+#include "tableeditor/RowClipboard.h"
 #include "ui/UTLS_Server_Known_Cert.h"
 
 #include "BenchSupport.h"

@@ -1,6 +1,7 @@
 #include "TextFit.h"
 
-#include "ui/Widgets.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>

@@ -4,10 +4,10 @@
 
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/Messages.h"
-#include "ui/RowClipboard.h"
+#include "widgets/Messages.h"
+#include "tableeditor/RowClipboard.h"
 #include "ui/UKestroneFirmWare.h"
-#include "ui/UiContext.h"
+#include "widgets/UiContext.h"
 
 #include <QApplication>
 #include <QDialog>

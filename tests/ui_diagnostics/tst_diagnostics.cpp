@@ -6,7 +6,7 @@
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
-#include "ui/EditorGrid.h"
+#include "tableeditor/EditorGrid.h"
 #include "ui/FileDialogs.h"
 #include "fleet/Preflight.h"
 #include "lint/Diagnostics.h"

@@ -4,12 +4,12 @@
 #include "core/Workspace.h"
 #include "lint/DataArrayMap.h"
 #include "text/TextTable.h"
-#include "ui/ByteMapPane.h"
-#include "ui/EditorGrid.h"
-#include "ui/Messages.h"
-#include "ui/RowClipboard.h"
+#include "tableeditor/ByteMapPane.h"
+#include "tableeditor/EditorGrid.h"
+#include "widgets/Messages.h"
+#include "tableeditor/RowClipboard.h"
 #include "ui/UIEC61850_Variables.h"
-#include "ui/Widgets.h"
+#include "widgets/ToolTips.h"
 
 #include <QHelpEvent>
 #include <QPushButton>

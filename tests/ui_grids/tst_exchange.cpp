@@ -6,10 +6,10 @@
 #include "core/VariableList.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/EditorGrid.h"
+#include "tableeditor/EditorGrid.h"
 #include "ui/FileDialogs.h"
-#include "ui/Messages.h"
-#include "ui/RowClipboard.h"
+#include "widgets/Messages.h"
+#include "tableeditor/RowClipboard.h"
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UTLS_Server_Known_Cert.h"
 

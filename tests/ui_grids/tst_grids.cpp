@@ -1,11 +1,11 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/EditorFrame.h"
-#include "ui/EditorGrid.h"
-#include "ui/GridDelegate.h"
-#include "ui/GridRows.h"
-#include "ui/Messages.h"
-#include "ui/RowClipboard.h"
+#include "tableeditor/EditorFrame.h"
+#include "tableeditor/EditorGrid.h"
+#include "tableeditor/GridDelegate.h"
+#include "tableeditor/GridRows.h"
+#include "widgets/Messages.h"
+#include "tableeditor/RowClipboard.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "VersionServerStub.h"
 #include "ui/VersionTimer.h"
+#include "widgets/Links.h"
 
 #include "base/BuildConstants.h"
 #include "ui/UNew_Project.h"
@@ -8,7 +9,6 @@
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
 #include "ui/USoftOptions.h"
-#include "ui/Widgets.h"
 
 #include <QDesktopServices>
 #include <QDir>

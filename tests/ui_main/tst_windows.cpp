@@ -9,7 +9,8 @@
 #include "ui/UParGen.h"
 #include "ui/USoftOptions.h"
 #include "ui/UTLS_Server_Known_Cert.h"
-#include "ui/Widgets.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,11 +3,11 @@
 
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/Messages.h"
-#include "ui/RowClipboard.h"
+#include "widgets/Messages.h"
+#include "tableeditor/RowClipboard.h"
 #include "ui/USoftOptions.h"
 #include "ui/VersionTimer.h"
-#include "ui/Widgets.h"
+#include "widgets/Links.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

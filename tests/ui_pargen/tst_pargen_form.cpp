@@ -7,9 +7,9 @@
 #include "text/TextTable.h"
 #include "ui/CategoryPanel.h"
 #include "ui/FileDialogs.h"
-#include "ui/Messages.h"
-#include "ui/RowClipboard.h"
-#include "ui/TextInput.h"
+#include "widgets/Messages.h"
+#include "tableeditor/RowClipboard.h"
+#include "widgets/TextInput.h"
 #include "ui/UParGen.h"
 
 #include <QApplication>

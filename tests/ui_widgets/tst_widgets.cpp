@@ -1,5 +1,7 @@
 #include "ui/Desktop.h"
-#include "ui/Widgets.h"
+#include "widgets/Buttons.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/ToolTips.h"
 
 #include <QApplication>
 #include <QFontInfo>

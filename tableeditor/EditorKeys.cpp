@@ -1,4 +1,4 @@
-#include "ui/EditorKeys.h"
+#include "tableeditor/EditorKeys.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -1,7 +1,8 @@
-#include "ui/EditorGrid.h"
+#include "tableeditor/EditorGrid.h"
 
-#include "ui/GridDelegate.h"
-#include "ui/Widgets.h"
+#include "tableeditor/GridDelegate.h"
+#include "widgets/CaptionFit.h"
+#include "widgets/ToolTips.h"
 
 #include <QAbstractButton>
 #include <QApplication>

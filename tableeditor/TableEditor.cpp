@@ -1,12 +1,13 @@
-#include "ui/TableEditor.h"
+#include "tableeditor/TableEditor.h"
 
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/EditorKeys.h"
-#include "ui/GridRows.h"
-#include "ui/Messages.h"
-#include "ui/SnapshotUndo.h"
-#include "ui/Widgets.h"
+#include "tableeditor/EditorKeys.h"
+#include "tableeditor/GridRows.h"
+#include "widgets/Messages.h"
+#include "tableeditor/SnapshotUndo.h"
+#include "widgets/Buttons.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QHideEvent>
 #include <QShowEvent>

@@ -1,4 +1,4 @@
-#include "ui/TextInput.h"
+#include "widgets/TextInput.h"
 
 #include "base/TextRules.h"
 

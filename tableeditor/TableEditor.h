@@ -2,9 +2,9 @@
 
 #include "base/Result.h"
 #include "core/Configuration.h"
-#include "ui/EditorFrame.h"
-#include "ui/EditorGrid.h"
-#include "ui/UiContext.h"
+#include "tableeditor/EditorFrame.h"
+#include "tableeditor/EditorGrid.h"
+#include "widgets/UiContext.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "ui/GridDelegate.h"
+#include "tableeditor/GridDelegate.h"
 
-#include "ui/EditorGrid.h"
-#include "ui/TextInput.h"
+#include "tableeditor/EditorGrid.h"
+#include "widgets/TextInput.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "ui/ByteMapPane.h"
+#include "tableeditor/ByteMapPane.h"
 
 #include "core/VariableList.h"
 #include "text/TextTable.h"
-#include "ui/Widgets.h"
+#include "widgets/ToolTips.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -1,12 +1,12 @@
-#include "ui/GridRows.h"
+#include "tableeditor/GridRows.h"
 
 #include "base/TextRules.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
-#include "ui/EditorGrid.h"
-#include "ui/GridDelegate.h"
-#include "ui/Messages.h"
-#include "ui/RowClipboard.h"
+#include "tableeditor/EditorGrid.h"
+#include "tableeditor/GridDelegate.h"
+#include "widgets/Messages.h"
+#include "tableeditor/RowClipboard.h"
 
 namespace {
 

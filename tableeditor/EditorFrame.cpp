@@ -1,11 +1,13 @@
-#include "ui/EditorFrame.h"
+#include "tableeditor/EditorFrame.h"
 
 #include "base/BuildConstants.h"
 #include "core/Configuration.h"
 #include "text/TextTable.h"
-#include "ui/EditorGrid.h"
-#include "ui/Messages.h"
-#include "ui/Widgets.h"
+#include "tableeditor/EditorGrid.h"
+#include "widgets/Messages.h"
+#include "widgets/Buttons.h"
+#include "widgets/TitleBand.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -1,0 +1,129 @@
+#include "widgets/CaptionFit.h"
+
+#include "widgets/TitleBand.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+// Below 7 points a caption is no longer read; past that it is cut with an ellipsis.
+constexpr qreal kSmallestCaptionPoints = 7;
+
+} // namespace
+
+QString withoutMnemonic(const QString &text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        plain.append(text[i]);
+    }
+    return plain;
+}
+
+int smallestCaptionPixels()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96;
+    return qRound(kSmallestCaptionPoints * dpi / 72);
+}
+
+QString fittedText(const QFont &font, const QString &text, int width)
+{
+    // The same measure as fittedFont's: a text it made fit is never cut for a fraction of a pixel.
+    if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+        return text;
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+}
+
+QFont fittedFont(const QFont &font, const QString &text, int width)
+{
+    QFont f = font;
+    int pixels = QFontInfo(f).pixelSize();
+    const int smallest = smallestCaptionPixels();
+    while (pixels > smallest && QFontMetricsF(f).horizontalAdvance(text) > width) {
+        --pixels;
+        f.setPixelSize(pixels);
+    }
+    return f;
+}
+
+void setFittedLabelText(QLabel *label, const QString &text, int maxRight)
+{
+    QFont base = label->parentWidget() ? label->parentWidget()->font() : label->font();
+    // A link keeps its underline.
+    base.setUnderline(label->font().underline());
+    const QFont fitted = fittedFont(base, text, maxRight - label->x());
+    label->setFont(fitted);
+    const int width = maxRight - label->x();
+    const QString shown = fittedText(fitted, text, width);
+    setLabelText(label, shown);
+    label->setToolTip(shown == text ? QString() : text);
+}
+
+void setElidedLabelText(QLabel *label, const QString &text, int width)
+{
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, width);
+    label->setText(shown);
+    label->resize(qMin(label->sizeHint().width(), width), label->sizeHint().height());
+    label->setToolTip(shown == text ? QString() : text);
+}
+
+namespace {
+
+// The width a header section needs for its whole text.
+int headerTextWidth(const QHeaderView *header, int section)
+{
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QString text = header->model()->headerData(section, header->orientation()).toString();
+    return header->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+void hintCutHeaders(QHeaderView *header)
+{
+    QAbstractItemModel *model = header->model();
+    for (int i = 0; i < header->count(); ++i) {
+        const QString text = model->headerData(i, header->orientation()).toString();
+        const bool cut = headerTextWidth(header, i) > header->sectionSize(i);
+        if (model->headerData(i, header->orientation(), Qt::ToolTipRole).toString()
+            != (cut ? text : QString()))
+            model->setHeaderData(i, header->orientation(), cut ? text : QString(), Qt::ToolTipRole);
+    }
+}
+
+} // namespace
+
+void fitHeaderSections(QHeaderView *header, const QList<int> &widths)
+{
+    const auto *view = qobject_cast<const QAbstractScrollArea *>(header->parentWidget());
+    const int last = header->count() - 1;
+    // The room inside the frame, a vertical scroll bar's aside: the view need not be laid out yet.
+    const int inside =
+        view ? view->contentsRect().width() - view->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+             : header->width();
+    // What is left after the last section's text and the given widths of the others.
+    int spare = inside - headerTextWidth(header, last);
+    for (int i = 0; i < last; ++i)
+        spare -= widths.value(i);
+    for (int i = 0; i < last; ++i) {
+        const int more = qMax(0, headerTextWidth(header, i) - widths.value(i));
+        const int given = more <= spare ? more : 0;
+        header->resizeSection(i, widths.value(i) + given);
+        spare -= given;
+    }
+    hintCutHeaders(header);
+    // The last section stretches with the window: its hint follows.
+    if (!header->property("hintsCut").toBool()) {
+        header->setProperty("hintsCut", true);
+        QObject::connect(header, &QHeaderView::sectionResized, header, [header] { hintCutHeaders(header); });
+    }
+}

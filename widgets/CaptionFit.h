@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QList>
+#include <QString>
+
+// The text without its mnemonic marks ("&&" stays one "&").
+QString withoutMnemonic(const QString &text);
+// The smallest caption size that still reads (7 points), in pixels.
+int smallestCaptionPixels();
+// The font, made smaller in whole pixels, in which the text fits the width,
+// but never smaller than smallestCaptionPixels().
+QFont fittedFont(const QFont &font, const QString &text, int width);
+// The text, or cut with an ellipsis when it is still wider than width in the font.
+QString fittedText(const QFont &font, const QString &text, int width);
+// Sets a label's text and shrinks its font until the label ends at maxRight;
+// a text still too long is cut with an ellipsis and shown whole as the hint.
+void setFittedLabelText(QLabel *label, const QString &text, int maxRight);
+// Shows the text cut with an ellipsis to the width, the whole text as hint when cut.
+void setElidedLabelText(QLabel *label, const QString &text, int width);
+
+// Widens the header's sections from their given widths to their texts as far as
+// the view has room (the last one stretches); a text still cut shows whole as hint.
+class QHeaderView;
+void fitHeaderSections(QHeaderView *header, const QList<int> &widths);
