@@ -83,6 +83,11 @@ QString reasonOf(const QString &message);
 QString changeMessage(const QString &name, const QString &summary, const QStringList &differences,
                       const QString &reason);
 
+struct Configuration;
+// Writes configuration c's files as they were at revision rev of repo, as one new change
+// (restoreConfigurationFiles: under the lock, refused when a file changed since c read it).
+FileResult restoreRevision(const HistoryRepository &repo, Configuration &c, const QString &rev);
+
 QJsonObject commitJson(const HistoryCommit &commit);
 QJsonObject deploymentJson(const DeploymentRecord &record);
 QByteArray deploymentJsonLine(const DeploymentRecord &record);

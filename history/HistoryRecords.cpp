@@ -1,5 +1,7 @@
 #include "history/History.h"
 
+#include "core/Configuration.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,6 +71,14 @@ QString changeMessage(const QString &name, const QString &summary, const QString
     if (!reason.trimmed().isEmpty())
         message += kReasonTrailer + reason.simplified() + u'\n';
     return message;
+}
+
+FileResult restoreRevision(const HistoryRepository &repo, Configuration &c, const QString &rev)
+{
+    const Result<RevisionFiles> files = repo.filesAt(c.name, rev);
+    if (!files.ok)
+        return FileResult::failure(files.error);
+    return restoreConfigurationFiles(c, files.value, QStringLiteral("restored as it was at %1").arg(rev));
 }
 
 QJsonObject commitJson(const HistoryCommit &c)

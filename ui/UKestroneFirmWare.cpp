@@ -13,6 +13,7 @@
 #include "ui/UBoot.h"
 #include "ui/UDiagnostics.h"
 #include "ui/UFleetUpdate.h"
+#include "ui/UHistory.h"
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UNew_Project.h"
 #include "ui/UOpenConf.h"
@@ -161,6 +162,13 @@ void TFKestroneFirmWare::createControls()
         (fleet ? fleet : new TFFleetUpdate(m_ctx, this))->exec();
     });
 
+    // Changes and deployments, read again at each showing.
+    Btn_History = stepButton(this, "Btn_History", QStyle::SP_FileDialogContentsView, 258, 200);
+    connect(Btn_History, &QAbstractButton::clicked, this, [this] {
+        auto *history = findChild<TFHistory *>();
+        (history ? history : new TFHistory(m_ctx, this))->exec();
+    });
+
     // Every finding at once, beside the steps; the badge counts them beside the compile step.
     Btn_Diagnostics = stepButton(this, "Btn_Diagnostics", QStyle::SP_MessageBoxWarning, 258, 244);
     connect(Btn_Diagnostics, &QAbstractButton::clicked, this, &TFKestroneFirmWare::showDiagnostics);
@@ -272,7 +280,8 @@ void TFKestroneFirmWare::Set_Lang()
                                                                        {Btn_TLS_List_Certificates, {27, 28}},
                                                                        {Btn_CreateBin, {17, 26}},
                                                                        {Btn_Fleet, {29, 30}},
-                                                                       {Btn_Diagnostics, {31, 32}}};
+                                                                       {Btn_Diagnostics, {31, 32}},
+                                                                       {Btn_History, {3320, 3321}}};
     for (const auto &[button, texts] : steps) {
         button->setText(t.text(texts.first));
         button->setToolTip(t.text(texts.second));

@@ -18,14 +18,11 @@ int cmdRestore(CliContext &ctx)
         return code;
     const Result<QString> resolved =
         repo ? repo->resolve(files.ws.ProjectName, rev) : Result<QString>::failure(tx(3309));
-    const Result<RevisionFiles> at = resolved.ok ? repo->filesAt(files.ws.ProjectName, resolved.value)
-                                                 : Result<RevisionFiles>::failure(resolved.error);
-    if (!at.ok) {
-        ctx.err << terminalText(at.error) << "\n";
+    if (!resolved.ok) {
+        ctx.err << terminalText(resolved.error) << "\n";
         return ExitUsage;
     }
-    const FileResult restored = restoreConfigurationFiles(
-        files.conf, at.value, QStringLiteral("restored as it was at %1").arg(resolved.value));
+    const FileResult restored = restoreRevision(*repo, files.conf, resolved.value);
     if (!restored.ok) {
         ctx.err << terminalText(restored.error) << "\n";
         return ExitFailed;
