@@ -5,6 +5,7 @@ namespace {
 ChangeRecorder *g_recorder = nullptr;
 QString g_reason;
 QString g_author;
+bool g_reasonAsked = false;
 
 } // namespace
 
@@ -36,4 +37,14 @@ void setChangeAuthor(const QString &author)
 QString changeAuthor()
 {
     return g_author;
+}
+
+void setReasonAsked(bool asked)
+{
+    g_reasonAsked = asked;
+}
+
+bool reasonAsked()
+{
+    return g_reasonAsked;
 }

@@ -43,6 +43,9 @@ ChangeRecorder *changeRecorder();
 // The reason given for this run's changes (--reason, the field of a save); empty: none.
 void setChangeReason(const QString &reason);
 QString changeReason();
+// The windows ask for a reason with every save (a setting).
+void setReasonAsked(bool asked);
+bool reasonAsked();
 // The author the options name; empty: the operating system's user.
 void setChangeAuthor(const QString &author);
 QString changeAuthor();

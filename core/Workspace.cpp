@@ -337,6 +337,7 @@ void startUp(Workspace &ws, TextTable &texts, const QString &appDir)
     ws.ReadBack = true;
     Load_Setting(ws);
     setChangeAuthor(ws.Settings.HistoryAuthor);
+    setReasonAsked(ws.Settings.AskReason);
     Load_Language(texts, languageDirs(ws), ws.Settings.LanguageName);
     setActiveTexts(texts);
     Resume_Configuration(ws);

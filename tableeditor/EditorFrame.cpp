@@ -1,6 +1,7 @@
 #include "tableeditor/EditorFrame.h"
 
 #include "base/BuildConstants.h"
+#include "core/ChangeRecorder.h"
 #include "core/Configuration.h"
 #include "text/TextTable.h"
 #include "tableeditor/EditorGrid.h"
@@ -35,8 +36,10 @@ bool confirmDiscardEdits(QWidget *parent, const TextTable &texts, bool changed)
     return !changed || Messages::askYesNo(parent, texts.text(441));
 }
 
-void saveOnOk(QDialog &dialog, const TextTable &texts, const Configuration &c, ConfigurationFile file,
-              const std::function<FileResult(WhenChanged)> &save, const std::function<void()> &reload)
+namespace {
+
+void saveAsked(QDialog &dialog, const TextTable &texts, const Configuration &c, ConfigurationFile file,
+               const std::function<FileResult(WhenChanged)> &save, const std::function<void()> &reload)
 {
     WhenChanged when = WhenChanged::Refuse;
     for (;;) {
@@ -63,6 +66,20 @@ void saveOnOk(QDialog &dialog, const TextTable &texts, const Configuration &c, C
         Messages::showError(&dialog, saved.error);
         return;
     }
+}
+
+} // namespace
+
+void saveOnOk(QDialog &dialog, const TextTable &texts, const Configuration &c, ConfigurationFile file,
+              const std::function<FileResult(WhenChanged)> &save, const std::function<void()> &reload)
+{
+    // Asked before anything is written; Cancel leaves the editor open and the file as it was.
+    std::optional<QString> reason;
+    if (reasonAsked() && !(reason = Messages::askText(&dialog, texts.text(3338))))
+        return;
+    setChangeReason(reason.value_or(QString()));
+    saveAsked(dialog, texts, c, file, save, reload);
+    setChangeReason(QString());
 }
 
 namespace {

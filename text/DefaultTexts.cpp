@@ -436,6 +436,8 @@ const DefaultText kDefaultTexts[] = {
     {3337, "Restore %1 as it was at %2? Its files are written as a new change."},
     {3338, "Reason for this change (optional):"},
     {3339, "%1 was restored as it was at %2."},
+    {3340, "Ask for a reason with every save"},
+    {3341, "&Name in the history (empty: the system's user):"},
 };
 
 const int kDefaultTextCount = sizeof(kDefaultTexts) / sizeof(kDefaultTexts[0]);

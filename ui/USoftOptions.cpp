@@ -1,6 +1,7 @@
 #include "ui/USoftOptions.h"
 
 #include "base/BuildConstants.h"
+#include "core/ChangeRecorder.h"
 #include "core/Workspace.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
@@ -11,6 +12,7 @@
 #include "widgets/WindowGeometry.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QCollator>
 #include <QDir>
@@ -177,9 +179,19 @@ void TFSoftOptions::buildControls()
     CB_Soft_Set_Jump_Table->setObjectName(QStringLiteral("CB_Soft_Set_Jump_Table"));
     CB_DoubleClick_Auto_Size = new QCheckBox(TS_Soft_Settings);
     CB_DoubleClick_Auto_Size->setObjectName(QStringLiteral("CB_DoubleClick_Auto_Size"));
+    CB_Ask_Reason = new QCheckBox(TS_Soft_Settings);
+    CB_Ask_Reason->setObjectName(QStringLiteral("CB_Ask_Reason"));
+    L_History_Author = new QLabel(TS_Soft_Settings);
+    L_History_Author->setObjectName(QStringLiteral("L_History_Author"));
+    E_History_Author = new QLineEdit(TS_Soft_Settings);
+    E_History_Author->setObjectName(QStringLiteral("E_History_Author"));
+    L_History_Author->setBuddy(E_History_Author);
     auto *settingsLayout = new QVBoxLayout(TS_Soft_Settings);
     settingsLayout->addWidget(CB_Soft_Set_Jump_Table);
     settingsLayout->addWidget(CB_DoubleClick_Auto_Size);
+    settingsLayout->addWidget(CB_Ask_Reason);
+    settingsLayout->addWidget(L_History_Author);
+    settingsLayout->addWidget(E_History_Author);
     settingsLayout->addStretch();
 
     for (QCheckBox *box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
@@ -240,6 +252,8 @@ void TFSoftOptions::Set_Lang()
     Btn_Cancel->setText(t.text(313));
     CB_Soft_Set_Jump_Table->setText(t.text(320));
     CB_DoubleClick_Auto_Size->setText(t.text(321));
+    CB_Ask_Reason->setText(t.text(3340));
+    L_History_Author->setText(t.text(3341));
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event)
@@ -260,6 +274,8 @@ void TFSoftOptions::FormShow()
     CB_Update->setChecked(s.EnableUpdate);
     CB_Soft_Set_Jump_Table->setChecked(s.EnableJumpFieldTables);
     CB_DoubleClick_Auto_Size->setChecked(s.DoubleClickAutoSize);
+    CB_Ask_Reason->setChecked(s.AskReason);
+    E_History_Author->setText(s.HistoryAuthor);
     Update_CheckBox();
     LL_Check_Update->setVisible(false);
     PC_Options->setCurrentWidget(TS_Language);
@@ -406,5 +422,9 @@ void TFSoftOptions::Btn_OKClick()
         m_armVersionTimer();
     s.EnableJumpFieldTables = CB_Soft_Set_Jump_Table->isChecked();
     s.DoubleClickAutoSize = CB_DoubleClick_Auto_Size->isChecked();
+    s.AskReason = CB_Ask_Reason->isChecked();
+    s.HistoryAuthor = E_History_Author->text().trimmed();
+    setReasonAsked(s.AskReason);
+    setChangeAuthor(s.HistoryAuthor);
     accept();
 }

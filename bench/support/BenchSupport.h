@@ -12,6 +12,9 @@ struct Workspace;
 // The largest configuration the editors allow, written as the three files of
 // ws's open configuration.
 void writeLargestConfiguration(const Workspace &ws);
+// A workspace in root whose one configuration, Large, is the largest, opened in ws.
+class QString;
+void writeLargestWorkspace(Workspace &ws, const QString &root);
 
 // Runs a program as a forked child without a display, env set on top of ours,
 // standard output dropped, and reports its wall time and its own peak memory (from wait4).

@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+
 #include <git2.h>
+#include <git2/sys/odb_backend.h>
 
 namespace {
 
@@ -39,6 +42,8 @@ using Signature = Git<git_signature, git_signature_free>;
 using Reference = Git<git_reference, git_reference_free>;
 using RevWalk = Git<git_revwalk, git_revwalk_free>;
 using TreeEntry = Git<git_tree_entry, git_tree_entry_free>;
+using PackBuilder = Git<git_packbuilder, git_packbuilder_free>;
+using Odb = Git<git_odb, git_odb_free>;
 
 QString gitError(int code)
 {
@@ -118,12 +123,18 @@ Result<std::optional<git_oid>> folderOf(git_repository *repo, const git_oid &com
 }
 
 // The tree of dir's files, written into the repository.
-Result<git_oid> folderTree(git_repository *repo, const QString &dir)
+// The tree of dir's files; written into the repository with write, else only its id. An object
+// already there is not written again, nor touched.
+Result<git_oid> folderTree(git_repository *repo, const QString &dir, bool write)
 {
-    TreeBuilder builder;
-    if (const int rc = git_treebuilder_new(builder.out(), repo, nullptr); rc < 0)
+    Odb odb;
+    if (const int rc = git_repository_odb(odb.out(), repo); rc < 0)
         return failed<git_oid>(rc);
-    for (const QString &fileName : historyFileNames()) {
+    QByteArray tree;
+    // The names sort as Git sorts a tree's entries: IEC61850_…, ParGen…, TLS_….
+    QStringList names = historyFileNames();
+    std::sort(names.begin(), names.end());
+    for (const QString &fileName : names) {
         const QString path = QDir(dir).filePath(fileName);
         if (!pathPresent(path))
             continue;
@@ -131,16 +142,22 @@ Result<git_oid> folderTree(git_repository *repo, const QString &dir)
         if (!bytes.ok)
             return Result<git_oid>::failure(bytes.error);
         git_oid blob;
-        if (const int rc =
-                git_blob_create_from_buffer(&blob, repo, bytes.value.constData(), size_t(bytes.value.size()));
-            rc < 0)
-            return failed<git_oid>(rc);
-        if (const int rc = git_treebuilder_insert(nullptr, builder, fileName.toUtf8().constData(), &blob,
-                                                  GIT_FILEMODE_BLOB);
-            rc < 0)
-            return failed<git_oid>(rc);
+        git_odb_hash(&blob, bytes.value.constData(), size_t(bytes.value.size()), GIT_OBJECT_BLOB);
+        if (write && !git_odb_exists(odb, &blob))
+            if (const int rc = git_odb_write(&blob, odb, bytes.value.constData(), size_t(bytes.value.size()),
+                                             GIT_OBJECT_BLOB);
+                rc < 0)
+                return failed<git_oid>(rc);
+        tree += "100644 " + fileName.toUtf8() + '\0'
+                + QByteArray(reinterpret_cast<const char *>(blob.id), GIT_OID_RAWSZ);
     }
-    return writeTree(builder);
+    git_oid id;
+    git_odb_hash(&id, tree.constData(), size_t(tree.size()), GIT_OBJECT_TREE);
+    if (write && !git_odb_exists(odb, &id))
+        if (const int rc = git_odb_write(&id, odb, tree.constData(), size_t(tree.size()), GIT_OBJECT_TREE);
+            rc < 0)
+            return failed<git_oid>(rc);
+    return Result<git_oid>::success(id);
 }
 
 bool isEmptyTree(const git_oid &id)
@@ -222,6 +239,66 @@ bool namesConfiguration(const char *message, const QByteArray &trailerLine)
     return found && (found[trailerLine.size()] == '\n' || found[trailerLine.size()] == '\0');
 }
 
+// Loose objects in one of the 256 folders beyond which everything is packed: about 10,000 in
+// all, a few thousand changes. Each is a file of its own, and reading 10,000 of them costs a
+// history its time.
+constexpr int kLooseBeforePacking = 40;
+
+QString objectsDir(git_repository *repo)
+{
+    return QDir(QFile::decodeName(git_repository_path(repo))).filePath(QStringLiteral("objects"));
+}
+
+// Removes the loose objects that pack holds, and the packs before it.
+void pruneInto(git_repository *repo, const QString &packName)
+{
+    const QDir objects(objectsDir(repo));
+    const QString index = objects.filePath(QStringLiteral("pack/pack-%1.idx").arg(packName));
+    git_odb_backend *backend = nullptr;
+    Odb packed;
+    if (git_odb_backend_one_pack(&backend, QFile::encodeName(index).constData()) < 0)
+        return;
+    if (git_odb_new(packed.out()) < 0 || git_odb_add_backend(packed, backend, 1) < 0) {
+        backend->free(backend);
+        return;
+    }
+    for (const QString &fanOut :
+         objects.entryList({QStringLiteral("??")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir folder(objects.filePath(fanOut));
+        for (const QString &rest : folder.entryList(QDir::Files)) {
+            git_oid id;
+            if (git_oid_fromstrn(&id, (fanOut + rest).toLatin1().constData(), GIT_OID_HEXSZ) == 0
+                && git_odb_exists(packed, &id))
+                folder.remove(rest);
+        }
+    }
+    QDir packs(objects.filePath(QStringLiteral("pack")));
+    for (const QString &file : packs.entryList({QStringLiteral("pack-*")}, QDir::Files))
+        if (!file.contains(packName))
+            packs.remove(file);
+}
+
+// Packs every object the two branches reach once the loose ones are many, as git's own gc does.
+void packWhenMany(git_repository *repo, const git_oid &made)
+{
+    char hex[GIT_OID_HEXSZ + 1];
+    git_oid_tostr(hex, sizeof hex, &made);
+    const QDir fanOut(objectsDir(repo) + u'/' + QString::fromLatin1(hex, 2));
+    if (fanOut.entryList(QDir::Files).size() < kLooseBeforePacking)
+        return;
+    PackBuilder pack;
+    RevWalk walk;
+    if (git_packbuilder_new(pack.out(), repo) < 0 || git_revwalk_new(walk.out(), repo) < 0)
+        return;
+    for (const char *ref : {kConfigurationsRef, kDeploymentsRef})
+        if (const auto tip = tipOf(repo, ref); tip.ok && tip.value)
+            git_revwalk_push(walk, &*tip.value);
+    if (git_packbuilder_insert_walk(pack, walk) < 0
+        || git_packbuilder_write(pack, nullptr, 0, nullptr, nullptr) < 0)
+        return;
+    pruneInto(repo, QString::fromLatin1(git_packbuilder_name(pack)));
+}
+
 // Made whole in a hidden folder beside it and put in place by one rename, so that another
 // process never opens half a repository; when one made it first, theirs is kept.
 Result<> makeRepository(const QString &path)
@@ -254,7 +331,14 @@ GitHistoryRepository::~GitHistoryRepository()
 Result<std::shared_ptr<HistoryRepository>> GitHistoryRepository::open(const QString &path, bool create)
 {
     using R = Result<std::shared_ptr<HistoryRepository>>;
-    static const int initialised = git_libgit2_init();
+    static const bool initialised = [] {
+        git_libgit2_init();
+        // Each object is checked as it is made from the ones just made, and zlib checks what
+        // is read: hashing every object again would double what a save and a log cost.
+        git_libgit2_opts(GIT_OPT_ENABLE_STRICT_OBJECT_CREATION, 0);
+        git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+        return true;
+    }();
     (void)initialised;
     const QByteArray native = QFile::encodeName(path);
     git_repository *repo = nullptr;
@@ -279,7 +363,7 @@ Result<bool> GitHistoryRepository::matches(const QString &name, const QString &d
     const auto tip = tipOf(m_repo, kConfigurationsRef);
     if (!tip.ok)
         return Result<bool>::failure(tip.error);
-    const Result<git_oid> now = folderTree(m_repo, dir);
+    const Result<git_oid> now = folderTree(m_repo, dir, false);
     if (!now.ok)
         return Result<bool>::failure(now.error);
     if (!tip.value)
@@ -295,7 +379,7 @@ Result<QString> GitHistoryRepository::commitFiles(const QString &name, const QSt
                                                   const QString &author, const QString &message,
                                                   bool allowEmpty)
 {
-    const Result<git_oid> folder = folderTree(m_repo, dir);
+    const Result<git_oid> folder = folderTree(m_repo, dir, true);
     if (!folder.ok)
         return Result<QString>::failure(folder.error);
     for (int attempt = 0; attempt < kRetries; ++attempt) {
@@ -319,8 +403,10 @@ Result<QString> GitHistoryRepository::commitFiles(const QString &name, const QSt
         const Result<bool> moved = moveRef(m_repo, kConfigurationsRef, tip.value, commit.value);
         if (!moved.ok)
             return Result<QString>::failure(moved.error);
-        if (moved.value)
+        if (moved.value) {
+            packWhenMany(m_repo, commit.value);
             return Result<QString>::success(revOf(&commit.value));
+        }
         QThread::msleep(5);
     }
     return Result<QString>::failure(QStringLiteral("the history is being written by another process"));
@@ -466,8 +552,10 @@ Result<> GitHistoryRepository::appendDeployment(const DeploymentRecord &record)
         const Result<bool> moved = moveRef(m_repo, kDeploymentsRef, tip.value, commit.value);
         if (!moved.ok)
             return Result<>::failure(moved.error);
-        if (moved.value)
+        if (moved.value) {
+            packWhenMany(m_repo, commit.value);
             return Result<>::success();
+        }
         QThread::msleep(5);
     }
     return Result<>::failure(QStringLiteral("the history is being written by another process"));

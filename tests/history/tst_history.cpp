@@ -6,6 +6,7 @@
 #include "history/History.h"
 #include "history/HistoryRecorder.h"
 
+#include <QProcess>
 #include <QtTest>
 
 // The saves of the logic, recorded by the executables' recorder, read back through the repository.
@@ -25,6 +26,7 @@ private slots:
     void damagedRepositoryLeavesSavesWorking_data();
     void damagedRepositoryLeavesSavesWorking();
     void revisions();
+    void packedHistoryReadsWhole();
 };
 
 namespace {
@@ -271,6 +273,34 @@ void TestHistory::revisions()
     QCOMPARE(repo->log(kName).value.size(), 4);
     QCOMPARE(repo->log("Other").value.size(), 1);
     QCOMPARE(repo->log("Plan").value.size(), 0);
+}
+
+// Thousands of changes are packed and their loose files removed: nothing may be lost.
+void TestHistory::packedHistoryReadsWhole()
+{
+    Fixture f;
+    auto repo = HistoryRepository::open(HistoryRepository::pathFor(f.tmp.path()), true).value;
+    const QString dir = f.tmp.filePath("PROJECTS/" + kName);
+    const QDir packs(HistoryRepository::pathFor(f.tmp.path()) + "/objects/pack");
+    int made = 0;
+    while (packs.entryList({"*.pack"}, QDir::Files).isEmpty() && made < 5000) {
+        f.tmp.write("PROJECTS/" + kName + "/ParGen.xml",
+                    parGenXml({{"NTP_Poll_Time", QString::number(made)}}));
+        QVERIFY(repo->commitFiles(kName, dir, "bench", changeMessage(kName, "change", {}, {}), false).ok);
+        ++made;
+    }
+    QCOMPARE(packs.entryList({"*.pack"}, QDir::Files).size(), 1);
+    const QList<HistoryCommit> log = repo->log(kName).value;
+    QCOMPARE(log.size(), made);
+    for (const int back : {0, made / 2, made - 1})
+        QVERIFY(committed(f, "ParGen.xml", log.at(back).rev)
+                    .contains(">" + QByteArray::number(made - 1 - back) + "<"));
+    QProcess git;
+    git.setProcessChannelMode(QProcess::MergedChannels);
+    git.start("git", {"--git-dir=" + HistoryRepository::pathFor(f.tmp.path()), "fsck", "--no-dangling"});
+    QVERIFY(git.waitForFinished(60000));
+    QCOMPARE(git.exitCode(), 0);
+    QCOMPARE(git.readAll(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestHistory)
