@@ -5,6 +5,7 @@
 #include "history/History.h"
 #include "history/HistoryRecorder.h"
 #include "ui/UHistory.h"
+#include "ui/UIEC61850_Variables.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +25,8 @@ private slots:
     void restoreWithReason();
     void restoreRefusesFilesChangedSinceShown();
     void damagedRepositoryIsShown();
+    void okAsksForTheReason_data();
+    void okAsksForTheReason();
 };
 
 namespace {
@@ -65,6 +68,8 @@ void TestUiHistory::init()
     installHistoryRecorder() = HistoryRecorder();
     setChangeAuthor(QStringLiteral("Ada Tester"));
 }
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 void TestUiHistory::cleanup()
 {
@@ -164,6 +169,45 @@ void TestUiHistory::damagedRepositoryIsShown()
     QVERIFY2(problem->text().startsWith("History is off: "), qPrintable(problem->text()));
     QCOMPARE(child<QTreeWidget>(&window, "LV_Commits")->topLevelItemCount(), 0);
     QVERIFY(!child<QPushButton>(&window, "Btn_Restore")->isEnabled());
+}
+
+void TestUiHistory::okAsksForTheReason_data()
+{
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<std::optional<QString>>("typed");
+    QTest::newRow("a reason") << true << std::optional<QString>("new feeder");
+    QTest::newRow("cancelled") << true << std::optional<QString>();
+    QTest::newRow("not asked") << false << std::optional<QString>("never seen");
+}
+
+// With the setting, an editor's OK asks why before it saves; Cancel keeps the editor open.
+void TestUiHistory::okAsksForTheReason()
+{
+    QFETCH(bool, asked);
+    QFETCH(std::optional<QString>, typed);
+    PlantWorld w;
+    setReasonAsked(asked);
+    QStringList prompts;
+    Messages::setTextResponder([&](const QString &prompt) {
+        prompts << prompt;
+        return typed;
+    });
+    TFIEC61850_Variables editor(w.ctx);
+    showActive(&editor);
+    QTest::mouseClick(child<QPushButton>(&editor, "Btn_OK"), Qt::LeftButton);
+    Messages::setTextResponder(nullptr);
+    setReasonAsked(false);
+    QCOMPARE(prompts, asked ? QStringList{"Reason for this change (optional):"} : QStringList());
+    const bool saved = !asked || typed;
+    QCOMPARE(editor.isVisible(), !saved);
+    QCOMPARE(QFileInfo::exists(w.dir.filePath("PROJECTS/Plant/IEC61850_Variables.xml")), saved);
+    if (saved) {
+        const auto log =
+            HistoryRepository::open(HistoryRepository::pathFor(w.dir.path()), false).value->log(kPlant);
+        QCOMPARE(log.value.size(), 1);
+        QCOMPARE(log.value.first().reason, asked ? *typed : QString());
+    }
+    QCOMPARE(changeReason(), QString()); // never left for the next change
 }
 
 QTEST_MAIN(TestUiHistory)
