@@ -3,12 +3,14 @@
 #include "compiler/Bank1.h"
 #include "compiler/Bank2.h"
 #include "compiler/Bytes.h"
+#include "compiler/CompilerTexts.h"
 #include "base/FileWrite.h"
 #include "base/Xml.h"
 #include "core/ConfigFile.h"
 #include "core/Configuration.h"
 #include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,10 +21,9 @@ namespace {
 FileResult configurationFolderError(const Workspace &ws)
 {
     if (!ws.isOpen())
-        return FileResult::failure(QStringLiteral("No configuration is open."));
+        return FileResult::failure(tx(CompilerText::NoConfiguration));
     if (!QFileInfo(ws.ProjectDir).isDir())
-        return FileResult::failure(QDir::toNativeSeparators(ws.ProjectDir)
-                                   + QStringLiteral(": the configuration folder no longer exists"));
+        return FileResult::failure(tx(CompilerText::FolderGone, {QDir::toNativeSeparators(ws.ProjectDir)}));
     return FileResult::success();
 }
 
@@ -133,10 +134,7 @@ FileResult compileDocuments(const XmlDocument *parGen, const XmlDocument &variab
     // A larger image would overrun the device's bank and corrupt what follows.
     if (length > kBank2Limit)
         return FileResult::failure(
-            QStringLiteral("The configuration image (bank 2) would be %1 bytes, larger than the "
-                           "device's limit of %2 bytes. Shorten the certificates, key or names.")
-                .arg(length)
-                .arg(kBank2Limit));
+            tx(CompilerText::ImageTooLarge, {QString::number(length), QString::number(kBank2Limit)}));
     Seal_Bank1(block);
     images.bank1 = block.bytes;
     images.bank2 = bank2;
@@ -177,7 +175,7 @@ FileResult Write_Images(const Workspace &ws, const CompiledImages &images)
     if (const FileResult folder = configurationFolderError(ws); !folder.ok)
         return folder;
     if (images.bank1.size() != kBank1Size || images.bank2.isEmpty())
-        return FileResult::failure(QStringLiteral("The images have not been compiled."));
+        return FileResult::failure(tx(CompilerText::NotCompiled));
     return writeImagePair(ws.binDir(), images);
 }
 

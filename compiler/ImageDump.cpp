@@ -5,9 +5,11 @@
 #include "compiler/Bank1.h"
 #include "compiler/Bank2.h"
 #include "compiler/Compiler.h"
+#include "compiler/CompilerTexts.h"
 #include "core/ConfigurationDiff.h"
 #include "core/KnownCertList.h"
 #include "core/VariableList.h"
+#include "text/Message.h"
 
 #include <QFile>
 
@@ -65,12 +67,18 @@ QString dotted(const QByteArray &b, int offset)
         .arg(quint8(b[offset + 3]));
 }
 
-QString named(quint32 value, std::initializer_list<std::pair<quint32, const char *>> names)
+// A stored number with what it means: names holds each known value's text.
+QString named(quint32 value, std::initializer_list<std::pair<quint32, int>> names)
 {
     for (const auto &[code, name] : names)
         if (code == value)
-            return QStringLiteral("%1 (%2)").arg(value).arg(QLatin1String(name));
-    return QStringLiteral("%1 (unknown)").arg(value);
+            return tx(CompilerText::Named, {QString::number(value), tx(name)});
+    return tx(CompilerText::Unknown, {QString::number(value)});
+}
+
+QString yesNo(bool yes)
+{
+    return tx(yes ? CompilerText::Yes : CompilerText::No);
 }
 
 // ---- bank 1
@@ -88,14 +96,14 @@ QString bank1Value(const QByteArray &b, const Bank1::Field &f)
     case Format::Hex:
         return hex(v);
     case Format::Parity:
-        return named(v, {{0, "none"}, {1, "odd"}, {2, "even"}});
+        return named(
+            v, {{0, CompilerText::ParityNone}, {1, CompilerText::ParityOdd}, {2, CompilerText::ParityEven}});
     case Format::StopBits:
-        return named(v, {{0, "one stop bit"}, {2, "two stop bits"}});
+        return named(v, {{0, CompilerText::OneStopBit}, {2, CompilerText::TwoStopBits}});
     case Format::NetworkFlags:
-        return QStringLiteral("%1 (address by DHCP on the cable port: %2)")
-            .arg(hex(v, 4), (v & 1) ? QStringLiteral("yes") : QStringLiteral("no"));
+        return tx(CompilerText::NetworkFlags, {hex(v, 4), yesNo(v & 1)});
     case Format::SerialLine:
-        return named(v, {{0, "RS485"}, {1, "RS232"}});
+        return named(v, {{0, CompilerText::Rs485}, {1, CompilerText::Rs232}});
     case Format::Text:
         return quoted(byteText(b, f.offset, f.width), f.width);
     }
@@ -130,22 +138,19 @@ ImageDumpResult dumpBank1(const QByteArray &b)
     ImageDumpResult r;
     r.ok = true;
     r.kind = ImageKind::Bank1;
-    r.lines << QStringLiteral("bank 1 parameter block, %1 bytes").arg(b.size());
+    r.lines << tx(CompilerText::Bank1Block, {QString::number(b.size())});
     for (const Bank1::Field &f : Bank1::Fields)
         r.lines << QStringLiteral("%1  %2: %3")
                        .arg(offsetLabel(f.offset), QLatin1String(f.label), bank1Value(b, f));
 
     const quint32 stored = le32(b, Bank1::Checksum);
     const quint32 computed = byteSum(b, Bank1::Checksum);
-    r.lines << QStringLiteral("%1  checksum: stored %2 (%3), recomputed %4 (%5)%6")
-                   .arg(offsetLabel(Bank1::Checksum))
-                   .arg(stored)
-                   .arg(hex(stored, 8))
-                   .arg(computed)
-                   .arg(hex(computed, 8))
-                   .arg(stored == computed ? QStringLiteral(", match") : QStringLiteral(", MISMATCH"));
+    r.lines << tx(stored == computed ? CompilerText::ChecksumMatch : CompilerText::ChecksumMismatchLine,
+                  {offsetLabel(Bank1::Checksum), QString::number(stored), hex(stored, 8),
+                   QString::number(computed), hex(computed, 8)});
     if (stored != computed)
-        r.problems << QStringLiteral("checksum mismatch: stored %1, recomputed %2").arg(stored).arg(computed);
+        r.problems << tx(CompilerText::ChecksumMismatch,
+                         {QString::number(stored), QString::number(computed)});
 
     Bank1Block reset;
     Reset_Bank1(reset);
@@ -158,11 +163,9 @@ ImageDumpResult dumpBank1(const QByteArray &b)
                 first = i;
         }
     }
-    r.lines << (differing == 0 ? QStringLiteral("reserved bytes: all at their reset values")
-                               : QStringLiteral("reserved bytes: %1 differ from their reset values, "
-                                                "the first at %2")
-                                     .arg(differing)
-                                     .arg(offsetLabel(first)));
+    r.lines << (differing == 0
+                    ? tx(CompilerText::ReservedAtReset)
+                    : tx(CompilerText::ReservedDiffer, {QString::number(differing), offsetLabel(first)}));
     return r;
 }
 
@@ -188,27 +191,21 @@ QString bank2StructureError(const QByteArray &b, Bank2Header &h)
 {
     const qint64 minimum = kHeader + kBank2HeaderSize + 1;
     if (b.size() < minimum || b.size() > kBank2Limit)
-        return QStringLiteral("a bank 2 image has %1 to %2 bytes").arg(minimum).arg(kBank2Limit);
+        return tx(CompilerText::Bank2Size, {QString::number(minimum), QString::number(kBank2Limit)});
     h.K = le32(b, kHeader + 34);
     h.V = le32(b, kHeader + 46);
     const quint32 certTable = le32(b, kHeader + 38);
     const quint32 varTable = le32(b, kHeader + 50);
     if (certTable != kTableAddress)
-        return QStringLiteral("the known-certificate table address is %1, not %2")
-            .arg(hex(certTable), hex(kTableAddress));
+        return tx(CompilerText::CertTableAddress, {hex(certTable), hex(kTableAddress)});
     h.emptyByte = kHeader + kBank2HeaderSize + 8 * qint64(h.K) + 32 * qint64(h.V);
     if (h.emptyByte >= b.size())
-        return QStringLiteral("%1 known certificates and %2 variables do not fit in %3 bytes")
-            .arg(h.K)
-            .arg(h.V)
-            .arg(b.size());
+        return tx(CompilerText::TablesDoNotFit,
+                  {QString::number(h.K), QString::number(h.V), QString::number(b.size())});
     if (qint64(varTable) != kTableAddress + 8 * qint64(h.K))
-        return QStringLiteral("the variable table address %1 does not follow the %2 known "
-                              "certificates")
-            .arg(hex(varTable))
-            .arg(h.K);
+        return tx(CompilerText::VariableTableAddress, {hex(varTable), QString::number(h.K)});
     if (b[h.emptyByte] != '\0')
-        return QStringLiteral("no empty-string byte after the variable table");
+        return tx(CompilerText::NoEmptyString);
     return {};
 }
 
@@ -266,10 +263,7 @@ bool Bank2Dump::checkSized(const QString &what, quint32 address, quint32 length)
     const qint64 offset = offsetOf(address);
     if (offset >= 0 && offset + qint64(length) <= m_b.size())
         return true;
-    m_r.problems << QStringLiteral("%1 at %2 with %3 bytes lies outside the image (%4)")
-                        .arg(what, hex(address))
-                        .arg(length)
-                        .arg(range());
+    m_r.problems << tx(CompilerText::SizedOutside, {what, hex(address), QString::number(length), range()});
     return false;
 }
 
@@ -279,14 +273,13 @@ qint64 Bank2Dump::checkTerminated(const QString &what, quint32 address, bool opt
         return 0;
     const qint64 offset = offsetOf(address);
     if (offset < 0 || offset > m_b.size()) {
-        m_r.problems
-            << QStringLiteral("%1 at %2 lies outside the image (%3)").arg(what, hex(address), range());
+        m_r.problems << tx(CompilerText::TextOutside, {what, hex(address), range()});
         return -1;
     }
     const qint64 end = m_ends.endOf(offset);
     // A last empty text may start right at the end of the image.
     if (end == m_b.size() && offset != m_b.size()) {
-        m_r.problems << QStringLiteral("%1 at %2 runs past the end of the image").arg(what, hex(address));
+        m_r.problems << tx(CompilerText::PastImageEnd, {what, hex(address)});
         return -1;
     }
     return end - offset;
@@ -296,10 +289,10 @@ QString Bank2Dump::addressLine(const QString &what, quint32 address, bool option
 {
     const qint64 bytes = checkTerminated(what, address, optional);
     if (optional && address == 0)
-        return QStringLiteral("0 (none)");
+        return tx(CompilerText::NoAddress);
     if (bytes < 0)
-        return QStringLiteral("%1 (outside the image)").arg(hex(address));
-    return QStringLiteral("%1 (%2 bytes)").arg(hex(address)).arg(bytes);
+        return tx(CompilerText::AddressOutside, {hex(address)});
+    return tx(CompilerText::AddressBytes, {hex(address), QString::number(bytes)});
 }
 
 void Bank2Dump::header()
@@ -312,9 +305,9 @@ void Bank2Dump::header()
         const quint32 address = le32(m_b, h + offset);
         const quint32 length = le32(m_b, h + offset + 4);
         checkSized(label, address, length);
-        field(offset, label, QStringLiteral("%1, length %2").arg(hex(address)).arg(length));
+        field(offset, label, tx(CompilerText::AddressLength, {hex(address), QString::number(length)}));
     };
-    m_r.lines << QStringLiteral("header at 0x400 (device %1)").arg(hex(kBank2HeaderAddress));
+    m_r.lines << tx(CompilerText::Header, {hex(kBank2HeaderAddress)});
     field(0, QStringLiteral("IEC 61850 port"), QString::number(le(m_b, h, 2)));
     field(2, QStringLiteral("TLS enable"), QString::number(le32(m_b, h + 2)));
     sized(6, QStringLiteral("server key"));
@@ -345,10 +338,8 @@ void Bank2Dump::knownCertificates()
             text.truncate(lineEnd < 0 ? text.size() : lineEnd);
             firstLine = decodeUtf8(text).remove(u'\r');
         }
-        m_r.lines << QStringLiteral("%1: address %2, length %3, first line %4")
-                         .arg(what, hex(address))
-                         .arg(length)
-                         .arg(quoted(firstLine, 80));
+        m_r.lines << tx(CompilerText::KnownLine,
+                        {what, hex(address), QString::number(length), quoted(firstLine, 80)});
     }
 }
 
@@ -363,12 +354,14 @@ QString factorText(float factor)
 
 QString typeName(quint32 type)
 {
-    return named(type, {{2, "digital"}, {4, "integer"}, {6, "float"}});
+    return named(type, {{2, CompilerText::Digital}, {4, CompilerText::Integer}, {6, CompilerText::Float}});
 }
 
 QString operationName(quint32 operation)
 {
-    return named(operation, {{0, "none"}, {1, "int to float"}, {2, "float to int"}});
+    return named(
+        operation,
+        {{0, CompilerText::OperationNone}, {1, CompilerText::IntToFloat}, {2, CompilerText::FloatToInt}});
 }
 
 void Bank2Dump::variables()
@@ -380,24 +373,20 @@ void Bank2Dump::variables()
         const quint32 nameAddress = le32(m_b, r);
         const qint64 bytes = checkTerminated(what, nameAddress, false);
         const QString name = bytes < 0
-                                 ? QStringLiteral("(outside the image)")
+                                 ? tx(CompilerText::OutsideImage)
                                  : quoted(byteText(m_b, offsetOf(nameAddress), qMin<qint64>(bytes, 81)), 80);
         const quint32 bits = le32(m_b, r + 24);
         float factor;
         std::memcpy(&factor, &bits, sizeof factor);
         const quint32 options = le(m_b, r + 30, 2);
-        const QString yes = QStringLiteral("yes"), no = QStringLiteral("no");
-        // The name comes last: text from the file never passes through arg() again.
-        m_r.lines << QStringLiteral("variable %1 at %2: type %3, position %4, start bit %5, "
-                                    "length %6, read-only %7, factor %8, operation %9, "
-                                    "options %10 (swap bytes: %11, swap words: %12), name ")
-                             .arg(QString::number(i + 1), hex(nameAddress), typeName(le32(m_b, r + 4)),
-                                  QString::number(le32(m_b, r + 8)), QString::number(le32(m_b, r + 12)),
-                                  QString::number(le32(m_b, r + 16)),
-                                  named(le32(m_b, r + 20), {{0, "no"}, {1, "yes"}}), factorText(factor),
-                                  operationName(le(m_b, r + 28, 2)))
-                             .arg(hex(options, 4), (options & 1) ? yes : no, (options & 2) ? yes : no)
-                         + name;
+        // One pass: text from the file never passes through a placeholder again.
+        m_r.lines << tx(CompilerText::VariableLine,
+                        {QString::number(i + 1), hex(nameAddress), typeName(le32(m_b, r + 4)),
+                         QString::number(le32(m_b, r + 8)), QString::number(le32(m_b, r + 12)),
+                         QString::number(le32(m_b, r + 16)),
+                         named(le32(m_b, r + 20), {{0, CompilerText::No}, {1, CompilerText::Yes}}),
+                         factorText(factor), operationName(le(m_b, r + 28, 2)), hex(options, 4),
+                         yesNo(options & 1), yesNo(options & 2), name});
     }
 }
 
@@ -405,15 +394,14 @@ ImageDumpResult Bank2Dump::run()
 {
     m_r.ok = true;
     m_r.kind = ImageKind::Bank2;
-    m_r.lines << QStringLiteral("bank 2 image, %1 bytes (device %2)").arg(m_b.size()).arg(range());
-    m_r.lines << QStringLiteral("0x000  NTP server text: %1")
-                     .arg(quoted(byteText(m_b, 0, kLeadInSize), kLeadInSize));
+    m_r.lines << tx(CompilerText::Bank2Image, {QString::number(m_b.size()), range()});
+    m_r.lines << tx(CompilerText::NtpLine, {quoted(byteText(m_b, 0, kLeadInSize), kLeadInSize)});
     header();
     knownCertificates();
     variables();
     m_r.lines << (m_r.problems.isEmpty()
-                      ? QStringLiteral("addresses: all inside the image")
-                      : QStringLiteral("addresses: %1 problem(s)").arg(m_r.problems.size()));
+                      ? tx(CompilerText::AddressesInside)
+                      : tx(CompilerText::AddressProblems, {QString::number(m_r.problems.size())}));
     return m_r;
 }
 
@@ -443,11 +431,8 @@ ImageDumpResult dumpImage(const QByteArray &bytes)
         break;
     }
     ImageDumpResult r;
-    r.error = QStringLiteral("neither a bank 1 image (%1 bytes with %2 at offset 0x5E8) nor a "
-                             "bank 2 image (%3); the file has %4 bytes")
-                  .arg(Bank1::Size)
-                  .arg(hex(kBank2HeaderAddress), bank2Error)
-                  .arg(bytes.size());
+    r.error = tx(CompilerText::NotAnImage, {QString::number(Bank1::Size), hex(kBank2HeaderAddress),
+                                            bank2Error, QString::number(bytes.size())});
     return r;
 }
 
@@ -465,7 +450,7 @@ ImageDumpResult dumpImageFile(const QString &path)
         return r;
     }
     if (bytes.size() > kBank2Limit) {
-        r.error = QStringLiteral("larger than the largest image (%1 bytes)").arg(kBank2Limit);
+        r.error = tx(CompilerText::TooLargeFile, {QString::number(kBank2Limit)});
         return r;
     }
     return dumpImage(bytes);
@@ -570,7 +555,7 @@ const Region *regionAt(const QList<Region> &regions, qint64 offset)
 
 QString labelOf(const Region *r)
 {
-    return r ? r->label : QStringLiteral("unused bytes");
+    return r ? r->label : tx(CompilerText::UnusedBytes);
 }
 
 } // namespace
@@ -606,7 +591,8 @@ QList<Difference> compareImages(const QString &file, const QByteArray &a, const 
     QList<Difference> out;
     if (a.size() != b.size())
         out.append({file, QStringLiteral("size"), Difference::Kind::Changed,
-                    QStringLiteral("%1 bytes").arg(a.size()), QStringLiteral("%1 bytes").arg(b.size())});
+                    tx(CompilerText::SizeBytes, {QString::number(a.size())}),
+                    tx(CompilerText::SizeBytes, {QString::number(b.size())})});
     const bool bank1 = imageKind(a) == ImageKind::Bank1;
     const QList<Region> regionsA = bank1 ? bank1Regions() : bank2Regions(a);
     const QList<Region> regionsB = bank1 ? bank1Regions() : bank2Regions(b);
@@ -624,16 +610,15 @@ QList<Difference> compareImages(const QString &file, const QByteArray &a, const 
             if (a[j] != b[j])
                 last = j;
         const qint64 count = last - i + 1;
-        const QString place = QStringLiteral("%1 (%2, %3 %4)")
-                                  .arg(labelOf(region), offsetLabel(i), QString::number(count),
-                                       count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
+        const QString place = tx(count == 1 ? CompilerText::RegionByte : CompilerText::RegionBytes,
+                                 {labelOf(region), offsetLabel(i), QString::number(count)});
         Difference d{file, place, Difference::Kind::Changed, {}, {}, true};
         if (region && region->field) {
             d.before = bank1FieldText(a, *region->field);
             d.after = bank1FieldText(b, *region->field);
             d.withoutValues = false;
         } else if (const QString now = labelOf(regionAt(regionsB, i)); now != labelOf(region)) {
-            d.where += QStringLiteral(", now ") + now;
+            d.where = tx(CompilerText::RegionNow, {d.where, now});
         }
         out.append(d);
         i = last + 1;

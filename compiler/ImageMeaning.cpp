@@ -4,9 +4,11 @@
 #include "compiler/Bank1.h"
 #include "compiler/Bank2.h"
 #include "compiler/Compiler.h"
+#include "compiler/CompilerTexts.h"
 #include "compiler/ImageDump.h"
 #include "core/Configuration.h"
 #include "core/ConfigurationDiff.h"
+#include "text/Message.h"
 
 #include <cstring>
 #include <optional>
@@ -20,7 +22,6 @@ const QString kBank2 = QStringLiteral("bank2.bin");
 const QString kParGen = QStringLiteral("ParGen.xml");
 const QString kVariables = QStringLiteral("IEC61850_Variables.xml");
 const QString kKnown = QStringLiteral("TLS_Known_Cert.xml");
-const QString kArrow = QStringLiteral(" → ");
 
 // ---- the files as the compiler reads them
 
@@ -92,9 +93,9 @@ QString quoted(const QString &s)
 QString shownRead(const Read &r, Style style, bool certificateText)
 {
     if (!r.file)
-        return QStringLiteral("no file");
+        return tx(CompilerText::NoFile);
     if (!r.text)
-        return QStringLiteral("missing");
+        return tx(CompilerText::Missing);
     if (style != Style::Certificate)
         return quoted(*r.text);
     return quoted(certificateText ? certificateTextDescription(*r.text) : certificateDescription(*r.text));
@@ -104,22 +105,19 @@ QString shownRead(const Read &r, Style style, bool certificateText)
 QString readChange(const Read &a, const Read &b, Style style = Style::Plain)
 {
     if (style == Style::Secret)
-        return QStringLiteral("changed");
+        return tx(CompilerText::Changed);
     const QString x = shownRead(a, style, false), y = shownRead(b, style, false);
     if (x != y)
-        return x + kArrow + y;
+        return tx(CompilerText::ChangeArrow, {x, y});
     // One certificate, written otherwise.
-    return shownRead(a, style, true) + kArrow + shownRead(b, style, true);
+    return tx(CompilerText::ChangeArrow, {shownRead(a, style, true), shownRead(b, style, true)});
 }
 
 // The elements behind a value of ParGen.xml that differ, or the file itself when only one has it.
 QList<SourceChange> parGenCauses(const SourceFiles (&s)[2], const QStringList &elements, Style style)
 {
     if (s[0].parGenPresent != s[1].parGenPresent)
-        return {
-            {kParGen,
-             {},
-             s[0].parGenPresent ? QStringLiteral("present → no file") : QStringLiteral("no file → present")}};
+        return {{kParGen, {}, tx(s[0].parGenPresent ? CompilerText::FileRemoved : CompilerText::FileAdded)}};
     QList<SourceChange> from;
     for (const QString &e : elements)
         if (const Read x = element(s[0], e), y = element(s[1], e); x != y)
@@ -264,7 +262,7 @@ QByteArray low8(const QString &text)
 
 QString variableName(const QString &name)
 {
-    return name.isEmpty() ? QStringLiteral("(no Name)") : name;
+    return name.isEmpty() ? tx(CompilerText::NoName) : name;
 }
 
 struct ListKind
@@ -297,7 +295,7 @@ const ListKind kKnownList{
 
 QString yesNo(bool yes)
 {
-    return yes ? QStringLiteral("yes") : QStringLiteral("no");
+    return tx(yes ? CompilerText::Yes : CompilerText::No);
 }
 
 QList<Entry> variableEntries(const QByteArray &b2, const ListFile &file)
@@ -387,7 +385,7 @@ QList<SourceChange> presenceCauses(const ListKind &kind, const SourceFiles (&s)[
     }
     return {
         {kind.file, name,
-         (side == 0 ? QStringLiteral("removed, was row %1") : QStringLiteral("added as row %1")).arg(e.row)}};
+         tx(side == 0 ? CompilerText::RemovedWasRow : CompilerText::AddedAsRow, {QString::number(e.row)})}};
 }
 
 void appendNew(QList<SourceChange> &to, const QList<SourceChange> &from)
@@ -422,8 +420,9 @@ void compareEntries(const ListKind &kind, const QString &prefix, const SourceFil
         if (j < 0)
             own[0][i] = presenceCauses(kind, s, e[0][i], 0);
         else if (e[0][i].row != e[1][j].row)
-            own[1][j] = own[0][i] = {{kind.file, rowName(e[0][i]),
-                                      QStringLiteral("row %1 → %2").arg(e[0][i].row).arg(e[1][j].row)}};
+            own[1][j] = own[0][i] = {
+                {kind.file, rowName(e[0][i]),
+                 tx(CompilerText::RowMoved, {QString::number(e[0][i].row), QString::number(e[1][j].row)})}};
     }
     for (qsizetype j = 0; j < e[1].size(); ++j)
         if (!paired[j])

@@ -41,6 +41,9 @@ using DecodeCertificateFunction = bool (*)(const QByteArray &pemBlock, DecodedCe
 inline constexpr char DecodeCertificateSymbol[] = "configuratorDecodeCertificate";
 
 // Checks the certificate and key texts of tls with libcrypto at time at (lintCertificates in lint/).
-using LintCertificatesFunction = void (*)(const CompiledTls &tls, const QDateTime &at,
+// The module holds its own copy of the text table's state: texts is the language the findings
+// are said in.
+class TextTable;
+using LintCertificatesFunction = void (*)(const CompiledTls &tls, const QDateTime &at, const TextTable &texts,
                                           QList<LintFinding> &findings);
 inline constexpr char LintCertificatesSymbol[] = "configuratorLintCertificates";

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "text/Message.h"
+
 #include <QString>
+#include <QStringList>
 
 // One warning of the checks: where it is and what is wrong. Serious findings
 // are those the device itself would fail on.
@@ -13,6 +16,20 @@ struct LintFinding
     QString where; // "row 3", "TLS_Server_Key", ...
     QString text;
     QString code; // "L0410": the check's, whatever language the text is in
+    QString english; // text in English, for the JSON scripts read; empty when only text is known
 
     bool operator==(const LintFinding &) const = default;
 };
+
+// Renders a text of the table: tx for the language shown, txEnglish for scripts.
+using RenderText = QString (*)(int index, const QStringList &args);
+
+// A finding whose words say(render) composes from several texts of the table, said once in
+// the language shown and once in English.
+template<typename Say>
+LintFinding saidFinding(LintSeverity severity, const QString &file, const QString &where, const char *code,
+                        Say say)
+{
+    const RenderText shown = tx, english = txEnglish;
+    return {severity, file, where, say(shown), QString::fromLatin1(code), say(english)};
+}

@@ -3,7 +3,9 @@
 #include "base/TextRules.h"
 #include "core/CertificatePem.h"
 #include "core/FindingCodes.h"
+#include "crypto/CryptoTexts.h"
 #include "crypto/OpenSsl.h"
+#include "text/Message.h"
 
 #include <openssl/core_names.h>
 #include <openssl/err.h>
@@ -33,28 +35,57 @@ constexpr quint64 kMaxScryptWork = quint64(1) << 21; // N·r·p: 16 times OpenSS
 // which every badge refresh would wait for; the arithmetic of the parts still catches damage.
 constexpr int kMaxFullyCheckedRsaBits = 2048;
 
+QString say(RenderText render, const Message &text)
+{
+    return render(text.index, text.args);
+}
+
 struct Checker
 {
     QDateTime at;
     QList<LintFinding> findings;
 
-    void add(const char *code, LintSeverity s, const QString &file, const QString &where, const QString &text)
+    // prefix names the certificate in a field of several or off the chain, its last
+    // placeholder the finding's words; index -1 for none.
+    template<typename Say>
+    void add(const char *code, LintSeverity s, const QString &file, const QString &where,
+             const Message &prefix, Say words)
     {
-        const LintFinding f{s, file, where, text, QString::fromLatin1(code)};
+        const LintFinding f = saidFinding(s, file, where, code, [&](RenderText render) {
+            const QString inner = words(render);
+            return prefix.index < 0 ? inner : render(prefix.index, prefix.args + QStringList{inner});
+        });
         if (!findings.contains(f))
             findings.append(f);
+    }
+    void add(const char *code, LintSeverity s, const QString &file, const QString &where,
+             const Message &prefix, const Message &text)
+    {
+        add(code, s, file, where, prefix, [&](RenderText render) { return say(render, text); });
+    }
+    void add(const char *code, LintSeverity s, const QString &file, const QString &where, const Message &text)
+    {
+        add(code, s, file, where, Message{}, text);
     }
 };
 
 // A key that signs the handshake (the server's, a peer's) or one that signs certificates.
 enum class Role { Leaf, Issuer };
 
+// "certificate 2: …" in a field of several; number 0 for the only one.
+Message numbered(int number)
+{
+    return number > 0 ? Message{CryptoText::Numbered, {QString::number(number)}} : Message{};
+}
+
 // One certificate and how findings name it: its file, field and place in the field.
 struct Placed
 {
     X509 *cert;
-    QString file, where, prefix;
+    QString file, where;
+    Message prefix;
     Role role;
+    int number = 0;
 };
 
 // The certificates of one field, in order.
@@ -62,11 +93,12 @@ struct Field
 {
     QString where;
     std::vector<X509Ptr> certs;
-    QStringList prefixes; // "certificate 2: " in a field of several, else empty
+    QList<int> numbers; // 1, 2 … in a field of several, else 0
 
     Placed placed(size_t n, const QString &file, Role first) const
     {
-        return {certs[n].get(), file, where, prefixes[qsizetype(n)], n == 0 ? first : Role::Issuer};
+        const int number = numbers[qsizetype(n)];
+        return {certs[n].get(), file, where, numbered(number), n == 0 ? first : Role::Issuer, number};
     }
 };
 
@@ -84,46 +116,61 @@ QString groupName(EVP_PKEY *key)
     return QString::fromLatin1(name, qsizetype(length));
 }
 
-QString typeName(EVP_PKEY *key)
+QString typeName(RenderText render, EVP_PKEY *key)
 {
     const char *type = EVP_PKEY_get0_type_name(key);
-    return type ? QString::fromLatin1(type) : QStringLiteral("of an unknown type");
+    return type ? QString::fromLatin1(type) : render(CryptoText::UnknownType, {});
+}
+
+// Which key a message is about: the private key, or the public key of the placed certificate.
+enum class Key { Private, Public };
+
+// The message of index about key: the texts come in pairs, the private key's first.
+int keyText(int index, Key key)
+{
+    return key == Key::Public ? index + CryptoText::PublicKey : index;
 }
 
 // What security level 2 refuses, by libcrypto's own measure: RSA and DSA under 2048 bits, EC
 // under 224 (RSA 2047 still counts as 112 bits).
-void checkStrength(Checker &c, const Placed &p, EVP_PKEY *key, const QString &what, LintSeverity s)
+void checkStrength(Checker &c, const Placed &p, EVP_PKEY *key, Key which, LintSeverity s)
 {
     const int bits = EVP_PKEY_get_security_bits(key);
     if (bits > 0 && bits < kSecurityBits)
-        c.add(FindingCode::WeakKey, s, p.file, p.where,
-              QStringLiteral("%1 is %2 %3, weaker than the %4-bit security TLS peers require")
-                  .arg(what, typeName(key), QString::number(EVP_PKEY_get_bits(key)),
-                       QString::number(kSecurityBits)));
+        c.add(FindingCode::WeakKey, s, p.file, p.where, p.prefix, [&](RenderText render) {
+            return render(keyText(CryptoText::WeakKey, which),
+                          {typeName(render, key), QString::number(EVP_PKEY_get_bits(key)),
+                           QString::number(kSecurityBits)});
+        });
 }
 
 // What the device and its peers make of a key: its type, size and, for a leaf, its curve.
-void checkKeyKind(Checker &c, const Placed &p, EVP_PKEY *key, const QString &what, LintSeverity s)
+void checkKeyKind(Checker &c, const Placed &p, EVP_PKEY *key, Key which, LintSeverity s)
 {
-    checkStrength(c, p, key, what, s);
+    checkStrength(c, p, key, which, s);
     if (EVP_PKEY_is_a(key, "RSA"))
         return;
+    auto typed = [&](int index) {
+        return
+            [&, index](RenderText render) { return render(keyText(index, which), {typeName(render, key)}); };
+    };
     if (EVP_PKEY_is_a(key, "EC")) {
         // Only the leaf's key meets the peer's list of groups; issuers' curves only sign.
         static const QStringList offered = {"prime256v1", "secp384r1", "secp521r1"};
         const QString group = groupName(key);
         if (p.role == Role::Leaf && !offered.contains(group))
-            c.add(FindingCode::CurveNotOffered, LintSeverity::Serious, p.file, p.where,
-                  QStringLiteral("%1 uses the curve %2, which TLS 1.2 and 1.3 peers do not offer")
-                      .arg(what, group.isEmpty() ? QStringLiteral("(unnamed)") : group));
+            c.add(FindingCode::CurveNotOffered, LintSeverity::Serious, p.file, p.where, p.prefix,
+                  [&](RenderText render) {
+                      return render(keyText(CryptoText::CurveNotOffered, which),
+                                    {group.isEmpty() ? render(CryptoText::UnnamedCurve, {}) : group});
+                  });
     } else if (p.role == Role::Leaf
                && (EVP_PKEY_is_a(key, "DSA") || EVP_PKEY_is_a(key, "X25519") || EVP_PKEY_is_a(key, "X448"))) {
-        c.add(FindingCode::KeyTypeRefused, LintSeverity::Serious, p.file, p.where,
-              QStringLiteral("%1 is %2, a type TLS 1.2 and 1.3 peers cannot authenticate with")
-                  .arg(what, typeName(key)));
+        c.add(FindingCode::KeyTypeRefused, LintSeverity::Serious, p.file, p.where, p.prefix,
+              typed(CryptoText::KeyTypeRefused));
     } else {
-        c.add(FindingCode::KeyTypeUnsupported, LintSeverity::Warning, p.file, p.where,
-              QStringLiteral("%1 is %2, a type the device may not support").arg(what, typeName(key)));
+        c.add(FindingCode::KeyTypeUnsupported, LintSeverity::Warning, p.file, p.where, p.prefix,
+              typed(CryptoText::KeyTypeUnsupported));
     }
 }
 
@@ -132,16 +179,13 @@ void checkDates(Checker &c, const Placed &p, LintSeverity s)
     const QDateTime start = certificateStart(p.cert), expiry = certificateExpiry(p.cert);
     // As libcrypto: valid from notBefore, expired at notAfter itself.
     if (start > c.at)
-        c.add(FindingCode::NotYetValid, s, p.file, p.where,
-              p.prefix + QStringLiteral("not valid before %1").arg(when(start)));
+        c.add(FindingCode::NotYetValid, s, p.file, p.where, p.prefix,
+              {CryptoText::NotYetValid, {when(start)}});
     else if (expiry <= c.at)
-        c.add(FindingCode::Expired, s, p.file, p.where,
-              p.prefix + QStringLiteral("expired on %1").arg(when(expiry)));
+        c.add(FindingCode::Expired, s, p.file, p.where, p.prefix, {CryptoText::Expired, {when(expiry)}});
     else if (expiry < c.at.addDays(kExpiryWarningDays))
-        c.add(FindingCode::ExpiresSoon, LintSeverity::Warning, p.file, p.where,
-              p.prefix
-                  + QStringLiteral("expires on %1, within %2 days")
-                        .arg(when(expiry), QString::number(kExpiryWarningDays)));
+        c.add(FindingCode::ExpiresSoon, LintSeverity::Warning, p.file, p.where, p.prefix,
+              {CryptoText::ExpiresSoon, {when(expiry), QString::number(kExpiryWarningDays)}});
 }
 
 // A certificate by itself: serious when a peer uses it, a warning for one it never looks at.
@@ -149,13 +193,16 @@ void checkCertificate(Checker &c, Placed p, bool used)
 {
     if (!used) {
         const QString name = commonName(p.cert);
-        p.prefix = (p.prefix.isEmpty() ? QStringLiteral("the certificate") : p.prefix.chopped(2))
-                   + (name.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(name))
-                   + QStringLiteral(", not on the verified chain: ");
+        const QString number = QString::number(p.number);
+        p.prefix = p.number == 0
+                       ? (name.isEmpty() ? Message{CryptoText::OffChain, {}}
+                                         : Message{CryptoText::OffChainNamed, {name}})
+                       : (name.isEmpty() ? Message{CryptoText::NumberedOffChain, {number}}
+                                         : Message{CryptoText::NumberedOffChainNamed, {number, name}});
     }
     const LintSeverity s = used ? LintSeverity::Serious : LintSeverity::Warning;
     checkDates(c, p, s);
-    checkKeyKind(c, p, X509_get0_pubkey(p.cert), p.prefix + QStringLiteral("its public key"), s);
+    checkKeyKind(c, p, X509_get0_pubkey(p.cert), Key::Public, s);
 }
 
 // Reads every certificate of a field and reports the blocks that are none.
@@ -165,38 +212,35 @@ Field readField(Checker &c, const QString &file, const QString &where, const QSt
     const Result<QList<PemBlock>> blocks = readPemBlocks(text.toUtf8());
     if (!blocks.ok || blocks.value.isEmpty()) {
         c.add(FindingCode::NotPemCertificate, LintSeverity::Serious, file, where,
-              blocks.ok ? QStringLiteral("not a PEM certificate")
-                        : QStringLiteral("not a PEM certificate: ") + blocks.error);
+              blocks.ok ? Message{CryptoText::NotPemCertificate, {}}
+                        : Message{CryptoText::NotPemCertificateWhy, {blocks.error}});
         return field;
     }
     const qsizetype count = blocks.value.size();
     for (qsizetype n = 0; n < count; ++n) {
         const PemBlock &block = blocks.value[n];
         // In a field of several certificates, each finding names its place.
-        const QString prefix = count > 1 ? QStringLiteral("certificate %1: ").arg(n + 1) : QString();
+        const int number = count > 1 ? int(n) + 1 : 0;
+        const Message prefix = numbered(number);
         if (!isCertificateLabel(block.label)) {
             // A key here is a secret in a public field, whatever a peer makes of the rest.
-            c.add(FindingCode::NotCertificateBlock, LintSeverity::Serious, file, where,
-                  prefix + QStringLiteral("a %1, not a certificate").arg(QString::fromLatin1(block.label)));
+            c.add(FindingCode::NotCertificateBlock, LintSeverity::Serious, file, where, prefix,
+                  {CryptoText::NotCertificateBlock, {QString::fromLatin1(block.label)}});
             continue;
         }
         bool keyUnreadable = false;
         X509Ptr cert = decodeCertificate(block.text, &keyUnreadable);
         if (!cert) {
             c.add(keyUnreadable ? FindingCode::PublicKeyUnreadable : FindingCode::NotPemCertificate,
-                  LintSeverity::Serious, file, where,
-                  prefix
-                      + (keyUnreadable ? QStringLiteral("its public key cannot be decoded")
-                                       : QStringLiteral("not a PEM certificate")));
+                  LintSeverity::Serious, file, where, prefix,
+                  {keyUnreadable ? CryptoText::PublicKeyUnreadable : CryptoText::NotPemCertificate, {}});
             continue;
         }
         if (block.label != "CERTIFICATE")
-            c.add(FindingCode::CertificateLabel, LintSeverity::Warning, file, where,
-                  prefix
-                      + QStringLiteral("labelled %1, which the device may not accept: label it CERTIFICATE")
-                            .arg(QString::fromLatin1(block.label)));
+            c.add(FindingCode::CertificateLabel, LintSeverity::Warning, file, where, prefix,
+                  {CryptoText::CertificateLabel, {QString::fromLatin1(block.label)}});
         field.certs.push_back(std::move(cert));
-        field.prefixes.append(prefix);
+        field.numbers.append(number);
     }
     return field;
 }
@@ -211,7 +255,7 @@ int passwordCallback(char *buffer, int size, int, void *password)
 }
 
 // Why opening the key would cost more than a check may spend, or nothing.
-QString tooCostly(const QByteArray &pemBlock)
+Message tooCostly(const QByteArray &pemBlock)
 {
     const std::unique_ptr<KeyDerivation> d = encryptedKeyDerivation(pemBlock);
     if (!d)
@@ -221,16 +265,14 @@ QString tooCostly(const QByteArray &pemBlock)
             d->r && d->p && d->n <= kMaxScryptWork / d->r / d->p ? d->n * d->r * d->p : ~quint64(0);
         if (work <= kMaxScryptWork)
             return {};
-        return QStringLiteral("the private key asks for scrypt with N=%1, r=%2, p=%3 to open, beyond the "
-                              "limit of N·r·p = %4: encrypt it again with a lower cost")
-            .arg(QString::number(d->n), QString::number(d->r), QString::number(d->p),
-                 QString::number(kMaxScryptWork));
+        return {CryptoText::ScryptTooCostly,
+                {QString::number(d->n), QString::number(d->r), QString::number(d->p),
+                 QString::number(kMaxScryptWork)}};
     }
     if (d->iterations <= kMaxIterations)
         return {};
-    return QStringLiteral("the private key asks for %1 %2 iterations to open, beyond the limit of %3: "
-                          "encrypt it again with fewer")
-        .arg(QString::number(d->iterations), d->function, QString::number(kMaxIterations));
+    return {CryptoText::IterationsTooCostly,
+            {QString::number(d->iterations), d->function, QString::number(kMaxIterations)}};
 }
 
 // What openssl pkey -check finds: a key whose parts do not fit together (a damaged prime, a
@@ -257,7 +299,7 @@ void checkConsistency(Checker &c, EVP_PKEY *key)
 {
     if ((EVP_PKEY_is_a(key, "RSA") && !rsaPartsFit(key)) || !libcryptoChecks(key))
         c.add(FindingCode::KeyDamaged, LintSeverity::Serious, kParGen, kKeyField,
-              QStringLiteral("the private key is damaged: its parts do not fit together"));
+              {CryptoText::KeyDamaged, {}});
 }
 
 PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
@@ -268,18 +310,17 @@ PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
         if (b.label.endsWith("PRIVATE KEY") && !block)
             block = &b;
     if (!blocks.ok || !block) {
-        c.add(FindingCode::NotPemKey, LintSeverity::Serious, kParGen, kKeyField,
-              QStringLiteral("not a PEM private key"));
+        c.add(FindingCode::NotPemKey, LintSeverity::Serious, kParGen, kKeyField, {CryptoText::NotPemKey, {}});
         return nullptr;
     }
     const bool encrypted =
         block->label == "ENCRYPTED PRIVATE KEY" || block->text.contains("Proc-Type: 4,ENCRYPTED");
     if (encrypted && password.isEmpty()) {
         c.add(FindingCode::KeyWithoutPassword, LintSeverity::Serious, kParGen, kKeyField,
-              QStringLiteral("the private key is encrypted and no key password is set"));
+              {CryptoText::KeyWithoutPassword, {}});
         return nullptr;
     }
-    if (const QString why = tooCostly(block->text); !why.isEmpty()) {
+    if (const Message why = tooCostly(block->text); why.index >= 0) {
         c.add(FindingCode::KeyTooCostly, LintSeverity::Serious, kParGen, kKeyField, why);
         return nullptr;
     }
@@ -290,13 +331,11 @@ PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
     ERR_clear_error();
     if (!key) {
         c.add(encrypted ? FindingCode::KeyWrongPassword : FindingCode::KeyUnreadable, LintSeverity::Serious,
-              kParGen, kKeyField,
-              encrypted ? QStringLiteral("the private key cannot be opened with its password")
-                        : QStringLiteral("the private key cannot be read"));
+              kParGen, kKeyField, {encrypted ? CryptoText::KeyWrongPassword : CryptoText::KeyUnreadable, {}});
         return nullptr;
     }
-    checkKeyKind(c, {nullptr, kParGen, kKeyField, {}, Role::Leaf}, key.get(),
-                 QStringLiteral("the private key"), LintSeverity::Serious);
+    checkKeyKind(c, {nullptr, kParGen, kKeyField, {}, Role::Leaf}, key.get(), Key::Private,
+                 LintSeverity::Serious);
     checkConsistency(c, key.get());
     return key;
 }
@@ -373,30 +412,30 @@ bool onChain(const Verdict &v, X509 *cert)
     return std::any_of(v.chain.begin(), v.chain.end(), [&](X509 *x) { return X509_cmp(x, cert) == 0; });
 }
 
-QString weakSignature(X509 *cert)
+Message weakSignature(X509 *cert)
 {
     int digest = NID_undef;
     if (!cert || !X509_get_signature_info(cert, &digest, nullptr, nullptr, nullptr) || digest == NID_undef)
-        return QStringLiteral("signed with a digest too weak for TLS peers");
-    return QStringLiteral("signed with %1, too weak for TLS peers")
-        .arg(QString::fromLatin1(OBJ_nid2sn(digest)));
+        return {CryptoText::WeakDigest, {}};
+    return {CryptoText::WeakDigestNamed, {QString::fromLatin1(OBJ_nid2sn(digest))}};
 }
 
-QString notCaReason(X509 *cert)
+// Why a certificate is no CA; the extension's own value when it says so.
+QString notCaReason(RenderText render, X509 *cert)
 {
     const uint32_t flags = X509_get_extension_flags(cert);
     if (!(flags & EXFLAG_BCONS))
-        return QStringLiteral("no basicConstraints");
+        return render(CryptoText::NoBasicConstraints, {});
     if ((flags & EXFLAG_CA) && (flags & EXFLAG_KUSAGE) && !(X509_get_key_usage(cert) & KU_KEY_CERT_SIGN))
-        return QStringLiteral("its key usage lacks keyCertSign");
+        return render(CryptoText::NoKeyCertSign, {});
     return QStringLiteral("CA:FALSE");
 }
 
-// A finding's code and words.
+// A finding's code and words; no words (index -1) for an error reported otherwise.
 struct Said
 {
     const char *code;
-    QString text;
+    Message text;
 };
 
 // The words for an error that a server's chain and a client's certificate share; empty for
@@ -405,26 +444,26 @@ Said commonError(Checker &c, const Placed &p, const VerifyError &e, const QStrin
 {
     switch (e.code) {
     case X509_V_ERR_CERT_REJECTED:
-        return {FindingCode::TrustRejects, QStringLiteral("its trust setting rejects %1").arg(use)};
+        return {FindingCode::TrustRejects, {CryptoText::TrustRejects, {use}}};
     case X509_V_ERR_CERT_UNTRUSTED:
-        return {FindingCode::TrustDisallows, QStringLiteral("its trust setting does not allow %1").arg(use)};
+        return {FindingCode::TrustDisallows, {CryptoText::TrustDisallows, {use}}};
     case X509_V_ERR_UNHANDLED_CRITICAL_EXTENSION:
-        return {FindingCode::UnknownCriticalExtension,
-                QStringLiteral("it has a critical extension that TLS peers do not know")};
+        return {FindingCode::UnknownCriticalExtension, {CryptoText::UnknownCriticalExtension, {}}};
     case X509_V_ERR_CA_MD_TOO_WEAK:
         return {FindingCode::WeakSignature, weakSignature(e.cert)};
     case X509_V_ERR_EE_KEY_TOO_SMALL:
     case X509_V_ERR_CA_KEY_TOO_SMALL:
         if (e.cert)
-            checkStrength(c, p, X509_get0_pubkey(e.cert), p.prefix + QStringLiteral("its public key"),
-                          LintSeverity::Serious);
-        return {};
+            checkStrength(c, p, X509_get0_pubkey(e.cert), Key::Public, LintSeverity::Serious);
+        return {nullptr, {}};
     // Reported with each certificate already, in the device's words.
     case X509_V_ERR_CERT_NOT_YET_VALID:
     case X509_V_ERR_CERT_HAS_EXPIRED:
-        return {};
+        return {nullptr, {}};
     default:
-        return {FindingCode::VerifyError, QString::fromLatin1(X509_verify_cert_error_string(e.code))};
+        // libcrypto's own words, in English only.
+        return {FindingCode::VerifyError,
+                {CryptoText::VerifyError, {QString::fromLatin1(X509_verify_cert_error_string(e.code))}}};
     }
 }
 
@@ -471,36 +510,30 @@ void checkChain(Checker &c, const Field &server, const Field &root)
         case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
         case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
             c.add(FindingCode::NotSignedByRoot, LintSeverity::Serious, kParGen, kServerField,
-                  QStringLiteral("not signed by the root certificate"));
+                  {CryptoText::NotSignedByRoot, {}});
             break;
         case X509_V_ERR_INVALID_CA:
-            c.add(FindingCode::NotCa, LintSeverity::Serious, kParGen, p.where,
-                  p.prefix
-                      + QStringLiteral("not a CA certificate (%1), so it cannot sign the server certificate")
-                            .arg(notCaReason(e.cert)));
+            c.add(
+                FindingCode::NotCa, LintSeverity::Serious, kParGen, p.where, p.prefix,
+                [&](RenderText render) { return render(CryptoText::NotCa, {notCaReason(render, e.cert)}); });
             break;
         case X509_V_ERR_KEYUSAGE_NO_CERTSIGN:
             if (alsoFound(v, e, {X509_V_ERR_INVALID_CA}))
                 break;
-            c.add(FindingCode::NoCertSign, LintSeverity::Serious, kParGen, p.where,
-                  p.prefix + QStringLiteral("its key usage does not allow signing certificates"));
+            c.add(FindingCode::NoCertSign, LintSeverity::Serious, kParGen, p.where, p.prefix,
+                  {CryptoText::NoCertSign, {}});
             break;
         case X509_V_ERR_INVALID_PURPOSE:
             // A certificate that is no CA fails the purpose too; once is enough.
             if (alsoFound(v, e, {X509_V_ERR_INVALID_CA}) || trustRefuses(v, e))
                 break;
-            c.add(
-                e.depth == 0 ? FindingCode::NoServerUse : FindingCode::NoServerSigning, LintSeverity::Serious,
-                kParGen, p.where,
-                p.prefix
-                    + (e.depth == 0
-                           ? QStringLiteral("its key usage or extended key usage does not allow a TLS server")
-                           : QStringLiteral("its extended key usage does not allow signing TLS server "
-                                            "certificates")));
+            c.add(e.depth == 0 ? FindingCode::NoServerUse : FindingCode::NoServerSigning,
+                  LintSeverity::Serious, kParGen, p.where, p.prefix,
+                  {e.depth == 0 ? CryptoText::NoServerUse : CryptoText::NoServerSigning, {}});
             break;
         default:
-            if (const Said said = commonError(c, p, e, QStringLiteral("serverAuth")); !said.text.isEmpty())
-                c.add(said.code, LintSeverity::Serious, kParGen, p.where, p.prefix + said.text);
+            if (const Said said = commonError(c, p, e, QStringLiteral("serverAuth")); said.text.index >= 0)
+                c.add(said.code, LintSeverity::Serious, kParGen, p.where, p.prefix, said.text);
         }
     }
 }
@@ -512,14 +545,13 @@ void checkServer(Checker &c, const CompiledTls &tls)
     {
         const QString &text;
         const QString &where;
-        const char *missing;
-    } fields[] = {{tls.server, kServerField, "no server certificate is set"},
-                  {tls.root, kRootField, "no root certificate is set"},
-                  {tls.key, kKeyField, "no private key is set"}};
+        int missing;
+    } fields[] = {{tls.server, kServerField, CryptoText::NoServerCertificate},
+                  {tls.root, kRootField, CryptoText::NoRootCertificate},
+                  {tls.key, kKeyField, CryptoText::NoPrivateKey}};
     for (const auto &f : fields)
         if (isBlankLow(f.text) && tls.tlsOn)
-            c.add(FindingCode::TlsFieldMissing, LintSeverity::Serious, kParGen, f.where,
-                  QStringLiteral("TLS is on but ") + QLatin1String(f.missing));
+            c.add(FindingCode::TlsFieldMissing, LintSeverity::Serious, kParGen, f.where, {f.missing, {}});
     if (!isBlankLow(tls.server))
         server = readField(c, kParGen, kServerField, tls.server);
     if (!isBlankLow(tls.root))
@@ -530,7 +562,7 @@ void checkServer(Checker &c, const CompiledTls &tls)
         key = readKey(c, tls.key, tls.keyPassword);
     if (key && !server.certs.empty() && X509_check_private_key(server.certs.front().get(), key.get()) != 1)
         c.add(FindingCode::KeyNotOfServer, LintSeverity::Serious, kParGen, kKeyField,
-              QStringLiteral("the private key does not belong to the server certificate"));
+              {CryptoText::KeyNotOfServer, {}});
     ERR_clear_error();
 }
 
@@ -544,14 +576,12 @@ void checkPeer(Checker &c, const Placed &p)
         if (e.code == X509_V_ERR_INVALID_PURPOSE && trustRefuses(v, e))
             continue;
         if (e.code == X509_V_ERR_INVALID_PURPOSE)
-            said.text =
-                X509_get_extension_flags(p.cert) & EXFLAG_CA
-                    ? QStringLiteral("a CA certificate, whose key usage or extended key usage does not "
-                                     "allow a TLS client")
-                    : QStringLiteral("its key usage or extended key usage does not allow a TLS client");
+            said.text = {X509_get_extension_flags(p.cert) & EXFLAG_CA ? CryptoText::CaNoClientUse
+                                                                      : CryptoText::NoClientUse,
+                         {}};
         else
             said = commonError(c, p, e, QStringLiteral("clientAuth"));
-        if (!said.text.isEmpty())
+        if (said.text.index >= 0)
             c.add(said.code, LintSeverity::Serious, p.file, p.where, said.text);
     }
 }
@@ -563,7 +593,7 @@ void checkKnown(Checker &c, const QList<QPair<int, QString>> &rows)
         const QString where = QStringLiteral("row %1").arg(row);
         if (isBlankLow(text)) {
             c.add(FindingCode::KnownWithoutCertificate, LintSeverity::Serious, kKnown, where,
-                  QStringLiteral("enabled, but without a certificate"));
+                  {CryptoText::KnownWithoutCertificate, {}});
             continue;
         }
         const Field field = readField(c, kKnown, where, text);
@@ -576,7 +606,7 @@ void checkKnown(Checker &c, const QList<QPair<int, QString>> &rows)
         for (const auto &[earlier, earlierDer] : seen) {
             if (earlierDer == der) {
                 c.add(FindingCode::KnownDuplicate, LintSeverity::Warning, kKnown, where,
-                      QStringLiteral("the same certificate as row %1").arg(earlier));
+                      {CryptoText::KnownDuplicate, {QString::number(earlier)}});
                 break;
             }
         }

@@ -3,6 +3,8 @@
 #include "core/CertificateModule.h"
 #include "crypto/CertificateChecks.h"
 #include "crypto/OpenSsl.h"
+#include "text/Message.h"
+#include "text/TextTable.h"
 
 #include <QtGlobal>
 
@@ -23,8 +25,10 @@ Q_DECL_EXPORT bool configuratorDecodeCertificate(const QByteArray &pemBlock, Dec
 }
 
 Q_DECL_EXPORT void configuratorLintCertificates(const CompiledTls &tls, const QDateTime &at,
-                                                QList<LintFinding> &findings)
+                                                const TextTable &texts, QList<LintFinding> &findings)
 {
+    // The module's copy of the text library starts in English, whatever the program shows.
+    setActiveTexts(texts);
     findings = checkCertificates(tls, at);
 }
 }

@@ -7,6 +7,9 @@
 #include "core/CertificateModule.h"
 #include "core/ConfigFile.h"
 #include "core/Configuration.h"
+#include "lint/LintTexts.h"
+#include "text/Message.h"
+#include "text/TextTable.h"
 
 namespace {
 
@@ -70,9 +73,8 @@ Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateT
     const Result<LintCertificatesFunction> check =
         certificateFunction<LintCertificatesFunction>(LintCertificatesSymbol);
     if (!check.ok)
-        return Result<QList<LintFinding>>::failure(QStringLiteral("the certificates cannot be checked: ")
-                                                   + check.error);
+        return Result<QList<LintFinding>>::failure(tx(LintText::CertificatesUnchecked, {check.error}));
     QList<LintFinding> findings;
-    check.value(tls, at, findings);
+    check.value(tls, at, activeTexts(), findings);
     return Result<QList<LintFinding>>::success(findings);
 }

@@ -2,6 +2,8 @@
 
 #include "base/TerminalText.h"
 #include "core/VariableList.h"
+#include "lint/LintTexts.h"
+#include "text/Message.h"
 
 #include <QHash>
 #include <QList>
@@ -16,10 +18,9 @@ constexpr int kMargin = 40;
 
 QString legendEntry(const LintVariable &v)
 {
-    // One call: a Name holding "%3" must not take the Position.
-    return QStringLiteral("row %1: %2 (Position %3, Length %4)")
-        .arg(QString::number(v.row), v.value.Name, QString::number(v.value.Position),
-             QString::number(v.value.Length));
+    // One pass: a Name holding "%3" must not take the Position.
+    return tx(LintText::MapRow, {QString::number(v.row), v.value.Name, QString::number(v.value.Position),
+                                 QString::number(v.value.Length)});
 }
 
 QString rowList(const QList<int> &rows)
@@ -82,12 +83,15 @@ QString dataArrayMapText(const QList<LintVariable> &variables)
     for (const LintVariable &v : variables)
         width = qMax(width, int(QString::number(v.row).size()));
     // Each cell: the row number, then '!' for an overlap or '+' for bits of several rows.
-    QString out = QStringLiteral("byte ");
+    // The offsets' column is as wide as its header in the language shown.
+    const QString header = tx(LintText::MapByteHeader);
+    const qsizetype column = qMax(header.size(), qsizetype(4));
+    QString out = header.leftJustified(column) + u' ';
     for (int c = 0; c < kBytesPerLine; ++c)
         out += QStringLiteral("%1 ").arg(QStringLiteral("+") + QString::number(c), width + 1);
     out += u'\n';
     for (int line = 0; line < NByte_IN; line += kBytesPerLine) {
-        out += QStringLiteral("%1 ").arg(line, 4, 10, QLatin1Char('0'));
+        out += QStringLiteral("%1").arg(line, 4, 10, QLatin1Char('0')).leftJustified(column) + u' ';
         for (int b = line; b < line + kBytesPerLine && b < NByte_IN; ++b) {
             const ByteUse &u = bytes[b];
             const QString label =
@@ -102,7 +106,7 @@ QString dataArrayMapText(const QList<LintVariable> &variables)
         out += terminalText(legendEntry(v)) + u'\n';
     for (int b = 0; b < NByte_IN; ++b)
         if (bytes[b].overlap)
-            out += QStringLiteral("overlap at byte %1: rows %2\n").arg(b).arg(rowList(bytes[b].rows));
+            out += tx(LintText::MapOverlap, {QString::number(b), rowList(bytes[b].rows)}) + u'\n';
     return out;
 }
 
@@ -129,17 +133,18 @@ QByteArray dataArrayMapSvg(const QList<LintVariable> &variables)
         const QString fill = u.overlap          ? dataArrayOverlapColour()
                              : u.rows.isEmpty() ? dataArrayFreeColour()
                                                 : colours.value(u.rows.first());
-        s +=
-            QStringLiteral(
-                "<rect class=\"byte\" data-byte=\"%1\" data-rows=\"%2\" x=\"%3\" y=\"%4\" "
-                "width=\"%5\" height=\"%5\" fill=\"%6\" stroke=\"#ffffff\"><title>byte %1%7</title></rect>\n")
-                .arg(b)
-                .arg(rowList(u.rows))
-                .arg(kMargin + (b % kBytesPerLine) * kCell)
-                .arg((b / kBytesPerLine) * kCell)
-                .arg(kCell)
-                .arg(fill)
-                .arg(u.rows.isEmpty() ? QString() : QStringLiteral(": row ") + rowList(u.rows));
+        s += QStringLiteral(
+                 "<rect class=\"byte\" data-byte=\"%1\" data-rows=\"%2\" x=\"%3\" y=\"%4\" "
+                 "width=\"%5\" height=\"%5\" fill=\"%6\" stroke=\"#ffffff\"><title>%7</title></rect>\n")
+                 .arg(b)
+                 .arg(rowList(u.rows))
+                 .arg(kMargin + (b % kBytesPerLine) * kCell)
+                 .arg((b / kBytesPerLine) * kCell)
+                 .arg(kCell)
+                 .arg(fill)
+                 .arg(escaped(u.rows.isEmpty()
+                                  ? tx(LintText::MapByteTitle, {QString::number(b)})
+                                  : tx(LintText::MapByteRowsTitle, {QString::number(b), rowList(u.rows)})));
     }
     int y = gridHeight + 24;
     for (const LintVariable &v : variables) {
@@ -156,11 +161,11 @@ QByteArray dataArrayMapSvg(const QList<LintVariable> &variables)
         y += 18;
     }
     s += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"12\" height=\"12\" fill=\"%5\"/>"
-                        "<text x=\"%3\" y=\"%4\">overlap</text>\n</svg>\n")
+                        "<text x=\"%3\" y=\"%4\">%6</text>\n</svg>\n")
              .arg(kMargin)
              .arg(y - 10)
              .arg(kMargin + 18)
              .arg(y)
-             .arg(dataArrayOverlapColour());
+             .arg(dataArrayOverlapColour(), escaped(tx(LintText::MapOverlapLegend)));
     return s.toUtf8();
 }

@@ -2,6 +2,9 @@
 
 #include "core/FindingCodes.h"
 #include "core/Validation.h"
+#include "lint/LintTexts.h"
+#include "text/Message.h"
+#include "text/TextTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,10 +19,38 @@ QList<LintFinding> sortedFindings(QList<LintFinding> findings)
     return findings;
 }
 
+LintFinding lintFinding(LintSeverity severity, const QString &file, const QString &where, const char *code,
+                        const Message &text)
+{
+    return saidFinding(severity, file, where, code,
+                       [&](RenderText render) { return render(text.index, text.args); });
+}
+
+QString findingPlace(const QString &where)
+{
+    if (where == u"rows")
+        return tx(LintText::Rows);
+    if (where == u"size")
+        return tx(LintText::Size);
+    if (!where.startsWith(u"row "))
+        return where;
+    qsizetype end = 4;
+    while (end < where.size() && where[end].isDigit())
+        ++end;
+    const QString row = where.mid(4, end - 4);
+    if (row.isEmpty())
+        return where;
+    if (end == where.size())
+        return tx(LintText::Row, {row});
+    if (where.mid(end, 2) == u": ")
+        return tx(LintText::RowField, {row, where.mid(end + 2)});
+    return where;
+}
+
 QString findingLine(const LintFinding &finding)
 {
-    return codedLine(finding.code, finding.file + QStringLiteral(": ") + finding.where + QStringLiteral(": ")
-                                       + finding.text);
+    return codedLine(finding.code,
+                     tx(LintText::FindingLine, {finding.file, findingPlace(finding.where), finding.text}));
 }
 
 QByteArray findingsJson(const QList<LintFinding> &findings)
@@ -31,16 +62,22 @@ QByteArray findingsJson(const QList<LintFinding> &findings)
                                                                   : QStringLiteral("warning")},
                                  {QStringLiteral("file"), f.file},
                                  {QStringLiteral("where"), f.where},
-                                 {QStringLiteral("text"), f.text},
-                                 {QStringLiteral("code"), f.code}});
+                                 {QStringLiteral("text"), f.english.isEmpty() ? f.text : f.english},
+                                 {QStringLiteral("code"), f.code},
+                                 {QStringLiteral("message"), f.text}});
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
 QList<LintFinding> validationLintFindings(const TextTable &texts, const QList<ValidationFinding> &found)
 {
+    static const TextTable english = [] {
+        TextTable t;
+        t.Build_Default_Texts();
+        return t;
+    }();
     QList<LintFinding> findings;
     for (const ValidationFinding &f : found)
         findings.append({LintSeverity::Serious, f.file, validationFindingPlace(f),
-                         validationFindingText(texts, f), f.code()});
+                         validationFindingText(texts, f), f.code(), validationFindingText(english, f)});
     return findings;
 }

@@ -2,6 +2,9 @@
 
 #include "compiler/Compiler.h"
 #include "core/FindingCodes.h"
+#include "lint/Finding.h"
+#include "lint/LintTexts.h"
+#include "text/Message.h"
 
 QList<LintFinding> lintImage(const FileResult &compiled, qsizetype bank2Size)
 {
@@ -11,10 +14,9 @@ QList<LintFinding> lintImage(const FileResult &compiled, qsizetype bank2Size)
         return {{LintSeverity::Serious, file, where, compiled.error, FindingCode::NotCompiled}};
     if (bank2Size * 10 <= qsizetype(kBank2Limit) * 9)
         return {};
-    return {{LintSeverity::Warning, file, where,
-             QStringLiteral("%1 bytes, %2 % of the device's %3-byte limit")
-                 .arg(bank2Size)
-                 .arg(double(bank2Size) * 100.0 / kBank2Limit, 0, 'f', 1)
-                 .arg(kBank2Limit),
-             FindingCode::ImageNearLimit}};
+    return {lintFinding(
+        LintSeverity::Warning, file, where, FindingCode::ImageNearLimit,
+        {LintText::NearLimit,
+         {QString::number(bank2Size), QString::number(double(bank2Size) * 100.0 / kBank2Limit, 'f', 1),
+          QString::number(kBank2Limit)}})};
 }

@@ -7,6 +7,9 @@
 #include "core/Configuration.h"
 #include "core/FindingCodes.h"
 #include "core/VariableList.h"
+#include "lint/Finding.h"
+#include "lint/LintTexts.h"
+#include "text/Message.h"
 
 #include <QHash>
 #include <QLocale>
@@ -27,10 +30,10 @@ QString typeName(quint32 dataType)
                                   : QStringLiteral("Int");
 }
 
-QString bytesText(qint64 first, qint64 last)
+QString bytesText(RenderText render, qint64 first, qint64 last)
 {
-    return first == last ? QStringLiteral("byte %1").arg(first)
-                         : QStringLiteral("bytes %1 to %2").arg(first).arg(last);
+    return first == last ? render(LintText::Byte, {QString::number(first)})
+                         : render(LintText::Bytes, {QString::number(first), QString::number(last)});
 }
 
 // Findings of one kind beyond this many are summed up in one line: a list of
@@ -50,25 +53,32 @@ enum class Kind {
     Count
 };
 
-const char *const kKindLabel[] = {"runs past the end of the data array",
-                                  "negative Position",
-                                  "Start Bit outside 0 to 7",
-                                  "Float Length",
-                                  "Length on a Digital (Bit) row",
-                                  "Start Bit not used",
-                                  "Molt. Factor 0",
-                                  "shares bits with other rows",
-                                  "the same Name as an earlier row"};
-
 const char *const kKindCode[] = {
     FindingCode::PastEnd,     FindingCode::NegativePosition, FindingCode::StartBitRange,
     FindingCode::FloatLength, FindingCode::DigitalLength,    FindingCode::UnusedStartBit,
     FindingCode::ZeroFactor,  FindingCode::SharedBits,       FindingCode::SameName};
 static_assert(std::size(kKindCode) == size_t(Kind::Count), "each kind has its code");
+static_assert(LintText::DeviceName - LintText::KindLabels == int(Kind::Count), "each kind has its label");
 
-LintFinding variableFinding(Kind k, LintSeverity s, const QString &where, const QString &text)
+LintFinding variableFinding(Kind k, LintSeverity s, const QString &where, const Message &text)
 {
-    return {s, kFile, where, text, QString::fromLatin1(kKindCode[int(k)])};
+    return lintFinding(s, kFile, where, kKindCode[int(k)], text);
+}
+
+template<typename Say>
+LintFinding variableFinding(Kind k, LintSeverity s, const QString &where, Say say)
+{
+    return saidFinding(s, kFile, where, kKindCode[int(k)], say);
+}
+
+QString rowPlace(int row)
+{
+    return QStringLiteral("row %1").arg(row);
+}
+
+QString number(qint64 n)
+{
+    return QString::number(n);
 }
 
 struct Kept
@@ -90,40 +100,48 @@ bool placeIsValid(const TIEC61850_Var &x)
 
 void checkOne(const LintVariable &v, QList<Kept> &out)
 {
-    const QString where = QStringLiteral("row %1").arg(v.row);
-    auto add = [&](Kind k, LintSeverity s, const QString &text) {
-        out.append({k, variableFinding(k, s, where, text)});
+    const QString where = rowPlace(v.row);
+    auto add = [&](Kind k, LintSeverity s, int index, const QStringList &args = {}) {
+        out.append({k, variableFinding(k, s, where, {index, args})});
     };
     const TIEC61850_Var &x = v.value;
     if (signedValue(x.Position) < 0)
-        add(Kind::NegativePosition, LintSeverity::Serious,
-            QStringLiteral("Position %1 is negative: the data array starts at 0")
-                .arg(signedValue(x.Position)));
+        add(Kind::NegativePosition, LintSeverity::Serious, LintText::NegativePosition,
+            {number(signedValue(x.Position))});
     else if (const qint64 past = firstByte(x) + byteCount(x) - NByte_IN; past > 0)
-        add(Kind::PastEnd, LintSeverity::Serious,
-            QStringLiteral("Position %1 with Length %2 runs %3 byte%4 past the end of the %5-byte data array")
-                .arg(x.Position)
-                .arg(x.Length)
-                .arg(past)
-                .arg(past == 1 ? "" : "s")
-                .arg(NByte_IN));
+        add(Kind::PastEnd, LintSeverity::Serious, past == 1 ? LintText::PastEndOne : LintText::PastEnd,
+            {number(x.Position), number(x.Length), number(past), number(NByte_IN)});
     if (x.Data_Type == kDigital && x.Start_Bit > 7)
-        add(Kind::StartBitRange, LintSeverity::Serious,
-            QStringLiteral("Start Bit %1 is outside 0 to 7: a byte has no such bit")
-                .arg(signedValue(x.Start_Bit)));
+        add(Kind::StartBitRange, LintSeverity::Serious, LintText::StartBitRange,
+            {number(signedValue(x.Start_Bit))});
     if (x.Data_Type == kFloat && x.Length != 4)
-        add(Kind::FloatLength, LintSeverity::Warning,
-            QStringLiteral("a Float has Length 4, not %1").arg(x.Length));
+        add(Kind::FloatLength, LintSeverity::Warning, LintText::FloatLength, {number(x.Length)});
     qint32 length = 0;
     if (x.Data_Type == kDigital && v.length && !(readInteger(*v.length, length) && length == 1))
-        add(Kind::DigitalLength, LintSeverity::Warning,
-            QStringLiteral("Length \"%1\" on a Digital (Bit) row: the compiler uses 1").arg(*v.length));
+        add(Kind::DigitalLength, LintSeverity::Warning, LintText::DigitalLength, {*v.length});
     if (x.Data_Type != kDigital && v.startBit && !trimLow(*v.startBit).isEmpty())
-        add(Kind::UnusedStartBit, LintSeverity::Warning,
-            QStringLiteral("Start Bit %1 on a %2 row is not used")
-                .arg(trimLow(*v.startBit), typeName(x.Data_Type)));
+        add(Kind::UnusedStartBit, LintSeverity::Warning, LintText::UnusedStartBit,
+            {trimLow(*v.startBit), typeName(x.Data_Type)});
     if (x.Multiplication_Factor == 0.0f)
-        add(Kind::ZeroFactor, LintSeverity::Warning, QStringLiteral("Molt. Factor 0 makes every value 0"));
+        add(Kind::ZeroFactor, LintSeverity::Warning, LintText::ZeroFactor);
+}
+
+// The rows a group's last row shares bits with: "3 (a), 4 (b) and 5 (c)", the first five and
+// how many more.
+QString rowsNamed(RenderText render, const QList<LintVariable> &vs, const QList<int> &members)
+{
+    const qsizetype others = members.size() - 1;
+    const qsizetype named = qMin(others, qsizetype(5));
+    auto item = [&](qsizetype k) {
+        return render(LintText::RowNamed, {number(vs[members[k]].row), vs[members[k]].value.Name});
+    };
+    QString list = item(0);
+    for (qsizetype k = 1; k < named; ++k)
+        list = render(others > named || k + 1 < named ? LintText::ListNext : LintText::ListLast,
+                      {list, item(k)});
+    if (others > named)
+        list = render(LintText::ListMore, {list, QLocale(QLocale::English).toString(others - named)});
+    return list;
 }
 
 int findRoot(std::vector<int> &parent, int i)
@@ -184,26 +202,18 @@ void checkShared(const QList<LintVariable> &vs, QList<QList<Kept>> &perRow)
         bool allDigital = true;
         for (int i : g.members)
             allDigital = allDigital && vs[i].value.Data_Type == kDigital;
-        const QString part =
-            allDigital && g.firstUnit == g.lastUnit
-                ? QStringLiteral("bit %1 of byte %2").arg(g.firstUnit % 8).arg(g.firstUnit / 8)
-                : bytesText(g.firstUnit / 8, g.lastUnit / 8);
-        QStringList named;
-        const qsizetype others = g.members.size() - 1;
-        for (qsizetype k = 0; k < others && k < 5; ++k)
-            named.append(
-                QStringLiteral("%1 (%2)").arg(vs[g.members[k]].row).arg(vs[g.members[k]].value.Name));
-        QString with = named.size() == 1 ? QStringLiteral("row ") + named.first()
-                                         : QStringLiteral("rows ") + named.join(QStringLiteral(", "));
-        if (others > named.size())
-            with +=
-                QStringLiteral(" and %1 more").arg(QLocale(QLocale::English).toString(others - named.size()));
-        else if (named.size() > 1)
-            with.replace(with.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
-        perRow[last].append(
-            {Kind::Shared,
-             variableFinding(Kind::Shared, LintSeverity::Serious, QStringLiteral("row %1").arg(vs[last].row),
-                             QStringLiteral("shares %1 with %2").arg(part, with))});
+        const bool oneBit = allDigital && g.firstUnit == g.lastUnit;
+        const LintVariable &first = vs[g.members.first()];
+        auto say = [&](RenderText render) {
+            const QString part =
+                oneBit ? render(LintText::Bit, {number(g.firstUnit % 8), number(g.firstUnit / 8)})
+                       : bytesText(render, g.firstUnit / 8, g.lastUnit / 8);
+            return g.members.size() == 2
+                       ? render(LintText::SharesOne, {part, number(first.row), first.value.Name})
+                       : render(LintText::SharesMany, {part, rowsNamed(render, vs, g.members)});
+        };
+        perRow[last].append({Kind::Shared, variableFinding(Kind::Shared, LintSeverity::Serious,
+                                                           rowPlace(vs[last].row), say)});
     }
 }
 
@@ -216,11 +226,9 @@ void checkNames(const QList<LintVariable> &vs, QList<QList<Kept>> &perRow)
             first.insert(vs[j].value.Name, j);
             continue;
         }
-        perRow[j].append(
-            {Kind::SameName,
-             variableFinding(
-                 Kind::SameName, LintSeverity::Serious, QStringLiteral("row %1").arg(vs[j].row),
-                 QStringLiteral("the same Name as row %1 (%2)").arg(vs[*found].row).arg(vs[j].value.Name))});
+        perRow[j].append({Kind::SameName,
+                          variableFinding(Kind::SameName, LintSeverity::Serious, rowPlace(vs[j].row),
+                                          {LintText::SameName, {number(vs[*found].row), vs[j].value.Name}})});
     }
 }
 
@@ -314,10 +322,11 @@ QList<LintFinding> lintVariables(const QList<LintVariable> &variables)
         }
     for (int k = 0; k < int(Kind::Count); ++k) {
         if (count[k] > kMaxPerKind)
-            out.append(variableFinding(
-                Kind(k), severity[k], QStringLiteral("rows"),
-                QStringLiteral("\u2026 and %1 more: %2")
-                    .arg(QLocale(QLocale::English).toString(count[k] - kMaxPerKind), kKindLabel[k])));
+            out.append(variableFinding(Kind(k), severity[k], QStringLiteral("rows"), [&](RenderText render) {
+                return render(LintText::MoreOfKind,
+                              {QLocale(QLocale::English).toString(count[k] - kMaxPerKind),
+                               render(LintText::KindLabels + k, {})});
+            }));
     }
     return out;
 }

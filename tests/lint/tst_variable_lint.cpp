@@ -332,7 +332,8 @@ void TestVariableLint::seriousFirstAndJson()
                                               {"file", "d"},
                                               {"where", "row 4"},
                                               {"text", "s2 \"quoted\""},
-                                              {"code", "L0109"}}));
+                                              {"code", "L0109"},
+                                              {"message", "s2 \"quoted\""}}));
     QCOMPARE(json[3].toObject().value("severity").toString(), QStringLiteral("warning"));
 }
 

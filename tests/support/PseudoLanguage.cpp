@@ -1,5 +1,6 @@
 #include "PseudoLanguage.h"
 
+#include "text/Message.h"
 #include "text/TextTable.h"
 
 #include <cmath>
@@ -31,4 +32,16 @@ void loadPseudoLanguage(TextTable &table)
 {
     table.Build_Default_Texts();
     table.applyLanguageText(pseudoLanguageFile());
+}
+
+bool isPseudoText(const QString &text)
+{
+    return text.startsWith(kPseudoOpen) && text.endsWith(kPseudoClose);
+}
+
+void showPseudoLanguage()
+{
+    TextTable pseudo;
+    loadPseudoLanguage(pseudo);
+    setActiveTexts(pseudo);
 }

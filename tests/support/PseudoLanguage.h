@@ -14,3 +14,7 @@ QString pseudoText(const QString &english);
 QString pseudoLanguageFile();
 // Rebuilds the table in the pseudo language.
 void loadPseudoLanguage(TextTable &table);
+// Whether text is one text of the pseudo language as a whole, whatever it holds.
+bool isPseudoText(const QString &text);
+// Shows the pseudo language: tx and the logic's messages render in it (resetActiveTexts ends it).
+void showPseudoLanguage();
