@@ -61,8 +61,10 @@ public:
 // Names the module file to load instead of the installed one (a test names the one it built).
 void setHistoryModuleFile(const QString &file);
 
-// What the module exports: HistoryRepository::open.
-using OpenHistoryFunction = Result<std::shared_ptr<HistoryRepository>> (*)(const QString &path, bool create);
+// What the module exports: HistoryRepository::open, its messages in the language of texts.
+class TextTable;
+using OpenHistoryFunction = Result<std::shared_ptr<HistoryRepository>> (*)(const QString &path, bool create,
+                                                                           const TextTable &texts);
 inline constexpr char OpenHistorySymbol[] = "configuratorOpenHistory";
 
 // The files a commit of a configuration holds, in the order the tool writes them.

@@ -1,6 +1,8 @@
 #include "history/History.h"
 
 #include "base/Module.h"
+#include "text/Message.h"
+#include "text/TextTable.h"
 
 namespace {
 
@@ -22,5 +24,5 @@ Result<std::shared_ptr<HistoryRepository>> HistoryRepository::open(const QString
     const auto open = typedModuleFunction<OpenHistoryFunction>(module().function(OpenHistorySymbol));
     if (!open.ok)
         return Result<std::shared_ptr<HistoryRepository>>::failure(open.error);
-    return open.value(path, create);
+    return open.value(path, create, activeTexts());
 }

@@ -1,6 +1,8 @@
 #include "history/History.h"
 
 #include "core/Configuration.h"
+#include "history/HistoryTexts.h"
+#include "text/Message.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -114,7 +116,7 @@ Result<DeploymentRecord> deploymentFromJson(const QByteArray &line)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(line);
     if (!doc.isObject())
-        return Result<DeploymentRecord>::failure(QStringLiteral("the deployment log is damaged"));
+        return Result<DeploymentRecord>::failure(tx(HistoryText::LogDamaged));
     const QJsonObject o = doc.object();
     DeploymentRecord r;
     r.time = o.value(QLatin1String("time")).toString();

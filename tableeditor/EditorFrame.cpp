@@ -3,6 +3,7 @@
 #include "base/BuildConstants.h"
 #include "core/ChangeRecorder.h"
 #include "core/Configuration.h"
+#include "history/HistoryTexts.h"
 #include "text/TextTable.h"
 #include "tableeditor/EditorGrid.h"
 #include "widgets/Messages.h"
@@ -75,7 +76,7 @@ void saveOnOk(QDialog &dialog, const TextTable &texts, const Configuration &c, C
 {
     // Asked before anything is written; Cancel leaves the editor open and the file as it was.
     std::optional<QString> reason;
-    if (reasonAsked() && !(reason = Messages::askText(&dialog, texts.text(3338))))
+    if (reasonAsked() && !(reason = Messages::askText(&dialog, texts.text(HistoryText::ReasonPrompt))))
         return;
     setChangeReason(reason.value_or(QString()));
     saveAsked(dialog, texts, c, file, save, reload);

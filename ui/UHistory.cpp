@@ -4,6 +4,7 @@
 #include "core/ChangeRecorder.h"
 #include "core/Workspace.h"
 #include "history/HistoryRecorder.h"
+#include "history/HistoryTexts.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
 #include "widgets/Buttons.h"
@@ -134,21 +135,25 @@ void TFHistory::createControls()
 void TFHistory::Set_Lang()
 {
     const TextTable &t = m_ctx.texts;
-    setWindowTitle(tx(3322, {m_ctx.ws.ProjectName}));
+    setWindowTitle(tx(HistoryText::HistoryOf, {m_ctx.ws.ProjectName}));
     setLabelText(L_SW_Code, Build::SoftwareCode);
-    setLabelText(L_SW_Desc, t.text(3321));
-    TC_History->setTabText(0, t.text(3323));
-    TC_History->setTabText(1, t.text(3324));
-    LV_Commits->setHeaderLabels({t.text(3327), t.text(3328), t.text(3329), t.text(3330), t.text(3331)});
+    setLabelText(L_SW_Desc, t.text(HistoryText::WindowHint));
+    TC_History->setTabText(0, t.text(HistoryText::ChangesTab));
+    TC_History->setTabText(1, t.text(HistoryText::DeploymentsTab));
+    LV_Commits->setHeaderLabels({t.text(HistoryText::Revision), t.text(HistoryText::Time),
+                                 t.text(HistoryText::Author), t.text(HistoryText::Change),
+                                 t.text(HistoryText::Reason)});
     fitHeaderSections(LV_Commits->header(), kCommitWidths);
-    LV_Deployments->setHeaderLabels(
-        {t.text(3328), t.text(3336), t.text(3333), t.text(3334), t.text(3327), t.text(3332), t.text(3335)});
+    LV_Deployments->setHeaderLabels({t.text(HistoryText::Time), t.text(HistoryText::Configuration),
+                                     t.text(HistoryText::Address), t.text(HistoryText::Option),
+                                     t.text(HistoryText::Revision), t.text(HistoryText::User),
+                                     t.text(HistoryText::Outcome)});
     fitHeaderSections(LV_Deployments->header(), kDeploymentWidths);
-    setLabelText(L_Reason, t.text(3338));
+    setLabelText(L_Reason, t.text(HistoryText::ReasonPrompt));
     E_Reason->setGeometry(L_Reason->width() + 8, L_Reason->y() - 4,
                           Btn_Restore->x() - 8 - (L_Reason->width() + 8), 26);
-    Btn_Restore->setText(t.text(3325));
-    Btn_Close->setText(t.text(3326));
+    Btn_Restore->setText(t.text(HistoryText::Restore));
+    Btn_Close->setText(t.text(HistoryText::Close));
 }
 
 void TFHistory::showEvent(QShowEvent *event)
@@ -186,12 +191,12 @@ void TFHistory::refresh()
         for (const DeploymentRecord &d : deployments.value)
             addRow(LV_Deployments,
                    {d.time, d.configuration, d.address, QString::number(d.option), d.commit, d.user,
-                    m_ctx.texts.text(d.ok ? 3306 : 3307)
+                    m_ctx.texts.text(d.ok ? HistoryText::Ok : HistoryText::Failed)
                         + (d.detail.isEmpty() ? QString() : QStringLiteral(": ") + d.detail)});
     }
     for (const HistoryCommit &c : m_commits)
         addRow(LV_Commits, {c.rev, timeText(c.time), c.author, c.message.section(u'\n', 0, 0), c.reason});
-    setLabelText(L_Problem, m_problem.isEmpty() ? QString() : tx(3300, {m_problem}));
+    setLabelText(L_Problem, m_problem.isEmpty() ? QString() : tx(HistoryText::Off, {m_problem}));
     L_Problem->setVisible(!m_problem.isEmpty());
     if (LV_Commits->topLevelItemCount() > 0)
         LV_Commits->setCurrentItem(LV_Commits->topLevelItem(0));
@@ -213,7 +218,7 @@ void TFHistory::Btn_RestoreClick()
         return;
     const QString rev = m_commits.at(row).rev;
     const QString name = m_ctx.ws.ProjectName;
-    if (!Messages::askYesNo(this, tx(3337, {name, rev})))
+    if (!Messages::askYesNo(this, tx(HistoryText::RestoreQuestion, {name, rev})))
         return;
     setChangeReason(E_Reason->text());
     const FileResult restored = restoreRevision(*m_repo, m_conf, rev);
@@ -223,6 +228,6 @@ void TFHistory::Btn_RestoreClick()
         return;
     }
     E_Reason->clear();
-    Messages::showInformation(this, tx(3339, {name, rev}));
+    Messages::showInformation(this, tx(HistoryText::RestoredShown, {name, rev}));
     refresh();
 }

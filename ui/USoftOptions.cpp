@@ -3,6 +3,7 @@
 #include "base/BuildConstants.h"
 #include "core/ChangeRecorder.h"
 #include "core/Workspace.h"
+#include "history/HistoryTexts.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
 #include "widgets/Messages.h"
@@ -252,8 +253,8 @@ void TFSoftOptions::Set_Lang()
     Btn_Cancel->setText(t.text(313));
     CB_Soft_Set_Jump_Table->setText(t.text(320));
     CB_DoubleClick_Auto_Size->setText(t.text(321));
-    CB_Ask_Reason->setText(t.text(3340));
-    L_History_Author->setText(t.text(3341));
+    CB_Ask_Reason->setText(t.text(HistoryText::AskReason));
+    L_History_Author->setText(t.text(HistoryText::AuthorName));
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event)

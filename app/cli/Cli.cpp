@@ -6,6 +6,7 @@
 #include "core/Workspace.h"
 #include "core/WorkspaceModes.h"
 #include "history/HistoryRecorder.h"
+#include "history/HistoryTexts.h"
 #include "text/Message.h"
 
 #include <QCommandLineParser>
@@ -483,7 +484,7 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     const int code = ctx.command->run(ctx);
     // The change itself stands; only its record is missing.
     if (!history.problem().isEmpty())
-        err << terminalText(tx(3300, {history.problem()})) << "\n";
+        err << terminalText(tx(HistoryText::Off, {history.problem()})) << "\n";
     out.flush();
     err.flush();
     return code;

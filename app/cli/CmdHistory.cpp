@@ -1,6 +1,7 @@
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "history/History.h"
+#include "history/HistoryTexts.h"
 #include "text/Message.h"
 
 #include <QJsonArray>
@@ -10,7 +11,7 @@ namespace {
 
 QString outcomeText(const DeploymentRecord &d)
 {
-    const QString outcome = tx(d.ok ? 3306 : 3307);
+    const QString outcome = tx(d.ok ? HistoryText::Ok : HistoryText::Failed);
     return d.detail.isEmpty() ? outcome : outcome + QStringLiteral(" (") + d.detail + u')';
 }
 
@@ -18,24 +19,25 @@ void printText(CliContext &ctx, const QString &name, const QList<HistoryCommit> 
                const QList<DeploymentRecord> &deployments)
 {
     if (commits) {
-        ctx.out << terminalText(tx(3301, {name})) << "\n";
+        ctx.out << terminalText(tx(HistoryText::ChangesOf, {name})) << "\n";
         for (const HistoryCommit &c : *commits) {
-            ctx.out << terminalText(
-                tx(3302, {c.rev, c.time.toString(Qt::ISODate), c.author, c.message.section(u'\n', 0, 0)}))
+            ctx.out << terminalText(tx(HistoryText::CommitLine, {c.rev, c.time.toString(Qt::ISODate),
+                                                                 c.author, c.message.section(u'\n', 0, 0)}))
                     << "\n";
             if (!c.reason.isEmpty())
-                ctx.out << terminalText(tx(3303, {c.reason})) << "\n";
+                ctx.out << terminalText(tx(HistoryText::ReasonLine, {c.reason})) << "\n";
         }
         if (commits->isEmpty())
-            ctx.out << tx(3309) << "\n";
+            ctx.out << tx(HistoryText::None) << "\n";
     }
-    ctx.out << tx(3304) << "\n";
+    ctx.out << tx(HistoryText::DeploymentsHeading) << "\n";
     for (const DeploymentRecord &d : deployments)
-        ctx.out << terminalText(tx(3305, {d.time, d.configuration, d.address, d.user,
-                                          QString::number(d.option), d.commit, outcomeText(d)}))
+        ctx.out << terminalText(
+            tx(HistoryText::DeploymentLine, {d.time, d.configuration, d.address, d.user,
+                                             QString::number(d.option), d.commit, outcomeText(d)}))
                 << "\n";
     if (deployments.isEmpty())
-        ctx.out << tx(3309) << "\n";
+        ctx.out << tx(HistoryText::None) << "\n";
 }
 
 void printJson(CliContext &ctx, const QList<HistoryCommit> *commits,
@@ -82,7 +84,7 @@ int cmdHistory(CliContext &ctx)
         Result<QList<HistoryCommit>> log =
             onlyDeployments ? Result<QList<HistoryCommit>>::success({}) : repo->log(name);
         if (!all.ok || !log.ok) {
-            ctx.err << terminalText(tx(3300, {all.ok ? log.error : all.error})) << "\n";
+            ctx.err << terminalText(tx(HistoryText::Off, {all.ok ? log.error : all.error})) << "\n";
             return ExitUsage;
         }
         commits = log.value;

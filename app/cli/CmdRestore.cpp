@@ -2,6 +2,7 @@
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "history/History.h"
+#include "history/HistoryTexts.h"
 #include "text/Message.h"
 
 int cmdRestore(CliContext &ctx)
@@ -17,7 +18,7 @@ int cmdRestore(CliContext &ctx)
     if (const int code = openHistory(ctx, files.ws, repo); code != ExitOk)
         return code;
     const Result<QString> resolved =
-        repo ? repo->resolve(files.ws.ProjectName, rev) : Result<QString>::failure(tx(3309));
+        repo ? repo->resolve(files.ws.ProjectName, rev) : Result<QString>::failure(tx(HistoryText::None));
     if (!resolved.ok) {
         ctx.err << terminalText(resolved.error) << "\n";
         return ExitUsage;
@@ -28,9 +29,9 @@ int cmdRestore(CliContext &ctx)
         return ExitFailed;
     }
     const auto newest = repo->log(files.ws.ProjectName, 1);
-    ctx.out << terminalText(
-        tx(3308, {files.ws.ProjectName, resolved.value,
-                  newest.ok && !newest.value.isEmpty() ? newest.value.first().rev : QString()}))
+    ctx.out << terminalText(tx(HistoryText::Restored,
+                               {files.ws.ProjectName, resolved.value,
+                                newest.ok && !newest.value.isEmpty() ? newest.value.first().rev : QString()}))
             << "\n";
     return ExitOk;
 }

@@ -4,6 +4,7 @@
 #include "base/TerminalText.h"
 #include "core/ConfigurationLock.h"
 #include "history/History.h"
+#include "history/HistoryTexts.h"
 #include "text/Message.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ int openHistory(CliContext &ctx, const Workspace &ws, std::shared_ptr<HistoryRep
 {
     auto opened = HistoryRepository::open(HistoryRepository::pathFor(ws.AppDir), false);
     if (!opened.ok) {
-        ctx.err << terminalText(tx(3300, {opened.error})) << "\n";
+        ctx.err << terminalText(tx(HistoryText::Off, {opened.error})) << "\n";
         return ExitUsage;
     }
     repo = opened.value;
@@ -32,7 +33,7 @@ int loadRevision(CliContext &ctx, const QString &name, const QString &rev, Confi
     if (const int code = openHistory(ctx, files.ws, repo); code != ExitOk)
         return code;
     const Result<RevisionFiles> at =
-        repo ? repo->filesAt(name, rev) : Result<RevisionFiles>::failure(tx(3309));
+        repo ? repo->filesAt(name, rev) : Result<RevisionFiles>::failure(tx(HistoryText::None));
     if (!at.ok) {
         ctx.err << terminalText(at.error) << "\n";
         return ExitUsage;

@@ -1,5 +1,8 @@
 #include "history/git/GitHistory.h"
 
+#include "history/HistoryTexts.h"
+#include "text/Message.h"
+
 #include "base/FileWrite.h"
 #include "base/Xml.h"
 
@@ -306,7 +309,7 @@ Result<> makeRepository(const QString &path)
     const QFileInfo at(path);
     QTemporaryDir fresh(at.dir().filePath(u'.' + at.fileName() + QStringLiteral("-XXXXXX")));
     if (!fresh.isValid())
-        return Result<>::failure(QStringLiteral("%1 cannot be made").arg(QDir::toNativeSeparators(path)));
+        return Result<>::failure(tx(HistoryText::CannotMake, {QDir::toNativeSeparators(path)}));
     git_repository *repo = nullptr;
     if (const int rc = git_repository_init(&repo, QFile::encodeName(fresh.path()).constData(), 1); rc < 0)
         return failed(rc);
@@ -314,7 +317,7 @@ Result<> makeRepository(const QString &path)
     git_repository_free(repo);
     // It holds the keys and passwords the files do: for the owner only (QTemporaryDir's mode).
     if (!QDir().rename(fresh.path(), path) && !QFileInfo::exists(path))
-        return Result<>::failure(QStringLiteral("%1 cannot be made").arg(QDir::toNativeSeparators(path)));
+        return Result<>::failure(tx(HistoryText::CannotMake, {QDir::toNativeSeparators(path)}));
     return Result<>::success();
 }
 
@@ -409,7 +412,7 @@ Result<QString> GitHistoryRepository::commitFiles(const QString &name, const QSt
         }
         QThread::msleep(5);
     }
-    return Result<QString>::failure(QStringLiteral("the history is being written by another process"));
+    return Result<QString>::failure(tx(HistoryText::Busy));
 }
 
 Result<QList<HistoryCommit>> GitHistoryRepository::log(const QString &name, int limit) const
@@ -450,12 +453,12 @@ Result<QString> GitHistoryRepository::resolve(const QString &name, const QString
         bool number = false;
         const int back = rev.mid(1).toInt(&number);
         if (!number || back < 0)
-            return Result<QString>::failure(QStringLiteral("%1 is not a revision").arg(rev));
+            return Result<QString>::failure(tx(HistoryText::NoRevision, {name, rev}));
         const auto commits = log(name, back + 1);
         if (!commits.ok)
             return Result<QString>::failure(commits.error);
         if (commits.value.size() <= back)
-            return Result<QString>::failure(QStringLiteral("%1 has no revision %2").arg(name, rev));
+            return Result<QString>::failure(tx(HistoryText::NoRevision, {name, rev}));
         return Result<QString>::success(commits.value.at(back).rev);
     }
     git_oid prefix;
@@ -464,7 +467,7 @@ Result<QString> GitHistoryRepository::resolve(const QString &name, const QString
     if (hex.size() < 4 || git_oid_fromstrn(&prefix, hex.constData(), size_t(hex.size())) < 0
         || git_commit_lookup_prefix(commit.out(), m_repo, &prefix, size_t(hex.size())) < 0
         || !namesConfiguration(git_commit_message(commit), trailerLine(name)))
-        return Result<QString>::failure(QStringLiteral("%1 is not a revision of %2").arg(rev, name));
+        return Result<QString>::failure(tx(HistoryText::NoRevision, {name, rev}));
     return Result<QString>::success(revOf(git_commit_id(commit)));
 }
 
@@ -558,7 +561,7 @@ Result<> GitHistoryRepository::appendDeployment(const DeploymentRecord &record)
         }
         QThread::msleep(5);
     }
-    return Result<>::failure(QStringLiteral("the history is being written by another process"));
+    return Result<>::failure(tx(HistoryText::Busy));
 }
 
 Result<QList<DeploymentRecord>> GitHistoryRepository::deployments() const

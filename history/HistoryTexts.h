@@ -1,0 +1,43 @@
+#pragma once
+
+// The indices of the history's texts in the table.
+namespace HistoryText {
+enum : int {
+    Off = 3300,
+    ChangesOf = 3301,
+    CommitLine = 3302,
+    ReasonLine = 3303,
+    DeploymentsHeading = 3304,
+    DeploymentLine = 3305,
+    Ok = 3306,
+    Failed = 3307,
+    Restored = 3308,
+    None = 3309,
+    NoRevision = 3310,
+    Busy = 3311,
+    CannotMake = 3312,
+    LogDamaged = 3313,
+    WindowButton = 3320,
+    WindowHint = 3321,
+    HistoryOf = 3322,
+    ChangesTab = 3323,
+    DeploymentsTab = 3324,
+    Restore = 3325,
+    Close = 3326,
+    Revision = 3327,
+    Time = 3328,
+    Author = 3329,
+    Change = 3330,
+    Reason = 3331,
+    User = 3332,
+    Address = 3333,
+    Option = 3334,
+    Outcome = 3335,
+    Configuration = 3336,
+    RestoreQuestion = 3337,
+    ReasonPrompt = 3338,
+    RestoredShown = 3339,
+    AskReason = 3340,
+    AuthorName = 3341,
+};
+} // namespace HistoryText
