@@ -49,6 +49,7 @@ struct SettingsValue
 const SettingsValue kProject{"lastproj", "projectname"};
 const SettingsValue kAddress{"lastipadd", "ipaddress"};
 const SettingsValue kLanguage{"lastlang", "language"};
+const SettingsValue kExpiry{"lastcertificates", "expiring_days"};
 const SettingsValue kHistoryAuthor{"history", "author"};
 const SettingsValue kHistoryAskReason{"history", "ask_reason"};
 const char *const kFlagGroup = "lastinternet";
@@ -186,6 +187,10 @@ void Load_Setting(Workspace &ws)
     for (int i = 0; i < 4; ++i)
         *flagField(s, i) = readValue(root, kFlagGroup, kFlagLeaves[i], QString()) == QLatin1String("1");
     s.WindowGeometry = readWindows(root);
+    bool number = false;
+    const int days = readValue(root, kExpiry.group, kExpiry.leaf, QString()).toInt(&number);
+    if (number && days >= 0 && days <= MaxSettingExpiringDays)
+        s.ExpiringDays = days;
     s.HistoryAuthor = readValue(root, kHistoryAuthor.group, kHistoryAuthor.leaf, QString());
     s.AskReason =
         readValue(root, kHistoryAskReason.group, kHistoryAskReason.leaf, QString()) == QLatin1String("1");
@@ -207,6 +212,10 @@ FileResult Save_Setting(const Workspace &ws)
                            *flagField(s, i) ? QStringLiteral("1") : QStringLiteral("0"));
     if (!s.WindowGeometry.isEmpty())
         writeWindows(root, s.WindowGeometry);
+    // Files of the default settings stay as they always were.
+    if (s.ExpiringDays != DefaultExpiringDays)
+        root.addChild(QLatin1String(kExpiry.group))
+            .addTextChild(QLatin1String(kExpiry.leaf), QString::number(s.ExpiringDays));
     // Only when set, so that a file of an older version stays as it was.
     if (!s.HistoryAuthor.isEmpty() || s.AskReason) {
         XmlElement history = root.addChild(QLatin1String(kHistoryAuthor.group));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "core/LintFinding.h"
 
 #include <QHash>
 #include <QRect>
@@ -8,6 +9,9 @@
 #include <QStringList>
 
 class TextTable;
+
+// The most days ahead the options let the windows warn of an expiry.
+inline constexpr int MaxSettingExpiringDays = 3650;
 
 struct AppSettings
 {
@@ -24,6 +28,8 @@ struct AppSettings
     QString HistoryAuthor;
     // The windows ask for a reason with every save.
     bool AskReason = false;
+    // How many days ahead the windows warn of a certificate's expiry.
+    int ExpiringDays = DefaultExpiringDays;
 };
 
 // The tool's folders, the active configuration and the remembered settings.

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QCheckBox;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -89,6 +90,8 @@ private:
     QLabel *L_History_Author = nullptr;
     QLineEdit *E_History_Author = nullptr;
     QCheckBox *CB_DoubleClick_Auto_Size = nullptr;
+    QLabel *L_Expiring_Days = nullptr;
+    QSpinBox *E_Expiring_Days = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
 };

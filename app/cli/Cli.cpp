@@ -155,6 +155,8 @@ const CliCommand kCommands[] = {
      "size), most serious first; exit 1 when there is any",
      "NAME",
      {option("at", "DATE", "judge certificate dates at DATE (2027-03-01, UTC) instead of now"),
+      option("expiring", "DAYS", "warn of certificates that expire within DAYS of the date (default 30)",
+             "30"),
       formatOption("the findings")},
      {},
      cmdLint},
@@ -190,6 +192,44 @@ const CliCommand kCommands[] = {
      {},
      {},
      cmdExportCerts},
+    {"inventory",
+     "list every configuration: device address and port, TLS, the server, root and known certificates "
+     "with their expiry, the variables and the images last compiled, earliest expiry first; exit 1 when "
+     "any expires within DAYS",
+     "",
+     {option("format", "text|csv|json", "text (the default), csv, or json for one JSON object", "text"),
+      option("at", "DATE", "judge expiry at DATE (2027-03-01, UTC) instead of now"),
+      option("expiring", "DAYS", "the days ahead an expiry counts (default 30)", "30")},
+     {},
+     cmdInventory},
+    {"csr",
+     "write a certificate request signed with NAME's private key, its subject and subject alternative "
+     "names those of the present server certificate unless given",
+     "NAME",
+     {option("subject", "DN", "the subject, as /CN=gw/O=Plant or CN=gw,O=Plant"),
+      option("san", "LIST", "the subject alternative names, as DNS:gw.example,IP:10.0.0.5 (empty: none)"),
+      option("out", "FILE", "write the request into FILE instead of standard output")},
+     {},
+     cmdCsr},
+    {"new-key",
+     "make a new private key for NAME, encrypted with a password read from the environment variable "
+     "CONFIGURATOR_KEY_PASSWORD or else one line of standard input, store both in ParGen.xml and write "
+     "a certificate request for it",
+     "NAME",
+     {option("type", "rsa3072|p256|p384", "the kind of key (required)"),
+      option("subject", "DN", "the request's subject, as /CN=gw/O=Plant or CN=gw,O=Plant"),
+      option("san", "LIST", "the request's subject alternative names, as DNS:gw.example,IP:10.0.0.5"),
+      option("csr", "FILE", "write the request into FILE instead of standard output"), reasonOption()},
+     {QStringLiteral("type")},
+     cmdNewKey},
+    {"set-server-cert",
+     "replace NAME's server certificate (with its chain) by the one in FILE, after checking that it "
+     "belongs to the private key and verifies against the root as lint checks them; a refusal "
+     "changes nothing",
+     "NAME FILE",
+     {reasonOption()},
+     {},
+     cmdSetServerCert},
     {"history",
      "print the changes of configuration NAME and what was sent to the devices, newest first; exit 2 "
      "when the history is off",
@@ -269,14 +309,35 @@ QString optionName(const QCommandLineOption &o)
 }
 
 // The arguments after the command name: the positional ones, then each option.
-QString arguments(const CliCommand &c)
+QStringList argumentParts(const CliCommand &c)
 {
     QStringList parts;
     if (*c.arguments)
         parts << QLatin1String(c.arguments);
     for (const QCommandLineOption &o : c.options)
         parts << (c.required.contains(o.names().constLast()) ? optionName(o) : u'[' + optionName(o) + u']');
-    return parts.join(u' ');
+    return parts;
+}
+
+QString arguments(const CliCommand &c)
+{
+    return argumentParts(c).join(u' ');
+}
+
+// "  name ARGS [--option X]…" in lines of at most 79 columns, an option never split.
+QString commandLines(const CliCommand &c)
+{
+    QString s = QStringLiteral("  ") + QLatin1String(c.name);
+    qsizetype column = s.size();
+    for (const QString &part : argumentParts(c)) {
+        if (column + 1 + part.size() > 79) {
+            s += QStringLiteral("\n     ");
+            column = 5;
+        }
+        s += u' ' + part;
+        column += 1 + part.size();
+    }
+    return s + u'\n';
 }
 
 QString synopsis(const QString &program, const CliCommand &c)
@@ -325,9 +386,7 @@ QString helpText(const QString &program)
                      .arg(Build::SoftwareCode, Build::SoftwareDesc));
     s += QStringLiteral("\nOptions:\n") + optionLines(kGlobalOptions, 2) + QStringLiteral("\nCommands:\n");
     for (const CliCommand &c : kCommands) {
-        const QString args = arguments(c);
-        s +=
-            QStringLiteral("  ") + QLatin1String(c.name) + (args.isEmpty() ? QString() : u' ' + args) + u'\n';
+        s += commandLines(c);
         s += wrapped(QStringLiteral("      "), 6, QLatin1String(c.summary));
         s += optionLines(c.options, 8) + u'\n';
     }

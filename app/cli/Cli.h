@@ -74,3 +74,7 @@ int cmdImportCert(CliContext &ctx);
 int cmdExportCerts(CliContext &ctx);
 int cmdHistory(CliContext &ctx);
 int cmdRestore(CliContext &ctx);
+int cmdInventory(CliContext &ctx);
+int cmdCsr(CliContext &ctx);
+int cmdNewKey(CliContext &ctx);
+int cmdSetServerCert(CliContext &ctx);
