@@ -35,8 +35,17 @@ HistoryRecorder &installHistoryRecorder()
 
 void HistoryRecorder::fail(const QString &why)
 {
+    m_reported = m_reported && why == m_problem;
     m_problem = why;
     m_repo.reset();
+}
+
+QString HistoryRecorder::unreportedProblem()
+{
+    if (m_problem.isEmpty() || m_reported)
+        return QString();
+    m_reported = true;
+    return m_problem;
 }
 
 std::shared_ptr<HistoryRepository> HistoryRecorder::repositoryFor(const QString &dir)

@@ -16,6 +16,8 @@ public:
     void deployed(const QString &dir, DeploymentRecord record) override;
     // Why the last record failed, the history then being off; empty while it works.
     QString problem() const { return m_problem; }
+    // The same once, for the windows to say it after a save without saying it at every one.
+    QString unreportedProblem();
 
 private:
     std::shared_ptr<HistoryRepository> repositoryFor(const QString &dir);
@@ -25,6 +27,7 @@ private:
     QString m_path;
     std::shared_ptr<HistoryRepository> m_repo;
     QString m_problem;
+    bool m_reported = false;
 };
 
 // The recorder of this process, set as core's; for the executables' start.

@@ -3,7 +3,9 @@
 #include "base/BuildConstants.h"
 #include "core/ChangeRecorder.h"
 #include "core/Configuration.h"
+#include "history/HistoryRecorder.h"
 #include "history/HistoryTexts.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "tableeditor/EditorGrid.h"
 #include "widgets/Messages.h"
@@ -81,6 +83,10 @@ void saveOnOk(QDialog &dialog, const TextTable &texts, const Configuration &c, C
     setChangeReason(reason.value_or(QString()));
     saveAsked(dialog, texts, c, file, save, reload);
     setChangeReason(QString());
+    // The file is saved; that its change went unrecorded is said once.
+    if (auto *recorder = dynamic_cast<HistoryRecorder *>(changeRecorder()))
+        if (const QString problem = recorder->unreportedProblem(); !problem.isEmpty())
+            Messages::showWarning(&dialog, tx(HistoryText::Off, {problem}));
 }
 
 namespace {

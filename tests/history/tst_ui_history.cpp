@@ -27,6 +27,7 @@ private slots:
     void damagedRepositoryIsShown();
     void okAsksForTheReason_data();
     void okAsksForTheReason();
+    void okSaysOnceThatHistoryIsOff();
 };
 
 namespace {
@@ -208,6 +209,23 @@ void TestUiHistory::okAsksForTheReason()
         QCOMPARE(log.value.first().reason, asked ? *typed : QString());
     }
     QCOMPARE(changeReason(), QString()); // never left for the next change
+}
+
+void TestUiHistory::okSaysOnceThatHistoryIsOff()
+{
+    PlantWorld w;
+    w.dir.write("HISTORY.git", "not a repository");
+    MessageLog messages;
+    for (int save = 0; save < 2; ++save) {
+        TFIEC61850_Variables editor(w.ctx);
+        showActive(&editor);
+        QTest::mouseClick(child<QPushButton>(&editor, "Btn_OK"), Qt::LeftButton);
+        QVERIFY(!editor.isVisible());
+    }
+    QVERIFY(QFileInfo::exists(w.dir.filePath("PROJECTS/Plant/IEC61850_Variables.xml")));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.first().first, Messages::Kind::Warning);
+    QVERIFY2(messages.texts().first().startsWith("History is off: "), qPrintable(messages.texts().first()));
 }
 
 QTEST_MAIN(TestUiHistory)
