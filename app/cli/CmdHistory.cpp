@@ -66,9 +66,9 @@ int cmdHistory(CliContext &ctx)
     const QString address = ctx.value(QStringLiteral("address"));
     if (ctx.args.size() > 1 || (ctx.args.isEmpty() && !onlyDeployments)
         || (format != u"text" && format != u"json"))
-        return usageError(ctx, QStringLiteral("expected NAME or --deployments; --format is text or json"));
+        return usageError(ctx, tx(HistoryText::HistoryArguments));
     if (!address.isEmpty() && !onlyDeployments)
-        return usageError(ctx, QStringLiteral("--address goes with --deployments"));
+        return usageError(ctx, tx(HistoryText::AddressWithDeployments));
     const QString name = ctx.args.value(0);
     Workspace ws;
     TextTable texts;

@@ -8,7 +8,7 @@
 int cmdRestore(CliContext &ctx)
 {
     if (ctx.args.size() != 2)
-        return usageError(ctx, QStringLiteral("expected NAME and REV"));
+        return usageError(ctx, tx(HistoryText::RestoreArguments));
     const QString rev = ctx.args.at(1);
     ConfigurationFiles files;
     files.forChange = true;

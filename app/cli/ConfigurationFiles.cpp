@@ -1,5 +1,6 @@
 #include "app/cli/ConfigurationFiles.h"
 
+#include "app/cli/CliTexts.h"
 #include "base/FileWrite.h"
 #include "base/TerminalText.h"
 #include "core/ConfigurationLock.h"
@@ -61,7 +62,7 @@ int loadRevision(CliContext &ctx, const QString &name, const QString &rev, Confi
 int loadConfigurationFiles(CliContext &ctx, const char * /*command*/, ConfigurationFiles &files)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, QStringLiteral("one configuration name expected"));
+        return usageError(ctx, tx(CliText::OneName));
     const QString name = ctx.args.first();
     const qsizetype at = name.lastIndexOf(u'@');
     if (at > 0 && !files.forChange
