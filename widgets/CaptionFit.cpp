@@ -2,6 +2,7 @@
 
 #include "widgets/TitleBand.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QFontInfo>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -57,17 +59,51 @@ QFont fittedFont(const QFont &font, const QString &text, int width)
     return f;
 }
 
-void setFittedLabelText(QLabel *label, const QString &text, int maxRight)
+namespace {
+
+// The label's font and text fitted to the width; the whole text is the hint when cut.
+QString fitLabel(QLabel *label, const QString &text, int width)
 {
     QFont base = label->parentWidget() ? label->parentWidget()->font() : label->font();
     // A link keeps its underline.
     base.setUnderline(label->font().underline());
-    const QFont fitted = fittedFont(base, text, maxRight - label->x());
+    const QFont fitted = fittedFont(base, text, width);
     label->setFont(fitted);
-    const int width = maxRight - label->x();
     const QString shown = fittedText(fitted, text, width);
-    setLabelText(label, shown);
     label->setToolTip(shown == text ? QString() : text);
+    return shown;
+}
+
+} // namespace
+
+void setFittedLabelText(QLabel *label, const QString &text, int maxRight)
+{
+    setLabelText(label, fitLabel(label, text, maxRight - label->x()));
+}
+
+void setFittedLabelTextInPlace(QLabel *label, const QString &text)
+{
+    const QMargins m = label->contentsMargins();
+    label->setText(fitLabel(label, text, label->width() - m.left() - m.right()));
+}
+
+void setFittedCheckText(QAbstractButton *button, const QString &text, const QString &hint)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = text;
+    const bool radio = button->inherits("QRadioButton");
+    const QRect contents = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+    const int width = qMin(contents.width(), button->width() - contents.x());
+    const QString plain = withoutMnemonic(text);
+    const QFont base = button->parentWidget() ? button->parentWidget()->font() : button->font();
+    const QFont fitted = fittedFont(base, plain, width);
+    button->setFont(fitted);
+    const QString shown = fittedText(fitted, plain, width);
+    // A cut caption loses its mnemonic; "&" of the text itself stays one.
+    button->setText(shown == plain ? text : QString(shown).replace(u'&', QStringLiteral("&&")));
+    button->setToolTip(shown == plain ? hint : hint.isEmpty() ? plain : plain + u'\n' + hint);
 }
 
 void setElidedLabelText(QLabel *label, const QString &text, int width)

@@ -17,6 +17,13 @@ QString fittedText(const QFont &font, const QString &text, int width);
 // Sets a label's text and shrinks its font until the label ends at maxRight;
 // a text still too long is cut with an ellipsis and shown whole as the hint.
 void setFittedLabelText(QLabel *label, const QString &text, int maxRight);
+// The same within the label's own width, its place and size left as they are.
+void setFittedLabelTextInPlace(QLabel *label, const QString &text);
+// Sets a check box's or radio button's text and hint, shrinking its font until the
+// text fits beside the box; a text still too long is cut with an ellipsis and
+// shown whole in the hint, above the given one.
+class QAbstractButton;
+void setFittedCheckText(QAbstractButton *button, const QString &text, const QString &hint);
 // Shows the text cut with an ellipsis to the width, the whole text as hint when cut.
 void setElidedLabelText(QLabel *label, const QString &text, int width);
 

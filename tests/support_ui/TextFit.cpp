@@ -1,5 +1,6 @@
 #include "TextFit.h"
 
+#include "tableeditor/EditorGrid.h"
 #include "widgets/Buttons.h"
 #include "widgets/CaptionFit.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -84,6 +86,20 @@ void checkCheckBox(const QCheckBox *box, QStringList &unfit)
     const int width = box->fontMetrics().horizontalAdvance(shown);
     if (width > contents.width() || width > room(box, box->width()) - contents.x())
         unfit << describe(box, shown) + QStringLiteral(" runs past its place");
+    else if (shown.endsWith(kEllipsis) && !cutWithHint(shown, box->toolTip()))
+        unfit << describe(box, shown) + QStringLiteral(" is cut without its whole text as hint");
+}
+
+// The editors' grid fits its captions itself: shrunk, then cut with "…", the whole in its hint.
+void checkGridHeader(const EditorGrid *grid, QStringList &unfit)
+{
+    const auto *header = grid->findChild<QTableWidget *>()->horizontalHeader();
+    for (int col = 1; col <= header->count(); ++col) {
+        const QString whole = grid->cells(col, 0);
+        const QString shown = grid->shownHeader(col);
+        if (shown != whole && !shown.endsWith(kEllipsis))
+            unfit << describe(grid, whole) + QStringLiteral(" heads a column too narrow, not cut");
+    }
 }
 
 void checkHeader(const QHeaderView *header, QStringList &unfit)
@@ -125,6 +141,11 @@ void checkCells(const QTreeWidget *list, QStringList &unfit)
     }
 }
 
+bool isGridHeader(const QHeaderView *header)
+{
+    return header->parentWidget() && qobject_cast<const EditorGrid *>(header->parentWidget()->parentWidget());
+}
+
 } // namespace
 
 QStringList unfitTexts(const QWidget *window)
@@ -141,8 +162,10 @@ QStringList unfitTexts(const QWidget *window)
             checkCells(list, unfit);
         else if (const auto *box = qobject_cast<const QCheckBox *>(w))
             checkCheckBox(box, unfit);
+        else if (const auto *grid = qobject_cast<const EditorGrid *>(w))
+            checkGridHeader(grid, unfit);
         else if (const auto *header = qobject_cast<const QHeaderView *>(w);
-                 header && header->orientation() == Qt::Horizontal)
+                 header && header->orientation() == Qt::Horizontal && !isGridHeader(header))
             checkHeader(header, unfit);
     }
     return unfit;
