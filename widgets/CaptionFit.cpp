@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -104,6 +106,50 @@ void setFittedCheckText(QAbstractButton *button, const QString &text, const QStr
     // A cut caption loses its mnemonic; "&" of the text itself stays one.
     button->setText(shown == plain ? text : QString(shown).replace(u'&', QStringLiteral("&&")));
     button->setToolTip(shown == plain ? hint : hint.isEmpty() ? plain : plain + u'\n' + hint);
+}
+
+namespace {
+
+// Each tab too narrow for its text has the whole text as hint, after every new layout of the bar.
+class TabHints : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static void refresh(QTabBar *bar)
+    {
+        for (int i = 0; i < bar->count(); ++i) {
+            const int padding = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+            const QString text = withoutMnemonic(bar->tabText(i));
+            const bool cut = bar->fontMetrics().horizontalAdvance(text) + padding > bar->tabRect(i).width();
+            bar->setTabToolTip(i, cut ? text : QString());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            refresh(static_cast<QTabBar *>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void setFittedTabTexts(QTabWidget *tabs, const QStringList &texts)
+{
+    QTabBar *bar = tabs->tabBar();
+    if (!bar->property("fittedTabs").toBool()) {
+        bar->setProperty("fittedTabs", true);
+        // Tabs scrolled out of sight are missed; cut ones still say what they hold.
+        bar->setElideMode(Qt::ElideRight);
+        tabs->setUsesScrollButtons(false);
+        bar->installEventFilter(new TabHints(bar));
+    }
+    for (int i = 0; i < texts.size() && i < tabs->count(); ++i)
+        tabs->setTabText(i, texts[i]);
+    TabHints::refresh(bar);
 }
 
 void setElidedLabelText(QLabel *label, const QString &text, int width)

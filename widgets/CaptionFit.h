@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The text without its mnemonic marks ("&&" stays one "&").
 QString withoutMnemonic(const QString &text);
@@ -24,6 +25,10 @@ void setFittedLabelTextInPlace(QLabel *label, const QString &text);
 // shown whole in the hint, above the given one.
 class QAbstractButton;
 void setFittedCheckText(QAbstractButton *button, const QString &text, const QString &hint);
+// Sets the tabs' texts; tabs that do not fit the bar side by side are cut with an
+// ellipsis rather than scrolled out of sight, each cut one's whole text its hint.
+class QTabWidget;
+void setFittedTabTexts(QTabWidget *tabs, const QStringList &texts);
 // Shows the text cut with an ellipsis to the width, the whole text as hint when cut.
 void setElidedLabelText(QLabel *label, const QString &text, int width);
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -90,6 +91,19 @@ void checkCheckBox(const QCheckBox *box, QStringList &unfit)
         unfit << describe(box, shown) + QStringLiteral(" is cut without its whole text as hint");
 }
 
+// Tabs sit side by side within their bar; one cut by the bar holds its whole text as hint.
+void checkTabBar(const QTabBar *bar, QStringList &unfit)
+{
+    for (int i = 0; i < bar->count(); ++i) {
+        const QString whole = withoutMnemonic(bar->tabText(i));
+        if (bar->tabRect(i).right() >= bar->width())
+            unfit << describe(bar->parentWidget(), whole) + QStringLiteral(" is a tab past its bar");
+        else if (bar->fontMetrics().horizontalAdvance(whole) > bar->tabRect(i).width()
+                 && bar->tabToolTip(i) != whole)
+            unfit << describe(bar->parentWidget(), whole) + QStringLiteral(" is a cut tab, no hint");
+    }
+}
+
 // The editors' grid fits its captions itself: shrunk, then cut with "…", the whole in its hint.
 void checkGridHeader(const EditorGrid *grid, QStringList &unfit)
 {
@@ -162,6 +176,8 @@ QStringList unfitTexts(const QWidget *window)
             checkCells(list, unfit);
         else if (const auto *box = qobject_cast<const QCheckBox *>(w))
             checkCheckBox(box, unfit);
+        else if (const auto *bar = qobject_cast<const QTabBar *>(w))
+            checkTabBar(bar, unfit);
         else if (const auto *grid = qobject_cast<const EditorGrid *>(w))
             checkGridHeader(grid, unfit);
         else if (const auto *header = qobject_cast<const QHeaderView *>(w);
