@@ -2,12 +2,20 @@
 
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
+#include "fleet/FleetRun.h"
+#include "text/TextTable.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "text/TextTable.h"
 
 int cmdCompile(CliContext &ctx)
 {
+    const QString format = ctx.value(QStringLiteral("format"));
     if (ctx.args.size() != 1)
         return usageError(ctx, QStringLiteral("one configuration name expected"));
+    if (format != u"text" && format != u"json")
+        return usageError(ctx, QStringLiteral("--format is text or json"));
     Workspace ws;
     TextTable texts;
     if (!startAndOpen(ctx, ws, texts, ctx.args.first()))
@@ -17,6 +25,15 @@ int cmdCompile(CliContext &ctx)
     if (!result.ok) {
         ctx.err << result.error << "\n";
         return ExitFailed;
+    }
+    if (ctx.value(QStringLiteral("format")) == u"json") {
+        const QJsonObject o{{QStringLiteral("configuration"), ws.ProjectName},
+                            {QStringLiteral("bank1_bytes"), images.bank1.size()},
+                            {QStringLiteral("bank2_bytes"), images.bank2.size()},
+                            {QStringLiteral("bank1_sha256"), imageSha256(images.bank1)},
+                            {QStringLiteral("bank2_sha256"), imageSha256(images.bank2)}};
+        ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+        return ExitOk;
     }
     ctx.out << "bank1.bin: " << images.bank1.size() << " bytes\n"
             << "bank2.bin: " << images.bank2.size() << " bytes\n";

@@ -3,6 +3,7 @@
 #include "base/TerminalText.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
+#include "fleet/FleetFile.h"
 #include "text/TextTable.h"
 #include "update/Ticks.h"
 #include "update/Update.h"
@@ -26,7 +27,10 @@ bool parseUpdateArgs(const CliContext &ctx, UpdateArgs &u, QString &error)
     u.address = ctx.value(QStringLiteral("address"));
     u.readBack = !ctx.isSet(QStringLiteral("no-read-back"));
     const QString v = ctx.value(QStringLiteral("option"));
-    if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2"))
+    const QString format = ctx.value(QStringLiteral("format"));
+    if (format != u"text" && format != u"json")
+        error = QStringLiteral("--format is text or json");
+    else if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2"))
         error = QStringLiteral("--option must be 0, 1 or 2, not %1").arg(quotedInput(v));
     else if (ctx.args.isEmpty())
         error = QStringLiteral("no configuration named");
@@ -156,6 +160,9 @@ int cmdUpdate(CliContext &ctx)
         ctx.err << texts.text(1037) << ": " << terminalText(bad) << "\n";
         return ExitAddress;
     }
+
+    if (ctx.isSet(QStringLiteral("dry-run")) || ctx.value(QStringLiteral("format")) == u"json")
+        return updateForScripts(ctx, ws, texts, FleetRow{0, u.name, u.address, u.option, u.readBack});
 
     Progress progress(ctx.out);
     CompiledImages images;
