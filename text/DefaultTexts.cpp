@@ -628,8 +628,7 @@ const DefaultText kDefaultTexts[] = {
     {3122, "First ID = "},
     {3800, "%1: changed"},
     {3801, "%1: unchanged"},
-    {3802, "%1: not a file that can be read"},
-    {3803, "no file given: name --pargen, --variables or --known-certs"},
+    {3802, "no file given: name --pargen, --variables or --known-certs"},
 };
 
 const int kDefaultTextCount = sizeof(kDefaultTexts) / sizeof(kDefaultTexts[0]);

@@ -1,5 +1,6 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/ConfigurationFiles.h"
+#include "base/FileWrite.h"
 #include "base/TerminalText.h"
 #include "compiler/ImageMeaning.h"
 #include "core/ConfigurationDiff.h"
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -92,19 +94,28 @@ int cmdImportFiles(CliContext &ctx)
     if (ctx.args.size() != 1 || (format != u"text" && format != u"json"))
         return usageError(ctx, QStringLiteral("expected one NAME; --format is text or json"));
     if (given.isEmpty())
-        return usageError(ctx, tx(3803));
-    for (const GivenFile &g : given)
-        if (!QFileInfo(g.path).isFile()) {
-            ctx.err << terminalText(tx(3802, {g.path})) << "\n";
-            return ExitUsage;
+        return usageError(ctx, tx(3802));
+    // Each given file is read once, so that a secret can come through a pipe (/dev/stdin);
+    // the copies live in a folder only this user can read.
+    QTemporaryDir scratch;
+    QList<GivenFile> copies = given;
+    for (GivenFile &g : copies) {
+        QByteArray bytes;
+        if (const int code = readInputFile(ctx, g.path, bytes); code != ExitOk)
+            return code;
+        g.path = scratch.filePath(QLatin1String(g.option));
+        if (const FileResult r = writeFileAtomic(g.path, bytes, true); !r.ok) {
+            ctx.err << terminalText(r.error) << "\n";
+            return ExitFailed;
         }
+    }
     ConfigurationFiles files;
     files.forChange = !ctx.isSet(QStringLiteral("dry-run"));
     if (const int code = loadNamedConfiguration(ctx, "import-files", ctx.args.first(), files); code != ExitOk)
         return code;
 
     Configuration after = files.conf;
-    for (const GivenFile &g : given) {
+    for (const GivenFile &g : std::as_const(copies)) {
         Workspace from = files.ws;
         setPath(from, g.file, g.path);
         if (const FileResult r = loadConfigurationFile(after, from, g.file); !r.ok) {
