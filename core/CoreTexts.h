@@ -60,5 +60,7 @@ enum : int {
     NoIcmpHandle = 2203,
     UnknownUpdateOption = 2204,
     NothingOpenToUpdate = 2205,
+    // Certificates over their life
+    CertificatesUnreadable = 3209,
 };
 } // namespace CoreText

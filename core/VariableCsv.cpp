@@ -254,6 +254,11 @@ QByteArray variablesToCsv(const QList<TIEC61850_Var_Row> &rows, QChar delimiter)
             fields.append(quoted(marked(row.*c.field), delimiter));
         lines.append(fields.join(delimiter));
     }
+    return csvFileBytes(lines);
+}
+
+QByteArray csvFileBytes(const QStringList &lines)
+{
     return QByteArray("\xEF\xBB\xBF")
            + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }

@@ -1,10 +1,7 @@
-#include "app/cli/Cli.h"
+#include "app/cli/CliOptions.h"
 
 #include "base/TerminalText.h"
 #include "core/Workspace.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -13,13 +10,8 @@ int cmdList(CliContext &ctx)
     if (!ctx.args.isEmpty())
         return usageError(ctx, QStringLiteral("unexpected argument \"%1\"").arg(ctx.args.first()));
     Workspace ws;
-    Init_Workspace(ws, ctx.appDir);
-    // An empty list must mean no configurations, never a folder that could not be read.
-    const QFileInfo projects(ws.ProjectsDir);
-    if (!projects.isDir() || !projects.isReadable()) {
-        ctx.err << QDir::toNativeSeparators(ws.ProjectsDir) << ": cannot read the folder\n";
-        return ExitUsage;
-    }
+    if (const int code = openProjectsFolder(ctx, ws); code != ExitOk)
+        return code;
     QStringList names = Load_Existing_Configuration(ws);
     std::sort(names.begin(), names.end());
     for (const QString &name : names)

@@ -57,13 +57,23 @@ QString TempWorkspace::makeConfiguration(const QString &name) const
 
 CliResult runExecutable(const QString &path, const QStringList &args, int timeoutMs)
 {
+    return runExecutableWith(path, args, {}, {}, timeoutMs);
+}
+
+CliResult runExecutableWith(const QString &path, const QStringList &args, const QByteArray &input,
+                            const QStringList &environment, int timeoutMs)
+{
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const QString &setting : environment)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     p.setProcessEnvironment(env);
     p.start(path, args);
+    p.write(input);
+    p.closeWriteChannel();
     CliResult r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
