@@ -115,11 +115,12 @@ int cmdImportFiles(CliContext &ctx)
         return code;
 
     Configuration after = files.conf;
-    for (const GivenFile &g : std::as_const(copies)) {
+    for (qsizetype i = 0; i < copies.size(); ++i) {
         Workspace from = files.ws;
-        setPath(from, g.file, g.path);
-        if (const FileResult r = loadConfigurationFile(after, from, g.file); !r.ok) {
-            ctx.err << terminalText(r.error) << "\n";
+        setPath(from, copies[i].file, copies[i].path);
+        if (const FileResult r = loadConfigurationFile(after, from, copies[i].file); !r.ok) {
+            // The reader names the file it read: the user knows it by the given name.
+            ctx.err << terminalText(QString(r.error).replace(copies[i].path, given[i].path)) << "\n";
             return ExitUsage;
         }
     }

@@ -19,6 +19,7 @@ class TestCliAutomation : public QObject
 private slots:
     void importFiles_data();
     void importFiles();
+    void brokenFileIsNamed();
     void compileHashes();
     void updateJson_data();
     void updateJson();
@@ -102,6 +103,19 @@ void TestCliAutomation::importFiles()
         QCOMPARE(again.out, QByteArray("ParGen.xml: unchanged\n"));
         QCOMPARE(QFileInfo(tmp.filePath(kParGen)).lastModified(), modified);
     }
+}
+
+// The reason names the file as given, not the copy it was read from.
+void TestCliAutomation::brokenFileIsNamed()
+{
+    TempWorkspace tmp;
+    writeConfiguration(tmp, kName, {validParGen(), {}, {}});
+    const QByteArray before = tmp.read(kParGen);
+    tmp.write("broken.xml", "<Par_Gen><unclosed></Par_Gen>");
+    const CliResult r = runIn(tmp, {"import-files", kName, "--pargen", tmp.filePath("broken.xml")});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith(tmp.filePath("broken.xml").toUtf8() + ": line 1"), r.err.constData());
+    QCOMPARE(tmp.read(kParGen), before);
 }
 
 void TestCliAutomation::compileHashes()
