@@ -47,6 +47,11 @@ options:
       - Elements of C(ParGen.xml) to set, by element name, on top of C(pargen) or C(pargen_content), or
         else of the configuration's stored C(ParGen.xml) (which needs C(workspace)).
     type: dict
+  reason:
+    description:
+      - Why, kept with the change in the history of the configuration's files (C(--reason)); for a build of
+        the tool that keeps the history.
+    type: str
   secret_settings:
     description:
       - Like C(settings), for secrets such as C(TLS_Server_Key_Password) and C(TLS_Server_Key), usually
@@ -177,6 +182,10 @@ def import_arguments(module, scratch):
     return args, data
 
 
+def reason(module):
+    return ['--reason', module.params['reason']] if module.params['reason'] else []
+
+
 def run(module, cli):
     name = module.params['name']
     result = dict(changed=False, created=False, files=[], differences=[])
@@ -185,14 +194,13 @@ def run(module, cli):
         if module.check_mode:
             # Nothing to compare against until it exists.
             return result
-        cli.run(['create', name])
+        cli.run(['create', name] + reason(module))
     scratch = tempfile.mkdtemp()
     try:
         args, data = import_arguments(module, scratch)
         if not args:
             return result
-        if module.check_mode:
-            args.append('--dry-run')
+        args += ['--dry-run'] if module.check_mode else reason(module)
         rc, out = cli.json(['import-files', name] + args, ok_codes=(0, EXIT_FAILED), data=data)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
@@ -219,6 +227,7 @@ def main():
         known_certs_content=dict(type='str'),
         settings=dict(type='dict'),
         secret_settings=dict(type='dict', no_log=True),
+        reason=dict(type='str'),
     )
     run_module(run, spec, supports_check_mode=True,
                mutually_exclusive=[('pargen', 'pargen_content'), ('variables', 'variables_content'),

@@ -65,11 +65,12 @@ class ConfigTest(CliCase):
         self.assertIn('V1921', r.result['msg'])
         self.assertEqual(r.result['findings'], [finding])
 
-    def test_missing_configuration_is_created(self):
+    def test_missing_configuration_is_created_with_the_reason(self):
         self.answers['list'] = dict(out='South\n')
-        r = self.run_module(main, dict(name='North', pargen_content=PARGEN))
+        r = self.run_module(main, dict(name='North', pargen_content=PARGEN, reason='change 42'))
         self.assertTrue(r.result['created'])
-        self.assertEqual(self.commands()[:2], ['list', 'create North'])
+        self.assertEqual(self.commands()[:2], ['list', 'create North --reason change 42'])
+        self.assertIn('--reason change 42 --format json', self.commands()[2])
 
 
 if __name__ == '__main__':
