@@ -82,6 +82,62 @@ QJsonValue jsonOf(const QByteArray &array)
     return QJsonDocument::fromJson(array).array();
 }
 
+// Each given file is read once, so that a secret can come through a pipe (/dev/stdin);
+// the copies live in scratch, a folder only this user can read.
+int copyGivenFiles(CliContext &ctx, const QTemporaryDir &scratch, QList<GivenFile> &copies)
+{
+    for (GivenFile &g : copies) {
+        QByteArray bytes;
+        if (const int code = readInputFile(ctx, g.path, bytes); code != ExitOk)
+            return code;
+        g.path = scratch.filePath(QLatin1String(g.option));
+        if (const FileResult r = writeFileAtomic(g.path, bytes, true); !r.ok) {
+            ctx.err << terminalText(r.error) << "\n";
+            return ExitFailed;
+        }
+    }
+    return ExitOk;
+}
+
+// after takes the copies' files in place of its own.
+int loadGivenFiles(CliContext &ctx, const Workspace &ws, const QList<GivenFile> &given,
+                   const QList<GivenFile> &copies, Configuration &after)
+{
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        Workspace from = ws;
+        setPath(from, copies[i].file, copies[i].path);
+        if (const FileResult r = loadConfigurationFile(after, from, copies[i].file); !r.ok) {
+            // The reader names the file it read: the user knows it by the given name.
+            ctx.err << terminalText(QString(r.error).replace(copies[i].path, given[i].path)) << "\n";
+            return ExitUsage;
+        }
+    }
+    return ExitOk;
+}
+
+void printOutcome(CliContext &ctx, const QString &name, bool anyChanged, const QJsonArray &changes,
+                  const QList<LintFinding> &findings, const QList<Difference> &differences)
+{
+    if (ctx.value(QStringLiteral("format")) == u"json") {
+        const QJsonObject o{{QStringLiteral("configuration"), name},
+                            {QStringLiteral("changed"), anyChanged},
+                            {QStringLiteral("files"), changes},
+                            {QStringLiteral("findings"), jsonOf(findingsJson(findings))},
+                            {QStringLiteral("differences"), jsonOf(differencesJson(differences))}};
+        ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+        return;
+    }
+    for (const QJsonValue &c : changes)
+        if (findings.isEmpty())
+            ctx.out << terminalText(
+                tx(c[QLatin1String("changed")].toBool() ? 3800 : 3801, {c[QLatin1String("file")].toString()}))
+                    << "\n";
+    for (const LintFinding &f : findings)
+        ctx.out << terminalText(findingLine(f)) << "\n";
+    for (const Difference &d : differences)
+        ctx.out << terminalText(differenceLine(d)) << "\n";
+}
+
 } // namespace
 
 // The given files replace the configuration's through the editors' checks and their one
@@ -95,38 +151,20 @@ int cmdImportFiles(CliContext &ctx)
         return usageError(ctx, QStringLiteral("expected one NAME; --format is text or json"));
     if (given.isEmpty())
         return usageError(ctx, tx(3802));
-    // Each given file is read once, so that a secret can come through a pipe (/dev/stdin);
-    // the copies live in a folder only this user can read.
     QTemporaryDir scratch;
     QList<GivenFile> copies = given;
-    for (GivenFile &g : copies) {
-        QByteArray bytes;
-        if (const int code = readInputFile(ctx, g.path, bytes); code != ExitOk)
-            return code;
-        g.path = scratch.filePath(QLatin1String(g.option));
-        if (const FileResult r = writeFileAtomic(g.path, bytes, true); !r.ok) {
-            ctx.err << terminalText(r.error) << "\n";
-            return ExitFailed;
-        }
-    }
+    if (const int code = copyGivenFiles(ctx, scratch, copies); code != ExitOk)
+        return code;
     ConfigurationFiles files;
     files.forChange = !ctx.isSet(QStringLiteral("dry-run"));
     if (const int code = loadNamedConfiguration(ctx, "import-files", ctx.args.first(), files); code != ExitOk)
         return code;
-
     Configuration after = files.conf;
-    for (qsizetype i = 0; i < copies.size(); ++i) {
-        Workspace from = files.ws;
-        setPath(from, copies[i].file, copies[i].path);
-        if (const FileResult r = loadConfigurationFile(after, from, copies[i].file); !r.ok) {
-            // The reader names the file it read: the user knows it by the given name.
-            ctx.err << terminalText(QString(r.error).replace(copies[i].path, given[i].path)) << "\n";
-            return ExitUsage;
-        }
-    }
+    if (const int code = loadGivenFiles(ctx, files.ws, given, copies, after); code != ExitOk)
+        return code;
+
     const QList<ValidationFinding> found = validationFindings(after.parGen, after.variables);
     const Configuration before = files.conf;
-
     QJsonArray changes;
     bool anyChanged = false;
     for (const GivenFile &g : given) {
@@ -137,29 +175,15 @@ int cmdImportFiles(CliContext &ctx)
                 return ExitFailed;
             }
         anyChanged = anyChanged || changed;
-        const QString name = fileName(files.conf, g.file);
-        changes.append(QJsonObject{{QStringLiteral("file"), name}, {QStringLiteral("changed"), changed}});
-        if (format == u"text" && found.isEmpty())
-            ctx.out << terminalText(tx(changed ? 3800 : 3801, {name})) << "\n";
+        changes.append(QJsonObject{{QStringLiteral("file"), fileName(files.conf, g.file)},
+                                   {QStringLiteral("changed"), changed}});
     }
     // What the device gets differently: from the files as stored, which the save writes from
     // the editors' model; a dry run can only judge by the given files.
     QList<Difference> differences;
     if (anyChanged)
         differences = compareForDevice(before, files.forChange ? files.conf : after).differences;
-    const QList<LintFinding> findings = validationLintFindings(files.texts, found);
-    if (format == u"json") {
-        const QJsonObject o{{QStringLiteral("configuration"), files.conf.name},
-                            {QStringLiteral("changed"), anyChanged},
-                            {QStringLiteral("files"), changes},
-                            {QStringLiteral("findings"), jsonOf(findingsJson(findings))},
-                            {QStringLiteral("differences"), jsonOf(differencesJson(differences))}};
-        ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
-    } else {
-        for (const LintFinding &f : findings)
-            ctx.out << terminalText(findingLine(f)) << "\n";
-        for (const Difference &d : differences)
-            ctx.out << terminalText(differenceLine(d)) << "\n";
-    }
+    printOutcome(ctx, files.conf.name, anyChanged, changes, validationLintFindings(files.texts, found),
+                 differences);
     return found.isEmpty() ? ExitOk : ExitFailed;
 }

@@ -103,8 +103,10 @@ if [ "$part" = playbook ]; then
     before=$(runs)
     stored=$(cat "$tmp/ws/north/PROJECTS/North/ParGen.xml")
     playbook check --check --diff -e poll_time=2000
-    # Each configuration would change, and so each device; nothing fails, runs or is stored.
-    expect_stats check "north=2/0 south=2/0 east=2/0"
+    # Nothing fails, runs or is stored. Whether the updates count as changes depends on the history:
+    # check mode judges the images of the configuration as stored.
+    got=$(stats check north south east | sed 's/=[0-9]*\//=/g')
+    [ "$got" = "north=0 south=0 east=0" ] || { cat "$tmp/check.out" >&2; fail "check: failures $got"; }
     [ "$(runs)" = "$before" ] || fail "check mode started the updater"
     [ "$(cat "$tmp/ws/north/PROJECTS/North/ParGen.xml")" = "$stored" ] || fail "check mode stored a file"
     grep -q 'NTP poll time' "$tmp/check.out" || fail "check: diff mode shows no difference"

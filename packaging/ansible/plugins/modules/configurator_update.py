@@ -15,6 +15,8 @@ description:
     tests that the device answers, writes the job file and runs the updater.
   - In check mode only the pre-flight runs (C(update --dry-run)), the checks C(update-fleet) makes for a
     device, so that nothing is written, sent or started.
+  - Check mode judges the images of the configuration as stored; a change that an earlier task of the same
+    run would make to it is not seen.
   - Fails the host when the checks refuse the device, the device does not answer or the updater fails;
     C(rc) is then the updater's exit code when it ended with one.
   - With C(only_if_changed), the history of deployments (C(history --deployments)) decides. When the
