@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # run.sh PART CLI: one part of the collection's tests against the command tool CLI as built.
-#   sanity           ansible-test sanity (the tests that need no downloads) and ansible-doc of each module
+#   sanity           ansible-test sanity (validate-modules, pep8 and yamllint from Debian's packages, as
+#                    ansible-test would fetch theirs from the network) and ansible-doc of each module
 #   units            the modules' unit tests, against a stand-in command tool
 #   playbook         check mode, then a run over three hosts in parallel with one failing device
 #   only-if-changed  a run, then a second one that finds every image already deployed
@@ -31,6 +32,9 @@ mkdir -p "$HOME"
 case $part in
 sanity)
     command -v ansible-test >/dev/null || skip "ansible-test is not installed"
+    for m in voluptuous pycodestyle yamllint; do
+        "$python" -c "import $m" 2>/dev/null || skip "$m is not installed (scripts/setup installs it)"
+    done
     # These need a virtual environment filled from the network; the rest run as installed.
     needs_download=(ansible-doc changelog import pep8 pylint runtime-metadata validate-modules yamllint pslint)
     skips=()
@@ -38,6 +42,18 @@ sanity)
     version=$("$python" -c 'import sys; print("%d.%d" % sys.version_info[:2])')
     (cd "$layout" && git init -q . && git add -A && ansible-test sanity --color no --python "$version" "${skips[@]}") ||
         fail "ansible-test sanity"
+    # Three of them run here from Debian's packages instead, as ansible-test runs them.
+    tools=/usr/lib/python3/dist-packages/ansible_test/_util/controller/sanity
+    cd "$layout"
+    found=$(PYTHONPATH=$tools/validate-modules:$tmp/collections "$python" "$tools/validate-modules/validate.py" \
+        --arg-spec --collection ansible_collections/kestron/configurator --collection-version 1.0.0 \
+        --plugin-type module plugins/modules/*.py 2>&1 | grep -v missing-gplv3-license || true)
+    [ -z "$found" ] || fail "validate-modules: $found"
+    "$python" -m pycodestyle --max-line-length 160 --config /dev/null \
+        --ignore "$(grep -v '^#' "$tools/pep8/current-ignore.txt" | paste -sd,)" $(find . -name '*.py') ||
+        fail "pep8"
+    "$python" "$tools/yamllint/yamllinter.py" galaxy.yml meta/runtime.yml plugins/*/*.py | grep -q '"messages": \[\]' ||
+        fail "yamllint"
     for m in "$layout"/plugins/modules/*.py; do
         name=kestron.configurator.$(basename "$m" .py)
         ansible-doc "$name" | grep -q "^OPTIONS" || fail "ansible-doc $name"

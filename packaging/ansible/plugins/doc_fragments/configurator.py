@@ -18,7 +18,7 @@ options:
     description: The tool's folder on the managed host (C(--workspace)); the tool's default when unset.
     type: path
 author:
-  - Configurator developers
+  - Configurator developers (!UNKNOWN)
 '''
 
     # The modules that work on one configuration.
@@ -34,7 +34,9 @@ options:
     READ_ONLY = r'''
 attributes:
   check_mode:
+    description: Runs in check mode as it runs otherwise, since it changes nothing.
     support: full
   diff_mode:
+    description: There is nothing to show a difference of.
     support: none
 '''

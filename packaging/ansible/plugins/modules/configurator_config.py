@@ -57,12 +57,12 @@ options:
       - Like C(settings), for secrets such as C(TLS_Server_Key_Password) and C(TLS_Server_Key), usually
         from Ansible Vault. They reach C(configurator-cli) on standard input only and are never logged.
     type: dict
-notes:
-  - Supports check mode and diff mode.
 attributes:
   check_mode:
+    description: Nothing is created or written (C(import-files --dry-run)).
     support: full
   diff_mode:
+    description: Shows the lines of C(configurator-cli diff) for what the device would get differently.
     support: full
 '''
 

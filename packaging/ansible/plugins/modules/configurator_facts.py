@@ -27,6 +27,7 @@ options:
     type: str
 attributes:
   facts:
+    description: Sets C(configurator_inventory), C(configurator_configurations) and C(configurator_inventory_at).
     support: full
 '''
 

@@ -46,8 +46,10 @@ options:
     default: false
 attributes:
   check_mode:
+    description: Only the pre-flight runs; no image is written and no updater starts.
     support: full
   diff_mode:
+    description: There is nothing to show a difference of.
     support: none
 '''
 
