@@ -1,21 +1,22 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
 #include "fleet/FleetRun.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "text/TextTable.h"
 
 int cmdCompile(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));
     if (ctx.args.size() != 1)
-        return usageError(ctx, QStringLiteral("one configuration name expected"));
+        return usageError(ctx, tx(CliText::OneName));
     if (format != u"text" && format != u"json")
-        return usageError(ctx, QStringLiteral("--format is text or json"));
+        return usageError(ctx, tx(CliText::TextOrJson));
     Workspace ws;
     TextTable texts;
     if (!startAndOpen(ctx, ws, texts, ctx.args.first()))
@@ -26,7 +27,7 @@ int cmdCompile(CliContext &ctx)
         ctx.err << result.error << "\n";
         return ExitFailed;
     }
-    if (ctx.value(QStringLiteral("format")) == u"json") {
+    if (format == u"json") {
         const QJsonObject o{{QStringLiteral("configuration"), ws.ProjectName},
                             {QStringLiteral("bank1_bytes"), images.bank1.size()},
                             {QStringLiteral("bank2_bytes"), images.bank2.size()},
@@ -35,7 +36,9 @@ int cmdCompile(CliContext &ctx)
         ctx.out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
         return ExitOk;
     }
-    ctx.out << "bank1.bin: " << images.bank1.size() << " bytes\n"
-            << "bank2.bin: " << images.bank2.size() << " bytes\n";
+    ctx.out << tx(CliText::FileBytes, {QStringLiteral("bank1.bin"), QString::number(images.bank1.size())})
+            << "\n"
+            << tx(CliText::FileBytes, {QStringLiteral("bank2.bin"), QString::number(images.bank2.size())})
+            << "\n";
     return ExitOk;
 }

@@ -1,4 +1,5 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/FileWrite.h"
 #include "base/TerminalText.h"
@@ -148,7 +149,7 @@ int cmdImportFiles(CliContext &ctx)
     const QString format = ctx.value(QStringLiteral("format"));
     const QList<GivenFile> given = givenFiles(ctx);
     if (ctx.args.size() != 1 || (format != u"text" && format != u"json"))
-        return usageError(ctx, QStringLiteral("expected one NAME; --format is text or json"));
+        return usageError(ctx, tx(CliText::LintArguments));
     if (given.isEmpty())
         return usageError(ctx, tx(3802));
     QTemporaryDir scratch;
