@@ -26,6 +26,10 @@ struct AppSettings
     QHash<QString, QRect> WindowGeometry;
     // The configurations last opened, the newest first.
     QStringList RecentConfigurations;
+    // Who the history names for this user's changes; empty: the operating system's user.
+    QString HistoryAuthor;
+    // The windows ask for a reason with every save.
+    bool AskReason = false;
     // How many days ahead the windows warn of a certificate's expiry.
     int ExpiringDays = DefaultExpiringDays;
 };

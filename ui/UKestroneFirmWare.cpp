@@ -14,6 +14,7 @@
 #include "ui/UBoot.h"
 #include "ui/UDiagnostics.h"
 #include "ui/UFleetUpdate.h"
+#include "ui/UHistory.h"
 #include "ui/UInventory.h"
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UNew_Project.h"
@@ -163,6 +164,12 @@ void TFKestroneFirmWare::createControls()
         (fleet ? fleet : new TFFleetUpdate(m_ctx, this))->exec();
     });
 
+    // Changes and deployments, read again at each showing.
+    Btn_History = stepButton(this, "Btn_History", QStyle::SP_ArrowBack, 258, 156);
+    connect(Btn_History, &QAbstractButton::clicked, this, [this] {
+        auto *history = findChild<TFHistory *>();
+        (history ? history : new TFHistory(m_ctx, this))->exec();
+    });
     // Every configuration at once, for what expires soon across them all.
     Btn_Inventory = stepButton(this, "Btn_Inventory", QStyle::SP_FileDialogContentsView, 258, 200);
     connect(Btn_Inventory, &QAbstractButton::clicked, this, [this] { inventoryDialog()->exec(); });
@@ -296,6 +303,7 @@ void TFKestroneFirmWare::Set_Lang()
                                                                        {Btn_CreateBin, {17, 26}},
                                                                        {Btn_Fleet, {29, 30}},
                                                                        {Btn_Diagnostics, {31, 32}},
+                                                                       {Btn_History, {3320, 3321}},
                                                                        {Btn_Inventory, {3241, 3254}}};
     for (const auto &[button, texts] : steps) {
         button->setText(t.text(texts.first));

@@ -109,6 +109,7 @@ private:
     QAbstractButton *Btn_CreateBin = nullptr;
     QAbstractButton *Btn_Fleet = nullptr;
     QAbstractButton *Btn_Diagnostics = nullptr;
+    QAbstractButton *Btn_History = nullptr;
     QAbstractButton *Btn_Inventory = nullptr;
     QLabel *L_Diagnostics = nullptr;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };

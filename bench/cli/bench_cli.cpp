@@ -53,19 +53,11 @@ void measurePair(benchmark::State &state, const std::vector<std::string> &yardst
     state.counters["ratio"] = median(ratio);
 }
 
-void writeLargestWorkspace(const QString &root)
-{
-    Workspace ws;
-    Init_Workspace(ws, root);
-    QDir(ws.ProjectsDir).mkpath(QStringLiteral("Large/bin"));
-    Activate_Configuration(ws, QStringLiteral("Large"));
-    writeLargestConfiguration(ws);
-}
-
 std::string largestWorkspace()
 {
     static const std::string dir = [] {
-        writeLargestWorkspace(QString::fromStdString(benchFolder()));
+        Workspace ws;
+        writeLargestWorkspace(ws, QString::fromStdString(benchFolder()));
         return benchFolder();
     }();
     return dir;
@@ -79,7 +71,8 @@ std::string largestWorkspaceInMemory()
         std::string t = "/dev/shm/configurator_benchXXXXXX";
         if (!mkdtemp(t.data()))
             return std::string();
-        writeLargestWorkspace(QString::fromStdString(t));
+        Workspace ws;
+        writeLargestWorkspace(ws, QString::fromStdString(t));
         return t;
     }();
     return dir;

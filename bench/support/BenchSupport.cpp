@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <QDir>
+
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -259,4 +261,12 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void writeLargestWorkspace(Workspace &ws, const QString &root)
+{
+    Init_Workspace(ws, root);
+    QDir(ws.ProjectsDir).mkpath(QStringLiteral("Large/bin"));
+    Activate_Configuration(ws, QStringLiteral("Large"));
+    writeLargestConfiguration(ws);
 }

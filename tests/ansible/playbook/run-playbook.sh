@@ -84,7 +84,9 @@ expect_stats() { # label expected
     [ "$got" = "$2" ] || { cat "$tmp/$1.out" >&2; fail "$1: changed/failures $got, expected $2"; }
 }
 
-playbook first
+reason=()
+[ "$part" = playbook ] || reason=(-e "change_reason='change window 42'")
+playbook first "${reason[@]}"
 # Tasks that changed: the configuration and the updates. South fails at 127.0.0.21 but goes on to .22.
 expect_stats first "north=2/0 south=1/1 east=2/0"
 for d in 127.0.0.11 127.0.0.12 127.0.0.21 127.0.0.22 127.0.0.31; do
@@ -111,6 +113,8 @@ if [ "$part" = playbook ]; then
     [ "$(cat "$tmp/ws/north/PROJECTS/North/ParGen.xml")" = "$stored" ] || fail "check mode stored a file"
     grep -q 'NTP poll time' "$tmp/check.out" || fail "check: diff mode shows no difference"
 else
+    "$cli" --workspace "$tmp/ws/north" history North --format json | grep -q 'change window 42' ||
+        fail "first: the history does not keep the reason"
     before=$(runs)
     playbook second
     # Only South's failed device goes again (and fails again).
