@@ -909,6 +909,9 @@ const DefaultText kDefaultTexts[] = {
     {3515, "%1, valid to %2"},
     {3516, "Find a byte or a row"},
     {3517, "A byte's number outlines it on the map; a part of a name goes to its row"},
+    {3800, "%1: changed"},
+    {3801, "%1: unchanged"},
+    {3802, "no file given: name --pargen, --variables or --known-certs"},
 };
 
 const int kDefaultTextCount = sizeof(kDefaultTexts) / sizeof(kDefaultTexts[0]);
