@@ -53,6 +53,8 @@ private slots:
     void messagesComeFromTheTable();
     void composedTextsFollowTheLanguage_data();
     void composedTextsFollowTheLanguage();
+    void messageBoxButtonsFollowTheLanguage_data();
+    void messageBoxButtonsFollowTheLanguage();
 };
 
 namespace {
@@ -543,6 +545,35 @@ void TestPseudo::composedTextsFollowTheLanguage()
     texts.Build_Default_Texts();
     texts.applyLanguageText(language);
     QCOMPARE(compose(texts), shown);
+}
+
+using Ask = std::function<void()>;
+Q_DECLARE_METATYPE(Ask)
+
+void TestPseudo::messageBoxButtonsFollowTheLanguage_data()
+{
+    QTest::addColumn<Ask>("ask");
+    QTest::newRow("error") << Ask([] { Messages::showError(nullptr, kPlant); });
+    QTest::newRow("question") << Ask([] { (void)Messages::askYesNo(nullptr, kPlant); });
+    QTest::newRow("text") << Ask([] { (void)Messages::askText(nullptr, kPlant); });
+}
+
+// The boxes' own buttons are the toolkit's, English unless the language shown names them.
+void TestPseudo::messageBoxButtonsFollowTheLanguage()
+{
+    QFETCH(Ask, ask);
+    PseudoWorld f(World::Open);
+    Messages::setResponder(nullptr);
+    QStringList captions;
+    onNextModal([&captions](QWidget *box) {
+        for (const QAbstractButton *button : box->findChildren<QAbstractButton *>())
+            if (button->isVisible())
+                captions << button->text();
+    });
+    ask();
+    QVERIFY(!captions.isEmpty());
+    for (const QString &caption : std::as_const(captions))
+        QVERIFY2(isPseudoText(caption), qPrintable(caption));
 }
 
 QTEST_MAIN(TestPseudo)
