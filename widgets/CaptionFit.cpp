@@ -186,6 +186,8 @@ void hintCutHeaders(QHeaderView *header)
 
 void fitHeaderSections(QHeaderView *header, const QList<int> &widths)
 {
+    // Sections fitted to their texts would be cut at both ends once a selection made them bold.
+    header->setHighlightSections(false);
     const auto *view = qobject_cast<const QAbstractScrollArea *>(header->parentWidget());
     const int last = header->count() - 1;
     // The room inside the frame, a vertical scroll bar's aside: the view need not be laid out yet.

@@ -125,7 +125,10 @@ void checkHeader(const QHeaderView *header, QStringList &unfit)
             continue;
         const QString text = model->headerData(i, header->orientation()).toString();
         const QString hint = model->headerData(i, header->orientation(), Qt::ToolTipRole).toString();
-        const int width = header->fontMetrics().horizontalAdvance(text) + 2 * margin;
+        // A highlighting header shows the sections of a selection in bold.
+        QFont font = header->font();
+        font.setBold(font.bold() || header->highlightSections());
+        const int width = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
         // The header cuts a text too wide with "…" itself; the hint must then hold it whole.
         if (width > header->sectionSize(i) && hint != text)
             unfit << describe(header->parentWidget(), text)
