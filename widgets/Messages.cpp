@@ -34,9 +34,15 @@ Messages::ButtonTexts &buttonTexts()
     return texts;
 }
 
+// A language file older than a caption may hold it blank: the toolkit's then stays.
+bool hasCaption(const QString &text)
+{
+    return !text.trimmed().isEmpty();
+}
+
 void setCaption(QAbstractButton *button, const QString &text)
 {
-    if (button && !text.isEmpty())
+    if (button && hasCaption(text))
         button->setText(text);
 }
 
@@ -142,9 +148,9 @@ std::optional<QString> askText(QWidget *parent, const QString &prompt)
     QInputDialog dialog(parent);
     dialog.setWindowTitle(Build::WindowTitle);
     dialog.setLabelText(prompt);
-    if (!buttonTexts().ok.isEmpty())
+    if (hasCaption(buttonTexts().ok))
         dialog.setOkButtonText(buttonTexts().ok);
-    if (!buttonTexts().cancel.isEmpty())
+    if (hasCaption(buttonTexts().cancel))
         dialog.setCancelButtonText(buttonTexts().cancel);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

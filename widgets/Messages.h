@@ -30,7 +30,7 @@ using TextResponder = std::function<std::optional<QString>(const QString &prompt
 void setTextResponder(TextResponder responder);
 
 // The captions of the boxes' own buttons in the language shown (the toolkit's are English);
-// an empty one keeps the toolkit's.
+// a blank one keeps the toolkit's.
 struct ButtonTexts
 {
     QString yes, no, ok, cancel;

@@ -55,6 +55,7 @@ private slots:
     void composedTextsFollowTheLanguage();
     void messageBoxButtonsFollowTheLanguage_data();
     void messageBoxButtonsFollowTheLanguage();
+    void messageBoxButtonsKeepACaption();
 };
 
 namespace {
@@ -574,6 +575,24 @@ void TestPseudo::messageBoxButtonsFollowTheLanguage()
     QVERIFY(!captions.isEmpty());
     for (const QString &caption : std::as_const(captions))
         QVERIFY2(isPseudoText(caption), qPrintable(caption));
+}
+
+// A language file made before the captions were in the table holds them blank.
+void TestPseudo::messageBoxButtonsKeepACaption()
+{
+    Messages::setResponder(nullptr);
+    const QString blank = QStringLiteral(" ");
+    Messages::setButtonTexts({blank, blank, blank, blank});
+    QStringList captions;
+    onNextModal([&captions](QWidget *box) {
+        for (const QAbstractButton *button : box->findChildren<QAbstractButton *>())
+            captions << button->text();
+    });
+    (void)Messages::askYesNo(nullptr, kPlant);
+    Messages::setButtonTexts({});
+    QCOMPARE(captions.size(), 2);
+    for (const QString &caption : std::as_const(captions))
+        QVERIFY(!caption.trimmed().isEmpty());
 }
 
 QTEST_MAIN(TestPseudo)
