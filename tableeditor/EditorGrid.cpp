@@ -86,6 +86,28 @@ protected:
     }
 };
 
+// A cell of a text check-box column keeps "Y" or "N" as its text and tells its state as a
+// check box does, so that assistive technology reads a ticked box rather than a letter.
+class GridCell : public QTableWidgetItem
+{
+public:
+    bool checkText = false;
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::CheckStateRole && checkText)
+            return text() == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
+        return QTableWidgetItem::data(role);
+    }
+    void setData(int role, const QVariant &value) override
+    {
+        if (role == Qt::CheckStateRole && checkText)
+            return QTableWidgetItem::setData(
+                Qt::EditRole, value.toInt() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N"));
+        QTableWidgetItem::setData(role, value);
+    }
+};
+
 } // namespace
 
 EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
@@ -107,7 +129,7 @@ EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
     for (int r = 0; r < rows - 1; ++r) {
         m_table->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r + 1)));
         for (int c = 0; c < columns - 1; ++c) {
-            auto *cell = new QTableWidgetItem();
+            auto *cell = new GridCell();
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             cell->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             m_table->setItem(r, c, cell);
@@ -231,7 +253,7 @@ void EditorGrid::addCheckBox(int col, int row, bool on)
 bool EditorGrid::hasCheckBox(int col, int row) const
 {
     QTableWidgetItem *cell = item(col, row);
-    return cell && cell->data(Qt::CheckStateRole).isValid();
+    return cell && cell->QTableWidgetItem::data(Qt::CheckStateRole).isValid();
 }
 
 bool EditorGrid::checked(int col, int row) const
@@ -254,8 +276,10 @@ void EditorGrid::setColumnEditor(int col, CellEditor kind, const QStringList &ch
     for (int r = 1; r < rowCount(); ++r) {
         QTableWidgetItem *cell = item(col, r);
         // A text check box toggles by click, never through a cell editor.
-        if (kind == CellEditor::CheckText)
-            cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+        const bool checkText = kind == CellEditor::CheckText;
+        static_cast<GridCell *>(cell)->checkText = checkText;
+        if (checkText)
+            cell->setFlags((cell->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
         if (kind == CellEditor::MultiLineText)
             cell->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
     }

@@ -80,6 +80,8 @@ void TableEditor::buildFrame(EditorGrid *grid)
 void TableEditor::setFrameTexts()
 {
     setEditorFrameTexts(*this, m_frame, m_ctx.texts, m_setup.textBlock);
+    // A table has no label of its own: the subtitle says what it lists.
+    m_grid->table()->setAccessibleName(m_frame.L_SW_Desc->text());
 }
 
 void TableEditor::showEvent(QShowEvent *event)

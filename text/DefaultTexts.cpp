@@ -695,6 +695,7 @@ const DefaultText kDefaultTexts[] = {
     {3259, "Certificate requests (*.csr *.pem)"},
     {3260, "PEM certificates (*.pem *.crt *.cer)"},
     {3261, "The certificate is refused: %1"},
+    {3600, "%1, byte %2 of %3"},
 };
 
 const int kDefaultTextCount = sizeof(kDefaultTexts) / sizeof(kDefaultTexts[0]);

@@ -113,6 +113,7 @@ void TFCompare::Set_Lang()
     setWindowTitle(t.text(1360));
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, t.text(1361));
+    LV_Differences->setAccessibleName(t.text(1361));
     LV_Differences->setHeaderLabels({t.text(1363), t.text(1364), t.text(1365)});
     fitHeaderSections(LV_Differences->header(), kColumnWidths);
     CB_Images->setText(t.text(1366));

@@ -140,6 +140,7 @@ void TFFleetUpdate::Set_Lang()
     setWindowTitle(t.text(1200));
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, t.text(1201));
+    ASG_Fleet->setAccessibleName(t.text(1201));
     const std::pair<QPushButton *, std::pair<int, int>> buttons[] = {
         {Btn_Load, {1202, 1217}},        {Btn_Add, {1203, 1218}},   {Btn_Remove, {1204, 1219}},
         {Btn_Check, {1212, 1221}},       {Btn_Start, {1213, 1222}}, {Btn_Cancel, {1214, 1223}},

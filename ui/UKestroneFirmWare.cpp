@@ -287,6 +287,9 @@ void TFKestroneFirmWare::Set_Lang()
     Btn_Info->setToolTip(t.text(12));
     Btn_Opz->setToolTip(t.text(13));
     Btn_Close->setToolTip(t.text(14));
+    // Picture-only buttons: a screen reader says their hint as their name.
+    for (QAbstractButton *b : {Btn_Info, Btn_Opz, Btn_Close})
+        b->setAccessibleName(b->toolTip());
     const std::pair<QAbstractButton *, std::pair<int, int>> steps[] = {{Btn_New, {15, 22}},
                                                                        {Btn_Open, {16, 23}},
                                                                        {Btn_Prm_Gen, {20, 24}},

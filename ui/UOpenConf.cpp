@@ -77,6 +77,8 @@ void TFOpenConf::Set_Lang()
     setWindowTitle(t.text(200));
     showSubtitle(L_SW_Desc, t.text(201));
     setLabelText(Label1, t.text(202));
+    // A list takes no buddy's name: it is named after its label here.
+    ListBox1->setAccessibleName(t.text(202));
     ListBox1->setToolTip(t.text(205));
     Btn_OK->setText(t.text(203));
     Btn_OK->setToolTip(t.text(206));

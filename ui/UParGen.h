@@ -95,6 +95,7 @@ private:
     void buildSerialPanel(CategoryPanel *panel);
     void buildNtpPanel(CategoryPanel *panel);
     void composePanelTitles();
+    void linkLabels(QWidget *content);
     void linkChain(const QList<QLineEdit *> &chain);
 
     QLabel *addLabel(QWidget *content, const QString &name, int row, int caption);
@@ -104,7 +105,7 @@ private:
     // A "Load…" button beside a PEM box, which reads a file into the box; key: a
     // private key, else certificates.
     QPushButton *addLoadButton(ExactTextBox *box, const QString &name, bool key);
-    QPushButton *addRequestButton(ExactTextBox *box);
+    QPushButton *addRequestButton(ExactTextBox *box, int row);
     void loadPem(ExactTextBox *box, bool key);
     void requestCertificate();
     FileResult serverCertificateFits(const QString &text) const;

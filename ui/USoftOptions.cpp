@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -80,6 +81,14 @@ QLabel *titleLabel(const QString &name, QWidget *parent)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+// The tab list is named after the tab shown, which is what a screen reader should say of it.
+void nameShownTab(QTabWidget *tabs)
+{
+    const QString shown = tabs->tabText(tabs->currentIndex()).remove(u'&');
+    tabs->setAccessibleName(shown);
+    tabs->tabBar()->setAccessibleName(shown);
 }
 
 } // namespace
@@ -200,6 +209,7 @@ void TFSoftOptions::buildControls()
     PC_Options->addTab(TS_Language, QString());
     PC_Options->addTab(TS_Con_Options, QString());
     PC_Options->addTab(TS_Soft_Settings, QString());
+    connect(PC_Options, &QTabWidget::currentChanged, this, [this] { nameShownTab(PC_Options); });
 
     auto *buttons = new QWidget(this);
     buttons->setFixedHeight(40);
@@ -241,6 +251,7 @@ void TFSoftOptions::Set_Lang()
     PC_Options->setTabText(0, t.text(302));
     PC_Options->setTabText(1, t.text(303));
     PC_Options->setTabText(2, t.text(319));
+    nameShownTab(PC_Options);
     L_Sel_Lang->setText(t.text(304));
     L_Page_Lang->setText(t.text(305) + QStringLiteral("1") + t.text(306) + QStringLiteral("1"));
     Btn_Prev->setText(t.text(307));

@@ -2,9 +2,7 @@
 #include "TextFit.h"
 #include "UiTestSupport.h"
 
-#include "ui/UCompare.h"
 #include "ui/UDiagnostics.h"
-#include "ui/UFleetUpdate.h"
 #include "ui/UOpenConf.h"
 
 #include <QAbstractItemView>
@@ -34,13 +32,6 @@ QWidget *mainWindow(MainFixture &f)
     return f.window.get();
 }
 
-QWidget *fleetWindow(MainFixture &f)
-{
-    auto *fleet = new TFFleetUpdate(f.ctx, f.window.get());
-    fleet->setRows({{0, QStringLiteral("Plant"), QStringLiteral("127.0.0.1"), 0, true}});
-    return fleet;
-}
-
 QWidget *diagnosticsWindow(MainFixture &f)
 {
     return new TFDiagnostics(
@@ -50,13 +41,6 @@ QWidget *diagnosticsWindow(MainFixture &f)
 QWidget *openWindow(MainFixture &f)
 {
     return new TFOpenConf(f.ctx, f.window.get());
-}
-
-QWidget *compareWindow(MainFixture &f)
-{
-    auto *compare = new TFCompare(f.ctx, f.window.get());
-    compare->compare(QStringLiteral("Plant"), QStringLiteral("Other"));
-    return compare;
 }
 
 // The main window with configuration "Plant" (or none) open, in the pseudo language.
@@ -107,9 +91,9 @@ void TestLayout::textsFitOrAreCut_data()
     QTest::addColumn<bool>("open");
     QTest::newRow("main, none open") << MakeWindow(mainWindow) << false;
     QTest::newRow("main, open") << MakeWindow(mainWindow) << true;
-    QTest::newRow("fleet") << MakeWindow(fleetWindow) << true;
+    QTest::newRow("fleet") << MakeWindow(fleetWindowWithRow) << true;
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << true;
-    QTest::newRow("compare") << MakeWindow(compareWindow) << true;
+    QTest::newRow("compare") << MakeWindow(plantOtherComparison) << true;
     QTest::newRow("open") << MakeWindow(openWindow) << true;
 }
 
@@ -128,9 +112,9 @@ void TestLayout::reportWindowsGrow_data()
 {
     QTest::addColumn<MakeWindow>("make");
     QTest::addColumn<QString>("list");
-    QTest::newRow("fleet") << MakeWindow(fleetWindow) << QStringLiteral("ASG_Fleet");
+    QTest::newRow("fleet") << MakeWindow(fleetWindowWithRow) << QStringLiteral("ASG_Fleet");
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << QStringLiteral("LV_Findings");
-    QTest::newRow("compare") << MakeWindow(compareWindow) << QStringLiteral("LV_Differences");
+    QTest::newRow("compare") << MakeWindow(plantOtherComparison) << QStringLiteral("LV_Differences");
 }
 
 void TestLayout::reportWindowsGrow()

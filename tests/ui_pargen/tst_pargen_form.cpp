@@ -265,7 +265,11 @@ void TestParGenForm::tlsOffHidesRowsButKeepsTexts()
     auto *serial = find<CategoryPanel>("CP_Serial");
     for (const QString &name : kTlsRows)
         QVERIFY2(find<QWidget>(name)->isVisible(), qPrintable(name));
-    QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 5 * 28 + 22 + 12);
+    QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 6 * 28 + 22 + 12);
+    // The three PEM boxes are equally wide: beside two buttons the server's showed no first line.
+    const int keyWidth = find<QWidget>("E_TLS_Server_Key")->width();
+    QCOMPARE(find<QWidget>("E_TLS_Server_Server_Cert")->width(), keyWidth);
+    QCOMPARE(find<QWidget>("E_TLS_Server_Root_Cert")->width(), keyWidth);
     const int serialTop = serial->y();
 
     find<QCheckBox>("CB_TLS_Server_Enable")->click();
@@ -273,7 +277,7 @@ void TestParGenForm::tlsOffHidesRowsButKeepsTexts()
     for (const QString &name : kTlsRows)
         QVERIFY2(!find<QWidget>(name)->isVisible(), qPrintable(name));
     QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 22 + 12);
-    QCOMPARE(serial->y(), serialTop - 5 * 28);
+    QCOMPARE(serial->y(), serialTop - 6 * 28);
     QCOMPARE(serial->y(), tls->y() + tls->height());
 
     clickOk();
@@ -695,8 +699,8 @@ void TestParGenForm::tabOrderFollowsRows()
                                "Btn_Load_Key",
                                "E_TLS_Server_Key_Pass",
                                "E_TLS_Server_Server_Cert",
-                               "Btn_Request_Server_Cert",
                                "Btn_Load_Server_Cert",
+                               "Btn_Request_Server_Cert",
                                "E_TLS_Server_Root_Cert",
                                "Btn_Load_Root_Cert",
                                "CB_TLS_Server_En_Known_Cert",

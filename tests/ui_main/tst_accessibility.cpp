@@ -1,0 +1,218 @@
+#include "UiTestSupport.h"
+
+#include "core/ParGen.h"
+#include "tableeditor/EditorGrid.h"
+#include "ui/UAbout.h"
+#include "ui/UBoot.h"
+#include "ui/UDiagnostics.h"
+#include "ui/UFleetUpdate.h"
+#include "ui/UIEC61850_Variables.h"
+#include "ui/UInventory.h"
+#include "ui/UNew_Project.h"
+#include "ui/UOpenConf.h"
+#include "ui/UParGen.h"
+#include "ui/USoftOptions.h"
+#include "ui/UTLS_Server_Known_Cert.h"
+
+#include <QAccessible>
+#include <QTableWidget>
+#include <QtTest>
+
+// What a screen reader is told of every window: each control that takes the
+// focus has a name, each edit is tied to the label beside it, check-box cells
+// say whether they are ticked and tables name their columns.
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+public:
+    using MakeWindow = std::function<QWidget *(MainFixture &)>;
+
+private slots:
+    void initTestCase() { QAccessible::setActive(true); }
+    void everyControlIsNamed_data();
+    void everyControlIsNamed();
+    void checkCellsTellTheirState_data();
+    void checkCellsTellTheirState();
+};
+
+Q_DECLARE_METATYPE(TestAccessibility::MakeWindow)
+
+namespace {
+
+bool isEdit(QAccessible::Role role)
+{
+    return role == QAccessible::EditableText || role == QAccessible::SpinBox || role == QAccessible::ComboBox;
+}
+
+QString describe(QAccessibleInterface *iface)
+{
+    QObject *object = iface->object();
+    QString name = object ? object->objectName() : QString();
+    if (name.isEmpty() && object)
+        name = QString::fromLatin1(object->metaObject()->className());
+    return QStringLiteral("%1 (role %2)").arg(name).arg(int(iface->role()));
+}
+
+void checkTable(QAccessibleInterface *iface, QStringList &faults)
+{
+    QAccessibleTableInterface *table = iface->tableInterface();
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (table->columnDescription(c).isEmpty())
+            faults << describe(iface) + QStringLiteral(": column %1 has no header").arg(c);
+    }
+}
+
+// Walks the tree below iface; a table's cells are not walked, its headers are checked.
+void walk(QAccessibleInterface *iface, QStringList &faults)
+{
+    const QAccessible::State state = iface->state();
+    if (state.invisible)
+        return;
+    const QAccessible::Role role = iface->role();
+    if (state.focusable && role != QAccessible::Cell && iface->text(QAccessible::Name).trimmed().isEmpty())
+        faults << describe(iface) + QStringLiteral(": no name");
+    // A field that shares its label with others (an address's bytes) is named after it instead.
+    auto *widget = qobject_cast<QWidget *>(iface->object());
+    const bool named = widget && !widget->accessibleName().isEmpty();
+    if (state.focusable && isEdit(role) && iface->relations(QAccessible::Label).isEmpty() && !named)
+        faults << describe(iface) + QStringLiteral(": no label");
+    if (iface->tableInterface()) {
+        checkTable(iface, faults);
+        return;
+    }
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (QAccessibleInterface *child = iface->child(i))
+            walk(child, faults);
+    }
+}
+
+QStringList faultsOf(QWidget *window)
+{
+    QStringList faults;
+    walk(QAccessible::queryAccessibleInterface(window), faults);
+    return faults;
+}
+
+template<typename Dialog, Dialog *(TFKestroneFirmWare::*get)()>
+QWidget *dialog(MainFixture &f)
+{
+    return (f.window.get()->*get)();
+}
+
+QWidget *mainWindow(MainFixture &f)
+{
+    return f.window.get();
+}
+
+QWidget *emptyFleetWindow(MainFixture &f)
+{
+    return new TFFleetUpdate(f.ctx, f.window.get());
+}
+
+// The form with TLS on, so that its certificate rows are shown.
+QWidget *tlsForm(MainFixture &f)
+{
+    ParGenData data = defaultParGen();
+    data.TLS_Server_Enable = true;
+    if (!Save_ParGen(f.ws.ParGenFile, data).ok)
+        qFatal("cannot write %s", qPrintable(f.ws.ParGenFile));
+    return f.window->parGenDialog();
+}
+
+QWidget *shown(MainFixture &f, const TestAccessibility::MakeWindow &make)
+{
+    f.dir.makeConfiguration(QStringLiteral("Plant"));
+    f.dir.makeConfiguration(QStringLiteral("Other"));
+    f.start();
+    Activate_Configuration(f.ws, QStringLiteral("Plant"));
+    f.window->Change_Language();
+    QWidget *window = make(f);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("%s is not shown", qPrintable(window->objectName()));
+    return window;
+}
+
+void addWindowRows()
+{
+    using K = TFKestroneFirmWare;
+    QTest::addColumn<TestAccessibility::MakeWindow>("make");
+    QTest::newRow("main") << TestAccessibility::MakeWindow(mainWindow);
+    QTest::newRow("New") << TestAccessibility::MakeWindow(dialog<TFNew_Project, &K::newProjectDialog>);
+    QTest::newRow("Open") << TestAccessibility::MakeWindow(dialog<TFOpenConf, &K::openConfDialog>);
+    QTest::newRow("Options") << TestAccessibility::MakeWindow(dialog<TFSoftOptions, &K::softOptionsDialog>);
+    QTest::newRow("About") << TestAccessibility::MakeWindow(dialog<TFAbout, &K::aboutDialog>);
+    QTest::newRow("Update") << TestAccessibility::MakeWindow(dialog<TFBoot, &K::bootDialog>);
+    QTest::newRow("Set Communication") << TestAccessibility::MakeWindow(dialog<TFParGen, &K::parGenDialog>);
+    QTest::newRow("Set Communication, TLS on") << TestAccessibility::MakeWindow(tlsForm);
+    QTest::newRow("Variables") << TestAccessibility::MakeWindow(
+        dialog<TFIEC61850_Variables, &K::variablesDialog>);
+    QTest::newRow("Certificates") << TestAccessibility::MakeWindow(
+        dialog<TFTLS_Server_Known_Cert, &K::knownCertDialog>);
+    QTest::newRow("Diagnostics") << TestAccessibility::MakeWindow(
+        dialog<TFDiagnostics, &K::diagnosticsDialog>);
+    QTest::newRow("Inventory") << TestAccessibility::MakeWindow(dialog<TFInventory, &K::inventoryDialog>);
+    QTest::newRow("fleet") << TestAccessibility::MakeWindow(fleetWindowWithRow);
+    QTest::newRow("fleet, empty") << TestAccessibility::MakeWindow(emptyFleetWindow);
+    QTest::newRow("Compare") << TestAccessibility::MakeWindow(plantOtherComparison);
+}
+
+} // namespace
+
+void TestAccessibility::everyControlIsNamed_data()
+{
+    addWindowRows();
+}
+
+void TestAccessibility::everyControlIsNamed()
+{
+    QFETCH(MakeWindow, make);
+    MainFixture f;
+    MessageLog log;
+    QWidget *window = shown(f, make);
+    const QStringList faults = faultsOf(window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    window->hide();
+}
+
+void TestAccessibility::checkCellsTellTheirState_data()
+{
+    using K = TFKestroneFirmWare;
+    QTest::addColumn<MakeWindow>("make");
+    QTest::newRow("Variables") << MakeWindow(dialog<TFIEC61850_Variables, &K::variablesDialog>);
+    QTest::newRow("Certificates") << MakeWindow(dialog<TFTLS_Server_Known_Cert, &K::knownCertDialog>);
+}
+
+// A ticked or unticked cell reads as a check box with its state, and a toggle by key is told.
+void TestAccessibility::checkCellsTellTheirState()
+{
+    QFETCH(MakeWindow, make);
+    MainFixture f;
+    MessageLog log;
+    QWidget *window = shown(f, make);
+    auto *grid = window->findChild<EditorGrid *>();
+    QVERIFY(grid);
+    QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(grid->table())->tableInterface();
+    int boxes = 0;
+    for (int c = 1; c < grid->realColumnCount(); ++c) {
+        const bool textBox = grid->editorKind(c) == EditorGrid::CellEditor::CheckText;
+        if (!textBox && !grid->hasCheckBox(c, 1))
+            continue;
+        ++boxes;
+        QAccessibleInterface *cell = table->cellAt(0, c - 1);
+        const bool on = textBox ? grid->cells(c, 1) == QLatin1String("Y") : grid->checked(c, 1);
+        QVERIFY2(cell->state().checkable, qPrintable(grid->cells(c, 0)));
+        QCOMPARE(bool(cell->state().checked), on);
+        grid->table()->setFocus();
+        grid->table()->setCurrentCell(0, c - 1);
+        QTest::keyClick(grid->table(), Qt::Key_Space);
+        QCOMPARE(bool(table->cellAt(0, c - 1)->state().checked), !on);
+        QCOMPARE(textBox ? grid->cells(c, 1) == QLatin1String("Y") : grid->checked(c, 1), !on);
+    }
+    QVERIFY(boxes > 0);
+    window->hide();
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
