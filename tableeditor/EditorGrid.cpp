@@ -2,6 +2,7 @@
 
 #include "tableeditor/GridDelegate.h"
 #include "widgets/CaptionFit.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/ToolTips.h"
 
 #include <QAbstractButton>
@@ -123,6 +124,7 @@ EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
     fitting->setSectionsClickable(true);
     m_table->setHorizontalHeader(fitting);
     m_table->setItemDelegate(createGridDelegate(this));
+    leaveWithCtrlTab(m_table);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);

@@ -14,7 +14,9 @@
 #include "ui/USoftOptions.h"
 #include "ui/UTLS_Server_Known_Cert.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -34,6 +36,10 @@ private slots:
     void everyControlIsNamed();
     void checkCellsTellTheirState_data();
     void checkCellsTellTheirState();
+    void ctrlTabLeavesTheGrids_data();
+    void ctrlTabLeavesTheGrids();
+    void fleetOptionOpensByKey_data();
+    void fleetOptionOpensByKey();
 };
 
 Q_DECLARE_METATYPE(TestAccessibility::MakeWindow)
@@ -79,6 +85,10 @@ void walk(QAccessibleInterface *iface, QStringList &faults)
         faults << describe(iface) + QStringLiteral(": no label");
     if (iface->tableInterface()) {
         checkTable(iface, faults);
+        // Controls placed in cells (the fleet's option lists) are walked; the cells are not.
+        const auto *view = qobject_cast<QAbstractItemView *>(iface->object());
+        for (QWidget *w : view->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            walk(QAccessible::queryAccessibleInterface(w), faults);
         return;
     }
     for (int i = 0; i < iface->childCount(); ++i) {
@@ -211,6 +221,110 @@ void TestAccessibility::checkCellsTellTheirState()
         QCOMPARE(textBox ? grid->cells(c, 1) == QLatin1String("Y") : grid->checked(c, 1), !on);
     }
     QVERIFY(boxes > 0);
+    window->hide();
+}
+
+void TestAccessibility::ctrlTabLeavesTheGrids_data()
+{
+    using K = TFKestroneFirmWare;
+    QTest::addColumn<MakeWindow>("make");
+    QTest::addColumn<bool>("typeInto");
+    QTest::newRow("Variables") << MakeWindow(dialog<TFIEC61850_Variables, &K::variablesDialog>) << false;
+    QTest::newRow("Variables, cell open")
+        << MakeWindow(dialog<TFIEC61850_Variables, &K::variablesDialog>) << true;
+    QTest::newRow("Certificates") << MakeWindow(dialog<TFTLS_Server_Known_Cert, &K::knownCertDialog>)
+                                  << false;
+    QTest::newRow("fleet") << MakeWindow(fleetWindowWithRow) << false;
+}
+
+// Tab stays among the cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid, from an open cell too.
+void TestAccessibility::ctrlTabLeavesTheGrids()
+{
+    QFETCH(MakeWindow, make);
+    QFETCH(bool, typeInto);
+    MainFixture f;
+    MessageLog log;
+    QWidget *window = shown(f, make);
+    showActive(window);
+    auto *table = window->findChild<QTableWidget *>();
+    const auto inTable = [table] {
+        return table->isAncestorOf(QApplication::focusWidget()) || table->hasFocus();
+    };
+    // A shown column; one that opens an editor when typed into, for the open cell.
+    auto *grid = window->findChild<EditorGrid *>();
+    const auto typable = [grid](int c) {
+        return grid->editorKind(c + 1) == EditorGrid::CellEditor::Text && !grid->hasCheckBox(c + 1, 1);
+    };
+    int column = 0;
+    while (table->isColumnHidden(column) || (typeInto && !typable(column)))
+        ++column;
+    for (const bool forward : {true, false}) {
+        table->setFocus(Qt::OtherFocusReason);
+        table->setCurrentCell(0, column);
+        QTest::keyClick(table, Qt::Key_Tab);
+        QVERIFY(inTable());
+        if (typeInto) {
+            table->setCurrentCell(0, column);
+            QTest::keyClick(table, Qt::Key_A);
+            QVERIFY(QApplication::focusWidget() != table && inTable());
+        }
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(from, Qt::Key_Tab,
+                        forward ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(!inTable(), forward ? "Ctrl+Tab" : "Ctrl+Shift+Tab");
+        QVERIFY(QApplication::focusWidget()->window() == window);
+        if (typeInto)
+            QCOMPARE(table->item(0, column)->text().right(1), QStringLiteral("a"));
+    }
+    // Out of the grid, Tab reaches every button of the window before it is back in the grid.
+    QSet<QAbstractButton *> unreached;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (b->isVisible() && b->isEnabled() && !table->isAncestorOf(b))
+            unreached.insert(b);
+    }
+    table->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(table, Qt::Key_Tab, Qt::ControlModifier);
+    // A row's own controls (the fleet's option list) come after the window's last button.
+    for (int i = 0; i < 100 && QApplication::focusWidget() != table; ++i) {
+        unreached.remove(qobject_cast<QAbstractButton *>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), table);
+    QStringList names;
+    for (QAbstractButton *b : std::as_const(unreached))
+        names << b->objectName();
+    QVERIFY2(names.isEmpty(), qPrintable(names.join(u' ')));
+    window->hide();
+}
+
+void TestAccessibility::fleetOptionOpensByKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    QTest::newRow("F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers();
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier);
+}
+
+// The option list of a row is out of the Tab order; its cell opens it by key.
+void TestAccessibility::fleetOptionOpensByKey()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    MainFixture f;
+    QWidget *window = shown(f, fleetWindowWithRow);
+    showActive(window);
+    auto *table = window->findChild<QTableWidget *>(QStringLiteral("ASG_Fleet"));
+    auto *options = window->findChild<QComboBox *>(QStringLiteral("CB_Option_1"));
+    QVERIFY(!(options->focusPolicy() & Qt::TabFocus));
+    table->setFocus(Qt::OtherFocusReason);
+    table->setCurrentCell(0, 3);
+    QTest::keyClick(table, Qt::Key(key), modifiers);
+    QTRY_VERIFY(options->view()->isVisible());
+    QTest::keyClick(options->view(), Qt::Key_Down);
+    QTest::keyClick(options->view(), Qt::Key_Return);
+    QTRY_VERIFY(!options->view()->isVisible());
+    QCOMPARE(options->currentIndex(), 1);
     window->hide();
 }
 
