@@ -61,13 +61,11 @@ enum : int {
     RegionNow,
     NoFile,
     Missing,
-    Changed,
-    FileRemoved,
+    // 2457: core's CoreText::Changed.
+    FileRemoved = 2458,
     FileAdded,
     NoName,
-    RemovedWasRow,
-    AddedAsRow,
-    RowMoved,
-    ChangeArrow,
+    // 2461-2463: core's CoreText::Removed, Added and Moved.
+    ChangeArrow = 2464,
 };
 } // namespace CompilerText

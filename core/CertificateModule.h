@@ -37,6 +37,14 @@ struct DecodedCertificate
     QString pem; // under the plain CERTIFICATE label
     QByteArray der;
     QString commonName;
+    // For people to read: the names one line each ("CN=…, O=…"), the validity in UTC,
+    // the public key's kind ("RSA", "EC", "Ed25519") and size in bits.
+    QString subject;
+    QString issuer;
+    QDateTime validFrom;
+    QDateTime validTo;
+    QString keyType;
+    int keyBits = 0;
 };
 
 // Decodes one PEM block (CERTIFICATE, X509 CERTIFICATE or TRUSTED CERTIFICATE); false unless

@@ -61,6 +61,9 @@ QString readValue(const XmlElement &root, const char *group, const char *leaf, c
     return g.childText(QLatin1String(leaf)).value_or(fallback);
 }
 
+const SettingsValue kRecent{"recentproj", "projectname"};
+constexpr int kRecentCount = 8;
+
 const char *const kWindowGroup = "lastwindows";
 const char *const kWindowLeaves[] = {"left", "top", "width", "height"};
 
@@ -184,6 +187,9 @@ void Load_Setting(Workspace &ws)
     for (int i = 0; i < 4; ++i)
         *flagField(s, i) = readValue(root, kFlagGroup, kFlagLeaves[i], QString()) == QLatin1String("1");
     s.WindowGeometry = readWindows(root);
+    for (const XmlElement &name : root.child(QLatin1String(kRecent.group)).children())
+        if (name.name() == QLatin1String(kRecent.leaf) && !name.text().isEmpty())
+            s.RecentConfigurations << name.text();
     bool number = false;
     const int days = readValue(root, kExpiry.group, kExpiry.leaf, QString()).toInt(&number);
     if (number && days >= 0 && days <= MaxSettingExpiringDays)
@@ -206,6 +212,11 @@ FileResult Save_Setting(const Workspace &ws)
                            *flagField(s, i) ? QStringLiteral("1") : QStringLiteral("0"));
     if (!s.WindowGeometry.isEmpty())
         writeWindows(root, s.WindowGeometry);
+    if (!s.RecentConfigurations.isEmpty()) {
+        XmlElement recent = root.addChild(QLatin1String(kRecent.group));
+        for (const QString &name : std::as_const(s.RecentConfigurations))
+            recent.addTextChild(QLatin1String(kRecent.leaf), name);
+    }
     // Files of the default settings stay as they always were.
     if (s.ExpiringDays != DefaultExpiringDays)
         root.addChild(QLatin1String(kExpiry.group))
@@ -297,6 +308,33 @@ QStringList Load_Existing_Configuration(const Workspace &ws)
     // A copy that is being made, or that a killed copy left, is no configuration.
     names.removeIf([](const QString &name) { return isTemporaryFolderName(name); });
     return names;
+}
+
+QStringList recentFirst(QStringList names, const QStringList &recent)
+{
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int byOrder = compareAsRead(a, b);
+        return byOrder != 0 ? byOrder < 0 : a < b;
+    });
+    QStringList ordered;
+    for (const QString &name : recent)
+        if (names.contains(name) && !ordered.contains(name))
+            ordered << name;
+    for (const QString &name : std::as_const(names))
+        if (!ordered.contains(name))
+            ordered << name;
+    return ordered;
+}
+
+void rememberRecent(AppSettings &settings, const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    QStringList &recent = settings.RecentConfigurations;
+    recent.removeAll(name);
+    recent.prepend(name);
+    while (recent.size() > kRecentCount)
+        recent.removeLast();
 }
 
 int Search_Open_Conf(const QString &name, const QStringList &list)

@@ -22,6 +22,14 @@ Q_DECL_EXPORT bool configuratorDecodeCertificate(const QByteArray &pemBlock, Dec
     decoded.pem = certificatePemText(cert.get());
     decoded.der = certificateDer(cert.get());
     decoded.commonName = commonName(cert.get());
+    decoded.subject = nameLine(X509_get_subject_name(cert.get()));
+    decoded.issuer = nameLine(X509_get_issuer_name(cert.get()));
+    decoded.validFrom = certificateStart(cert.get());
+    decoded.validTo = certificateExpiry(cert.get());
+    // Decoding checked the public key: it is there.
+    const EVP_PKEY *key = X509_get0_pubkey(cert.get());
+    decoded.keyType = keyTypeName(key);
+    decoded.keyBits = EVP_PKEY_get_bits(key);
     return true;
 }
 

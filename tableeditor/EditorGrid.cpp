@@ -88,16 +88,22 @@ protected:
 };
 
 // A cell of a text check-box column keeps "Y" or "N" as its text and tells its state as a
-// check box does, so that assistive technology reads a ticked box rather than a letter.
+// check box does, so that assistive technology reads a ticked box rather than a letter; a
+// multi-line cell (a whole certificate) is read out as its hint, not line by line.
 class GridCell : public QTableWidgetItem
 {
 public:
+    explicit GridCell(const EditorGrid *grid) : m_grid(grid) {}
+
     bool checkText = false;
 
     QVariant data(int role) const override
     {
         if (role == Qt::CheckStateRole && checkText)
             return text() == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::AccessibleTextRole && m_grid->onGetHint
+            && m_grid->editorKind(column() + 1) == EditorGrid::CellEditor::MultiLineText && !text().isEmpty())
+            return m_grid->onGetHint(row() + 1, column() + 1);
         return QTableWidgetItem::data(role);
     }
     void setData(int role, const QVariant &value) override
@@ -107,6 +113,9 @@ public:
                 Qt::EditRole, value.toInt() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N"));
         QTableWidgetItem::setData(role, value);
     }
+
+private:
+    const EditorGrid *m_grid;
 };
 
 } // namespace
@@ -131,7 +140,7 @@ EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
     for (int r = 0; r < rows - 1; ++r) {
         m_table->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r + 1)));
         for (int c = 0; c < columns - 1; ++c) {
-            auto *cell = new GridCell();
+            auto *cell = new GridCell(this);
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             cell->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             m_table->setItem(r, c, cell);

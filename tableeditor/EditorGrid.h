@@ -84,6 +84,8 @@ public:
     std::function<void(int row, int col)> onClickCell;
     std::function<void(int row, int col)> onDblClickCell;
     std::function<QString(int row, int col)> onGetHint;
+    // What a multi-line cell shows in place of its text's first lines; empty keeps them.
+    std::function<QString(int row, int col)> onGetDisplay;
     std::function<bool(int key)> onKeyPress;
 
 protected:

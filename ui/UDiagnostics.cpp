@@ -13,9 +13,11 @@
 #include "widgets/TitleBand.h"
 #include "widgets/ToolTips.h"
 #include "widgets/WindowGeometry.h"
+#include "ui/ReportListView.h"
 
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTreeWidget>
@@ -26,6 +28,9 @@ constexpr int kWidth = 900;
 constexpr int kListTop = kTitleBandHeight + 8;
 constexpr int kListHeight = 330;
 constexpr int kBandTop = kListTop + kListHeight + 32;
+constexpr int kFilterWidth = 220;
+// Which of the window's findings a row shows, however the list is sorted.
+constexpr int kFindingRole = Qt::UserRole;
 
 enum Column { ColSeverity, ColFile, ColPlace, ColText, ColCount };
 const QList<int> kColumnWidths{90, 170, 200};
@@ -70,8 +75,12 @@ void TFDiagnostics::createControls()
         createReportList(this, QStringLiteral("LV_Findings"), QRect(16, kListTop, kWidth - 32, kListHeight),
                          QStringList(ColCount, QString()), kColumnWidths);
     // Double-click, and Enter on the current row.
-    connect(LV_Findings, &QTreeWidget::activated, this,
-            [this](const QModelIndex &index) { openFinding(index.row()); });
+    connect(LV_Findings, &QTreeWidget::activated, this, [this](const QModelIndex &index) {
+        openFinding(index.siblingAtColumn(ColSeverity).data(kFindingRole).toInt());
+    });
+    E_Filter = createFilterBox(
+        this, QRect(kWidth - 16 - kFilterWidth, kListTop + kListHeight + 4, kFilterWidth, 24));
+    m_view = new ReportListView(LV_Findings, E_Filter);
 
     L_Count = createLabel(this, QStringLiteral("L_Count"), 16, kListTop + kListHeight + 8);
 
@@ -91,6 +100,7 @@ void TFDiagnostics::createControls()
     followWindowBands(title.band, band, design, {Btn_Close});
     followParent(LV_Findings, GrowWidth | GrowHeight, design);
     followParent(L_Count, FollowBottom, design);
+    followParent(E_Filter, FollowBottom | FollowRight, design);
     makeResizableWindow(this, design.width(), design.height());
     keepWindowGeometry(this, m_ctx.ws.Settings.WindowGeometry, design);
 }
@@ -104,6 +114,7 @@ void TFDiagnostics::Set_Lang()
     LV_Findings->setAccessibleName(t.text(1301));
     LV_Findings->setHeaderLabels({t.text(1302), t.text(1303), t.text(1304), t.text(1305)});
     fitHeaderSections(LV_Findings->header(), kColumnWidths);
+    setFilterBoxTexts(E_Filter, t);
     Btn_Export->setText(t.text(1308));
     Btn_Export->setToolTip(t.text(1309));
     Btn_Close->setText(t.text(1310));
@@ -140,9 +151,12 @@ void TFDiagnostics::showList()
     const TextTable &t = m_ctx.texts;
     const int current = qMax(0, LV_Findings->currentIndex().row());
     LV_Findings->clear();
-    for (const Diagnostic &d : std::as_const(m_found)) {
+    for (int i = 0; i < m_found.size(); ++i) {
+        const Diagnostic &d = m_found[i];
         const bool serious = d.finding.severity == LintSeverity::Serious;
-        auto *item = new QTreeWidgetItem(LV_Findings);
+        auto *item = new ReportItem(LV_Findings);
+        item->setData(ColSeverity, kFindingRole, i);
+        item->setData(ColSeverity, ReportItem::SortRole, serious ? 0 : 1);
         item->setIcon(ColSeverity, style()->standardIcon(serious ? QStyle::SP_MessageBoxCritical
                                                                  : QStyle::SP_MessageBoxWarning));
         item->setText(ColSeverity, t.text(serious ? 1306 : 1307));
@@ -153,6 +167,7 @@ void TFDiagnostics::showList()
         // Texts come from the files: a tooltip shows them whole and literally.
         item->setToolTip(ColText, literalToolTip(d.finding.text));
     }
+    m_view->refilled();
     // The severity is one word in every language: its column takes it whole.
     widenColumnToCells(LV_Findings, ColSeverity);
     if (LV_Findings->topLevelItemCount() > 0)

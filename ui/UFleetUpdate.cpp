@@ -14,6 +14,7 @@
 #include "widgets/CaptionFit.h"
 #include "widgets/TitleBand.h"
 #include "widgets/WindowGeometry.h"
+#include "ui/ReportListView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,9 +23,12 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
+
+#include <numeric>
 
 namespace {
 constexpr int kWidth = 900;
@@ -34,6 +38,7 @@ constexpr int kBandTop = kGridTop + kGridHeight + 58;
 
 enum GridColumn { ColStatus, ColConfiguration, ColAddress, ColOption, ColReadBack, ColResult, ColCount };
 const QList<int> kColumnWidths{124, 120, 100, 190, 76};
+constexpr int kFilterWidth = 168;
 
 QPushButton *toolButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture, int x)
 {
@@ -79,6 +84,9 @@ void TFFleetUpdate::createControls()
     CB_Strict = new QCheckBox(this);
     CB_Strict->setObjectName(QStringLiteral("CB_Strict"));
     CB_Strict->setGeometry(380, kTitleBandHeight + 12, 320, 20);
+    E_Filter =
+        createFilterBox(this, QRect(kWidth - 16 - kFilterWidth, kTitleBandHeight + 10, kFilterWidth, 24));
+    connect(E_Filter, &QLineEdit::textChanged, this, &TFFleetUpdate::filterRows);
 
     ASG_Fleet = new QTableWidget(0, ColCount, this);
     ASG_Fleet->setObjectName(QStringLiteral("ASG_Fleet"));
@@ -90,6 +98,12 @@ void TFFleetUpdate::createControls()
     ASG_Fleet->verticalHeader()->setDefaultSectionSize(24);
     for (int c = 0; c < ColResult; ++c)
         ASG_Fleet->setColumnWidth(c, kColumnWidths[c]);
+    QHeaderView *head = ASG_Fleet->horizontalHeader();
+    head->setSectionsClickable(true);
+    // Unsorted until a head is clicked; the header turns the order round on the next click.
+    head->setSortIndicator(-1, Qt::AscendingOrder);
+    head->setSortIndicatorShown(true);
+    connect(head, &QHeaderView::sortIndicatorChanged, this, &TFFleetUpdate::sortRows);
 
     PB_Fleet = new QProgressBar(this);
     PB_Fleet->setObjectName(QStringLiteral("PB_Fleet"));
@@ -131,6 +145,7 @@ void TFFleetUpdate::createControls()
     // The list, the progress and the bands grow with the window; the run's buttons keep their corner.
     const QSize design(kWidth, kBandTop + kButtonBandHeight);
     followWindowBands(title.band, band, design, {Btn_Check, Btn_Start, Btn_Cancel});
+    followParent(E_Filter, FollowRight, design);
     followParent(ASG_Fleet, GrowWidth | GrowHeight, design);
     followParent(PB_Fleet, GrowWidth | FollowBottom, design);
     followParent(L_Status, FollowBottom, design);
@@ -155,6 +170,7 @@ void TFFleetUpdate::Set_Lang()
     }
     CB_Strict->setText(t.text(1205));
     CB_Strict->setToolTip(t.text(1220));
+    setFilterBoxTexts(E_Filter, t);
     ASG_Fleet->setHorizontalHeaderLabels(
         {t.text(1206), t.text(1207), t.text(1208), t.text(1209), t.text(1210), t.text(1211)});
     fitHeaderSections(ASG_Fleet->horizontalHeader(), kColumnWidths);
@@ -258,6 +274,7 @@ void TFFleetUpdate::setRows(const QList<FleetRow> &rows)
     for (const FleetRow &row : rows)
         appendRow(row);
     forgetResults();
+    filterRows();
     ASG_Fleet->setUpdatesEnabled(true);
 }
 
@@ -319,6 +336,56 @@ void TFFleetUpdate::Btn_AddClick()
     ASG_Fleet->setCurrentCell(r, row.configuration.isEmpty() ? ColConfiguration : ColAddress);
     ASG_Fleet->setFocus();
     ASG_Fleet->editItem(ASG_Fleet->currentItem());
+}
+
+void TFFleetUpdate::sortRows(int column, Qt::SortOrder order)
+{
+    const int n = ASG_Fleet->rowCount();
+    if (column < 0 || n < 2)
+        return;
+    const auto options = [this](int r) {
+        return qobject_cast<QComboBox *>(ASG_Fleet->cellWidget(r, ColOption));
+    };
+    const auto key = [&](int r) {
+        if (column == ColOption)
+            return QString::number(options(r)->currentIndex());
+        if (column == ColReadBack)
+            return QString::number(ASG_Fleet->item(r, ColReadBack)->checkState());
+        return ASG_Fleet->item(r, column)->text();
+    };
+    QList<int> from(n);
+    std::iota(from.begin(), from.end(), 0);
+    std::stable_sort(from.begin(), from.end(), [&](int a, int b) {
+        const int c = compareAsRead(key(a), key(b));
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    // The option lists stay in their cells; their choices move with the rows.
+    const QSignalBlocker quiet(ASG_Fleet);
+    QList<QList<QTableWidgetItem *>> items(n);
+    QList<int> chosen(n);
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < ColCount; ++c)
+            items[r] << (c == ColOption ? nullptr : ASG_Fleet->takeItem(r, c));
+        chosen[r] = options(r)->currentIndex();
+    }
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < ColCount; ++c)
+            if (c != ColOption)
+                ASG_Fleet->setItem(r, c, items[from[r]][c]);
+        options(r)->setCurrentIndex(chosen[from[r]]);
+    }
+    filterRows();
+}
+
+void TFFleetUpdate::filterRows()
+{
+    for (int r = 0; r < ASG_Fleet->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ColCount; ++c)
+            cells << (c == ColOption ? qobject_cast<QComboBox *>(ASG_Fleet->cellWidget(r, c))->currentText()
+                                     : ASG_Fleet->item(r, c)->text());
+        ASG_Fleet->setRowHidden(r, !cellsHold(cells, E_Filter->text()));
+    }
 }
 
 void TFFleetUpdate::Btn_RemoveClick()

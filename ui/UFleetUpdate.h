@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -61,6 +62,9 @@ private:
     void markRow(int row, const QIcon &icon, const QString &status, const QString &result,
                  const QString &hint);
     void setRunning(bool running);
+    // A click on a column's head sorts the rows by it, their marks with them.
+    void sortRows(int column, Qt::SortOrder order);
+    void filterRows();
     void forgetResults();
 
     UiContext &m_ctx;
@@ -70,6 +74,7 @@ private:
     QPushButton *Btn_Add = nullptr;
     QPushButton *Btn_Remove = nullptr;
     QCheckBox *CB_Strict = nullptr;
+    QLineEdit *E_Filter = nullptr;
     QTableWidget *ASG_Fleet = nullptr;
     QProgressBar *PB_Fleet = nullptr;
     QLabel *L_Status = nullptr;

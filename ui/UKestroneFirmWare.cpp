@@ -443,8 +443,10 @@ void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
 
 void TFKestroneFirmWare::Create_New_Project()
 {
-    if (newProjectDialog()->exec() == QDialog::Accepted)
-        showConfigurationLines();
+    if (newProjectDialog()->exec() != QDialog::Accepted)
+        return;
+    rememberRecent(m_ctx.ws.Settings, m_ctx.ws.ProjectName);
+    showConfigurationLines();
 }
 
 void TFKestroneFirmWare::Open_Project()
@@ -452,6 +454,7 @@ void TFKestroneFirmWare::Open_Project()
     if (openConfDialog()->exec() != QDialog::Accepted)
         return;
     Activate_Configuration(m_ctx.ws, FOpenConf->Name_Conf);
+    rememberRecent(m_ctx.ws.Settings, FOpenConf->Name_Conf);
     showConfigurationLines();
 }
 

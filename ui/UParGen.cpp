@@ -5,12 +5,14 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "core/CertificatePem.h"
+#include "core/Validation.h"
 #include "core/CertificateRenewal.h"
 #include "core/FindingCodes.h"
 #include "lint/CertificateLint.h"
 #include "text/Message.h"
 #include "ui/AccessibleNames.h"
 #include "ui/CategoryPanel.h"
+#include "ui/CertificateDetails.h"
 #include "ui/FileDialogs.h"
 #include "tableeditor/EditorKeys.h"
 #include "widgets/Messages.h"
@@ -19,6 +21,7 @@
 #include "widgets/Buttons.h"
 #include "widgets/TitleBand.h"
 #include "widgets/WindowGeometry.h"
+#include "ui/ErrorMarks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +47,7 @@ namespace {
 constexpr int LabelLeft = 14;
 constexpr int FieldLeft = 191;
 constexpr int FieldWidth = 238;
+constexpr int RequestWidth = 84;
 constexpr int OctetWidth = 55;
 constexpr int OctetStep = 61;
 constexpr int AcrossWidth = FieldLeft + FieldWidth - LabelLeft;
@@ -67,6 +71,7 @@ int rowTop(int row)
 TFParGen::TFParGen(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("TFParGen"));
+    m_marks = new FieldMarks(this);
     FormCreate();
 }
 
@@ -260,13 +265,31 @@ void TFParGen::buildTlsPanel(CategoryPanel *panel)
                                       &ParGenData::TLS_Server_Server_Certificate);
     m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Server_Cert"), 4, 418) << server
               << addLoadButton(server, QStringLiteral("Btn_Load_Server_Cert"), false)
+              << addCertificateLine(server, QStringLiteral("L_TLS_Server_Server_Cert_Details"), 5,
+                                    FieldWidth - RequestWidth - 4)
               << addRequestButton(server, 5);
     ExactTextBox *root = addTextBox(c, QStringLiteral("E_TLS_Server_Root_Cert"), 6, 421,
                                     &ParGenData::TLS_Server_Root_Certificate);
     m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Root_Cert"), 6, 420) << root
-              << addLoadButton(root, QStringLiteral("Btn_Load_Root_Cert"), false);
-    m_tlsRows << addCheck(c, QStringLiteral("CB_TLS_Server_En_Known_Cert"), 7, 422, 423,
+              << addLoadButton(root, QStringLiteral("Btn_Load_Root_Cert"), false)
+              << addCertificateLine(root, QStringLiteral("L_TLS_Server_Root_Cert_Details"), 7, FieldWidth);
+    m_tlsRows << addCheck(c, QStringLiteral("CB_TLS_Server_En_Known_Cert"), 8, 422, 423,
                           &ParGenData::TLS_Server_Enable_Known_Cert, AcrossWidth);
+}
+
+// The box's certificate decoded in a line of its own below it, as it is typed or loaded.
+QLabel *TFParGen::addCertificateLine(ExactTextBox *box, const QString &name, int row, int width)
+{
+    auto *line = new QLabel(box->parentWidget());
+    line->setObjectName(name);
+    line->setTextFormat(Qt::PlainText);
+    line->move(FieldLeft, rowTop(row) + 3);
+    const auto show = [this, box, line, width] {
+        showCertificateLine(line, m_ctx.texts, box->toPlainText(), m_now(), width);
+    };
+    connect(box, &QPlainTextEdit::textChanged, line, show);
+    m_certificateLines.append(show);
+    return line;
 }
 
 void TFParGen::buildSerialPanel(CategoryPanel *panel)
@@ -356,14 +379,14 @@ QPushButton *TFParGen::addLoadButton(ExactTextBox *box, const QString &name, boo
     return button;
 }
 
-// On a row of its own below the box: beside Load… it left the box too narrow to show its first line.
+// Below Load…, beside the certificate's line: beside Load… it left the box too narrow to
+// show its first line.
 QPushButton *TFParGen::addRequestButton(ExactTextBox *box, int row)
 {
-    constexpr int width = 84;
     auto *button = new QPushButton(box->parentWidget());
     button->setObjectName(QStringLiteral("Btn_Request_Server_Cert"));
     button->setAutoDefault(false);
-    button->setGeometry(FieldLeft + FieldWidth - width, rowTop(row), width, RowHeight);
+    button->setGeometry(FieldLeft + FieldWidth - RequestWidth, rowTop(row), RequestWidth, RowHeight);
     connect(button, &QPushButton::clicked, this, &TFParGen::requestCertificate);
     m_tabOrder.append(button);
     m_lang.append({button, 3255, 3256});
@@ -533,6 +556,8 @@ void TFParGen::Move_GroupBoxs()
 
 void TFParGen::Set_Lang()
 {
+    for (const auto &show : std::as_const(m_certificateLines))
+        show();
     const TextTable &t = m_ctx.texts;
     // "[*]" shows the modified marker once the form differs from what was loaded.
     setWindowTitle(t.text(400) + QStringLiteral("[*]"));
@@ -611,6 +636,7 @@ void TFParGen::FormShow()
     Move_GroupBoxs();
     CPG->verticalScrollBar()->setValue(0);
     m_tabOrder.first()->setFocus(Qt::OtherFocusReason);
+    markRuleBreaks();
     focusField(std::exchange(m_startField, QString()));
     if (!loaded.ok)
         Messages::showError(this, loaded.error);
@@ -687,6 +713,7 @@ void TFParGen::recordChange(const QObject *field)
     m_last = std::move(now);
     m_isChange = m_last != m_shown;
     setWindowModified(m_isChange);
+    markRuleBreaks();
 }
 
 void TFParGen::showUndoStep(const ParGenData &data)
@@ -698,6 +725,15 @@ void TFParGen::showUndoStep(const ParGenData &data)
     m_last = data;
     m_isChange = m_last != m_shown;
     setWindowModified(m_isChange);
+    markRuleBreaks();
+}
+
+void TFParGen::markRuleBreaks()
+{
+    QList<QPair<QWidget *, QString>> marks;
+    for (const ValidationFinding &f : parGenFindings(m_last))
+        marks.append({fieldControl(f.field), validationFindingText(m_ctx.texts, f)});
+    m_marks->setMarks(marks);
 }
 
 void TFParGen::addShortcuts()
@@ -777,9 +813,10 @@ void TFParGen::resizeEvent(QResizeEvent *event)
 void TFParGen::Btn_OKClick()
 {
     const ParGenData data = formData();
-    const ValidationResult valid = Controllo_Dati(data);
-    if (!valid.ok) {
-        Messages::showError(this, m_ctx.texts.text(valid.messageIndex));
+    if (const QList<ValidationFinding> found = parGenFindings(data); !found.isEmpty()) {
+        // The first failing rule is the one shown; then the user is taken to its field.
+        Messages::showError(this, validationFindingText(m_ctx.texts, found.first()));
+        focusField(found.first().field);
         return;
     }
     saveOnOk(

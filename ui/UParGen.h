@@ -13,6 +13,7 @@
 #include <functional>
 
 class CategoryPanel;
+class FieldMarks;
 class PictureButton;
 class ExactTextBox;
 class QCheckBox;
@@ -107,6 +108,7 @@ private:
     QPushButton *addLoadButton(ExactTextBox *box, const QString &name, bool key);
     QPushButton *addRequestButton(ExactTextBox *box, int row);
     void loadPem(ExactTextBox *box, bool key);
+    QLabel *addCertificateLine(ExactTextBox *box, const QString &name, int row, int width);
     void requestCertificate();
     FileResult serverCertificateFits(const QString &text) const;
     Octets addOctets(QWidget *content, const QString &baseName, int row, int firstHint,
@@ -124,6 +126,8 @@ private:
     void showUndoStep(const ParGenData &data);
     void addShortcuts();
     void focusField(const QString &element);
+    // Frames the controls whose text breaks a rule, with its message as their hint.
+    void markRuleBreaks();
     bool isUndoKey(QEvent *event);
     bool KeyPress(QLineEdit *edit, QKeyEvent *event);
 
@@ -136,6 +140,7 @@ private:
     ParGenData m_last;
     QUndoStack *m_undo = nullptr;
     QString m_startField;
+    FieldMarks *m_marks = nullptr;
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
@@ -161,5 +166,6 @@ private:
     QList<ListBinding> m_lists;
     QList<LangBinding> m_lang;
     QList<QWidget *> m_tabOrder;
+    QList<std::function<void()>> m_certificateLines; // each shows its box's certificate again
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
 };

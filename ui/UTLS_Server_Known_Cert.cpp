@@ -4,18 +4,32 @@
 #include "base/TextRules.h"
 #include "core/CertificatePem.h"
 #include "text/TextTable.h"
+#include "ui/CertificateDetails.h"
 #include "ui/FileDialogs.h"
 #include "widgets/Messages.h"
 #include "widgets/Buttons.h"
 
+#include <QBoxLayout>
 #include <QDir>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+namespace {
+constexpr int kDetailsHeight = 110;
+} // namespace
 
 TFTLS_Server_Known_Cert::TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent)
-    : TableEditor(ctx, {800, QSize(800, 337), 821, 822, true, ConfigurationFile::KnownCerts}, parent)
+    // One line a row, eight in sight, and the current one decoded and whole below them.
+    : TableEditor(ctx,
+                  {800, QSize(800, 69 + 22 + 8 * 26 + 12 + kDetailsHeight + 40), 821, 822, true,
+                   ConfigurationFile::KnownCerts},
+                  parent)
 {
     setObjectName(QStringLiteral("TFTLS_Server_Known_Cert"));
     Init_Table();
     buildFrame(ASG);
+    createDetails();
     Btn_ImportPem =
         createBandButton(m_frame.P_Title, QStringLiteral("Btn_ImportPem"), QStyle::SP_DialogOpenButton, 0);
     Btn_ExportPem =
@@ -69,8 +83,8 @@ void TFTLS_Server_Known_Cert::Init_Table()
     ASG = new EditorGrid(4, kKnownCertRows + 1, this);
     ASG->setObjectName(QStringLiteral("ASG"));
     ASG->setHeaderHeight(22);
-    ASG->setDataRowHeight(60);
-    // Rows are 60 high: the system's three per notch would skip past what is shown.
+    ASG->setDataRowHeight(26);
+    // Eight rows in sight: the system's three per notch would skip past most of them.
     ASG->setRowsPerWheelNotch(1);
     const int widths[] = {40, 50, 500, 160};
     for (int c = 0; c < 4; ++c)
@@ -83,6 +97,58 @@ void TFTLS_Server_Known_Cert::Init_Table()
     ASG->setColumnAlignment(3, Qt::AlignLeft | Qt::AlignTop);
     for (int r = 1; r < ASG->rowCount(); ++r)
         ASG->addCheckBox(1, r, false);
+}
+
+void TFTLS_Server_Known_Cert::createDetails()
+{
+    auto *pane = new QWidget(this);
+    pane->setObjectName(QStringLiteral("P_Details"));
+    pane->setFixedHeight(kDetailsHeight);
+    auto *row = new QHBoxLayout(pane);
+    row->setContentsMargins(16, 6, 16, 6);
+    L_Details = new CertificateDetails(m_ctx.texts, pane);
+    M_Pem = new QPlainTextEdit(pane);
+    M_Pem->setObjectName(QStringLiteral("M_Pem"));
+    M_Pem->setReadOnly(true);
+    M_Pem->setLineWrapMode(QPlainTextEdit::NoWrap);
+    M_Pem->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Tab moves on from it: its text is changed in the grid's cell.
+    M_Pem->setTabChangesFocus(true);
+    row->addWidget(L_Details, 3);
+    row->addWidget(M_Pem, 2);
+    // Between the grid and the buttons.
+    static_cast<QBoxLayout *>(layout())->insertWidget(2, pane);
+    // A certificate cell's hint says whose it is and until when.
+    ASG->onGetHint = [this, own = ASG->onGetHint](int row, int col) {
+        if (row >= 1 && col == 2)
+            if (QString summary =
+                    certificateSummary(m_ctx.texts, ASG->cells(2, row), QDateTime::currentDateTimeUtc());
+                !summary.isEmpty())
+                return summary;
+        return own ? own(row, col) : QString();
+    };
+    // A row a line: its certificate by subject and end, decoded once for each text.
+    ASG->onGetDisplay = [this](int row, int col) {
+        const QString pem = ASG->cells(col, row);
+        auto it = m_lines.find(pem);
+        if (it == m_lines.end()) {
+            if (m_lines.size() > 4 * kKnownCertRows)
+                m_lines.clear();
+            it = m_lines.insert(pem, certificateLine(m_ctx.texts, pem, QDateTime::currentDateTimeUtc()));
+        }
+        return *it;
+    };
+    connect(ASG->table(), &QTableWidget::currentCellChanged, this, &TFTLS_Server_Known_Cert::showDetails);
+    connect(ASG, &EditorGrid::edited, this, &TFTLS_Server_Known_Cert::showDetails);
+}
+
+void TFTLS_Server_Known_Cert::showDetails()
+{
+    const int row = ASG->currentRow();
+    const QString pem = row >= 1 ? ASG->cells(2, row) : QString();
+    L_Details->showCertificate(pem);
+    if (M_Pem->toPlainText() != pem)
+        M_Pem->setPlainText(pem);
 }
 
 void TFTLS_Server_Known_Cert::Set_Lang()
@@ -98,6 +164,7 @@ void TFTLS_Server_Known_Cert::Set_Lang()
     Btn_ImportPem->setToolTip(t.text(1336));
     Btn_ExportPem->setText(t.text(1337));
     Btn_ExportPem->setToolTip(t.text(1338));
+    M_Pem->setAccessibleName(t.text(3601));
 }
 
 void TFTLS_Server_Known_Cert::clearRows()

@@ -1,14 +1,18 @@
 #include "app/cli/Cli.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/Console.h"
 
 #include "base/BuildConstants.h"
 #include "base/TerminalText.h"
 #include "core/Workspace.h"
 #include "core/WorkspaceModes.h"
+#include "text/Message.h"
+#include "text/TextTable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -248,9 +252,8 @@ QString wrapped(const QString &first, int indent, const QString &text)
 QString usageLine(const QString &program)
 {
     // Two lines at most, whatever the number of commands: a usage error stays short.
-    return QStringLiteral("usage: %1 [-h] [-v] [--workspace DIR] COMMAND [ARGUMENTS]\n"
-                          "Commands: %2. Run '%1 --help' for their options.\n")
-        .arg(program, commandNames());
+    return tx(CliText::Usage, {program + QStringLiteral(" [-h] [-v] [--workspace DIR] COMMAND [ARGUMENTS]")})
+           + u'\n' + tx(CliText::Commands, {commandNames(), program}) + u'\n';
 }
 
 QString optionName(const QCommandLineOption &o)
@@ -348,14 +351,15 @@ int cmdHelp(CliContext &ctx)
     }
     const CliCommand *c = ctx.args.size() == 1 ? findCommand(ctx.args.first()) : nullptr;
     if (!c)
-        return usageError(ctx, QStringLiteral("unknown command %1").arg(quotedInput(ctx.args.join(u' '))));
+        return usageError(ctx, tx(CliText::UnknownCommand, {quotedInput(ctx.args.join(u' '))}));
     ctx.out << commandHelp(ctx.program, *c);
     return ExitOk;
 }
 
-QString counted(int n, const char *one, const char *many)
+// one: the index of the text for a single thing, the next one's for several.
+QString counted(int n, int one)
 {
-    return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
+    return tx(n == 1 ? one : one + 1, {QString::number(n)});
 }
 
 // Workspaces of older versions left their configurations readable by all; the first start
@@ -364,9 +368,26 @@ void tightenModes(CliContext &ctx)
 {
     const TightenedModes t = tightenWorkspaceModes(ctx.appDir);
     if (t.folders + t.files > 0)
-        ctx.err << "tightened the modes of " << counted(t.folders, "folder", "folders") << " and "
-                << counted(t.files, "file", "files") << " in " << QDir::toNativeSeparators(ctx.appDir)
-                << ": they hold keys and passwords\n";
+        ctx.err << tx(CliText::ModesTightened,
+                      {counted(t.folders, CliText::Folders), counted(t.files, CliText::Files),
+                       QDir::toNativeSeparators(ctx.appDir)})
+                << "\n";
+}
+
+// A refused command line is told in the remembered language, yet leaves no folder
+// behind: the settings and the language are read, nothing is created.
+void useRememberedLanguage(const QString &appDir)
+{
+    Workspace ws;
+    ws.AppDir = QDir::cleanPath(QDir(appDir).absolutePath());
+    ws.SystemDir = systemDataDir(QCoreApplication::applicationDirPath());
+    ws.LanguageDir = QDir(ws.AppDir).filePath(QStringLiteral("LANGUAGE"));
+    if (!QFileInfo(ws.settingsFile()).isFile())
+        return;
+    Load_Setting(ws);
+    TextTable texts;
+    Load_Language(texts, languageDirs(ws), ws.Settings.LanguageName);
+    setActiveTexts(texts);
 }
 
 bool asksForHelp(const QStringList &args)
@@ -383,7 +404,7 @@ int usageError(CliContext &ctx, const QString &error)
         ctx.err << " " << ctx.command->name;
     ctx.err << ": " << terminalText(error) << "\n"; // it may quote an argument
     if (ctx.command)
-        ctx.err << "usage: " << synopsis(ctx.program, *ctx.command) << "\n";
+        ctx.err << tx(CliText::Usage, {synopsis(ctx.program, *ctx.command)}) << "\n";
     else
         ctx.err << usageLine(ctx.program);
     return ExitUsage;
@@ -397,9 +418,8 @@ std::optional<int> prepareCommand(CliContext &ctx, QCommandLineParser &parser, c
 {
     ctx.command = args.isEmpty() ? nullptr : findCommand(args.first());
     if (!ctx.command)
-        return usageError(ctx, args.isEmpty()
-                                   ? QStringLiteral("no command given")
-                                   : QStringLiteral("unknown command %1").arg(quotedInput(args.first())));
+        return usageError(ctx, args.isEmpty() ? tx(CliText::NoCommand)
+                                              : tx(CliText::UnknownCommand, {quotedInput(args.first())}));
     if (asksForHelp(args.mid(1))) {
         ctx.out << commandHelp(ctx.program, *ctx.command);
         return ExitOk;
@@ -411,7 +431,7 @@ std::optional<int> prepareCommand(CliContext &ctx, QCommandLineParser &parser, c
         return usageError(ctx, parser.errorText());
     for (const QString &name : ctx.command->required)
         if (!parser.isSet(name))
-            return usageError(ctx, QStringLiteral("--%1 is required").arg(name));
+            return usageError(ctx, tx(CliText::Required, {name}));
     ctx.args = parser.positionalArguments();
     ctx.options = &parser;
     return std::nullopt;
@@ -466,12 +486,13 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     }
     // The commands create the workspace as they start up, once their arguments
     // have proved sound: a refused command line leaves no folder behind.
-    QCommandLineParser commandParser;
-    if (const std::optional<int> done = prepareCommand(ctx, commandParser, rest))
-        return *done;
     QCoreApplication app(argc, argv);
     if (ctx.appDir.isEmpty())
         ctx.appDir = defaultAppDir(QCoreApplication::applicationDirPath());
+    useRememberedLanguage(ctx.appDir);
+    QCommandLineParser commandParser;
+    if (const std::optional<int> done = prepareCommand(ctx, commandParser, rest))
+        return *done;
     if (ctx.command->run != cmdHelp)
         tightenModes(ctx);
     const int code = ctx.command->run(ctx);
@@ -485,7 +506,8 @@ bool startAndOpen(CliContext &ctx, Workspace &ws, TextTable &texts, const QStrin
     startUp(ws, texts, ctx.appDir);
     if (openConfiguration(ws, name))
         return true;
-    ctx.err << "configuration not found: " << terminalText(elidedInput(name)) << " (in "
-            << QDir::toNativeSeparators(ws.ProjectsDir) << ")\n";
+    ctx.err << terminalText(
+        tx(CliText::ConfigurationNotFound, {elidedInput(name), QDir::toNativeSeparators(ws.ProjectsDir)}))
+            << "\n";
     return false;
 }

@@ -1,12 +1,14 @@
 #include "app/cli/ConfigurationFiles.h"
 
+#include "app/cli/CliTexts.h"
 #include "core/ConfigurationLock.h"
+#include "text/Message.h"
 
 // command is kept for the callers; the usage text comes from ctx.command.
 int loadConfigurationFiles(CliContext &ctx, const char * /*command*/, ConfigurationFiles &files)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, QStringLiteral("one configuration name expected"));
+        return usageError(ctx, tx(CliText::OneName));
     const QString name = ctx.args.first();
     if (!startAndOpen(ctx, files.ws, files.texts, name))
         return ExitUsage;

@@ -35,31 +35,11 @@ CliResult runExe(const QString &exe, const QStringList &args)
                          args);
 }
 
-// The names of the command table, as the usage line lists them.
-QStringList tableCommands()
-{
-    const QByteArray err = runConfigurator({}).err;
-    const qsizetype from = err.indexOf("Commands: ") + 10;
-    return QString::fromUtf8(err.mid(from, err.indexOf(". Run", from) - from)).split(QStringLiteral(", "));
-}
-
-// A self-signed certificate, made once: both executables must see the same one.
-QString peerCertificate()
-{
-    QTemporaryDir dir;
-    QByteArray pem;
-    if (runOpenssl(dir.path(),
-                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
-                    "/CN=Peer", "-days", "365", "-keyout", "peer.key"},
-                   &pem))
-        return QString::fromUtf8(pem);
-    return QStringLiteral("not a certificate"); // without the openssl command
-}
-
 // The same files for each executable's run: a valid configuration with a variable and a
 // known certificate, one that fails validation, and the inputs of the commands that read files.
 void prepareWorkspace(const TempWorkspace &tmp)
 {
+    // Made once: both executables must see the same one.
     static const QString peer = peerCertificate();
     QDir(tmp.path()).removeRecursively();
     QVERIFY(QDir().mkpath(tmp.path()));

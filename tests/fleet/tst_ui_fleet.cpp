@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProgressBar>
@@ -21,6 +23,7 @@ private slots:
     void loadRunCancel();
     void refusedStartTouchesNothing();
     void badFile();
+    void headsSortRowsWithTheirMarksAndTheFilterHides();
     void openedFromMainWindow();
 };
 
@@ -106,6 +109,40 @@ void TestUiFleet::buildAndCheck()
     f.click("Btn_Remove");
     QCOMPARE(f.window->rows(), (QList<FleetRow>{{0, "Plant", "127.0.0.5", 0, true}}));
     QCOMPARE(f.column(0), QStringList{""});
+    QVERIFY(log.shown.isEmpty());
+}
+
+void TestUiFleet::headsSortRowsWithTheirMarksAndTheFilterHides()
+{
+    FleetWindow f;
+    MessageLog log;
+    f.window->setRows({{0, "Plant", "127.0.0.10", 1, false},
+                       {0, "Nope", "127.0.0.9", 2, true},
+                       {0, "Plant", "127.0.0.2", 0, true}});
+    QTest::keyClick(f.window.get(), Qt::Key_Return);
+    const QStringList marks = f.column(0);
+    QHeaderView *head = f.grid()->horizontalHeader();
+    const auto clickHead = [&](int column) {
+        const QPoint at(head->sectionViewportPosition(column) + head->sectionSize(column) / 2,
+                        head->height() / 2);
+        QTest::mouseClick(head->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickHead(2);
+    QCOMPARE(f.column(2), (QStringList{"127.0.0.2", "127.0.0.9", "127.0.0.10"}));
+    QCOMPARE(f.window->rows(), (QList<FleetRow>{{0, "Plant", "127.0.0.2", 0, true},
+                                                {0, "Nope", "127.0.0.9", 2, true},
+                                                {0, "Plant", "127.0.0.10", 1, false}}));
+    // The marks of the check stay with their rows.
+    QCOMPARE(f.column(0), (QStringList{marks[2], marks[1], marks[0]}));
+    clickHead(2);
+    QCOMPARE(f.column(2), (QStringList{"127.0.0.10", "127.0.0.9", "127.0.0.2"}));
+
+    auto *filter = f.find<QLineEdit>("E_Filter");
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClicks(filter, "nope");
+    QCOMPARE(f.grid()->isRowHidden(0), true);
+    QCOMPARE(f.grid()->isRowHidden(1), false);
+    QCOMPARE(f.grid()->isRowHidden(2), true);
     QVERIFY(log.shown.isEmpty());
 }
 

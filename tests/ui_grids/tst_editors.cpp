@@ -217,13 +217,13 @@ private slots:
         Fixture f;
         TFTLS_Server_Known_Cert dlg(f.ctx);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Definition the list of Known Certificates[*]"));
-        QCOMPARE(dlg.size(), QSize(800, 337));
+        QCOMPARE(dlg.size(), QSize(800, 461));
         dlg.show();
         EditorGrid &grid = *dlg.ASG;
         QCOMPARE(grid.rowCount(), 11);
         QCOMPARE(grid.cells(2, 0), QStringLiteral("Certificate"));
         QCOMPARE(grid.onGetHint(0, 2), f.texts.text(819));
-        QCOMPARE(grid.table()->rowHeight(0), 60);
+        QCOMPARE(grid.table()->rowHeight(0), 26);
         for (int r = 1; r <= 10; ++r) {
             QVERIFY(grid.hasCheckBox(1, r));
             QVERIFY(grid.checked(1, r));

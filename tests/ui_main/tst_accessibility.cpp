@@ -76,7 +76,9 @@ void walk(QAccessibleInterface *iface, QStringList &faults)
     if (state.invisible)
         return;
     const QAccessible::Role role = iface->role();
-    if (state.focusable && role != QAccessible::Cell && iface->text(QAccessible::Name).trimmed().isEmpty())
+    // A label's name is its text, whatever it shows at the time.
+    const bool control = role != QAccessible::Cell && role != QAccessible::StaticText;
+    if (state.focusable && control && iface->text(QAccessible::Name).trimmed().isEmpty())
         faults << describe(iface) + QStringLiteral(": no name");
     // A field that shares its label with others (an address's bytes) is named after it instead.
     auto *widget = qobject_cast<QWidget *>(iface->object());

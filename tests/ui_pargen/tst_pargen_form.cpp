@@ -37,11 +37,20 @@ const QStringList kTwelveOctets{"E_IEC61850_Server_IP1",  "E_IEC61850_Server_IP2
                                 "E_IEC61850_Server_SM3",  "E_IEC61850_Server_SM4",  "E_IEC61850_Server_GAT1",
                                 "E_IEC61850_Server_GAT2", "E_IEC61850_Server_GAT3", "E_IEC61850_Server_GAT4"};
 
-const QStringList kTlsRows{
-    "L_TLS_Server_Key",         "E_TLS_Server_Key",      "Btn_Load_Key",
-    "L_TLS_Server_Key_Pass",    "E_TLS_Server_Key_Pass", "L_TLS_Server_Server_Cert",
-    "E_TLS_Server_Server_Cert", "Btn_Load_Server_Cert",  "L_TLS_Server_Root_Cert",
-    "E_TLS_Server_Root_Cert",   "Btn_Load_Root_Cert",    "CB_TLS_Server_En_Known_Cert"};
+const QStringList kTlsRows{"L_TLS_Server_Key",
+                           "E_TLS_Server_Key",
+                           "Btn_Load_Key",
+                           "L_TLS_Server_Key_Pass",
+                           "E_TLS_Server_Key_Pass",
+                           "L_TLS_Server_Server_Cert",
+                           "E_TLS_Server_Server_Cert",
+                           "Btn_Load_Server_Cert",
+                           "L_TLS_Server_Root_Cert",
+                           "E_TLS_Server_Root_Cert",
+                           "Btn_Load_Root_Cert",
+                           "CB_TLS_Server_En_Known_Cert",
+                           "L_TLS_Server_Server_Cert_Details",
+                           "L_TLS_Server_Root_Cert_Details"};
 
 } // namespace
 
@@ -265,7 +274,8 @@ void TestParGenForm::tlsOffHidesRowsButKeepsTexts()
     auto *serial = find<CategoryPanel>("CP_Serial");
     for (const QString &name : kTlsRows)
         QVERIFY2(find<QWidget>(name)->isVisible(), qPrintable(name));
-    QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 6 * 28 + 22 + 12);
+    // Each certificate box has a line of its own below it.
+    QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 7 * 28 + 22 + 12);
     // The three PEM boxes are equally wide: beside two buttons the server's showed no first line.
     const int keyWidth = find<QWidget>("E_TLS_Server_Key")->width();
     QCOMPARE(find<QWidget>("E_TLS_Server_Server_Cert")->width(), keyWidth);
@@ -277,7 +287,7 @@ void TestParGenForm::tlsOffHidesRowsButKeepsTexts()
     for (const QString &name : kTlsRows)
         QVERIFY2(!find<QWidget>(name)->isVisible(), qPrintable(name));
     QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 22 + 12);
-    QCOMPARE(serial->y(), serialTop - 6 * 28);
+    QCOMPARE(serial->y(), serialTop - 7 * 28);
     QCOMPARE(serial->y(), tls->y() + tls->height());
 
     clickOk();
