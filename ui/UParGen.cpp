@@ -519,8 +519,17 @@ void TFParGen::Order_TAB_Panels()
         panels[i]->show();
     }
     composePanelTitles();
-    for (int i = 0; i + 1 < m_tabOrder.size(); ++i)
-        setTabOrder(m_tabOrder[i], m_tabOrder[i + 1]);
+    // Each panel's header comes before its fields: a folded panel is opened by key.
+    QList<QWidget *> chain;
+    for (QWidget *w : std::as_const(m_tabOrder)) {
+        for (CategoryPanel *panel : panels) {
+            if (panel->isAncestorOf(w) && !chain.contains(panel))
+                chain.append(panel);
+        }
+        chain.append(w);
+    }
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
 }
 
 void TFParGen::composePanelTitles()

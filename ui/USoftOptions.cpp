@@ -5,6 +5,7 @@
 #include "text/Message.h"
 #include "text/TextTable.h"
 #include "widgets/Messages.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/Buttons.h"
 #include "widgets/Links.h"
 #include "widgets/TitleBand.h"
@@ -134,6 +135,8 @@ void TFSoftOptions::buildControls()
             control->setCursor(Qt::PointingHandCursor);
             control->installEventFilter(this);
         }
+        // The name takes the focus and Enter or Space; the picture beside it is for the mouse.
+        pressableByKey(L_L[i], [this, i] { LangClick(i + 1); });
         const int column = i < 3 ? 0 : 2;
         slotGrid->addWidget(I_L[i], i % 3, column);
         slotGrid->addWidget(L_L[i], i % 3, column + 1);

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace {
 
@@ -23,6 +24,44 @@ protected:
 
 private:
     QAbstractItemView *m_view;
+};
+
+class PressFilter : public QObject
+{
+public:
+    PressFilter(QLabel *label, std::function<void()> press)
+        : QObject(label), m_label(label), m_press(std::move(press))
+    {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (!isPressKey(static_cast<QKeyEvent *>(event)))
+                return false;
+            m_press();
+            return true;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            showFocus(event->type() == QEvent::FocusIn);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The label's own colours stay as set; the focus shows as a selection does.
+    void showFocus(bool on)
+    {
+        m_label->setAutoFillBackground(on);
+        m_label->setBackgroundRole(on ? QPalette::Highlight : QPalette::Window);
+        m_label->setForegroundRole(on ? QPalette::HighlightedText : QPalette::WindowText);
+    }
+
+    QLabel *m_label;
+    std::function<void()> m_press;
 };
 
 bool takesTab(const QWidget *w)
@@ -56,4 +95,22 @@ void focusOutOf(QWidget *from, bool forward)
             return;
         }
     } while (w != from);
+}
+
+void pressableByKey(QLabel *label, std::function<void()> press)
+{
+    label->installEventFilter(new PressFilter(label, std::move(press)));
+    setPressable(label, true);
+}
+
+void setPressable(QLabel *label, bool on)
+{
+    label->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+bool isPressKey(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const int k = key->key();
+    return mods == Qt::NoModifier && (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter);
 }
