@@ -139,7 +139,7 @@ void TFKestroneFirmWare::createControls()
     L_Name_Conf = createLabel(this, QStringLiteral("L_Name_Conf"), 87, 75);
     L_Name_Conf_L2 = createLabel(this, QStringLiteral("L_Name_Conf_L2"), 87, 88);
     for (QLabel *l : {L_Name_Conf, L_Name_Conf_L2})
-        setTextColour(l, QColor(0x80, 0x80, 0x80));
+        setTextColour(l, quietTextColour());
 
     L_Begin = stepLabel(this, QStringLiteral("L_Begin"), 84);
     for (int i = 0; i < 5; ++i)
@@ -331,8 +331,8 @@ void TFKestroneFirmWare::showBadge(const Result<QList<Diagnostic>> &found)
 {
     const DiagnosticCount count = countDiagnostics(found.value);
     const QColor colour = !found.ok || count.serious > 0 ? QColor(0xC0, 0x00, 0x00)
-                          : count.warnings > 0           ? QColor(0xB0, 0x60, 0x00)
-                                                         : QColor(0x80, 0x80, 0x80);
+                          : count.warnings > 0           ? QColor(0xA0, 0x5A, 0x00)
+                                                         : quietTextColour();
     setTextColour(L_Diagnostics, colour);
     setElidedLabelText(L_Diagnostics, found.ok ? diagnosticCountText(m_ctx.texts, count) : found.error,
                        kWidth - 8 - L_Diagnostics->x());

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 
 namespace {
 
@@ -26,11 +27,32 @@ private:
     QAbstractItemView *m_view;
 };
 
+// A frame in the label's own text colour around it, over it, while it has the focus: as
+// readable against the ground as the text is, where a selection's colours were not.
+class FocusFrame : public QWidget
+{
+public:
+    explicit FocusFrame(QLabel *label) : QWidget(label)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QWidget *label = parentWidget();
+        p.setPen(QPen(label->palette().color(label->foregroundRole()), 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 class PressFilter : public QObject
 {
 public:
     PressFilter(QLabel *label, std::function<void()> press)
-        : QObject(label), m_label(label), m_press(std::move(press))
+        : QObject(label), m_label(label), m_frame(new FocusFrame(label)), m_press(std::move(press))
     {}
 
 protected:
@@ -44,7 +66,8 @@ protected:
             return true;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
-            showFocus(event->type() == QEvent::FocusIn);
+            m_frame->setGeometry(m_label->rect());
+            m_frame->setVisible(event->type() == QEvent::FocusIn);
             return false;
         default:
             return false;
@@ -52,15 +75,8 @@ protected:
     }
 
 private:
-    // The label's own colours stay as set; the focus shows as a selection does.
-    void showFocus(bool on)
-    {
-        m_label->setAutoFillBackground(on);
-        m_label->setBackgroundRole(on ? QPalette::Highlight : QPalette::Window);
-        m_label->setForegroundRole(on ? QPalette::HighlightedText : QPalette::WindowText);
-    }
-
     QLabel *m_label;
+    FocusFrame *m_frame;
     std::function<void()> m_press;
 };
 

@@ -17,8 +17,12 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <cmath>
 
 // What a screen reader is told of every window: each control that takes the
 // focus has a name, each edit is tied to the label beside it, check-box cells
@@ -38,6 +42,8 @@ private slots:
     void checkCellsTellTheirState();
     void ctrlTabLeavesTheGrids_data();
     void ctrlTabLeavesTheGrids();
+    void textsStandOutFromTheirGround_data();
+    void textsStandOutFromTheirGround();
     void fleetOptionOpensByKey_data();
     void fleetOptionOpensByKey();
 };
@@ -130,6 +136,43 @@ QWidget *tlsForm(MainFixture &f)
     if (!Save_ParGen(f.ws.ParGenFile, data).ok)
         qFatal("cannot write %s", qPrintable(f.ws.ParGenFile));
     return f.window->parGenDialog();
+}
+
+// The relative luminance and contrast ratio of WCAG 2.1.
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a widget is drawn on: the nearest filled ancestor's colour, else its window's.
+QColor groundOf(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        if (p->autoFillBackground() || p->isWindow())
+            return p->palette().color(p->backgroundRole());
+    }
+    return {};
+}
+
+// The colours a label's text is drawn in: its palette's, and those its markup names.
+QList<QColor> textColours(const QLabel *label)
+{
+    QList<QColor> colours{label->palette().color(label->foregroundRole())};
+    static const QRegularExpression named(QStringLiteral("color:\\s*(#[0-9A-Fa-f]{6})"));
+    if (label->textFormat() != Qt::PlainText) {
+        for (const QRegularExpressionMatch &m : named.globalMatch(label->text()))
+            colours << QColor(m.captured(1));
+    }
+    return colours;
 }
 
 QWidget *shown(MainFixture &f, const TestAccessibility::MakeWindow &make)
@@ -296,6 +339,37 @@ void TestAccessibility::ctrlTabLeavesTheGrids()
     for (QAbstractButton *b : std::as_const(unreached))
         names << b->objectName();
     QVERIFY2(names.isEmpty(), qPrintable(names.join(u' ')));
+    window->hide();
+}
+
+void TestAccessibility::textsStandOutFromTheirGround_data()
+{
+    addWindowRows();
+}
+
+// Text at least 4.5 times as bright or dark as its ground, large text (24 px, or 19 px bold) 3 times.
+void TestAccessibility::textsStandOutFromTheirGround()
+{
+    QFETCH(MakeWindow, make);
+    MainFixture f;
+    MessageLog log;
+    QWidget *window = shown(f, make);
+    QStringList faults;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || !label->isEnabled() || label->text().trimmed().isEmpty())
+            continue;
+        const QFontInfo font(label->font());
+        const bool large = font.pixelSize() >= 24 || (font.bold() && font.pixelSize() >= 19);
+        const QColor ground = groundOf(label);
+        for (const QColor &colour : textColours(label)) {
+            const double ratio = contrast(colour, ground);
+            if (ratio < (large ? 3.0 : 4.5))
+                faults << QStringLiteral("%1: %2 on %3 is %4:1")
+                              .arg(label->objectName(), colour.name(), ground.name())
+                              .arg(ratio, 0, 'f', 2);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     window->hide();
 }
 
