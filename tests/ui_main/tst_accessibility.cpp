@@ -2,6 +2,7 @@
 
 #include "core/ParGen.h"
 #include "tableeditor/EditorGrid.h"
+#include "widgets/Buttons.h"
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
 #include "ui/UDiagnostics.h"
@@ -44,6 +45,7 @@ private slots:
     void ctrlTabLeavesTheGrids();
     void textsStandOutFromTheirGround_data();
     void textsStandOutFromTheirGround();
+    void picturesSharpAtTwiceTheScale();
     void fleetOptionOpensByKey_data();
     void fleetOptionOpensByKey();
 };
@@ -371,6 +373,27 @@ void TestAccessibility::textsStandOutFromTheirGround()
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     window->hide();
+}
+
+// Every button's picture has a stored size of twice the drawn one, so that a screen scaled by
+// 2 shows it sharp instead of enlarged from 16 pixels.
+void TestAccessibility::picturesSharpAtTwiceTheScale()
+{
+    MainFixture f;
+    f.start();
+    f.window->ensureWindows();
+    QStringList blurred;
+    for (const PictureButton *b : f.window->findChildren<PictureButton *>()) {
+        const QPixmap drawn = picturePixmap(b->style(), b->picture(), b->iconSize(), 2.0, QIcon::Normal);
+        const QSize wanted = b->iconSize() * 2;
+        if (std::max(drawn.width(), drawn.height()) < std::max(wanted.width(), wanted.height()))
+            blurred << QStringLiteral("%1 (%2 for %3)")
+                           .arg(b->objectName())
+                           .arg(drawn.width())
+                           .arg(wanted.width());
+    }
+    blurred.removeDuplicates();
+    QVERIFY2(blurred.isEmpty(), qPrintable(blurred.join(u' ')));
 }
 
 void TestAccessibility::fleetOptionOpensByKey_data()
