@@ -2,6 +2,7 @@
 
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
+#include "core/ChangeRecorder.h"
 #include "core/FolderName.h"
 #include "core/InstalledCopy.h"
 #include "base/Xml.h"
@@ -49,6 +50,8 @@ const SettingsValue kProject{"lastproj", "projectname"};
 const SettingsValue kAddress{"lastipadd", "ipaddress"};
 const SettingsValue kLanguage{"lastlang", "language"};
 const SettingsValue kExpiry{"lastcertificates", "expiring_days"};
+const SettingsValue kHistoryAuthor{"history", "author"};
+const SettingsValue kHistoryAskReason{"history", "ask_reason"};
 const char *const kFlagGroup = "lastinternet";
 const char *const kFlagLeaves[] = {"enable_internet", "enable_update", "enable_jump_field_tables",
                                    "Double_Click_Auto_Size"};
@@ -194,6 +197,9 @@ void Load_Setting(Workspace &ws)
     const int days = readValue(root, kExpiry.group, kExpiry.leaf, QString()).toInt(&number);
     if (number && days >= 0 && days <= MaxSettingExpiringDays)
         s.ExpiringDays = days;
+    s.HistoryAuthor = readValue(root, kHistoryAuthor.group, kHistoryAuthor.leaf, QString());
+    s.AskReason =
+        readValue(root, kHistoryAskReason.group, kHistoryAskReason.leaf, QString()) == QLatin1String("1");
 }
 
 FileResult Save_Setting(const Workspace &ws)
@@ -221,6 +227,13 @@ FileResult Save_Setting(const Workspace &ws)
     if (s.ExpiringDays != DefaultExpiringDays)
         root.addChild(QLatin1String(kExpiry.group))
             .addTextChild(QLatin1String(kExpiry.leaf), QString::number(s.ExpiringDays));
+    // Only when set, so that a file of an older version stays as it was.
+    if (!s.HistoryAuthor.isEmpty() || s.AskReason) {
+        XmlElement history = root.addChild(QLatin1String(kHistoryAuthor.group));
+        history.addTextChild(QLatin1String(kHistoryAuthor.leaf), s.HistoryAuthor);
+        history.addTextChild(QLatin1String(kHistoryAskReason.leaf),
+                             s.AskReason ? QStringLiteral("1") : QStringLiteral("0"));
+    }
     // Closing the tool saves the settings; when they are as stored, the file stays untouched.
     // A missing file, a link or anything but a plain file fails the read and goes to the writer.
     const QByteArray bytes = doc.toBytes();
@@ -283,6 +296,8 @@ CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
     ws.ProjectName = name;
     ws.ProjectDir = join(ws.ProjectsDir, name);
     Set_Files(ws);
+    if (ChangeRecorder *recorder = changeRecorder())
+        recorder->changed(ws.ProjectDir, QStringLiteral("created"), {});
     return CreateOutcome::Created;
 }
 
@@ -368,6 +383,8 @@ void startUp(Workspace &ws, TextTable &texts, const QString &appDir)
     ws.ProjectName.clear();
     ws.ReadBack = true;
     Load_Setting(ws);
+    setChangeAuthor(ws.Settings.HistoryAuthor);
+    setReasonAsked(ws.Settings.AskReason);
     Load_Language(texts, languageDirs(ws), ws.Settings.LanguageName);
     setActiveTexts(texts);
     Resume_Configuration(ws);

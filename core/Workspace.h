@@ -21,11 +21,15 @@ struct AppSettings
     bool EnableUpdate = false;
     bool EnableJumpFieldTables = false;
     bool DoubleClickAutoSize = false;
-    // The editors' last size and place, by window name: the frame's top left and
-    // the client size. Files from before it was kept have none.
+    // The windows' last size and place, by window name: the client's rectangle, frame
+    // aside. Files from before it was kept have none.
     QHash<QString, QRect> WindowGeometry;
     // The configurations last opened, the newest first.
     QStringList RecentConfigurations;
+    // Who the history names for this user's changes; empty: the operating system's user.
+    QString HistoryAuthor;
+    // The windows ask for a reason with every save.
+    bool AskReason = false;
     // How many days ahead the windows warn of a certificate's expiry.
     int ExpiringDays = DefaultExpiringDays;
 };

@@ -1,6 +1,7 @@
 // The certificate module's entry points: what core and lint resolve by name when they first
 // need libcrypto (core/CertificateModule.h).
 #include "core/CertificateModule.h"
+#include "crypto/CertificateCache.h"
 #include "crypto/CertificateChecks.h"
 #include "crypto/CertificateRenewal.h"
 #include "crypto/OpenSsl.h"
@@ -55,11 +56,17 @@ Q_DECL_EXPORT bool configuratorMakeKey(const QString &type, const QByteArray &pa
 {
     return makeKey(type, password, pem, error);
 }
+
+Q_DECL_EXPORT CertificateCacheCounts configuratorCertificateCache(bool forget)
+{
+    return certificateCacheCounts(forget);
+}
 }
 
 // The exported functions keep the types the callers expect.
 static_assert(std::is_same_v<decltype(&configuratorDecodeCertificate), DecodeCertificateFunction>);
 static_assert(std::is_same_v<decltype(&configuratorLintCertificates), LintCertificatesFunction>);
+static_assert(std::is_same_v<decltype(&configuratorCertificateCache), CertificateCacheFunction>);
 static_assert(std::is_same_v<decltype(&configuratorCertificateFacts), CertificateFactsFunction>);
 static_assert(std::is_same_v<decltype(&configuratorMakeRequest), MakeRequestFunction>);
 static_assert(std::is_same_v<decltype(&configuratorMakeKey), MakeKeyFunction>);

@@ -46,6 +46,8 @@ public:
     int currentRow() const;
     void setCurrent(int col, int row);
     void selectRow(int row);
+    // Selects rows first to last, the first one current, and scrolls them into view.
+    void showRows(int first, int last);
     void autoSizeColumn(int col);
     int realColumn(int displayed) const;
 

@@ -1,12 +1,14 @@
 #include "ui/UCompare.h"
 
 #include "base/BuildConstants.h"
+#include "compiler/DeviceLabels.h"
 #include "compiler/ImageDump.h"
 #include "compiler/ImageMeaning.h"
 #include "core/ConfigurationDiff.h"
 #include "core/Configuration.h"
 #include "core/FieldLabels.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "widgets/Buttons.h"
 #include "widgets/CaptionFit.h"
@@ -63,7 +65,7 @@ QString sideValue(const TextTable &t, const Difference &d, int side)
     const QString &value = side == 0 ? d.before : d.after;
     switch (d.kind) {
     case Kind::Changed:
-        return d.withoutValues ? t.text(3502) : u'"' + value + u'"';
+        return d.withoutValues ? t.text(3502) : formatText(t.text(2902), {value});
     case Kind::Moved:
         return t.text(3503).arg(value);
     case Kind::Added:
@@ -77,12 +79,18 @@ QString sideValue(const TextTable &t, const Difference &d, int side)
 // the device gets the change.
 QString shownNote(const TextTable &t, const Difference &d, const TextTable *labels)
 {
-    QStringList notes;
-    if (!d.from.isEmpty())
-        notes << t.text(1090).arg(differenceSources(d, labels));
-    if (d.notOnDevice)
-        notes << t.text(1091);
-    return notes.join(u' ');
+    const QString from =
+        d.from.isEmpty() ? QString() : formatText(t.text(1090), {differenceSources(d, labels)});
+    if (!d.notOnDevice)
+        return from;
+    return from.isEmpty() ? t.text(1091) : formatText(t.text(2903), {from});
+}
+
+// The files' fields by the form's labels, the device's by the names of its images' fields.
+QString shownPlace(const TextTable &t, const Difference &d)
+{
+    const bool image = d.file.endsWith(QLatin1String(".bin"));
+    return image ? deviceFieldLabel(t, d.where) : labelledPlace(t, d.file, d.where);
 }
 
 } // namespace
@@ -177,7 +185,7 @@ void TFCompare::refresh()
     for (const Difference &d : found.value) {
         auto *item = new ReportItem(LV_Differences);
         setReportCell(item, ColFile, d.file);
-        setReportCell(item, ColPlace, labelledPlace(t, d.file, d.where), d.where);
+        setReportCell(item, ColPlace, shownPlace(t, d), d.where);
         setReportCell(item, ColFirst, sideValue(t, d, 0));
         setReportCell(item, ColSecond, sideValue(t, d, 1));
         setReportCell(item, ColNote, shownNote(t, d, &t), shownNote(t, d, nullptr));

@@ -4,6 +4,8 @@
 #include "core/FieldLabels.h"
 #include "core/FindingCodes.h"
 #include "core/Workspace.h"
+#include "lint/Finding.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
 #include "widgets/Messages.h"
@@ -45,16 +47,23 @@ QByteArray exported(const QList<LintFinding> &findings, bool json)
     return text.toUtf8();
 }
 
+// By the form's label where there is one, else as lint names it in the user's language ("rows").
+QString shownPlace(const TextTable &t, const LintFinding &f)
+{
+    const QString labelled = labelledPlace(t, f.file, f.where);
+    return labelled == f.where ? findingPlace(f.where) : labelled;
+}
+
 } // namespace
 
 QString diagnosticCountText(const TextTable &texts, const DiagnosticCount &count)
 {
-    QStringList parts;
-    if (count.serious > 0)
-        parts << texts.text(33).arg(count.serious);
-    if (count.warnings > 0)
-        parts << texts.text(count.warnings == 1 ? 34 : 35).arg(count.warnings);
-    return parts.isEmpty() ? texts.text(36) : parts.join(QStringLiteral(", "));
+    const QString serious = formatText(texts.text(33), {QString::number(count.serious)});
+    const QString warnings =
+        formatText(texts.text(count.warnings == 1 ? 34 : 35), {QString::number(count.warnings)});
+    if (count.serious > 0 && count.warnings > 0)
+        return formatText(texts.text(2905), {serious, warnings});
+    return count.serious > 0 ? serious : count.warnings > 0 ? warnings : texts.text(36);
 }
 
 TFDiagnostics::TFDiagnostics(UiContext &ctx, OpenEditor openEditor, Clock now, QWidget *parent)
@@ -161,7 +170,7 @@ void TFDiagnostics::showList()
                                                                  : QStyle::SP_MessageBoxWarning));
         item->setText(ColSeverity, t.text(serious ? 1306 : 1307));
         setReportCell(item, ColFile, d.finding.file);
-        setReportCell(item, ColPlace, labelledPlace(t, d.finding.file, d.finding.where), d.finding.where);
+        setReportCell(item, ColPlace, shownPlace(t, d.finding), d.finding.where);
         // The code beside the text stays the same in every language, for a search or a question.
         item->setText(ColText, codedLine(d.finding.code, d.finding.text));
         // Texts come from the files: a tooltip shows them whole and literally.
@@ -189,7 +198,9 @@ void TFDiagnostics::openFinding(int index)
 void TFDiagnostics::Btn_ExportClick()
 {
     const TextTable &t = m_ctx.texts;
-    const QString path = FileDialogs::saveFileName(this, t.text(1309), t.text(1312));
+    const QString path = FileDialogs::saveFileName(this, t.text(1309), t.text(1312),
+                                                   {QStringLiteral("findings"), m_ctx.ws.ProjectDir,
+                                                    m_ctx.ws.ProjectName + QStringLiteral("-findings.txt")});
     if (path.isEmpty())
         return;
     const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);

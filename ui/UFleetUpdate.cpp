@@ -6,6 +6,7 @@
 #include "core/Workspace.h"
 #include "fleet/FleetReport.h"
 #include "fleet/Preflight.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
 #include "widgets/Messages.h"
@@ -21,7 +22,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -62,10 +62,13 @@ TFFleetUpdate::TFFleetUpdate(UiContext &ctx, QWidget *parent) : QDialog(parent),
     createControls();
     Set_Lang();
     m_chooseOpen = [this] {
-        return FileDialogs::openFileName(this, Btn_Load->toolTip(), m_ctx.texts.text(1232));
+        return FileDialogs::openFileName(this, Btn_Load->toolTip(), m_ctx.texts.text(1232),
+                                         {QStringLiteral("fleet"), m_ctx.ws.AppDir, {}});
     };
     m_chooseSave = [this] {
-        return FileDialogs::saveFileName(this, Btn_Save_Report->toolTip(), m_ctx.texts.text(1233));
+        return FileDialogs::saveFileName(
+            this, Btn_Save_Report->toolTip(), m_ctx.texts.text(1233),
+            {QStringLiteral("fleet-report"), m_ctx.ws.AppDir, QStringLiteral("fleet-report.csv")});
     };
 }
 
@@ -320,7 +323,7 @@ void TFFleetUpdate::Btn_LoadClick()
     }
     const Result<QList<FleetRow>> read = readFleetFile(bytes.value);
     if (!read.ok) {
-        Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
+        showChosenFileError(this, path, read.error);
         return;
     }
     setRows(read.value);
@@ -334,8 +337,9 @@ void TFFleetUpdate::Btn_AddClick()
     forgetResults();
     const int r = ASG_Fleet->rowCount() - 1;
     ASG_Fleet->setCurrentCell(r, row.configuration.isEmpty() ? ColConfiguration : ColAddress);
+    // The cell has the focus, typing edits it; no editor is open yet, which would take the
+    // first Escape for itself instead of leaving the window.
     ASG_Fleet->setFocus();
-    ASG_Fleet->editItem(ASG_Fleet->currentItem());
 }
 
 void TFFleetUpdate::sortRows(int column, Qt::SortOrder order)
@@ -429,7 +433,8 @@ bool TFFleetUpdate::Btn_CheckClick()
                                                    : QStyle::SP_MessageBoxCritical;
         markRow(r, icon(picture), verdictText(c.verdict), all.value(0), all.join(u'\n'));
     }
-    setLabelText(L_Status, t.text(1228).arg(counts[0]).arg(counts[1]).arg(counts[2]));
+    setLabelText(L_Status, formatText(t.text(1228), {QString::number(counts[0]), QString::number(counts[1]),
+                                                     QString::number(counts[2])}));
     if (anyRefused(checks)) {
         m_reports = refusalReports(list, checks);
         Btn_Save_Report->setEnabled(true);
@@ -468,14 +473,15 @@ void TFFleetUpdate::Btn_StartClick()
     int ok = 0;
     env.deviceStarting = [this, &list, &t](qsizetype i) {
         markRow(int(i), icon(QStyle::SP_BrowserReload), QString(), QString(), QString());
-        setLabelText(L_Status, t.text(1229).arg(i + 1).arg(list.size()).arg(list[i].address));
+        setLabelText(L_Status, formatText(t.text(1229), {QString::number(i + 1), QString::number(list.size()),
+                                                         list[i].address}));
         QCoreApplication::processEvents();
     };
     env.deviceEnded = [this, &ok](qsizetype i, const DeviceReport &r) {
         const bool good = r.outcome == DeviceOutcome::Ok;
         ok += good;
         markRow(int(i), icon(good ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxCritical),
-                outcomeText(r.outcome), r.detail, r.detail);
+                outcomeLabel(r.outcome), r.detail, r.detail);
         PB_Fleet->setValue(int(i) + 1);
     };
     m_cancelled = false;
@@ -487,9 +493,11 @@ void TFFleetUpdate::Btn_StartClick()
     m_reports = runFleet(m_ctx.ws, list, env);
     for (int r = 0; r < m_reports.size(); ++r)
         if (m_reports[r].outcome == DeviceOutcome::NotRun)
-            markRow(r, QIcon(), outcomeText(DeviceOutcome::NotRun), m_reports[r].detail, m_reports[r].detail);
+            markRow(r, QIcon(), outcomeLabel(DeviceOutcome::NotRun), m_reports[r].detail,
+                    m_reports[r].detail);
     setRunning(false);
-    setLabelText(L_Status, t.text(1231).arg(ok).arg(m_reports.size()));
+    setLabelText(L_Status,
+                 formatText(t.text(1231), {QString::number(ok), QString::number(m_reports.size())}));
     Btn_Start->setFocus();
 }
 

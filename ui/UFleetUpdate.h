@@ -28,11 +28,13 @@ public:
     void Set_Lang();
 
     // Test seams: the echo client (not owned; null: the system's), the updater
-    // (empty: the one in the tool's folder), its wait limit, and the file choosers
-    // (an empty path means the user cancelled).
+    // (empty: the one in the tool's folder), its wait limit, the reachability
+    // tests' clock (not owned; null: the system's) and the file choosers (an
+    // empty path means the user cancelled).
     void setEchoClient(EchoClient *client) { m_echo.set(client); }
     void setUpdaterPath(const QString &path) { m_update.updaterPath = path; }
     void setWaitLimit(int ms) { m_update.waitLimitMs = ms; }
+    void setClock(UpdateClock *clock) { m_update.clock = clock; }
     using Chooser = std::function<QString()>;
     void setOpenChooser(Chooser chooser) { m_chooseOpen = std::move(chooser); }
     void setSaveChooser(Chooser chooser) { m_chooseSave = std::move(chooser); }

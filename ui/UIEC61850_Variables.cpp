@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -119,11 +118,17 @@ void TFIEC61850_Variables::createExchangeButtons()
     connect(Btn_ExportCsv, &QPushButton::clicked, this, &TFIEC61850_Variables::Btn_ExportCsvClick);
 }
 
+// The variables' exchange files start beside the configuration, then where the last one was.
+FileDialogs::Place TFIEC61850_Variables::csvPlace(const QString &name) const
+{
+    return {QStringLiteral("variables-csv"), m_ctx.ws.ProjectDir, name};
+}
+
 // The rules of import-variables, but into the grid: OK saves, Cancel drops, Undo takes it back.
 void TFIEC61850_Variables::Btn_ImportCsvClick()
 {
     const TextTable &t = m_ctx.texts;
-    const QString path = FileDialogs::openFileName(this, t.text(1331), t.text(1334));
+    const QString path = FileDialogs::openFileName(this, t.text(1331), t.text(1334), csvPlace({}));
     if (path.isEmpty())
         return;
     const Result<QByteArray> bytes = readChosenFile(path);
@@ -131,7 +136,7 @@ void TFIEC61850_Variables::Btn_ImportCsvClick()
         return Messages::showError(this, bytes.error);
     const Result<CsvVariables> read = checkedVariablesFromCsv(bytes.value, t);
     if (!read.ok)
-        return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
+        return showChosenFileError(this, path, read.error);
     GridEdits edits(*ACG);
     showRows(read.value.rows);
 }
@@ -139,7 +144,8 @@ void TFIEC61850_Variables::Btn_ImportCsvClick()
 void TFIEC61850_Variables::Btn_ExportCsvClick()
 {
     const TextTable &t = m_ctx.texts;
-    const QString path = FileDialogs::saveFileName(this, t.text(1333), t.text(1334));
+    const QString path = FileDialogs::saveFileName(
+        this, t.text(1333), t.text(1334), csvPlace(m_ctx.ws.ProjectName + QStringLiteral("-variables.csv")));
     if (path.isEmpty())
         return;
     if (const FileResult w = writeChosenFile(path, variablesToCsv(tableRows())); !w.ok)

@@ -2,6 +2,7 @@
 
 #include "core/VariableList.h"
 #include "tableeditor/TableEditor.h"
+#include "ui/FileDialogs.h"
 
 class ByteMapPane;
 class CellMarks;
@@ -48,6 +49,7 @@ private:
     void createExchangeButtons();
     void Btn_ImportCsvClick();
     void Btn_ExportCsvClick();
+    FileDialogs::Place csvPlace(const QString &name) const;
 
     CellMarks *m_marks = nullptr;
     bool m_mapPending = false;

@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -372,6 +371,7 @@ QPushButton *TFParGen::addLoadButton(ExactTextBox *box, const QString &name, boo
     auto *button = new QPushButton(box->parentWidget());
     button->setObjectName(name);
     button->setAutoDefault(false);
+    clickOnEnter(button);
     button->setGeometry(FieldLeft + FieldWidth - width, box->y(), width, RowHeight);
     connect(button, &QPushButton::clicked, this, [this, box, key] { loadPem(box, key); });
     m_tabOrder.append(button);
@@ -431,7 +431,9 @@ FileResult TFParGen::serverCertificateFits(const QString &text) const
 void TFParGen::loadPem(ExactTextBox *box, bool key)
 {
     const TextTable &t = m_ctx.texts;
-    const QString path = FileDialogs::openFileName(this, t.text(key ? 1342 : 1343), t.text(1344));
+    const QString path = FileDialogs::openFileName(
+        this, t.text(key ? 1342 : 1343), t.text(1344),
+        {key ? QStringLiteral("key-pem") : QStringLiteral("certificate-pem"), m_ctx.ws.ProjectDir, {}});
     if (path.isEmpty())
         return;
     const Result<QByteArray> bytes = readChosenFile(path);
@@ -451,7 +453,7 @@ void TFParGen::loadPem(ExactTextBox *box, bool key)
     if (read.ok && box->objectName() == u"E_TLS_Server_Server_Cert")
         read = serverCertificateFits(text);
     if (!read.ok)
-        return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
+        return showChosenFileError(this, path, read.error);
     box->setText(text);
     // Setting a box's text is not typing: the form learns of the change here.
     recordChange(box);
@@ -575,6 +577,9 @@ void TFParGen::Set_Lang()
     Btn_OK->setToolTip(t.text(404));
     Btn_Cancel->setText(t.text(403));
     Btn_Cancel->setToolTip(t.text(405));
+    for (const TextBinding &b : std::as_const(m_texts))
+        if (auto *box = dynamic_cast<ExactTextBox *>(b.control))
+            box->setMoreLinesText(t.text(2900));
     for (const LangBinding &b : std::as_const(m_lang)) {
         if (b.caption >= 0) {
             if (auto *label = qobject_cast<QLabel *>(b.control))

@@ -3,6 +3,7 @@
 #include "core/Workspace.h"
 #include "base/TextRules.h"
 #include "core/CertificatePem.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "ui/CertificateDetails.h"
 #include "ui/FileDialogs.h"
@@ -10,7 +11,6 @@
 #include "widgets/Buttons.h"
 
 #include <QBoxLayout>
-#include <QDir>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -40,12 +40,18 @@ TFTLS_Server_Known_Cert::TFTLS_Server_Known_Cert(UiContext &ctx, QWidget *parent
     Set_Lang();
 }
 
+// Certificate files start beside the configuration, then where the last one was.
+FileDialogs::Place TFTLS_Server_Known_Cert::pemPlace(const QString &name) const
+{
+    return {QStringLiteral("certificate-pem"), m_ctx.ws.ProjectDir, name};
+}
+
 // The rules of import-cert, but into the grid: every file read before any row
 // changes; a duplicate or the eleventh row refuses them all.
 void TFTLS_Server_Known_Cert::Btn_ImportPemClick()
 {
     const TextTable &t = m_ctx.texts;
-    const QStringList paths = FileDialogs::openFileNames(this, t.text(1336), t.text(1339));
+    const QStringList paths = FileDialogs::openFileNames(this, t.text(1336), t.text(1339), pemPlace({}));
     QList<TKnown_Cert_Row> rows = tableRows();
     CertificateImport import;
     for (const QString &path : paths) {
@@ -53,14 +59,29 @@ void TFTLS_Server_Known_Cert::Btn_ImportPemClick()
         if (!bytes.ok)
             return Messages::showError(this, bytes.error);
         if (const FileResult r = addPemFile(import, bytes.value, rows); !r.ok)
-            return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + r.error);
+            return showChosenFileError(this, path, r.error);
     }
     if (import.count == 0)
         return;
+    const QList<TKnown_Cert_Row> before = rows;
     if (const FileResult r = appendImport(rows, import); !r.ok)
         return Messages::showError(this, r.error);
-    GridEdits edits(*ASG);
-    showRows(rows);
+    {
+        GridEdits edits(*ASG);
+        showRows(rows);
+    }
+    // New rows may land below the visible part: they are shown chosen, and counted.
+    int first = 0, last = 0;
+    for (int n = 0; n < rows.size(); ++n)
+        if (n >= before.size() || rows[n] != before[n]) {
+            first = first ? first : n + 1;
+            last = n + 1;
+        }
+    if (!first)
+        return;
+    ASG->showRows(first, last);
+    Messages::showInformation(
+        this, tx(3400, {QString::number(last - first + 1), QString::number(first), QString::number(last)}));
 }
 
 void TFTLS_Server_Known_Cert::Btn_ExportPemClick()
@@ -70,7 +91,8 @@ void TFTLS_Server_Known_Cert::Btn_ExportPemClick()
     const QString certificate = row >= 1 ? ASG->cells(2, row) : QString();
     if (isBlankLow(certificate))
         return Messages::showError(this, t.text(1340));
-    const QString path = FileDialogs::saveFileName(this, t.text(1338), t.text(1339));
+    const QString path = FileDialogs::saveFileName(this, t.text(1338), t.text(1339),
+                                                   pemPlace(knownCertFileName(row, ASG->cells(3, row))));
     if (path.isEmpty())
         return;
     // Exactly as the list holds it, as export-certs writes it.

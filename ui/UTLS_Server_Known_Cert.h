@@ -2,6 +2,7 @@
 
 #include "core/KnownCertList.h"
 #include "tableeditor/TableEditor.h"
+#include "ui/FileDialogs.h"
 
 #include <QHash>
 
@@ -38,6 +39,7 @@ private:
     void showRows(const QList<TKnown_Cert_Row> &rows);
     void Btn_ImportPemClick();
     void Btn_ExportPemClick();
+    FileDialogs::Place pemPlace(const QString &name) const;
 
     QHash<QString, QString> m_lines; // the line a certificate text is shown as
 };

@@ -6,6 +6,8 @@
 #include "base/TerminalText.h"
 #include "core/Workspace.h"
 #include "core/WorkspaceModes.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistoryTexts.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
 
@@ -45,6 +47,30 @@ QCommandLineOption formatOption(const char *what)
     return o;
 }
 
+// Every command that changes files takes one.
+QCommandLineOption reasonOption()
+{
+    return option("reason", "TEXT", "why: kept with the change in the history");
+}
+
+bool takesReason(const CliCommand &command)
+{
+    for (const QCommandLineOption &o : command.options)
+        if (o.names().contains(QLatin1String("reason")))
+            return true;
+    return false;
+}
+
+QCommandLineOption historyFormatOption()
+{
+    QCommandLineOption o(QStringLiteral("format"),
+                         QStringLiteral("text (the default), or json for an object of \"commits\" and "
+                                        "\"deployments\""),
+                         QStringLiteral("text|json"));
+    o.setDefaultValue(QStringLiteral("text"));
+    return o;
+}
+
 // The options before the command; the windows know only --workspace.
 const QList<QCommandLineOption> kGlobalOptions = {
     QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
@@ -67,14 +93,14 @@ const CliCommand kCommands[] = {
     {"create",
      "create configuration NAME as the New dialog does: its folder and bin/, no files yet",
      "NAME",
-     {},
+     {reasonOption()},
      {},
      cmdCreate},
     {"duplicate",
      "copy SOURCE's three files into a new configuration NEW, with the New dialog's name rules; the "
      "images are not copied",
      "SOURCE NEW",
-     {},
+     {reasonOption()},
      {},
      cmdDuplicate},
     {"check",
@@ -153,13 +179,14 @@ const CliCommand kCommands[] = {
     {"import-variables",
      "replace the variable list with a CSV file, after the editor's checks pass",
      "NAME FILE",
-     {},
+     {reasonOption()},
      {},
      cmdImportVariables},
     {"import-cert",
      "append every certificate of the PEM files to the known-certificate list",
      "NAME FILE...",
-     {option("mnemonic", "TEXT", "the mnemonic of the new rows (default: each certificate's common name)")},
+     {option("mnemonic", "TEXT", "the mnemonic of the new rows (default: each certificate's common name)"),
+      reasonOption()},
      {},
      cmdImportCert},
     {"export-certs",
@@ -195,7 +222,7 @@ const CliCommand kCommands[] = {
      {option("type", "rsa3072|p256|p384", "the kind of key (required)"),
       option("subject", "DN", "the request's subject, as /CN=gw/O=Plant or CN=gw,O=Plant"),
       option("san", "LIST", "the request's subject alternative names, as DNS:gw.example,IP:10.0.0.5"),
-      option("csr", "FILE", "write the request into FILE instead of standard output")},
+      option("csr", "FILE", "write the request into FILE instead of standard output"), reasonOption()},
      {QStringLiteral("type")},
      cmdNewKey},
     {"set-server-cert",
@@ -203,9 +230,25 @@ const CliCommand kCommands[] = {
      "belongs to the private key and verifies against the root as lint checks them; a refusal "
      "changes nothing",
      "NAME FILE",
-     {},
+     {reasonOption()},
      {},
      cmdSetServerCert},
+    {"history",
+     "print the changes of configuration NAME and what was sent to the devices, newest first; exit 2 "
+     "when the history is off",
+     "[NAME]",
+     {flag("deployments", "only what was sent, to every device or to ADDR's"),
+      option("address", "ADDR", "with --deployments: only what was sent to the device at ADDR"),
+      historyFormatOption()},
+     {},
+     cmdHistory},
+    {"restore",
+     "write configuration NAME's three files as they were at revision REV (as history prints it, or "
+     "~N for the Nth before the newest), as a new change",
+     "NAME REV",
+     {reasonOption()},
+     {},
+     cmdRestore},
     {"help", "show this help, or COMMAND's usage", "[COMMAND]", {}, {}, cmdHelp},
 };
 
@@ -268,14 +311,35 @@ QString optionName(const QCommandLineOption &o)
 }
 
 // The arguments after the command name: the positional ones, then each option.
-QString arguments(const CliCommand &c)
+QStringList argumentParts(const CliCommand &c)
 {
     QStringList parts;
     if (*c.arguments)
         parts << QLatin1String(c.arguments);
     for (const QCommandLineOption &o : c.options)
         parts << (c.required.contains(o.names().constLast()) ? optionName(o) : u'[' + optionName(o) + u']');
-    return parts.join(u' ');
+    return parts;
+}
+
+QString arguments(const CliCommand &c)
+{
+    return argumentParts(c).join(u' ');
+}
+
+// "  name ARGS [--option X]…" in lines of at most 79 columns, an option never split.
+QString commandLines(const CliCommand &c)
+{
+    QString s = QStringLiteral("  ") + QLatin1String(c.name);
+    qsizetype column = s.size();
+    for (const QString &part : argumentParts(c)) {
+        if (column + 1 + part.size() > 79) {
+            s += QStringLiteral("\n     ");
+            column = 5;
+        }
+        s += u' ' + part;
+        column += 1 + part.size();
+    }
+    return s + u'\n';
 }
 
 QString synopsis(const QString &program, const CliCommand &c)
@@ -324,9 +388,7 @@ QString helpText(const QString &program)
                      .arg(Build::SoftwareCode, Build::SoftwareDesc));
     s += QStringLiteral("\nOptions:\n") + optionLines(kGlobalOptions, 2) + QStringLiteral("\nCommands:\n");
     for (const CliCommand &c : kCommands) {
-        const QString args = arguments(c);
-        s +=
-            QStringLiteral("  ") + QLatin1String(c.name) + (args.isEmpty() ? QString() : u' ' + args) + u'\n';
+        s += commandLines(c);
         s += wrapped(QStringLiteral("      "), 6, QLatin1String(c.summary));
         s += optionLines(c.options, 8) + u'\n';
     }
@@ -477,6 +539,7 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     const QStringList workspace = parser.values(QStringLiteral("workspace"));
     ctx.appDir = workspace.isEmpty() ? QString() : workspace.constLast();
     const QStringList rest = parser.positionalArguments();
+    HistoryRecorder &history = installHistoryRecorder();
     if (rest.isEmpty() && desktop) {
         // A folder given on the command line is the user's to have; create it.
         if (!ctx.appDir.isEmpty())
@@ -495,7 +558,12 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
         return *done;
     if (ctx.command->run != cmdHelp)
         tightenModes(ctx);
+    if (takesReason(*ctx.command))
+        setChangeReason(ctx.value(QStringLiteral("reason")));
     const int code = ctx.command->run(ctx);
+    // The change itself stands; only its record is missing.
+    if (!history.problem().isEmpty())
+        err << terminalText(tx(HistoryText::Off, {history.problem()})) << "\n";
     out.flush();
     err.flush();
     return code;

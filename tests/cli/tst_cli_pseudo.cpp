@@ -161,6 +161,11 @@ void TestCliPseudo::everyLineTranslated_data()
         {"new-key, bad type", {"new-key", "Plant", "--type", "dsa"}},
         {"set-server-cert, refused", {"set-server-cert", "Plant", "{ws}/not.pem"}},
         {"set-server-cert, one name", {"set-server-cert", "Plant"}},
+        {"history", {"history", "Plant"}},
+        {"history, deployments", {"history", "--deployments", "--address", "127.0.0.1"}},
+        {"history, no name", {"history"}},
+        {"restore, no history", {"restore", "Plant", "~1"}},
+        {"restore, one name", {"restore", "Plant"}},
         {"no command", {}},
         {"unknown command", {"complie"}},
     };

@@ -143,10 +143,10 @@ void TestCliUsage::helpListsEveryCommand_data()
     QTest::addColumn<QByteArray>("part");
     for (const char *part :
          {"\n  texts [--language NAME]\n", "\n  list\n", "\n  check NAME [--all] [--format text|json]\n",
-          "\n  show NAME\n", "\n  create NAME\n", "\n  duplicate SOURCE NEW\n",
-          "\n  diff A B [--images] [--format text|json]\n", "\n  compile NAME\n", "\n  dump FILE\n",
-          "\n  help [COMMAND]\n", "--address ADDR", "--option 0|1|2", "--no-read-back", "--workspace DIR",
-          "\nExit codes:\n", "\n  5   update:"})
+          "\n  show NAME\n", "\n  create NAME [--reason TEXT]\n",
+          "\n  duplicate SOURCE NEW [--reason TEXT]\n", "\n  diff A B [--images] [--format text|json]\n",
+          "\n  compile NAME\n", "\n  dump FILE\n", "\n  help [COMMAND]\n", "--address ADDR", "--option 0|1|2",
+          "--no-read-back", "--workspace DIR", "\nExit codes:\n", "\n  5   update:"})
         QTest::newRow(part) << QByteArray(part);
 }
 
@@ -215,6 +215,8 @@ void TestCliUsage::bothExecutablesAnswerAlike_data()
         {"csr", {"Plant"}},
         {"new-key", {"Plant", "--type", "rsa1024"}}, // refused before it would read a password
         {"set-server-cert", {"Plant", "{ws}/peer.pem"}},
+        {"history", {"Plant", "--format", "json"}},
+        {"restore", {"Plant", "~1"}},
         {"help", {"compile"}},
     };
     const QStringList commands = tableCommands();

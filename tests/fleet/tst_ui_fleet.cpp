@@ -1,4 +1,5 @@
 #include "FleetFixture.h"
+#include "ManualClock.h"
 #include "UiTestSupport.h"
 
 #include "fleet/FleetReport.h"
@@ -20,6 +21,7 @@ class TestUiFleet : public QObject
 
 private slots:
     void buildAndCheck();
+    void addThenEscape();
     void loadRunCancel();
     void refusedStartTouchesNothing();
     void badFile();
@@ -73,10 +75,12 @@ struct FleetWindow : UiWorld
             out << grid()->item(r, c)->text();
         return out;
     }
-    // Typed into the cell editor that has the focus, then on to the next cell.
+    // Typed key by key to what has the focus (the grid's cell, then the editor the first key
+    // opened), then on to the next cell.
     static void type(const QString &text, Qt::Key then)
     {
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
         QTest::keyClick(QApplication::focusWidget(), then);
         QCoreApplication::processEvents(); // the delegate commits Return queued
     }
@@ -109,6 +113,22 @@ void TestUiFleet::buildAndCheck()
     f.click("Btn_Remove");
     QCOMPARE(f.window->rows(), (QList<FleetRow>{{0, "Plant", "127.0.0.5", 0, true}}));
     QCOMPARE(f.column(0), QStringList{""});
+    QVERIFY(log.shown.isEmpty());
+}
+
+// Add goes to the new row's Address cell when a configuration is open; Escape right after
+// leaves the window as it does anywhere else in it.
+void TestUiFleet::addThenEscape()
+{
+    FleetWindow f;
+    MessageLog log;
+    f.ws.ProjectName = "Plant";
+    QTest::mouseClick(f.find("Btn_Add"), Qt::LeftButton);
+    QCOMPARE(f.grid()->currentRow(), 0);
+    QCOMPARE(f.grid()->currentColumn(), 2);
+    QVERIFY(f.grid()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == f.grid());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!f.window->isVisible());
     QVERIFY(log.shown.isEmpty());
 }
 
@@ -160,16 +180,20 @@ void TestUiFleet::loadRunCancel()
     QCOMPARE(f.grid()->item(0, 4)->checkState(), Qt::Unchecked);
 
     CancellingEcho echo;
-    echo.unreachable.insert("127.0.0.2");
+    ManualClock clock; // a silent device's 5 s pass without waiting
+    echo.silent.insert("127.0.0.2");
+    echo.clock = &clock;
     echo.cancelAt = "127.0.0.4";
     echo.cancel = f.find("Btn_Cancel");
     echo.window = f.window.get();
     f.window->setEchoClient(&echo);
+    f.window->setClock(&clock);
     QVERIFY(!echo.cancel->isEnabled());
     f.click("Btn_Start");
 
     QCOMPARE(f.column(0), (QStringList{"ok", "unreachable", "updater failed", "ok", "not run"}));
     QVERIFY(f.column(5)[2].contains("exit code 6"));
+    QCOMPARE(f.window->reports()[1].seconds, 5.33); // on the test clock, exactly
     QVERIFY(!f.grid()->item(0, 0)->icon().isNull());
     QVERIFY(echo.ignoredClose);
     QVERIFY(f.window->isVisible());

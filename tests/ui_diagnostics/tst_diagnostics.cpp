@@ -52,40 +52,13 @@ namespace {
 const QString kName = QStringLiteral("Plant");
 const QDateTime kAt(QDate(2027, 3, 1), QTime(0, 0), QTimeZone::utc());
 
-TIEC61850_Var_Row variable(const QString &name, const QString &type, const QString &length,
-                           const QString &position, const QString &startBit = QString())
-{
-    return {"Y", name, type, length, "N", position, startBit, "None", "None", "N", "N", ""};
-}
-
-// Faults of every kind: two rules of ParGen.xml, one of the list, lint's serious
-// findings in all three files and two warnings.
-using Tweak = std::function<void(ParGenData &, QList<TIEC61850_Var_Row> &)>;
+using Tweak = FaultTweak;
 
 struct Faulty : MainFixture
 {
     explicit Faulty(const Tweak &tweak = {})
     {
-        const QString dir = this->dir.makeConfiguration(kName);
-        ParGenData p = defaultParGen();
-        p.IEC61850_Server_Port = QStringLiteral("99999");
-        p.NTP_Poll_Time = QStringLiteral("soon");
-        p.TLS_Server_Enable = true;
-        p.TLS_Server_Enable_Known_Cert = true;
-        QList<TIEC61850_Var_Row> rows(kVariableRows);
-        rows[0] = variable("a", "Int", "4", "0", "3");
-        rows[1] = variable("b", "Int", "9", "10");
-        rows[2] = variable("a", "Int", "4", "2");
-        rows[3] = variable("f", "Float", "2", "30");
-        QList<TKnown_Cert_Row> known(kKnownCertRows);
-        known[0] = {true, QStringLiteral("not a certificate"), QStringLiteral("junk")};
-        known[1].Enable = false;
-        if (tweak)
-            tweak(p, rows);
-        if (!Save_ParGen(dir + "/ParGen.xml", p).ok
-            || !saveVariableList(dir + "/IEC61850_Variables.xml", rows).ok
-            || !saveKnownCertList(dir + "/TLS_Known_Cert.xml", known).ok)
-            qFatal("cannot write the configuration");
+        writeFaultyConfiguration(dir, kName, tweak);
         this->dir.write(
             QStringLiteral("Kestron.xml"),
             "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");

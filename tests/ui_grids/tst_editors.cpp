@@ -937,23 +937,26 @@ private slots:
         QTRY_VERIFY(!dlg->isVisible());
     }
 
-    // A later showing opens at the size and place the editor was left at.
+    // A later showing opens at the size and place the editor was left at. The client's
+    // rectangle is kept, frame aside: a window manager frames a new window after it is placed.
     void sizeAndPlaceAreRemembered_data() { cancelWritesNothing_data(); }
     void sizeAndPlaceAreRemembered()
     {
         QFETCH(bool, tls);
         Fixture f;
+        QRect client;
         {
             auto dlg = shownEditor(f, tls);
             dlg->resize(700, 420);
             dlg->move(40, 50);
             QTRY_COMPARE(dlg->pos(), QPoint(40, 50));
+            client = dlg->geometry();
             click(*dlg, "Btn_Cancel");
         }
         QCOMPARE(f.ws.Settings.WindowGeometry.value(tls ? "TFTLS_Server_Known_Cert" : "TFIEC61850_Variables"),
-                 QRect(40, 50, 700, 420));
+                 client);
         auto again = shownEditor(f, tls);
-        QCOMPARE(again->size(), QSize(700, 420));
+        QCOMPARE(again->geometry(), client);
         QCOMPARE(again->pos(), QPoint(40, 50));
     }
 

@@ -7,6 +7,7 @@
 #include "ui/UBoot.h"
 #include "ui/UDiagnostics.h"
 #include "ui/UFleetUpdate.h"
+#include "ui/UHistory.h"
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UInventory.h"
 #include "ui/UNew_Project.h"
@@ -213,6 +214,8 @@ void addWindowRows()
     QTest::newRow("fleet") << TestAccessibility::MakeWindow(fleetWindowWithRow);
     QTest::newRow("fleet, empty") << TestAccessibility::MakeWindow(emptyFleetWindow);
     QTest::newRow("Compare") << TestAccessibility::MakeWindow(plantOtherComparison);
+    QTest::newRow("History") << TestAccessibility::MakeWindow(
+        [](MainFixture &f) -> QWidget * { return new TFHistory(f.ctx, f.window.get()); });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/UDiagnostics.h"
+#include "ui/UHistory.h"
 #include "ui/UOpenConf.h"
 
 #include <QAbstractItemView>
@@ -36,6 +37,11 @@ QWidget *diagnosticsWindow(MainFixture &f)
 {
     return new TFDiagnostics(
         f.ctx, nullptr, [] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); }, f.window.get());
+}
+
+QWidget *historyWindow(MainFixture &f)
+{
+    return new TFHistory(f.ctx, f.window.get());
 }
 
 QWidget *openWindow(MainFixture &f)
@@ -95,6 +101,7 @@ void TestLayout::textsFitOrAreCut_data()
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << true;
     QTest::newRow("compare") << MakeWindow(plantOtherComparison) << true;
     QTest::newRow("open") << MakeWindow(openWindow) << true;
+    QTest::newRow("history") << MakeWindow(historyWindow) << true;
 }
 
 void TestLayout::textsFitOrAreCut()
@@ -115,6 +122,7 @@ void TestLayout::reportWindowsGrow_data()
     QTest::newRow("fleet") << MakeWindow(fleetWindowWithRow) << QStringLiteral("ASG_Fleet");
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << QStringLiteral("LV_Findings");
     QTest::newRow("compare") << MakeWindow(plantOtherComparison) << QStringLiteral("LV_Differences");
+    QTest::newRow("history") << MakeWindow(historyWindow) << QStringLiteral("LV_Commits");
 }
 
 void TestLayout::reportWindowsGrow()

@@ -487,11 +487,12 @@ void TestParGenForm::sizeAndPlaceAreRemembered()
     m_form->resize(TFParGen::ClientWidth, 520);
     m_form->move(30, 40);
     QTRY_COMPARE(m_form->pos(), QPoint(30, 40));
+    const QRect client = m_form->geometry(); // what is kept: the frame comes after placing
     find<QPushButton>("Btn_Cancel")->click();
-    QCOMPARE(m_ws.Settings.WindowGeometry.value("TFParGen"), QRect(30, 40, TFParGen::ClientWidth, 520));
+    QCOMPARE(m_ws.Settings.WindowGeometry.value("TFParGen"), client);
     m_form = std::make_unique<TFParGen>(*m_ctx);
     openForm();
-    QCOMPARE(m_form->size(), QSize(TFParGen::ClientWidth, 520));
+    QCOMPARE(m_form->geometry(), client);
     QCOMPARE(m_form->pos(), QPoint(30, 40));
 }
 
