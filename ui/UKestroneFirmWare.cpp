@@ -8,6 +8,7 @@
 #include "core/Workspace.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
+#include "widgets/AccessibleRoles.h"
 #include "widgets/Messages.h"
 #include "tableeditor/RowClipboard.h"
 #include "ui/UAbout.h"
@@ -73,6 +74,7 @@ TFKestroneFirmWare::TFKestroneFirmWare(UiContext &ctx, const QString &appDir, QW
     : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("TFKestroneFirmWare"));
+    setAccessibleRole(this, QAccessible::Window);
     FormCreate(appDir);
 }
 
@@ -137,6 +139,7 @@ void TFKestroneFirmWare::createControls()
     shape2->setObjectName(QStringLiteral("Shape2"));
     shape2->setGeometry(80, 70, 348, 36);
     shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    setAccessibleRole(shape2, QAccessible::Separator);
     setTextColour(shape2, QColor(0xC0, 0xC0, 0xC0));
     L_Name_Conf = createLabel(this, QStringLiteral("L_Name_Conf"), 87, 75);
     L_Name_Conf_L2 = createLabel(this, QStringLiteral("L_Name_Conf_L2"), 87, 88);
@@ -200,6 +203,7 @@ void TFKestroneFirmWare::createControls()
     silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     shape1->setPalette(silver);
     shape1->setAutoFillBackground(true);
+    setAccessibleRole(shape1, QAccessible::Separator);
 }
 
 namespace {

@@ -40,6 +40,7 @@ private slots:
     void initTestCase() { QAccessible::setActive(true); }
     void everyControlIsNamed_data();
     void everyControlIsNamed();
+    void mainWindowIsAWindowAndItsLinesAreLines();
     void checkCellsTellTheirState_data();
     void checkCellsTellTheirState();
     void ctrlTabLeavesTheGrids_data();
@@ -234,6 +235,16 @@ void TestAccessibility::everyControlIsNamed()
     const QStringList faults = faultsOf(window);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     window->hide();
+}
+
+// The main window is a plain widget, its two lines plain frames: told as a window and separators.
+void TestAccessibility::mainWindowIsAWindowAndItsLinesAreLines()
+{
+    MainFixture f;
+    f.start();
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.window.get())->role(), QAccessible::Window);
+    for (const char *line : {"Shape1", "Shape2"})
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.find(line))->role(), QAccessible::Separator);
 }
 
 void TestAccessibility::checkCellsTellTheirState_data()
