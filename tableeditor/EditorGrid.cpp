@@ -6,6 +6,7 @@
 #include "widgets/ToolTips.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -101,6 +102,9 @@ public:
     {
         if (role == Qt::CheckStateRole && checkText)
             return text() == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
+        // Named by its column, not by the letter its state already says.
+        if (role == Qt::AccessibleTextRole && checkText)
+            return m_grid->cells(column() + 1, 0);
         if (role == Qt::AccessibleTextRole && m_grid->onGetHint
             && m_grid->editorKind(column() + 1) == EditorGrid::CellEditor::MultiLineText && !text().isEmpty())
             return m_grid->onGetHint(row() + 1, column() + 1);
@@ -117,6 +121,23 @@ public:
 private:
     const EditorGrid *m_grid;
 };
+
+// Qt tells a screen reader of a cell's new text but not of a box ticked or cleared.
+void tellCheckChange(QTableWidget *table, QTableWidgetItem *cell)
+{
+    if (!QAccessible::isActive() || !(cell->flags() & Qt::ItemIsUserCheckable))
+        return;
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(table);
+    QAccessibleInterface *box = view && view->tableInterface()
+                                    ? view->tableInterface()->cellAt(cell->row(), cell->column())
+                                    : nullptr;
+    if (!box)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(box, changed);
+    QAccessible::updateAccessibility(&event);
+}
 
 } // namespace
 
@@ -165,7 +186,8 @@ EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
         if (onClickCell)
             onClickCell(r + 1, c + 1);
     });
-    connect(m_table, &QTableWidget::itemChanged, this, [this] {
+    connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *cell) {
+        tellCheckChange(m_table, cell);
         if (m_editDepth > 0)
             m_editsChanged = true;
         else

@@ -10,6 +10,7 @@
 #include "widgets/WindowGeometry.h"
 
 #include <QHideEvent>
+#include <QLabel>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QUndoStack>

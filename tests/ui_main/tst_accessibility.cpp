@@ -274,6 +274,8 @@ void TestAccessibility::checkCellsTellTheirState()
         QAccessibleInterface *cell = table->cellAt(0, c - 1);
         const bool on = textBox ? grid->cells(c, 1) == QLatin1String("Y") : grid->checked(c, 1);
         QVERIFY2(cell->state().checkable, qPrintable(grid->cells(c, 0)));
+        if (textBox)
+            QCOMPARE(cell->text(QAccessible::Name), grid->cells(c, 0));
         QCOMPARE(bool(cell->state().checked), on);
         grid->table()->setFocus();
         grid->table()->setCurrentCell(0, c - 1);
