@@ -567,6 +567,7 @@ const DefaultText kDefaultTexts[] = {
     {2463, "row %1 → %2"},
     {2464, "%1 → %2"},
     {3122, "First ID = "},
+    {3700, "%1: not a configuration here: the system cannot open a folder of this name"},
 };
 
 const int kDefaultTextCount = sizeof(kDefaultTexts) / sizeof(kDefaultTexts[0]);

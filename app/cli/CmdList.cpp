@@ -1,7 +1,10 @@
 #include "app/cli/Cli.h"
 
 #include "base/TerminalText.h"
+#include "core/FolderName.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
+#include "text/TextTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +16,8 @@ int cmdList(CliContext &ctx)
     if (!ctx.args.isEmpty())
         return usageError(ctx, QStringLiteral("unexpected argument \"%1\"").arg(ctx.args.first()));
     Workspace ws;
-    Init_Workspace(ws, ctx.appDir);
+    TextTable texts;
+    startUp(ws, texts, ctx.appDir);
     // An empty list must mean no configurations, never a folder that could not be read.
     const QFileInfo projects(ws.ProjectsDir);
     if (!projects.isDir() || !projects.isReadable()) {
@@ -22,7 +26,13 @@ int cmdList(CliContext &ctx)
     }
     QStringList names = Load_Existing_Configuration(ws);
     std::sort(names.begin(), names.end());
-    for (const QString &name : names)
-        ctx.out << terminalText(name) << "\n";
+    for (const QString &name : names) {
+        // A folder the system cannot name (CON, "a:b" made on another system) could not be
+        // opened by the next command: noted, not listed.
+        if (fileSystemKeepsName(name))
+            ctx.out << terminalText(name) << "\n";
+        else
+            ctx.err << tx(3700, {terminalText(name)}) << "\n";
+    }
     return ExitOk;
 }
