@@ -1,5 +1,6 @@
 #include "base/FileWrite.h"
 
+#include "base/BaseTexts.h"
 #include "base/FilePlatform.h"
 
 #include <QDir>
@@ -9,9 +10,9 @@
 
 namespace {
 
-QString where(const QString &path)
+QString where(const QString &path, const QString &what)
 {
-    return QDir::toNativeSeparators(path) + QStringLiteral(": ");
+    return placedText(QDir::toNativeSeparators(path), what);
 }
 
 QString folderOf(const QString &path)
@@ -57,11 +58,11 @@ void PreparedFile::discard()
 FileResult PreparedFile::commit(FolderFlush flush)
 {
     if (m_handle.tempName.isEmpty() || m_handle.committed)
-        return FileResult::failure(where(m_path) + QStringLiteral("nothing prepared to write"));
+        return FileResult::failure(where(m_path, baseText(BaseText::NothingPrepared)));
     const bool flushFolder = flush == FolderFlush::Now;
     fileStep("rename", m_path);
     if (const FileResult r = platform::replaceDestination(m_handle, fileNameOf(m_path), flushFolder); !r.ok)
-        return FileResult::failure(where(m_path) + r.error);
+        return FileResult::failure(where(m_path, r.error));
     discard();
     return FileResult::success();
 }
@@ -84,7 +85,7 @@ Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &da
 {
     const QString name = fileNameOf(path);
     if (name.isEmpty() || name == u"." || name == u"..")
-        return Result<PreparedFile>::failure(where(path) + QStringLiteral("is not a file name"));
+        return Result<PreparedFile>::failure(where(path, baseText(BaseText::NotAFileName)));
     Result<PreparedFile> opened = PreparedFile::openedBeside(path);
     if (!opened.ok)
         return opened;
@@ -92,7 +93,7 @@ Result<PreparedFile> prepareFileAtomic(const QString &path, const QByteArray &da
     platform::removeStaleTemporaries(prepared.m_handle,
                                      now.isValid() ? now : QDateTime::currentDateTimeUtc());
     if (const FileResult r = platform::writeTemporary(prepared.m_handle, name, data, ownerOnly); !r.ok)
-        return Result<PreparedFile>::failure(where(path) + r.error);
+        return Result<PreparedFile>::failure(where(path, r.error));
     return opened;
 }
 
@@ -119,7 +120,7 @@ FileResult commitAll(std::vector<PreparedFile> &files, qint64 maxBytes, bool own
     auto undo = [&done](QString error) {
         for (auto it = done.rbegin(); it != done.rend(); ++it)
             if (const FileResult back = it->had ? it->kept.commit() : removePlainFile(it->path); !back.ok)
-                error += QStringLiteral("; not put back: ") + back.error;
+                error = baseText(BaseText::NotPutBack, {error, back.error});
         return FileResult::failure(error);
     };
     for (PreparedFile &file : files) {
@@ -158,7 +159,7 @@ FileResult removePlainFile(const QString &path)
         return r;
     QFile file(path);
     if (file.exists() && !file.remove())
-        return FileResult::failure(where(path) + file.errorString());
+        return FileResult::failure(where(path, file.errorString()));
     return FileResult::success();
 }
 
@@ -174,20 +175,18 @@ FileResult makePrivateFolder(const QString &path)
     }
     for (const QString &p : std::as_const(missing))
         if (const FileResult r = platform::makeOwnerOnlyFolder(p); !r.ok)
-            return FileResult::failure(where(p) + r.error);
+            return FileResult::failure(where(p, r.error));
     const QString kind = platform::pathKind(clean);
     if (kind == u"link")
-        return FileResult::failure(where(clean)
-                                   + QStringLiteral("is a symbolic link; the tool reads and "
-                                                    "writes only plain files and folders"));
+        return FileResult::failure(where(clean, baseText(BaseText::LinkRefused)));
     if (kind != u"folder")
-        return FileResult::failure(where(clean) + QStringLiteral("is not a folder"));
+        return FileResult::failure(where(clean, baseText(BaseText::NotAFolder)));
     return FileResult::success();
 }
 
 QString tooLarge(qint64 size, qint64 limit)
 {
-    return QStringLiteral("the file has %1 bytes, more than the limit of %2 bytes").arg(size).arg(limit);
+    return baseText(BaseText::TooLarge, {QString::number(size), QString::number(limit)});
 }
 
 bool pathPresent(const QString &path)
@@ -200,10 +199,9 @@ FileResult checkPlainPath(const QString &path)
 {
     const QString kind = platform::pathKind(path);
     if (kind == u"link")
-        return FileResult::failure(
-            where(path) + QStringLiteral("is a symbolic link; the tool reads and writes only plain files"));
+        return FileResult::failure(where(path, baseText(BaseText::LinkRefusedFile)));
     if (!kind.isEmpty() && kind != u"file")
-        return FileResult::failure(where(path) + QStringLiteral("is not a regular file"));
+        return FileResult::failure(where(path, baseText(BaseText::NotARegularFile)));
     return FileResult::success();
 }
 
@@ -228,12 +226,9 @@ Result<QByteArray> readOpenFileBounded(QFile &file, qint64 maxBytes)
     }
     if (data.size() > maxBytes) {
         if (reported < 0)
-            return R::failure(QStringLiteral("is a device or pipe that gives more than the limit of %1 bytes")
-                                  .arg(maxBytes));
-        return R::failure(QStringLiteral("the file said it has %1 bytes, then gave more than the limit of %2 "
-                                         "bytes (a file that grows while read, or a device)")
-                              .arg(reported)
-                              .arg(maxBytes));
+            return R::failure(baseText(BaseText::DeviceTooLarge, {QString::number(maxBytes)}));
+        return R::failure(
+            baseText(BaseText::GrewTooLarge, {QString::number(reported), QString::number(maxBytes)}));
     }
     return R::success(std::move(data));
 }
@@ -250,7 +245,7 @@ Result<QByteArray> readFileBounded(const QString &path, qint64 maxBytes)
         return Result<QByteArray>::failure(r.error);
     Result<QByteArray> read = readOpenFileBounded(file, maxBytes);
     if (!read.ok)
-        read.error = where(path) + read.error;
+        read.error = where(path, read.error);
     return read;
 }
 
@@ -288,7 +283,7 @@ FileResult HeldFolder::makeFolder(const QString &name, bool mayExist) const
 {
     fileStep("mkdir", entryPath(name));
     if (const FileResult r = platform::makeFolderAt(m_folder.m_handle, name, mayExist); !r.ok)
-        return FileResult::failure(where(entryPath(name)) + r.error);
+        return FileResult::failure(where(entryPath(name), r.error));
     return FileResult::success();
 }
 
@@ -298,7 +293,7 @@ Result<HeldFolder> HeldFolder::openFolder(const QString &name) const
     inner.m_folder.m_path = entryPath(name);
     if (const FileResult r = platform::openFolderAt(m_folder.m_handle, name, inner.m_folder.m_handle, false);
         !r.ok)
-        return Result<HeldFolder>::failure(where(entryPath(name)) + r.error);
+        return Result<HeldFolder>::failure(where(entryPath(name), r.error));
     return Result<HeldFolder>::success(std::move(inner));
 }
 
@@ -310,7 +305,7 @@ Result<HeldFolder> HeldFolder::makeTemporaryFolder(const QString &name) const
         fileStep("mkdir", entryPath(temp));
         const FileResult made = platform::makeFolderAt(m_folder.m_handle, temp, false);
         if (!made.ok && platform::pathKind(entryPath(temp)).isEmpty())
-            return R::failure(where(entryPath(temp)) + made.error);
+            return R::failure(where(entryPath(temp), made.error));
         if (!made.ok)
             continue; // taken by another writer meanwhile
         HeldFolder inner;
@@ -319,18 +314,18 @@ Result<HeldFolder> HeldFolder::makeTemporaryFolder(const QString &name) const
                 platform::openFolderAt(m_folder.m_handle, temp, inner.m_folder.m_handle, true);
             !r.ok) {
             platform::removeFolderAt(m_folder.m_handle, temp);
-            return R::failure(where(entryPath(temp)) + r.error);
+            return R::failure(where(entryPath(temp), r.error));
         }
         return R::success(std::move(inner));
     }
-    return R::failure(where(path()) + QStringLiteral("no temporary folder name is free"));
+    return R::failure(where(path(), baseText(BaseText::NoTemporaryName)));
 }
 
 FileResult HeldFolder::rename(const QString &from, const QString &to) const
 {
     fileStep("rename", entryPath(to));
     if (const FileResult r = platform::renameAt(m_folder.m_handle, from, m_folder.m_handle, to, false); !r.ok)
-        return FileResult::failure(where(entryPath(to)) + r.error);
+        return FileResult::failure(where(entryPath(to), r.error));
     return FileResult::success();
 }
 
@@ -339,7 +334,7 @@ FileResult HeldFolder::exchange(const QString &first, const QString &second) con
     fileStep("exchange", entryPath(first));
     if (const FileResult r = platform::renameAt(m_folder.m_handle, first, m_folder.m_handle, second, true);
         !r.ok)
-        return FileResult::failure(where(entryPath(first)) + r.error);
+        return FileResult::failure(where(entryPath(first), r.error));
     return FileResult::success();
 }
 
@@ -349,7 +344,7 @@ FileResult HeldFolder::moveInto(const QString &name, const HeldFolder &other) co
     if (const FileResult r =
             platform::renameAt(m_folder.m_handle, name, other.m_folder.m_handle, name, false);
         !r.ok)
-        return FileResult::failure(where(other.entryPath(name)) + r.error);
+        return FileResult::failure(where(other.entryPath(name), r.error));
     return FileResult::success();
 }
 

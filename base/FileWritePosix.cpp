@@ -1,5 +1,6 @@
 // Whole-file writes on POSIX systems: every step works on descriptors of folders
 // opened without following links, so no link placed during a write can redirect it.
+#include "base/BaseTexts.h"
 #include "base/FilePlatform.h"
 
 #include <QFile>
@@ -24,8 +25,7 @@ QString systemError(int error = errno)
 
 QString linkRefused(const QString &path)
 {
-    return path
-           + QStringLiteral(": is a symbolic link; the tool reads and writes only plain files and folders");
+    return placedText(path, baseText(BaseText::LinkRefused));
 }
 
 QByteArray encoded(const QString &name)
@@ -129,21 +129,19 @@ FileResult openPlainFile(const QString &path, QFile &file)
     const int error = errno;
     closeHandle(folder);
     if (fd < 0 && error == ELOOP)
-        return FileResult::failure(path
-                                   + QStringLiteral(": is a symbolic link; the tool reads and writes only "
-                                                    "plain files"));
+        return FileResult::failure(placedText(path, baseText(BaseText::LinkRefusedFile)));
     if (fd < 0)
-        return FileResult::failure(path + QStringLiteral(": ") + systemError(error));
+        return FileResult::failure(placedText(path, systemError(error)));
     struct stat st
     {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return FileResult::failure(path + QStringLiteral(": is not a regular file"));
+        return FileResult::failure(placedText(path, baseText(BaseText::NotARegularFile)));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return FileResult::failure(path + QStringLiteral(": ") + file.errorString());
+        return FileResult::failure(placedText(path, file.errorString()));
     }
     return FileResult::success();
 }
@@ -161,8 +159,7 @@ FileResult makeFolderAt(const PreparedFile::Handle &handle, const QString &name,
             return FileResult::success();
         if (error == EEXIST && ::fstatat(dir, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
             && S_ISLNK(st.st_mode))
-            return FileResult::failure(QStringLiteral("is a symbolic link; the tool reads and writes only "
-                                                      "plain files and folders"));
+            return FileResult::failure(baseText(BaseText::LinkRefused));
         return FileResult::failure(systemError(error));
     }
     // A umask may have narrowed it further; the owner keeps full access.
@@ -175,9 +172,8 @@ FileResult openFolderAt(const PreparedFile::Handle &handle, const QString &name,
 {
     const int fd = openComponent(int(handle.folder), encoded(name));
     if (fd < 0)
-        return FileResult::failure(errno == ELOOP || errno == ENOTDIR
-                                       ? QStringLiteral("is a symbolic link or not a folder")
-                                       : systemError());
+        return FileResult::failure(errno == ELOOP || errno == ENOTDIR ? baseText(BaseText::LinkOrNotFolder)
+                                                                      : systemError());
     if (hold)
         ::flock(fd, LOCK_EX | LOCK_NB);
     inner.folder = fd;
@@ -280,7 +276,7 @@ FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
     const bool absolute = folder.startsWith(u'/');
     int fd = ::open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return FileResult::failure(folder + QStringLiteral(": ") + systemError());
+        return FileResult::failure(placedText(folder, systemError()));
     QString walked;
     for (const QString &part : folder.split(u'/', Qt::SkipEmptyParts)) {
         walked += (walked.isEmpty() && !absolute ? QString() : QStringLiteral("/")) + part;
@@ -296,7 +292,7 @@ FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
             ::close(fd);
             if (isLink)
                 return FileResult::failure(linkRefused(walked));
-            return FileResult::failure(walked + QStringLiteral(": ") + systemError(error));
+            return FileResult::failure(placedText(walked, systemError(error)));
         }
         ::close(fd);
         fd = next;
@@ -378,10 +374,9 @@ FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileN
     {};
     if (::fstatat(dir, encoded(fileName).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(st.st_mode))
-            return FileResult::failure(
-                QStringLiteral("is a symbolic link; the tool reads and writes only plain files"));
+            return FileResult::failure(baseText(BaseText::LinkRefusedFile));
         if (!S_ISREG(st.st_mode))
-            return FileResult::failure(QStringLiteral("is not a regular file"));
+            return FileResult::failure(baseText(BaseText::NotARegularFile));
     }
     // A rename replaces a link that appeared meanwhile; it never writes through it.
     if (::renameat(dir, encoded(handle.tempName).constData(), dir, encoded(fileName).constData()) != 0)

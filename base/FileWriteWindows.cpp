@@ -1,6 +1,7 @@
 // Whole-file writes on Windows: reparse points (links, junctions) are refused on the
 // way and at the destination, each folder on the way is held open so that it cannot
 // be renamed or replaced meanwhile, and owner-only files get a DACL for the user alone.
+#include "base/BaseTexts.h"
 #include "base/FilePlatform.h"
 
 #include <QDir>
@@ -55,17 +56,15 @@ QString systemError(DWORD error = GetLastError())
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
                                        | FORMAT_MESSAGE_IGNORE_INSERTS,
                                    nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString message =
-        n ? QString::fromWCharArray(text, int(n)).trimmed() : QStringLiteral("error %1").arg(error);
+    QString message = n ? QString::fromWCharArray(text, int(n)).trimmed()
+                        : baseText(BaseText::SystemError, {QString::number(error)});
     LocalFree(text);
     return message;
 }
 
 QString linkRefused(const QString &path)
 {
-    return QDir::toNativeSeparators(path)
-           + QStringLiteral(
-               ": is a link (reparse point); the tool reads and writes only plain files and folders");
+    return placedText(QDir::toNativeSeparators(path), baseText(BaseText::ReparseRefused));
 }
 
 // A security descriptor that grants the current user alone full access.
@@ -143,14 +142,13 @@ FileResult openPlainFile(const QString &path, QFile &file)
     const DWORD error = GetLastError();
     closeHandle(folder);
     if (h == INVALID_HANDLE_VALUE)
-        return FileResult::failure(QDir::toNativeSeparators(path) + QStringLiteral(": ")
-                                   + systemError(error));
+        return FileResult::failure(placedText(QDir::toNativeSeparators(path), systemError(error)));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
         || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
-        return FileResult::failure(QDir::toNativeSeparators(path)
-                                   + QStringLiteral(": is not a regular file"));
+        return FileResult::failure(
+            placedText(QDir::toNativeSeparators(path), baseText(BaseText::NotARegularFile)));
     }
     const int fd = _open_osfhandle(intptr_t(h), _O_RDONLY);
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -158,7 +156,8 @@ FileResult openPlainFile(const QString &path, QFile &file)
             CloseHandle(h);
         else
             _close(fd);
-        return FileResult::failure(QDir::toNativeSeparators(path) + QStringLiteral(": cannot be opened"));
+        return FileResult::failure(
+            placedText(QDir::toNativeSeparators(path), baseText(BaseText::CannotOpen)));
     }
     return FileResult::success();
 }
@@ -170,15 +169,13 @@ FileResult makeFolderAt(const PreparedFile::Handle &handle, const QString &name,
     const QString path = inFolder(handle, name);
     OwnerOnly security;
     if (!security.valid())
-        return FileResult::failure(QStringLiteral("cannot make a folder for the owner alone: ")
-                                   + systemError());
+        return FileResult::failure(baseText(BaseText::NoOwnerFolder, {systemError()}));
     if (CreateDirectoryW(wide(path).c_str(), &security.attributes))
         return FileResult::success();
     const DWORD error = GetLastError();
     const QString kind = pathKind(path);
     if (kind == u"link")
-        return FileResult::failure(QStringLiteral("is a link (reparse point); the tool reads and writes only "
-                                                  "plain files and folders"));
+        return FileResult::failure(baseText(BaseText::ReparseRefused));
     if (error == ERROR_ALREADY_EXISTS && mayExist && kind == u"folder")
         return FileResult::success();
     return FileResult::failure(systemError(error));
@@ -271,14 +268,14 @@ FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (next == INVALID_HANDLE_VALUE)
-            return fail(QDir::toNativeSeparators(walked) + QStringLiteral(": ") + systemError());
+            return fail(placedText(QDir::toNativeSeparators(walked), systemError()));
         handle.above.append(qintptr(next));
         BY_HANDLE_FILE_INFORMATION info{};
         if (!GetFileInformationByHandle(next, &info)
             || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             return fail(linkRefused(walked));
         if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            return fail(QDir::toNativeSeparators(walked) + QStringLiteral(": is not a folder"));
+            return fail(placedText(QDir::toNativeSeparators(walked), baseText(BaseText::NotAFolder)));
     }
     return FileResult::success();
 }
@@ -288,8 +285,7 @@ FileResult writeTemporary(PreparedFile::Handle &handle, const QString &fileName,
 {
     OwnerOnly security;
     if (ownerOnly && !security.valid())
-        return FileResult::failure(QStringLiteral("cannot make a file for the owner alone: ")
-                                   + systemError());
+        return FileResult::failure(baseText(BaseText::NoOwnerFile, {systemError()}));
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 16; ++attempt) {
         handle.tempName = temporaryName(fileName);
@@ -339,11 +335,9 @@ FileResult replaceDestination(PreparedFile::Handle &handle, const QString &fileN
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            return FileResult::failure(
-                QStringLiteral("is a link (reparse point); the tool reads and writes only "
-                               "plain files"));
+            return FileResult::failure(baseText(BaseText::ReparseRefusedFile));
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            return FileResult::failure(QStringLiteral("is not a regular file"));
+            return FileResult::failure(baseText(BaseText::NotARegularFile));
     }
     // MoveFileExW keeps the new file's own security (owner-only stays owner-only)
     // and replaces a link itself, never its target.
@@ -398,8 +392,7 @@ FileResult makeOwnerOnlyFolder(const QString &path)
 {
     OwnerOnly security;
     if (!security.valid())
-        return FileResult::failure(QStringLiteral("cannot make a folder for the owner alone: ")
-                                   + systemError());
+        return FileResult::failure(baseText(BaseText::NoOwnerFolder, {systemError()}));
     if (!CreateDirectoryW(wide(path).c_str(), &security.attributes) && GetLastError() != ERROR_ALREADY_EXISTS)
         return FileResult::failure(systemError());
     return FileResult::success();

@@ -1,6 +1,7 @@
 #include "base/Module.h"
 
 #include "BuildIdentity.h"
+#include "base/BaseTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,7 @@ QString withSuffix(const QString &place)
 QString shownBuild(const char *build)
 {
     if (!build)
-        return QStringLiteral("(none)");
+        return baseText(BaseText::NoBuild);
     constexpr std::size_t kShown = 80;
     const std::size_t length = qstrnlen(build, kShown + 1);
     QString shown;
@@ -39,7 +40,7 @@ QString shownBuild(const char *build)
 
 QString lacking(const char *symbol)
 {
-    return QStringLiteral("has no function %1").arg(QLatin1String(symbol));
+    return baseText(BaseText::NoFunction, {QLatin1String(symbol)});
 }
 
 } // namespace
@@ -87,8 +88,10 @@ Result<> ModuleLoader::load()
             return loadChecked(path);
         missing.append(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     }
-    return Result<>::failure(QStringLiteral("the module %1 is not installed (not in %2)")
-                                 .arg(m_name, missing.join(QStringLiteral(" or "))));
+    QString where = missing.takeFirst();
+    for (const QString &place : std::as_const(missing))
+        where = baseText(BaseText::Or, {where, place});
+    return Result<>::failure(baseText(BaseText::ModuleNotInstalled, {m_name, where}));
 }
 
 Result<> ModuleLoader::loadChecked(const QString &path)
@@ -96,15 +99,13 @@ Result<> ModuleLoader::loadChecked(const QString &path)
     m_library.setFileName(path);
     // Found but broken (a library it needs is missing, say): that is the news.
     if (!m_library.load())
-        return Result<>::failure(
-            QStringLiteral("the module %1 cannot be loaded: %2").arg(m_name, m_library.errorString()));
+        return Result<>::failure(baseText(BaseText::ModuleNotLoaded, {m_name, m_library.errorString()}));
     const auto build = reinterpret_cast<ModuleBuildFunction>(m_library.resolve(ModuleBuildSymbol));
     QString why;
     if (!build)
         why = lacking(ModuleBuildSymbol);
     else if (const char *theirs = build(); !theirs || qstrcmp(theirs, programBuildIdentity()) != 0)
-        why = QStringLiteral("is of build %1, this program of build %2")
-                  .arg(shownBuild(theirs), QLatin1String(programBuildIdentity()));
+        why = baseText(BaseText::OtherBuild, {shownBuild(theirs), QLatin1String(programBuildIdentity())});
     if (!why.isEmpty()) {
         const QString error = unusable(why);
         m_library.unload();
@@ -116,6 +117,5 @@ Result<> ModuleLoader::loadChecked(const QString &path)
 
 QString ModuleLoader::unusable(const QString &why) const
 {
-    return QStringLiteral("the module %1 cannot be used: %2 %3")
-        .arg(m_name, QDir::toNativeSeparators(m_library.fileName()), why);
+    return baseText(BaseText::ModuleUnusable, {m_name, QDir::toNativeSeparators(m_library.fileName()), why});
 }

@@ -1,5 +1,6 @@
 #include "base/TextRules.h"
 
+#include "base/BaseTexts.h"
 #include "base/TerminalText.h"
 
 #include <QStringDecoder>
@@ -147,18 +148,19 @@ std::optional<Ipv4Network> ipv4Network(quint32 address, quint32 mask)
 
 namespace {
 
-// Why no device can have this address, when it is one of the ranges no host has.
-const char *notHostReason(quint32 a)
+// Why no device can have this address, as a message index, when it is one of the ranges
+// no host has; 0 otherwise.
+int notHostReason(quint32 a)
 {
     if (a == 0xFFFFFFFF)
-        return "%1 is the broadcast address, not a device's";
+        return BaseText::BroadcastAddress;
     if (a >> 24 == 0)
-        return "%1 is in 0.0.0.0/8 (this network), not a device's address";
+        return BaseText::ThisNetwork;
     if (a >> 28 == 0xE)
-        return "%1 is a multicast address, not a device's";
+        return BaseText::Multicast;
     if (a >> 28 == 0xF)
-        return "%1 is in the reserved 240.0.0.0/4, not a device's address";
-    return nullptr;
+        return BaseText::Reserved;
+    return 0;
 }
 
 } // namespace
@@ -167,15 +169,14 @@ QString deviceAddressError(const QString &text, std::optional<Ipv4Network> subne
 {
     quint32 a = 0;
     if (!parseIpv4(text, &a))
-        return QStringLiteral("%1 is not a numeric IPv4 address").arg(quotedInput(text));
-    if (const char *why = notHostReason(a))
-        return QString::fromLatin1(why).arg(ipv4Text(a));
+        return baseText(BaseText::NotIpv4, {quotedInput(text)});
+    if (const int why = notHostReason(a))
+        return baseText(why, {ipv4Text(a)});
     if (!subnet)
         return {};
     const quint32 host = subnet->prefix == 0 ? ~quint32(0) : ~(~quint32(0) << (32 - subnet->prefix));
     if ((a & ~host) != subnet->address || ((a & host) != 0 && (a & host) != host))
         return {};
-    return QStringLiteral("%1 is the %2 address of the configured subnet %3/%4")
-        .arg(ipv4Text(a), (a & host) == 0 ? QStringLiteral("network") : QStringLiteral("broadcast"),
-             ipv4Text(subnet->address), QString::number(subnet->prefix));
+    return baseText((a & host) == 0 ? BaseText::SubnetNetwork : BaseText::SubnetBroadcast,
+                    {ipv4Text(a), ipv4Text(subnet->address), QString::number(subnet->prefix)});
 }

@@ -1,5 +1,6 @@
 #include "base/Xml.h"
 
+#include "base/BaseTexts.h"
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
 #include "base/XmlLongValues.h"
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <expat.h>
+#include <utility>
 
 // A text as the program set it, or as the parser read it: long texts keep the
 // parser's UTF-8 and are decoded only when asked for as a QString.
@@ -180,7 +182,7 @@ struct ParseState
             while (atts[i] && std::strcmp(atts[i], v.name.constData()) != 0)
                 i += 2;
             if (!atts[i] || *atts[i + 1]) {
-                stop(QStringLiteral("a long attribute value was misplaced"));
+                stop(baseText(BaseText::LongValueMisplaced));
                 return;
             }
             node.attributes[i / 2].second = XmlValue::fromUtf8(std::move(v.utf8));
@@ -192,7 +194,7 @@ void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **atts)
 {
     auto *st = static_cast<ParseState *>(data);
     if (int(st->open.size()) > kMaxDepth) {
-        st->stop(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxDepth));
+        st->stop(baseText(BaseText::NestedTooDeep, {QString::number(kMaxDepth)}));
         return;
     }
     auto node = std::make_unique<XmlNode>(XmlNode::Element);
@@ -223,18 +225,42 @@ void XMLCALL onText(void *data, const XML_Char *s, int len)
 // expanded and nothing outside the file is ever read.
 void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int)
 {
-    static_cast<ParseState *>(data)->stop(
-        QStringLiteral("document type declarations (<!DOCTYPE>) are not accepted"));
+    static_cast<ParseState *>(data)->stop(baseText(BaseText::DoctypeRefused));
+}
+
+// What a broken file is likely to hold, in the table's words (their English is Expat's);
+// anything else, which only a document type could bring, in Expat's.
+QString expatError(XML_Error code)
+{
+    static const std::pair<XML_Error, int> kTexts[] = {
+        {XML_ERROR_NO_MEMORY, BaseText::OutOfMemory},
+        {XML_ERROR_SYNTAX, BaseText::XmlSyntax},
+        {XML_ERROR_NO_ELEMENTS, BaseText::XmlNoElements},
+        {XML_ERROR_INVALID_TOKEN, BaseText::XmlInvalidToken},
+        {XML_ERROR_UNCLOSED_TOKEN, BaseText::XmlUnclosedToken},
+        {XML_ERROR_PARTIAL_CHAR, BaseText::XmlPartialChar},
+        {XML_ERROR_TAG_MISMATCH, BaseText::XmlTagMismatch},
+        {XML_ERROR_DUPLICATE_ATTRIBUTE, BaseText::XmlDuplicateAttribute},
+        {XML_ERROR_JUNK_AFTER_DOC_ELEMENT, BaseText::XmlJunkAfterDocument},
+        {XML_ERROR_UNDEFINED_ENTITY, BaseText::XmlUndefinedEntity},
+        {XML_ERROR_BAD_CHAR_REF, BaseText::XmlBadCharRef},
+        {XML_ERROR_MISPLACED_XML_PI, BaseText::XmlMisplacedPi},
+        {XML_ERROR_UNKNOWN_ENCODING, BaseText::XmlUnknownEncoding},
+        {XML_ERROR_INCORRECT_ENCODING, BaseText::XmlIncorrectEncoding},
+        {XML_ERROR_UNCLOSED_CDATA_SECTION, BaseText::XmlUnclosedCdata},
+        {XML_ERROR_XML_DECL, BaseText::XmlDeclaration},
+    };
+    for (const auto &[error, index] : kTexts)
+        if (error == code)
+            return baseText(index);
+    return QString::fromUtf8(XML_ErrorString(code));
 }
 
 QString parseError(const ParseState &st)
 {
-    const QString what =
-        st.error.isEmpty() ? QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(st.parser))) : st.error;
-    return QStringLiteral("line %1, column %2: %3")
-        .arg(XML_GetCurrentLineNumber(st.parser))
-        .arg(XML_GetCurrentColumnNumber(st.parser) + 1)
-        .arg(what);
+    const QString what = st.error.isEmpty() ? expatError(XML_GetErrorCode(st.parser)) : st.error;
+    return baseText(BaseText::XmlPlace, {QString::number(XML_GetCurrentLineNumber(st.parser)),
+                                         QString::number(XML_GetCurrentColumnNumber(st.parser) + 1), what});
 }
 
 // Reads bytes into doc; values, when given, are the long values taken out of bytes.
@@ -245,7 +271,7 @@ bool parseInto(XmlNode &doc, QByteArrayView bytes, std::vector<LongValue> *value
     st.parser = XML_ParserCreate(nullptr);
     if (!st.parser) {
         if (error)
-            *error = QStringLiteral("out of memory");
+            *error = baseText(BaseText::OutOfMemory);
         return false;
     }
     st.longValues = values;
@@ -456,7 +482,7 @@ Result<> XmlDocument::loadFileContent(const QString &path, const QByteArray &byt
         g_loadObserver(path);
     const Result<> parsed = loadBytes(bytes);
     if (!parsed.ok)
-        return Result<>::failure(path + ": " + parsed.error);
+        return Result<>::failure(placedText(path, parsed.error));
     return parsed;
 }
 

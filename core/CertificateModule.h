@@ -4,11 +4,15 @@
 #include "base/Result.h"
 #include "core/CompiledTls.h"
 #include "core/LintFinding.h"
+#include "text/Message.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+class TextTable;
 
 // The certificate code on libcrypto is the module configurator-certificates, loaded when a
 // command or window first reads a certificate: the commands that never do (compile, say)
@@ -40,10 +44,37 @@ struct DecodedCertificate
 using DecodeCertificateFunction = bool (*)(const QByteArray &pemBlock, DecodedCertificate &decoded);
 inline constexpr char DecodeCertificateSymbol[] = "configuratorDecodeCertificate";
 
-// Checks the certificate and key texts of tls with libcrypto at time at (lintCertificates in lint/).
-// The module holds its own copy of the text table's state: texts is the language the findings
-// are said in.
-class TextTable;
-using LintCertificatesFunction = void (*)(const CompiledTls &tls, const QDateTime &at, const TextTable &texts,
-                                          QList<LintFinding> &findings);
+// Checks the certificate and key texts of tls with libcrypto at time at, warning of expiries
+// within expiringDays (lintCertificates in lint/). The findings are worded in texts: the
+// module's copy of the text layer does not know which language is shown.
+using LintCertificatesFunction = void (*)(const CompiledTls &tls, const QDateTime &at, int expiringDays,
+                                          const TextTable &texts, QList<LintFinding> &findings);
 inline constexpr char LintCertificatesSymbol[] = "configuratorLintCertificates";
+
+// What the inventory lists of one certificate.
+struct CertificateFacts
+{
+    QString subject, issuer; // one-line distinguished names, "CN=Gateway, O=Plant"
+    QDateTime notAfter; // UTC; invalid for a date libcrypto cannot read
+};
+// The facts of every certificate in a PEM text, in order; blocks that are no certificate are left out.
+using CertificateFactsFunction = void (*)(const QByteArray &pemText, QList<CertificateFacts> &facts);
+inline constexpr char CertificateFactsSymbol[] = "configuratorCertificateFacts";
+
+// A certificate request signed with a private key: subject and subject alternative names as given,
+// or else those of the certificate (the present server certificate).
+struct RequestInput
+{
+    QByteArray key, keyPassword, certificate;
+    bool subjectGiven = false, sanGiven = false;
+    QString subject; // "/CN=Gateway/O=Plant" or "CN=Gateway,O=Plant"
+    QStringList san; // "DNS:gw.example", "IP:10.0.0.5"; a bare name is a DNS name
+};
+// The PEM request, or false with the reason in error.
+using MakeRequestFunction = bool (*)(const RequestInput &input, QByteArray &pem, Message &error);
+inline constexpr char MakeRequestSymbol[] = "configuratorMakeRequest";
+
+// A new private key of type ("rsa3072", "p256", "p384") as an ENCRYPTED PRIVATE KEY under password.
+using MakeKeyFunction = bool (*)(const QString &type, const QByteArray &password, QByteArray &pem,
+                                 Message &error);
+inline constexpr char MakeKeySymbol[] = "configuratorMakeKey";

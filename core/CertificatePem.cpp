@@ -4,6 +4,8 @@
 
 #include "base/TextRules.h"
 #include "core/CertificateModule.h"
+#include "core/CoreTexts.h"
+#include "text/Message.h"
 
 #include <optional>
 
@@ -101,25 +103,23 @@ Result<QList<PemBlock>> readPemBlocks(const QByteArray &bytes)
                 openStart = pos + mark;
             } else if (looksLikeBoundary(line)) {
                 return Result<QList<PemBlock>>::failure(
-                    QStringLiteral("line %1 looks like PEM but is outside any block").arg(lineNumber));
+                    tx(CoreText::PemOutside, {QString::number(lineNumber)}));
             }
         } else if (const auto end = boundaryLabel(line, "END ")) {
             if (*end != *open)
-                return Result<QList<PemBlock>>::failure(QStringLiteral("block %1 begins as %2 but ends as %3")
-                                                            .arg(QString::number(number),
-                                                                 elidedInput(QString::fromLatin1(*open)),
-                                                                 elidedInput(QString::fromLatin1(*end))));
+                return Result<QList<PemBlock>>::failure(tx(
+                    CoreText::PemMismatch, {QString::number(number), elidedInput(QString::fromLatin1(*open)),
+                                            elidedInput(QString::fromLatin1(*end))}));
             blocks.append({*open, bytes.mid(openStart, next - openStart)});
             open.reset();
             firstLineOfBlock = true;
         } else if (looksLikeBoundary(line)) {
-            return Result<QList<PemBlock>>::failure(QStringLiteral("block %1 has no END line").arg(number));
+            return Result<QList<PemBlock>>::failure(tx(CoreText::PemNoEnd, {QString::number(number)}));
         }
         pos = next;
     }
     if (open)
-        return Result<QList<PemBlock>>::failure(
-            QStringLiteral("block %1 has no END line").arg(blocks.size() + 1));
+        return Result<QList<PemBlock>>::failure(tx(CoreText::PemNoEnd, {QString::number(blocks.size() + 1)}));
     return Result<QList<PemBlock>>::success(blocks);
 }
 
@@ -143,20 +143,20 @@ FileResult readPemCertificates(const QByteArray &bytes, QStringList &certificate
         const PemBlock &block = blocks.value[n];
         if (!isCertificateLabel(block.label))
             return FileResult::failure(
-                QStringLiteral("block %1 is a %2, not a certificate")
-                    .arg(QString::number(n + 1), elidedInput(QString::fromLatin1(block.label))));
+                tx(CoreText::PemNotCertificate,
+                   {QString::number(n + 1), elidedInput(QString::fromLatin1(block.label))}));
         if (decodeAtMost >= 0 && all++ >= decodeAtMost)
             continue;
         DecodedCertificate cert;
         if (!decode.value(block.text, cert))
-            return FileResult::failure(QStringLiteral("block %1 is not a readable certificate").arg(n + 1));
+            return FileResult::failure(tx(CoreText::PemUnreadable, {QString::number(n + 1)}));
         // Stored under the plain label, which every TLS stack reads.
         found.append(cert.pem);
     }
     if (decodeAtMost < 0)
         all = found.size();
     if (all == 0)
-        return FileResult::failure(QStringLiteral("no PEM certificate in the file"));
+        return FileResult::failure(tx(CoreText::PemNone));
     certificates = found;
     if (count)
         *count = all;
@@ -169,7 +169,7 @@ Result<QString> readPemPrivateKey(const QByteArray &bytes)
     if (!blocks.ok)
         return Result<QString>::failure(blocks.error);
     if (blocks.value.size() != 1 || !blocks.value.first().label.endsWith("PRIVATE KEY"))
-        return Result<QString>::failure(QStringLiteral("not a file holding one PEM private key"));
+        return Result<QString>::failure(tx(CoreText::PemNoKey));
     return Result<QString>::success(QString::fromUtf8(blocks.value.first().text));
 }
 
@@ -186,10 +186,8 @@ FileResult roomFor(const QList<TKnown_Cert_Row> &rows, qsizetype more)
     const int stored = storedCount(rows);
     if (stored + more > kKnownCertRows)
         return FileResult::failure(
-            QStringLiteral("the list holds %1 certificates; %2 more would pass the limit of %3")
-                .arg(stored)
-                .arg(more)
-                .arg(kKnownCertRows));
+            tx(CoreText::CertificateLimit,
+               {QString::number(stored), QString::number(more), QString::number(kKnownCertRows)}));
     return FileResult::success();
 }
 
@@ -205,8 +203,8 @@ FileResult appendKnownCertificates(QList<TKnown_Cert_Row> &rows, const QList<TKn
         for (int n = 0; n < result.size(); ++n)
             if (sameCertificate(result[n].Certificate, row.Certificate))
                 return FileResult::failure(
-                    QStringLiteral("certificate \"%1\" is already in row %2")
-                        .arg(certificateCommonName(row.Certificate), QString::number(n + 1)));
+                    tx(CoreText::CertificateTwice,
+                       {certificateCommonName(row.Certificate), QString::number(n + 1)}));
         result.append(row);
     }
     result.resize(kKnownCertRows);

@@ -3,6 +3,8 @@
 #include "base/BuildConstants.h"
 #include "base/FileWrite.h"
 #include "base/Xml.h"
+#include "core/CoreTexts.h"
+#include "text/Message.h"
 
 #include <QFileInfo>
 
@@ -13,15 +15,11 @@ Result<QByteArray> configFileBytes(XmlDocument &doc, const QString &path)
     QByteArray bytes = doc.toBytes();
     const QString name = QFileInfo(path).fileName();
     if (bytes.size() > XmlDocument::MaxFileSize)
-        return R::failure(QStringLiteral("%1 would have %2 bytes, more than the %3 bytes the tool reads; "
-                                         "nothing was written")
-                              .arg(name)
-                              .arg(bytes.size())
-                              .arg(XmlDocument::MaxFileSize));
+        return R::failure(tx(CoreText::TooLargeToWrite, {name, QString::number(bytes.size()),
+                                                         QString::number(XmlDocument::MaxFileSize)}));
     XmlDocument back;
     if (const Result<> read = back.loadBytes(bytes); !read.ok)
-        return R::failure(
-            QStringLiteral("%1 would not read back (%2); nothing was written").arg(name, read.error));
+        return R::failure(tx(CoreText::WouldNotReadBack, {name, read.error}));
     return R::success(std::move(bytes));
 }
 

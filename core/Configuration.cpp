@@ -5,6 +5,8 @@
 #include "core/ConfigFile.h"
 #include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
+#include "core/CoreTexts.h"
+#include "text/Message.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -90,8 +92,7 @@ void takeModel(Configuration &c, ConfigurationFile f, bool read)
 
 QString changedText(const QString &path)
 {
-    return QStringLiteral("%1 was changed by another program since it was read; nothing was written")
-        .arg(QDir::toNativeSeparators(path));
+    return tx(CoreText::ChangedOnDisk, {QDir::toNativeSeparators(path)});
 }
 
 FileResult saveDocument(Configuration &c, ConfigurationFile f, std::shared_ptr<XmlDocument> doc,
@@ -99,7 +100,7 @@ FileResult saveDocument(Configuration &c, ConfigurationFile f, std::shared_ptr<X
 {
     LoadedFile &file = c.files[size_t(f)];
     if (!file.loaded)
-        return FileResult::failure(QStringLiteral("the file was not read; nothing was written"));
+        return FileResult::failure(tx(CoreText::NotRead));
     const Result<QByteArray> bytes = configFileBytes(*doc, file.path);
     if (!bytes.ok)
         return FileResult::failure(bytes.error);

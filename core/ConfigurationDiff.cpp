@@ -6,6 +6,8 @@
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
+#include "core/CoreTexts.h"
+#include "text/Message.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -57,7 +59,7 @@ void compareParGen(const ParGenData &a, const ParGenData &b, QList<Difference> &
         } else if (isCertificateElement(element)) {
             QString dx = certificateDescription(x), dy = certificateDescription(y);
             if (dx == dy) // the same certificate, written otherwise
-                dy += QStringLiteral(" (text differs)");
+                dy = tx(CoreText::TextDiffers, {dy});
             out.append({kParGen, element, Kind::Changed, dx, dy});
         } else {
             out.append({kParGen, element, Kind::Changed, elementShownText(element, x),
@@ -120,24 +122,24 @@ QString certificateTextDescription(const QString &pem)
 {
     const qsizetype crlf = pem.count(QStringLiteral("\r\n"));
     const qsizetype lf = pem.count(u'\n') - crlf;
-    const QString ends = crlf == 0 && lf == 0 ? QStringLiteral("no line ends")
-                         : crlf == 0          ? QStringLiteral("LF line ends")
-                         : lf == 0            ? QStringLiteral("CR LF line ends")
-                                              : QStringLiteral("mixed line ends");
-    return QStringLiteral("%1 bytes, %2").arg(pem.toUtf8().size()).arg(ends);
+    const int ends = crlf == 0 && lf == 0 ? CoreText::NoLineEnds
+                     : crlf == 0          ? CoreText::LfLineEnds
+                     : lf == 0            ? CoreText::CrLfLineEnds
+                                          : CoreText::MixedLineEnds;
+    return tx(CoreText::CertificateText, {QString::number(pem.toUtf8().size()), tx(ends)});
 }
 
 QString certificateDescription(const QString &pem)
 {
     if (pem.isEmpty())
-        return QStringLiteral("none");
+        return tx(CoreText::NoCertificate);
     const QByteArray der = firstDer(pem);
     if (der.isEmpty())
-        return QStringLiteral("not a certificate (%1 characters)").arg(pem.size());
+        return tx(CoreText::NotACertificate, {QString::number(pem.size())});
     const QByteArray hash = QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper();
     const QString cn = certificateCommonName(pem);
-    return QStringLiteral("SHA-256 ") + QString::fromLatin1(hash)
-           + (cn.isEmpty() ? QString() : QStringLiteral(", CN=") + cn);
+    return cn.isEmpty() ? tx(CoreText::Fingerprint, {QString::fromLatin1(hash)})
+                        : tx(CoreText::FingerprintNamed, {QString::fromLatin1(hash), cn});
 }
 
 QList<Difference> compareConfigurations(const ConfigurationContent &a, const ConfigurationContent &b)
@@ -182,22 +184,32 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
 
 QString differenceLine(const Difference &d)
 {
-    QString line = d.file + QStringLiteral(": ") + d.where + QStringLiteral(": ") + differenceChange(d);
+    QString line = tx(CoreText::DiffLine, {d.file, d.where, differenceChange(d)});
     if (!d.from.isEmpty())
-        line += QStringLiteral(" (from %1)").arg(differenceSources(d));
+        line = tx(CoreText::DiffFrom, {line, differenceSources(d)});
     if (d.notOnDevice)
-        line += QStringLiteral(" (not reaching the device)");
+        line = tx(CoreText::DiffNotOnDevice, {line});
     return line;
 }
+
+namespace {
+
+using Render = QString (*)(int, const QStringList &);
+
+// "file: where: change", or "file: change" for the file itself.
+QString sourceLine(const SourceChange &s, const QString &where, Render render)
+{
+    return where.isEmpty() ? render(BaseText::Placed, {s.file, s.change})
+                           : render(CoreText::DiffLine, {s.file, where, s.change});
+}
+
+} // namespace
 
 QString differenceSources(const Difference &d, const TextTable *labels)
 {
     QStringList lines;
-    for (const SourceChange &s : d.from) {
-        const QString where = labels ? labelledPlace(*labels, s.file, s.where) : s.where;
-        lines << (where.isEmpty() ? s.file : s.file + QStringLiteral(": ") + where) + QStringLiteral(": ")
-                     + s.change;
-    }
+    for (const SourceChange &s : d.from)
+        lines << sourceLine(s, labels ? labelledPlace(*labels, s.file, s.where) : s.where, tx);
     return lines.join(QStringLiteral("; "));
 }
 
@@ -209,24 +221,17 @@ bool reachesDevice(const QList<Difference> &differences)
 
 QString differenceChange(const Difference &d)
 {
-    const auto quoted = [](const QString &s) { return u'"' + s + u'"'; };
-    QString change;
     switch (d.kind) {
     case Kind::Changed:
-        change = d.withoutValues ? QStringLiteral("changed")
-                                 : quoted(d.before) + QStringLiteral(" → ") + quoted(d.after);
-        break;
+        return d.withoutValues ? tx(CoreText::Changed) : tx(CoreText::ChangedValues, {d.before, d.after});
     case Kind::Moved:
-        change = QStringLiteral("row %1 → %2").arg(d.before, d.after);
-        break;
+        return tx(CoreText::Moved, {d.before, d.after});
     case Kind::Added:
-        change = QStringLiteral("added as row %1").arg(d.after);
-        break;
+        return tx(CoreText::Added, {d.after});
     case Kind::Removed:
-        change = QStringLiteral("removed, was row %1").arg(d.before);
-        break;
+        return tx(CoreText::Removed, {d.before});
     }
-    return change;
+    return {};
 }
 
 QByteArray differencesJson(const QList<Difference> &differences)
@@ -236,7 +241,8 @@ QByteArray differencesJson(const QList<Difference> &differences)
     for (const Difference &d : differences) {
         QJsonObject o{{QStringLiteral("file"), d.file},
                       {QStringLiteral("where"), d.where},
-                      {QStringLiteral("change"), QLatin1String(kinds[int(d.kind)])}};
+                      {QStringLiteral("change"), QLatin1String(kinds[int(d.kind)])},
+                      {QStringLiteral("text"), differenceLine(d)}};
         const bool values = d.kind == Kind::Changed && !d.withoutValues;
         if (values || !d.before.isEmpty())
             o.insert(QStringLiteral("before"), d.before);
@@ -245,7 +251,7 @@ QByteArray differencesJson(const QList<Difference> &differences)
         if (!d.from.isEmpty()) {
             QJsonArray from;
             for (const SourceChange &s : d.from)
-                from.append(differenceSources({.from = {s}}));
+                from.append(sourceLine(s, s.where, txEnglish));
             o.insert(QStringLiteral("from"), from);
         }
         if (d.notOnDevice)

@@ -64,7 +64,8 @@ QString differenceChange(const Difference &d);
 class TextTable;
 QString differenceSources(const Difference &d, const TextTable *labels = nullptr);
 // The list as a JSON array of {"file", "where", "change", "before", "after"}, with "from"
-// (the causes' lines) or "reachesDevice": false where the line says so.
+// (the causes' lines, in English) or "reachesDevice": false where the line says so, and
+// "text": the line in the language shown.
 QByteArray differencesJson(const QList<Difference> &differences);
 // Whether the two compiled images differ, as far as the list tells: it holds a line that
 // is not marked as staying off the device.

@@ -1,5 +1,7 @@
 #include "core/ConfigurationLock.h"
 #include "core/ConfigurationLockText.h"
+#include "core/CoreTexts.h"
+#include "text/Message.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -9,30 +11,25 @@ QString configurationLockPath(const QString &configurationDir)
     return configurationDir + u'/' + ConfigurationLock::fileName();
 }
 
-static QString where(const QString &configurationDir)
+static FileResult failureAt(const QString &configurationDir, const QString &what)
 {
-    return QDir::toNativeSeparators(configurationDir) + QStringLiteral(": ");
+    return FileResult::failure(placedText(QDir::toNativeSeparators(configurationDir), what));
 }
 
 FileResult lockFileFailure(const QString &configurationDir)
 {
-    return FileResult::failure(where(configurationDir) + QStringLiteral("cannot create the lock file ")
-                               + ConfigurationLock::fileName());
+    return failureAt(configurationDir, tx(CoreText::NoLockFile, {ConfigurationLock::fileName()}));
 }
 
 FileResult lockBusyFailure(const QString &configurationDir)
 {
     qint64 pid = 0;
     QString host, app;
-    const QString holder =
-        QLockFile(configurationLockPath(configurationDir)).getLockInfo(&pid, &host, &app)
-            ? QStringLiteral("%1, process %2 on %3")
-                  .arg(app.isEmpty() ? QStringLiteral("a program") : app, QString::number(pid), host)
-            : QStringLiteral("a process that did not say which");
-    return FileResult::failure(where(configurationDir)
-                               + QStringLiteral("the configuration is being changed by another "
-                                                "process (%1); try again when it has finished")
-                                     .arg(holder));
+    const QString holder = QLockFile(configurationLockPath(configurationDir)).getLockInfo(&pid, &host, &app)
+                               ? tx(CoreText::LockHolder, {app.isEmpty() ? tx(CoreText::AProgram) : app,
+                                                           QString::number(pid), host})
+                               : tx(CoreText::UnknownHolder);
+    return failureAt(configurationDir, tx(CoreText::LockBusy, {holder}));
 }
 
 FileResult withConfigurationLock(const QString &configurationDir, const std::function<FileResult()> &change)

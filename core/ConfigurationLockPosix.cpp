@@ -1,5 +1,7 @@
 #include "core/ConfigurationLock.h"
 #include "core/ConfigurationLockText.h"
+#include "core/CoreTexts.h"
+#include "text/Message.h"
 
 #include "base/FileWrite.h"
 
@@ -114,7 +116,7 @@ FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitM
 {
     release();
     if (configurationDir.isEmpty())
-        return FileResult::failure(QStringLiteral("No configuration is open."));
+        return FileResult::failure(tx(CoreText::NoConfigurationOpen));
     Result<HeldFolder> folder = HeldFolder::open(configurationDir);
     if (!folder.ok)
         return FileResult::failure(folder.error);

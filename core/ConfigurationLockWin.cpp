@@ -1,5 +1,7 @@
 #include "core/ConfigurationLock.h"
 #include "core/ConfigurationLockText.h"
+#include "core/CoreTexts.h"
+#include "text/Message.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -34,7 +36,7 @@ FileResult ConfigurationLock::acquire(const QString &configurationDir, int waitM
 {
     release();
     if (configurationDir.isEmpty())
-        return FileResult::failure(QStringLiteral("No configuration is open."));
+        return FileResult::failure(tx(CoreText::NoConfigurationOpen));
     const QString path = configurationLockPath(configurationDir);
     auto held = std::make_unique<Held>(path);
     // Only a holder that has ended leaves a stale lock; a slow one is waited for.

@@ -1,6 +1,10 @@
 #include "core/FieldLabels.h"
 
+#include "core/CoreTexts.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -101,7 +105,14 @@ QString labelledPlace(const TextTable &texts, const QString &file, const QString
         const QString label = fieldLabel(texts, file, where);
         return label.isEmpty() ? where : label;
     }
-    // The lists' fields follow their row ("row 3") or the row's name, which may hold ": ".
+    // A rule's row and field, as validationFindingPlace names them in English.
+    static const QRegularExpression rowField(QStringLiteral("^row (\\d+): (.+)$"));
+    if (const QRegularExpressionMatch m = rowField.match(where); m.hasMatch()) {
+        const QString label = fieldLabel(texts, file, m.captured(2));
+        return formatText(texts.text(CoreText::RowField),
+                          {m.captured(1), label.isEmpty() ? m.captured(2) : label});
+    }
+    // The lists' fields follow the row's name, which may hold ": ".
     const qsizetype cut = where.lastIndexOf(QLatin1String(": "));
     const QString label = cut < 0 ? QString() : fieldLabel(texts, file, where.mid(cut + 2));
     return label.isEmpty() ? where : where.left(cut + 2) + label;

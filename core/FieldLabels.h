@@ -10,6 +10,6 @@ class TextTable;
 int fieldLabelIndex(const QString &file, const QString &field);
 // A place as findings and differences name it, with its field by its label: a ParGen.xml
 // element ("IEC61850_Server_Port" → "Port", an octet with its number), a list's row and
-// attribute ("row 3: ReadOnly" → "row 3: Read Only", "a: MultiplicationFactor" →
-// "a: Molt. Factor"); any other place as it is.
+// attribute ("row 3: ReadOnly" → "row 3: Read Only", the row in the table's words too,
+// "a: MultiplicationFactor" → "a: Molt. Factor"); any other place as it is.
 QString labelledPlace(const TextTable &texts, const QString &file, const QString &where);

@@ -59,6 +59,8 @@ inline constexpr char VerifyError[] = "L0429";
 inline constexpr char KnownWithoutCertificate[] = "L0430";
 inline constexpr char NoClientUse[] = "L0431";
 inline constexpr char KnownDuplicate[] = "L0432";
+inline constexpr char ChainExpiresSoon[] = "L0433";
+inline constexpr char KnownExpiresSoon[] = "L0434";
 // The fleet's pre-flight
 inline constexpr char ConfigurationNotFound[] = "P0101";
 inline constexpr char ConfigurationUnreadable[] = "P0102";

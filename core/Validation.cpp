@@ -2,6 +2,8 @@
 
 #include "core/ParGen.h"
 #include "core/VariableList.h"
+#include "core/CoreTexts.h"
+#include "text/Message.h"
 
 QList<ValidationFinding> validationFindings(const ParGenData &parGen,
                                             const QList<TIEC61850_Var_Row> &variables)
@@ -16,5 +18,7 @@ QString validationFindingText(const TextTable &texts, const ValidationFinding &f
 
 QString validationFindingPlace(const ValidationFinding &finding)
 {
-    return finding.row > 0 ? QStringLiteral("row %1: %2").arg(finding.row).arg(finding.field) : finding.field;
+    // In English whatever the language shown, as scripts read it; labelledPlace names it in the window's.
+    return finding.row > 0 ? txEnglish(CoreText::RowField, {QString::number(finding.row), finding.field})
+                           : finding.field;
 }

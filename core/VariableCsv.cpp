@@ -3,6 +3,8 @@
 #include "base/TerminalText.h"
 #include "base/TextRules.h"
 #include "core/Decimal.h"
+#include "core/CoreTexts.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 
 #include <QStringDecoder>
@@ -167,8 +169,7 @@ private:
         const int opened = m_line;
         for (++m_i;; ++m_i) {
             if (m_i >= n)
-                return FileResult::failure(
-                    QStringLiteral("line %1: a quoted field is not closed").arg(opened));
+                return FileResult::failure(tx(CoreText::CsvQuoteOpen, {QString::number(opened)}));
             const QChar c = at(m_i);
             if (c == u'"') {
                 if (m_i + 1 < n && at(m_i + 1) == u'"') {
@@ -184,7 +185,7 @@ private:
             field += c;
         }
         if (m_i < n && !endsField(at(m_i)))
-            return FileResult::failure(QStringLiteral("line %1: text after a closing quote").arg(m_line));
+            return FileResult::failure(tx(CoreText::CsvAfterQuote, {QString::number(m_line)}));
         return FileResult::success();
     }
 
@@ -200,11 +201,11 @@ FileResult decodeText(const QByteArray &bytes, QString &text)
     // Every caption starts with a letter: a NUL among the first two bytes is the
     // other half of a UTF-16 code unit.
     if (!encoding && bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'))
-        return FileResult::failure(QStringLiteral("the file looks like UTF-16 without a byte-order mark"));
+        return FileResult::failure(tx(CoreText::CsvUtf16));
     QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
     text = decoder.decode(bytes);
     if (decoder.hasError())
-        return FileResult::failure(QStringLiteral("the file is not UTF-8 text"));
+        return FileResult::failure(tx(CoreText::CsvNotUtf8));
     return FileResult::success();
 }
 
@@ -218,9 +219,9 @@ FileResult cleanRow(TIEC61850_Var_Row &row, const QStringList &captions, int num
         for (QChar c : field)
             if (c.unicode() < 0x20 && isXmlForbidden(c.unicode()))
                 return FileResult::failure(
-                    QStringLiteral("row %1 (line %2): %3 holds the control character U+%4")
-                        .arg(QString::number(number), QString::number(line), captions[k],
-                             QStringLiteral("%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper()));
+                    tx(CoreText::CsvControl,
+                       {QString::number(number), QString::number(line), captions[k],
+                        QStringLiteral("%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper()}));
         field = withoutXmlForbidden(field);
     }
     return FileResult::success();
@@ -253,6 +254,11 @@ QByteArray variablesToCsv(const QList<TIEC61850_Var_Row> &rows, QChar delimiter)
             fields.append(quoted(marked(row.*c.field), delimiter));
         lines.append(fields.join(delimiter));
     }
+    return csvFileBytes(lines);
+}
+
+QByteArray csvFileBytes(const QStringList &lines)
+{
     return QByteArray("\xEF\xBB\xBF")
            + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
@@ -265,7 +271,7 @@ Result<CsvVariables> variablesFromCsv(const QByteArray &bytes)
         return Read::failure(r.error);
     CsvCursor cursor(text, detectDelimiter(text));
     if (cursor.atEnd())
-        return Read::failure(QStringLiteral("the file has no header row"));
+        return Read::failure(tx(CoreText::CsvNoHeader));
     Record header;
     // One field more than the columns is enough to show a column unknown or twice.
     if (const FileResult r = cursor.next(header, kColumnCount + 1); !r.ok)
@@ -288,17 +294,17 @@ Result<CsvVariables> variablesFromCsv(const QByteArray &bytes)
             data.append(record);
     }
     if (rowCount > kVariableRows)
-        return Read::failure(QStringLiteral("%1 rows; the list holds at most %2")
-                                 .arg(QString::number(rowCount), QString::number(kVariableRows)));
+        return Read::failure(
+            tx(CoreText::CsvTooManyRows, {QString::number(rowCount), QString::number(kVariableRows)}));
     TIEC61850_Var_Row reset;
     reset.Enable = QStringLiteral("Y");
     CsvVariables read{QList<TIEC61850_Var_Row>(kVariableRows, reset), {}};
     for (int r = 0; r < data.size(); ++r) {
         const Record &record = data[r];
         if (record.count != header.count)
-            return Read::failure(QStringLiteral("line %1: %2 fields, the header has %3")
-                                     .arg(QString::number(record.line), QString::number(record.count),
-                                          QString::number(header.count)));
+            return Read::failure(
+                tx(CoreText::CsvFieldCount, {QString::number(record.line), QString::number(record.count),
+                                             QString::number(header.count)}));
         TIEC61850_Var_Row &row = read.rows[r];
         for (int k = 0; k < kColumnCount; ++k)
             row.*kColumns[k].field = unmarked(record.fields[fieldOf[k]]);
@@ -306,8 +312,8 @@ Result<CsvVariables> variablesFromCsv(const QByteArray &bytes)
             return Read::failure(c.error);
         // Saving stops at the first blank Name: this row and all after it would be lost.
         if (isBlankLow(row.Name))
-            return Read::failure(QStringLiteral("row %1 (line %2) has no Name")
-                                     .arg(QString::number(r + 1), QString::number(record.line)));
+            return Read::failure(
+                tx(CoreText::CsvNoName, {QString::number(r + 1), QString::number(record.line)}));
         read.lines.append(record.line);
     }
     return Read::success(read);
@@ -355,7 +361,7 @@ Result<CsvVariables> checkedVariablesFromCsv(const QByteArray &bytes, const Text
         return read;
     if (const ValidationResult v = Controllo_dati(read.value.rows); !v.ok) {
         const QString where =
-            v.row > 0 ? QStringLiteral(" (line %1)").arg(read.value.lines[v.row - 1]) : QString();
+            v.row > 0 ? tx(CoreText::CsvLine, {QString::number(read.value.lines[v.row - 1])}) : QString();
         return Result<CsvVariables>::failure(validationMessage(texts, v, where));
     }
     return read;
@@ -375,16 +381,14 @@ Result<QList<int>> headerFields(const CsvRecord &header, const QStringList &name
         if (match < 0 && othersAllowed)
             continue;
         if (match < 0)
-            return R::failure(QStringLiteral("line %1: unknown column %2")
-                                  .arg(header.line)
-                                  .arg(quotedInput(header.fields[f])));
+            return R::failure(tx(CoreText::CsvUnknownColumn,
+                                 {QString::number(header.line), quotedInput(header.fields[f])}));
         if (fieldOf[match] >= 0)
-            return R::failure(
-                QStringLiteral("line %1: column \"%2\" twice").arg(header.line).arg(names[match]));
+            return R::failure(tx(CoreText::CsvColumnTwice, {QString::number(header.line), names[match]}));
         fieldOf[match] = f;
     }
     for (const QString &name : required)
         if (fieldOf[names.indexOf(name)] < 0)
-            return R::failure(QStringLiteral("line %1: no column \"%2\"").arg(header.line).arg(name));
+            return R::failure(tx(CoreText::CsvNoColumn, {QString::number(header.line), name}));
     return R::success(fieldOf);
 }

@@ -55,5 +55,7 @@ FileResult forEachCsvRecord(const QByteArray &bytes, const std::function<FileRes
 // not in names unless others are allowed.
 Result<QList<int>> headerFields(const CsvRecord &header, const QStringList &names,
                                 const QStringList &required, bool othersAllowed);
+// Lines of fields as a CSV file: CRLF line ends, UTF-8 with a BOM.
+QByteArray csvFileBytes(const QStringList &lines);
 // A field as the writer above writes it: marked and quoted when it must be.
 QString csvField(const QString &field, QChar delimiter);

@@ -48,6 +48,7 @@ struct SettingsValue
 const SettingsValue kProject{"lastproj", "projectname"};
 const SettingsValue kAddress{"lastipadd", "ipaddress"};
 const SettingsValue kLanguage{"lastlang", "language"};
+const SettingsValue kExpiry{"lastcertificates", "expiring_days"};
 const char *const kFlagGroup = "lastinternet";
 const char *const kFlagLeaves[] = {"enable_internet", "enable_update", "enable_jump_field_tables",
                                    "Double_Click_Auto_Size"};
@@ -183,6 +184,10 @@ void Load_Setting(Workspace &ws)
     for (int i = 0; i < 4; ++i)
         *flagField(s, i) = readValue(root, kFlagGroup, kFlagLeaves[i], QString()) == QLatin1String("1");
     s.WindowGeometry = readWindows(root);
+    bool number = false;
+    const int days = readValue(root, kExpiry.group, kExpiry.leaf, QString()).toInt(&number);
+    if (number && days >= 0 && days <= MaxSettingExpiringDays)
+        s.ExpiringDays = days;
 }
 
 FileResult Save_Setting(const Workspace &ws)
@@ -201,6 +206,10 @@ FileResult Save_Setting(const Workspace &ws)
                            *flagField(s, i) ? QStringLiteral("1") : QStringLiteral("0"));
     if (!s.WindowGeometry.isEmpty())
         writeWindows(root, s.WindowGeometry);
+    // Files of the default settings stay as they always were.
+    if (s.ExpiringDays != DefaultExpiringDays)
+        root.addChild(QLatin1String(kExpiry.group))
+            .addTextChild(QLatin1String(kExpiry.leaf), QString::number(s.ExpiringDays));
     // Closing the tool saves the settings; when they are as stored, the file stays untouched.
     // A missing file, a link or anything but a plain file fails the read and goes to the writer.
     const QByteArray bytes = doc.toBytes();

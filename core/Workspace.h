@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "core/LintFinding.h"
 
 #include <QHash>
 #include <QRect>
@@ -8,6 +9,9 @@
 #include <QStringList>
 
 class TextTable;
+
+// The most days ahead the options let the windows warn of an expiry.
+inline constexpr int MaxSettingExpiringDays = 3650;
 
 struct AppSettings
 {
@@ -20,6 +24,8 @@ struct AppSettings
     // The editors' last size and place, by window name: the frame's top left and
     // the client size. Files from before it was kept have none.
     QHash<QString, QRect> WindowGeometry;
+    // How many days ahead the windows warn of a certificate's expiry.
+    int ExpiringDays = DefaultExpiringDays;
 };
 
 // The tool's folders, the active configuration and the remembered settings.

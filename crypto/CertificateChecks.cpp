@@ -23,7 +23,6 @@ const QString kKnown = QStringLiteral("TLS_Known_Cert.xml");
 const QString kServerField = QStringLiteral("TLS_Server_Server_Certificate");
 const QString kRootField = QStringLiteral("TLS_Server_Root_Certificate");
 const QString kKeyField = QStringLiteral("TLS_Server_Key");
-constexpr int kExpiryWarningDays = 30;
 // TLS security level 2, the default of current peers: 112 bits, no SHA-1 signatures.
 constexpr int kSecurityLevel = 2;
 constexpr int kSecurityBits = 112;
@@ -43,25 +42,31 @@ QString say(RenderText render, const Message &text)
 struct Checker
 {
     QDateTime at;
+    int expiringDays = DefaultExpiringDays;
     QList<LintFinding> findings;
 
     // prefix names the certificate in a field of several or off the chain, its last
-    // placeholder the finding's words; index -1 for none.
+    // placeholder the finding's words; index -1 for none. notAfter: an expiry's date.
     template<typename Say>
     void add(const char *code, LintSeverity s, const QString &file, const QString &where,
-             const Message &prefix, Say words)
+             const Message &prefix, Say words, const QDateTime &notAfter = {})
     {
-        const LintFinding f = saidFinding(s, file, where, code, [&](RenderText render) {
+        LintFinding f = saidFinding(s, file, where, code, [&](RenderText render) {
             const QString inner = words(render);
             return prefix.index < 0 ? inner : render(prefix.index, prefix.args + QStringList{inner});
         });
+        if (notAfter.isValid()) {
+            f.notAfter = notAfter;
+            f.daysLeft = wholeDaysLeft(at, notAfter);
+        }
         if (!findings.contains(f))
             findings.append(f);
     }
     void add(const char *code, LintSeverity s, const QString &file, const QString &where,
-             const Message &prefix, const Message &text)
+             const Message &prefix, const Message &text, const QDateTime &notAfter = {})
     {
-        add(code, s, file, where, prefix, [&](RenderText render) { return say(render, text); });
+        add(
+            code, s, file, where, prefix, [&](RenderText render) { return say(render, text); }, notAfter);
     }
     void add(const char *code, LintSeverity s, const QString &file, const QString &where, const Message &text)
     {
@@ -174,18 +179,28 @@ void checkKeyKind(Checker &c, const Placed &p, EVP_PKEY *key, Key which, LintSev
     }
 }
 
-void checkDates(Checker &c, const Placed &p, LintSeverity s)
+void checkDates(Checker &c, const Placed &p, LintSeverity s, bool used)
 {
     const QDateTime start = certificateStart(p.cert), expiry = certificateExpiry(p.cert);
+    const QString window = QString::number(c.expiringDays);
     // As libcrypto: valid from notBefore, expired at notAfter itself.
     if (start > c.at)
         c.add(FindingCode::NotYetValid, s, p.file, p.where, p.prefix,
               {CryptoText::NotYetValid, {when(start)}});
     else if (expiry <= c.at)
-        c.add(FindingCode::Expired, s, p.file, p.where, p.prefix, {CryptoText::Expired, {when(expiry)}});
-    else if (expiry < c.at.addDays(kExpiryWarningDays))
+        c.add(FindingCode::Expired, s, p.file, p.where, p.prefix, {CryptoText::Expired, {when(expiry)}},
+              expiry);
+    else if (expiry >= c.at.addDays(c.expiringDays))
+        return;
+    else if (!used)
         c.add(FindingCode::ExpiresSoon, LintSeverity::Warning, p.file, p.where, p.prefix,
-              {CryptoText::ExpiresSoon, {when(expiry), QString::number(kExpiryWarningDays)}});
+              {CryptoText::ExpiresSoon, {when(expiry), window}}, expiry);
+    else // what a peer uses has codes of its own, so that a script can watch those alone
+        c.add(
+            p.file == kKnown ? FindingCode::KnownExpiresSoon : FindingCode::ChainExpiresSoon,
+            LintSeverity::Warning, p.file, p.where, p.prefix,
+            {CryptoText::ExpiresWithin, {when(expiry), QString::number(wholeDaysLeft(c.at, expiry)), window}},
+            expiry);
 }
 
 // A certificate by itself: serious when a peer uses it, a warning for one it never looks at.
@@ -201,7 +216,7 @@ void checkCertificate(Checker &c, Placed p, bool used)
                                          : Message{CryptoText::NumberedOffChainNamed, {number, name}});
     }
     const LintSeverity s = used ? LintSeverity::Serious : LintSeverity::Warning;
-    checkDates(c, p, s);
+    checkDates(c, p, s, used);
     checkKeyKind(c, p, X509_get0_pubkey(p.cert), Key::Public, s);
 }
 
@@ -243,15 +258,6 @@ Field readField(Checker &c, const QString &file, const QString &where, const QSt
         field.numbers.append(number);
     }
     return field;
-}
-
-int passwordCallback(char *buffer, int size, int, void *password)
-{
-    const QByteArray &bytes = *static_cast<const QByteArray *>(password);
-    if (bytes.isEmpty() || bytes.size() > size)
-        return 0;
-    memcpy(buffer, bytes.constData(), size_t(bytes.size()));
-    return int(bytes.size());
 }
 
 // Why opening the key would cost more than a check may spend, or nothing.
@@ -325,10 +331,8 @@ PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
         return nullptr;
     }
     QByteArray secret = password.toUtf8();
-    const BioPtr bio = memoryBio(block->text);
-    PKeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, passwordCallback, &secret));
+    PKeyPtr key = openPrivateKey(block->text, secret);
     secret.fill('\0');
-    ERR_clear_error();
     if (!key) {
         c.add(encrypted ? FindingCode::KeyWrongPassword : FindingCode::KeyUnreadable, LintSeverity::Serious,
               kParGen, kKeyField, {encrypted ? CryptoText::KeyWrongPassword : CryptoText::KeyUnreadable, {}});
@@ -616,9 +620,9 @@ void checkKnown(Checker &c, const QList<QPair<int, QString>> &rows)
 
 } // namespace
 
-QList<LintFinding> checkCertificates(const CompiledTls &tls, const QDateTime &at)
+QList<LintFinding> checkCertificates(const CompiledTls &tls, const QDateTime &at, int expiringDays)
 {
-    Checker c{at, {}};
+    Checker c{at, expiringDays, {}};
     checkServer(c, tls);
     // The device uses the server's texts only with TLS on: unused, nothing there is serious.
     if (!tls.tlsOn)

@@ -50,6 +50,16 @@ enum : int {
     NoClientUse = 2348,
     KnownWithoutCertificate = 2349,
     KnownDuplicate = 2350,
+    // Certificates over their life: expiries of what peers use, requests and new keys.
+    ExpiresWithin = 3200,
+    BadSubject = 3201,
+    BadSan = 3202,
+    NoSubject = 3203,
+    RequestKeyUnopened = 3204,
+    RequestUnsigned = 3205,
+    UnknownKeyType = 3206,
+    KeyNotMade = 3207,
+    EmptyKeyPassword = 3208,
 };
 // Each key message comes as a pair: about the private key, then about a certificate's public key.
 inline constexpr int PublicKey = 1;

@@ -2,6 +2,7 @@
 // need libcrypto (core/CertificateModule.h).
 #include "core/CertificateModule.h"
 #include "crypto/CertificateChecks.h"
+#include "crypto/CertificateRenewal.h"
 #include "crypto/OpenSsl.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
@@ -24,15 +25,33 @@ Q_DECL_EXPORT bool configuratorDecodeCertificate(const QByteArray &pemBlock, Dec
     return true;
 }
 
-Q_DECL_EXPORT void configuratorLintCertificates(const CompiledTls &tls, const QDateTime &at,
+Q_DECL_EXPORT void configuratorLintCertificates(const CompiledTls &tls, const QDateTime &at, int expiringDays,
                                                 const TextTable &texts, QList<LintFinding> &findings)
 {
-    // The module's copy of the text library starts in English, whatever the program shows.
     setActiveTexts(texts);
-    findings = checkCertificates(tls, at);
+    findings = checkCertificates(tls, at, expiringDays);
+}
+
+Q_DECL_EXPORT void configuratorCertificateFacts(const QByteArray &pemText, QList<CertificateFacts> &facts)
+{
+    facts = certificateFacts(pemText);
+}
+
+Q_DECL_EXPORT bool configuratorMakeRequest(const RequestInput &input, QByteArray &pem, Message &error)
+{
+    return makeRequest(input, pem, error);
+}
+
+Q_DECL_EXPORT bool configuratorMakeKey(const QString &type, const QByteArray &password, QByteArray &pem,
+                                       Message &error)
+{
+    return makeKey(type, password, pem, error);
 }
 }
 
 // The exported functions keep the types the callers expect.
 static_assert(std::is_same_v<decltype(&configuratorDecodeCertificate), DecodeCertificateFunction>);
 static_assert(std::is_same_v<decltype(&configuratorLintCertificates), LintCertificatesFunction>);
+static_assert(std::is_same_v<decltype(&configuratorCertificateFacts), CertificateFactsFunction>);
+static_assert(std::is_same_v<decltype(&configuratorMakeRequest), MakeRequestFunction>);
+static_assert(std::is_same_v<decltype(&configuratorMakeKey), MakeKeyFunction>);

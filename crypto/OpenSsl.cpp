@@ -29,6 +29,29 @@ X509Ptr decodeCertificate(const QByteArray &pemBlock, bool *keyUnreadable)
 
 namespace {
 
+int passwordCallback(char *buffer, int size, int, void *password)
+{
+    const QByteArray &bytes = *static_cast<const QByteArray *>(password);
+    if (bytes.isEmpty() || bytes.size() > size)
+        return 0;
+    memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+    return int(bytes.size());
+}
+
+} // namespace
+
+PKeyPtr openPrivateKey(const QByteArray &pemBlock, const QByteArray &password)
+{
+    const BioPtr bio = memoryBio(pemBlock);
+    // const_cast: the callback only reads the password.
+    PKeyPtr key(
+        PEM_read_bio_PrivateKey(bio.get(), nullptr, passwordCallback, const_cast<QByteArray *>(&password)));
+    ERR_clear_error();
+    return key;
+}
+
+namespace {
+
 QDateTime dateTime(const ASN1_TIME *t)
 {
     tm parts{};

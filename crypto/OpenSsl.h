@@ -8,6 +8,7 @@
 #include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <memory>
 
@@ -24,6 +25,9 @@ struct OpenSslFree
     void operator()(X509_SIG *p) const { X509_SIG_free(p); }
     void operator()(BIGNUM *p) const { BN_free(p); }
     void operator()(BN_CTX *p) const { BN_CTX_free(p); }
+    void operator()(X509_REQ *p) const { X509_REQ_free(p); }
+    void operator()(X509_NAME *p) const { X509_NAME_free(p); }
+    void operator()(GENERAL_NAMES *p) const { GENERAL_NAMES_free(p); }
 };
 using X509Ptr = std::unique_ptr<X509, OpenSslFree>;
 using PKeyPtr = std::unique_ptr<EVP_PKEY, OpenSslFree>;
@@ -36,6 +40,10 @@ BioPtr memoryBio(const QByteArray &bytes);
 // or null unless libcrypto decodes all of it, its public key included. keyUnreadable, when
 // given, tells a certificate whose public key alone failed from one that is no certificate.
 X509Ptr decodeCertificate(const QByteArray &pemBlock, bool *keyUnreadable = nullptr);
+
+// The private key of a PEM block, decrypted with password when it is encrypted; null when it
+// cannot be read or opened.
+PKeyPtr openPrivateKey(const QByteArray &pemBlock, const QByteArray &password);
 
 // The certificate as PEM text under the plain CERTIFICATE label.
 QString certificatePemText(X509 *cert);

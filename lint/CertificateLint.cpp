@@ -66,7 +66,25 @@ CompiledTls compiledTls(const Configuration &c)
     return tlsOf(c.presentDocument(ConfigurationFile::ParGen), c.document(ConfigurationFile::KnownCerts));
 }
 
-Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at)
+Result<QList<LintFinding>> serverCertificateRefusals(const Configuration &c, const QString &text,
+                                                     const QDateTime &at)
+{
+    return serverCertificateRefusals(compiledTls(c), text, at);
+}
+
+Result<QList<LintFinding>> serverCertificateRefusals(CompiledTls tls, const QString &text,
+                                                     const QDateTime &at)
+{
+    tls.tlsOn = true;
+    tls.server = text;
+    tls.knownOn = false;
+    Result<QList<LintFinding>> found = lintCertificates(tls, at);
+    if (found.ok)
+        found.value.removeIf([](const LintFinding &f) { return f.severity != LintSeverity::Serious; });
+    return found;
+}
+
+Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at, int expiringDays)
 {
     if (!needsCertificateModule(tls))
         return Result<QList<LintFinding>>::success({});
@@ -75,6 +93,6 @@ Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateT
     if (!check.ok)
         return Result<QList<LintFinding>>::failure(tx(LintText::CertificatesUnchecked, {check.error}));
     QList<LintFinding> findings;
-    check.value(tls, at, activeTexts(), findings);
+    check.value(tls, at, expiringDays, activeTexts(), findings);
     return Result<QList<LintFinding>>::success(findings);
 }

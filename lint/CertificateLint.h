@@ -14,6 +14,17 @@ struct Configuration;
 CompiledTls compiledTls(const Configuration &c);
 
 // The server certificate chain, root certificates, private key and compiled known
-// certificates, checked with libcrypto as a TLS peer checks them at time at. Fails when the
+// certificates, checked with libcrypto as a TLS peer checks them at time at, expiries within
+// expiringDays warned of. Fails when the
 // certificate module cannot be loaded; with TLS off and no such text, it is not needed.
-Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at);
+// Why text may not become c's server certificate (with its chain): lint's serious findings on the
+// server and root fields and the key as if TLS were on, a certificate of another key or one that
+// does not verify against the root among them. Empty when it may.
+Result<QList<LintFinding>> serverCertificateRefusals(const Configuration &c, const QString &text,
+                                                     const QDateTime &at);
+// The same beside tls's key, password and root (the form's, say).
+Result<QList<LintFinding>> serverCertificateRefusals(CompiledTls tls, const QString &text,
+                                                     const QDateTime &at);
+
+Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at,
+                                            int expiringDays = DefaultExpiringDays);

@@ -12,4 +12,5 @@ struct Configuration;
 // compile's result, bank2Size its size) and the configuration's name. Unsorted. Fails when
 // the certificates cannot be checked at all.
 Result<QList<LintFinding>> lintCompiledConfiguration(const Configuration &c, const QDateTime &at,
-                                                     const FileResult &compiled, qsizetype bank2Size);
+                                                     const FileResult &compiled, qsizetype bank2Size,
+                                                     int expiringDays = DefaultExpiringDays);

@@ -21,19 +21,20 @@ Diagnostic lintDiagnostic(const LintFinding &f)
 
 } // namespace
 
-Result<QList<LintFinding>> lintConfiguration(const Configuration &c, const QDateTime &at)
+Result<QList<LintFinding>> lintConfiguration(const Configuration &c, const QDateTime &at, int expiringDays)
 {
     const QList<LintFinding> variableFindings = lintVariables(lintVariablesOf(c));
     CompiledImages images;
     const FileResult compiled = Compile_Images(c, images);
-    Result<QList<LintFinding>> found = lintCompiledConfiguration(c, at, compiled, images.bank2.size());
+    Result<QList<LintFinding>> found =
+        lintCompiledConfiguration(c, at, compiled, images.bank2.size(), expiringDays);
     if (found.ok)
         found.value = sortedFindings(variableFindings + found.value);
     return found;
 }
 
 Result<QList<Diagnostic>> configurationDiagnostics(const Configuration &c, const TextTable &texts,
-                                                   const QDateTime &at)
+                                                   const QDateTime &at, int expiringDays)
 {
     const QList<ValidationFinding> found = validationFindings(c.parGen, c.variables);
     const QList<LintFinding> asLint = validationLintFindings(texts, found);
@@ -41,7 +42,7 @@ Result<QList<Diagnostic>> configurationDiagnostics(const Configuration &c, const
     // Every validation finding is serious: ahead of lint's list, the whole stays sorted.
     for (qsizetype i = 0; i < found.size(); ++i)
         all.append({asLint[i], found[i].row, found[i].field});
-    const Result<QList<LintFinding>> lint = lintConfiguration(c, at);
+    const Result<QList<LintFinding>> lint = lintConfiguration(c, at, expiringDays);
     if (!lint.ok)
         return Result<QList<Diagnostic>>::failure(lint.error);
     for (const LintFinding &f : lint.value)
@@ -50,12 +51,12 @@ Result<QList<Diagnostic>> configurationDiagnostics(const Configuration &c, const
 }
 
 Result<QList<Diagnostic>> configurationDiagnostics(const Workspace &ws, const TextTable &texts,
-                                                   const QDateTime &at)
+                                                   const QDateTime &at, int expiringDays)
 {
     const Result<Configuration> c = loadConfiguration(ws);
     if (!c.ok)
         return Result<QList<Diagnostic>>::failure(c.error);
-    return configurationDiagnostics(c.value, texts, at);
+    return configurationDiagnostics(c.value, texts, at, expiringDays);
 }
 
 QList<LintFinding> diagnosticFindings(const QList<Diagnostic> &diagnostics)

@@ -19,15 +19,19 @@ struct Diagnostic
 };
 
 // Every lint finding of a configuration, most serious first, as `lint` prints them.
-Result<QList<LintFinding>> lintConfiguration(const Configuration &c, const QDateTime &at);
+// Expiries within expiringDays of at are warned of.
+Result<QList<LintFinding>> lintConfiguration(const Configuration &c, const QDateTime &at,
+                                             int expiringDays = DefaultExpiringDays);
 
 // Every validation rule the files fail, then every lint finding: most serious first,
 // as `check --all` and `lint` print them one after the other.
 Result<QList<Diagnostic>> configurationDiagnostics(const Configuration &c, const TextTable &texts,
-                                                   const QDateTime &at);
+                                                   const QDateTime &at,
+                                                   int expiringDays = DefaultExpiringDays);
 // The same of ws's open configuration, its files read once.
 Result<QList<Diagnostic>> configurationDiagnostics(const Workspace &ws, const TextTable &texts,
-                                                   const QDateTime &at);
+                                                   const QDateTime &at,
+                                                   int expiringDays = DefaultExpiringDays);
 QList<LintFinding> diagnosticFindings(const QList<Diagnostic> &diagnostics);
 // How many of each severity, for the main window's badge.
 struct DiagnosticCount

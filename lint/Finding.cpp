@@ -19,6 +19,11 @@ QList<LintFinding> sortedFindings(QList<LintFinding> findings)
     return findings;
 }
 
+QString isoUtc(const QDateTime &t)
+{
+    return t.toUTC().toString(Qt::ISODate);
+}
+
 LintFinding lintFinding(LintSeverity severity, const QString &file, const QString &where, const char *code,
                         const Message &text)
 {
@@ -56,15 +61,21 @@ QString findingLine(const LintFinding &finding)
 QByteArray findingsJson(const QList<LintFinding> &findings)
 {
     QJsonArray array;
-    for (const LintFinding &f : findings)
-        array.append(QJsonObject{{QStringLiteral("severity"), f.severity == LintSeverity::Serious
-                                                                  ? QStringLiteral("serious")
-                                                                  : QStringLiteral("warning")},
-                                 {QStringLiteral("file"), f.file},
-                                 {QStringLiteral("where"), f.where},
-                                 {QStringLiteral("text"), f.english.isEmpty() ? f.text : f.english},
-                                 {QStringLiteral("code"), f.code},
-                                 {QStringLiteral("message"), f.text}});
+    for (const LintFinding &f : findings) {
+        QJsonObject o{{QStringLiteral("severity"), f.severity == LintSeverity::Serious
+                                                       ? QStringLiteral("serious")
+                                                       : QStringLiteral("warning")},
+                      {QStringLiteral("file"), f.file},
+                      {QStringLiteral("where"), f.where},
+                      {QStringLiteral("text"), f.english.isEmpty() ? f.text : f.english},
+                      {QStringLiteral("code"), f.code},
+                      {QStringLiteral("message"), f.text}};
+        if (f.notAfter.isValid()) {
+            o.insert(QStringLiteral("not_after"), isoUtc(f.notAfter));
+            o.insert(QStringLiteral("days_left"), f.daysLeft);
+        }
+        array.append(o);
+    }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 

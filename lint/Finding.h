@@ -17,8 +17,11 @@ LintFinding lintFinding(LintSeverity severity, const QString &file, const QStrin
 QString findingPlace(const QString &where);
 // "code  file: where: text"
 QString findingLine(const LintFinding &finding);
+// "2027-03-01T12:00:00Z"
+QString isoUtc(const QDateTime &t);
 // A JSON array of {"severity", "file", "where", "text", "code", "message"} objects: "where" and
-// "text" in English for scripts, "message" the text in the language shown.
+// "text" in English for scripts, "message" the text in the language shown; an expiry's also
+// carries "not_after" and "days_left".
 QByteArray findingsJson(const QList<LintFinding> &findings);
 
 // The validation rules' failures as serious findings (the editors refuse them),

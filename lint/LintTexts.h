@@ -41,5 +41,7 @@ enum : int {
     MapByteTitle,
     MapByteRowsTitle,
     MapOverlapLegend,
+    // The inventory
+    ConfigurationGone = 3211,
 };
 } // namespace LintText

@@ -36,37 +36,18 @@ std::shared_ptr<const TextTable> currentTable()
     return active();
 }
 
-} // namespace
-
-QString formatText(const QString &pattern, const QStringList &args)
+// The layer below the table renders its messages through this once a language is shown.
+QString activeText(int index)
 {
-    QString out;
-    out.reserve(pattern.size());
-    const qsizetype n = pattern.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = pattern[i];
-        if (c != u'%' || i + 1 >= n || !pattern[i + 1].isDigit() || pattern[i + 1] == u'0') {
-            out += c;
-            continue;
-        }
-        qsizetype j = i + 1;
-        int number = pattern[j++].digitValue();
-        if (j < n && pattern[j].isDigit() && number * 10 + pattern[j].digitValue() <= args.size())
-            number = number * 10 + pattern[j++].digitValue();
-        if (number > args.size()) {
-            out += c;
-            continue;
-        }
-        out += args[number - 1];
-        i = j - 1;
-    }
-    return out;
+    const std::shared_ptr<const TextTable> table = currentTable();
+    return table ? table->text(index) : english().text(index);
 }
+
+} // namespace
 
 QString tx(int index, const QStringList &args)
 {
-    const std::shared_ptr<const TextTable> table = currentTable();
-    return formatText(table ? table->text(index) : english().text(index), args);
+    return formatText(activeText(index), args);
 }
 
 QString tx(const Message &message)
@@ -89,12 +70,14 @@ void setActiveTexts(const TextTable &table)
     auto copy = std::make_shared<const TextTable>(table);
     std::lock_guard lock(gMutex);
     active() = std::move(copy);
+    setBaseTextLookup(&activeText);
 }
 
 void resetActiveTexts()
 {
     std::lock_guard lock(gMutex);
     active().reset();
+    setBaseTextLookup(nullptr);
 }
 
 TextTable activeTexts()

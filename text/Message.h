@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/BaseTexts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +19,7 @@ struct Message
     QStringList args;
 };
 
-// Replaces %1 to %99 in one pass, so an argument that itself holds "%1" (a name, a path)
-// stays as it is and a language may put the placeholders in any order.
-QString formatText(const QString &pattern, const QStringList &args);
+// formatText (base/BaseTexts.h) fills the placeholders.
 
 // Entry index of the language shown, its placeholders filled.
 QString tx(int index, const QStringList &args = {});

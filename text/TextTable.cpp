@@ -1,5 +1,6 @@
 #include "text/TextTable.h"
 
+#include "base/BaseTexts.h"
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
 #include "text/DefaultTexts.h"
@@ -67,6 +68,8 @@ void TextTable::Build_Default_Texts()
         m_texts.append(QStringLiteral(" "));
     for (int i = 0; i < kDefaultTextCount; ++i)
         m_texts[kDefaultTexts[i].index] = QString::fromUtf8(kDefaultTexts[i].text);
+    for (int i = 0; i < kBaseTextCount; ++i)
+        m_texts[kBaseTexts[i].index] = QString::fromUtf8(kBaseTexts[i].text);
     m_size = m_texts.size();
 }
 

@@ -121,7 +121,8 @@ void TFDiagnostics::showEvent(QShowEvent *event)
 
 void TFDiagnostics::refresh()
 {
-    const Result<QList<Diagnostic>> found = configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now());
+    const Result<QList<Diagnostic>> found =
+        configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now(), m_ctx.ws.Settings.ExpiringDays);
     m_found = found.value;
     m_error = found.error;
     showList();

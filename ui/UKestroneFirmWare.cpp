@@ -13,6 +13,7 @@
 #include "ui/UBoot.h"
 #include "ui/UDiagnostics.h"
 #include "ui/UFleetUpdate.h"
+#include "ui/UInventory.h"
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UNew_Project.h"
 #include "ui/UOpenConf.h"
@@ -161,6 +162,10 @@ void TFKestroneFirmWare::createControls()
         (fleet ? fleet : new TFFleetUpdate(m_ctx, this))->exec();
     });
 
+    // Every configuration at once, for what expires soon across them all.
+    Btn_Inventory = stepButton(this, "Btn_Inventory", QStyle::SP_FileDialogContentsView, 258, 200);
+    connect(Btn_Inventory, &QAbstractButton::clicked, this, [this] { inventoryDialog()->exec(); });
+
     // Every finding at once, beside the steps; the badge counts them beside the compile step.
     Btn_Diagnostics = stepButton(this, "Btn_Diagnostics", QStyle::SP_MessageBoxWarning, 258, 244);
     connect(Btn_Diagnostics, &QAbstractButton::clicked, this, &TFKestroneFirmWare::showDiagnostics);
@@ -229,7 +234,11 @@ TFSoftOptions *TFKestroneFirmWare::softOptionsDialog()
 
 TFParGen *TFKestroneFirmWare::parGenDialog()
 {
-    return builtOnce(FParGen, m_ctx, this);
+    if (!FParGen) {
+        builtOnce(FParGen, m_ctx, this);
+        FParGen->setClock([this] { return m_now(); });
+    }
+    return FParGen;
 }
 
 TFTLS_Server_Known_Cert *TFKestroneFirmWare::knownCertDialog()
@@ -256,6 +265,19 @@ TFDiagnostics *TFKestroneFirmWare::diagnosticsDialog()
     return FDiagnostics;
 }
 
+TFInventory *TFKestroneFirmWare::inventoryDialog()
+{
+    if (!FInventory)
+        FInventory = new TFInventory(
+            m_ctx,
+            [this](const QString &name) {
+                Activate_Configuration(m_ctx.ws, name);
+                showConfigurationLines();
+            },
+            [this] { return m_now(); }, this);
+    return FInventory;
+}
+
 void TFKestroneFirmWare::Set_Lang()
 {
     const TextTable &t = m_ctx.texts;
@@ -272,7 +294,8 @@ void TFKestroneFirmWare::Set_Lang()
                                                                        {Btn_TLS_List_Certificates, {27, 28}},
                                                                        {Btn_CreateBin, {17, 26}},
                                                                        {Btn_Fleet, {29, 30}},
-                                                                       {Btn_Diagnostics, {31, 32}}};
+                                                                       {Btn_Diagnostics, {31, 32}},
+                                                                       {Btn_Inventory, {3241, 3254}}};
     for (const auto &[button, texts] : steps) {
         button->setText(t.text(texts.first));
         button->setToolTip(t.text(texts.second));
@@ -298,7 +321,7 @@ void TFKestroneFirmWare::refreshBadge()
         L_Diagnostics->hide();
         return;
     }
-    showBadge(configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now()));
+    showBadge(configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now(), m_ctx.ws.Settings.ExpiringDays));
 }
 
 void TFKestroneFirmWare::showBadge(const Result<QList<Diagnostic>> &found)
@@ -371,6 +394,8 @@ void TFKestroneFirmWare::Change_Language()
         FIEC61850_Variables->Set_Lang();
     if (FDiagnostics)
         FDiagnostics->Set_Lang();
+    if (FInventory)
+        FInventory->Set_Lang();
 }
 
 void TFKestroneFirmWare::armVersionCheck()
@@ -430,7 +455,8 @@ void TFKestroneFirmWare::Open_Project()
 void TFKestroneFirmWare::Update_Device()
 {
     // Nobody compiles blind: serious findings ask first, and No is the default.
-    const Result<QList<Diagnostic>> found = configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now());
+    const Result<QList<Diagnostic>> found =
+        configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now(), m_ctx.ws.Settings.ExpiringDays);
     if (found.ok && countDiagnostics(found.value).serious > 0
         && !Messages::askYesNo(this, m_ctx.texts.text(37)))
         return;

@@ -17,6 +17,7 @@ class QTimer;
 class TFAbout;
 class TFBoot;
 class TFDiagnostics;
+class TFInventory;
 struct Diagnostic;
 class TFIEC61850_Variables;
 class TFNew_Project;
@@ -59,6 +60,7 @@ public:
     TFIEC61850_Variables *variablesDialog();
     TFBoot *bootDialog();
     TFDiagnostics *diagnosticsDialog();
+    TFInventory *inventoryDialog();
     // The time the certificate checks judge by; tests set it.
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     // Counts the findings of the open configuration again for the badge.
@@ -105,6 +107,7 @@ private:
     QAbstractButton *Btn_CreateBin = nullptr;
     QAbstractButton *Btn_Fleet = nullptr;
     QAbstractButton *Btn_Diagnostics = nullptr;
+    QAbstractButton *Btn_Inventory = nullptr;
     QLabel *L_Diagnostics = nullptr;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
 
@@ -117,4 +120,5 @@ private:
     TFIEC61850_Variables *FIEC61850_Variables = nullptr;
     TFBoot *FBoot = nullptr;
     TFDiagnostics *FDiagnostics = nullptr;
+    TFInventory *FInventory = nullptr;
 };

@@ -5,6 +5,10 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "core/CertificatePem.h"
+#include "core/CertificateRenewal.h"
+#include "core/FindingCodes.h"
+#include "lint/CertificateLint.h"
+#include "text/Message.h"
 #include "ui/CategoryPanel.h"
 #include "ui/FileDialogs.h"
 #include "tableeditor/EditorKeys.h"
@@ -234,7 +238,8 @@ void TFParGen::buildTlsPanel(CategoryPanel *panel)
     ExactTextBox *server = addTextBox(c, QStringLiteral("E_TLS_Server_Server_Cert"), 4, 419,
                                       &ParGenData::TLS_Server_Server_Certificate);
     m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Server_Cert"), 4, 418) << server
-              << addLoadButton(server, QStringLiteral("Btn_Load_Server_Cert"), false);
+              << addLoadButton(server, QStringLiteral("Btn_Load_Server_Cert"), false)
+              << addRequestButton(server);
     ExactTextBox *root = addTextBox(c, QStringLiteral("E_TLS_Server_Root_Cert"), 5, 421,
                                     &ParGenData::TLS_Server_Root_Certificate);
     m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Root_Cert"), 5, 420) << root
@@ -330,6 +335,56 @@ QPushButton *TFParGen::addLoadButton(ExactTextBox *box, const QString &name, boo
     return button;
 }
 
+QPushButton *TFParGen::addRequestButton(ExactTextBox *box)
+{
+    constexpr int width = 84;
+    box->resize(box->width() - width - 4, box->height());
+    auto *button = new QPushButton(box->parentWidget());
+    button->setObjectName(QStringLiteral("Btn_Request_Server_Cert"));
+    button->setAutoDefault(false);
+    button->setGeometry(box->geometry().right() + 5, box->y(), width, RowHeight);
+    connect(button, &QPushButton::clicked, this, &TFParGen::requestCertificate);
+    // Before the Load button in the tab order, as on the screen.
+    m_tabOrder.insert(m_tabOrder.size() - 1, button);
+    m_lang.append({button, 3255, 3256});
+    return button;
+}
+
+// A request for the form's key as it stands, named as the present server certificate.
+void TFParGen::requestCertificate()
+{
+    const TextTable &t = m_ctx.texts;
+    const ParGenData p = formData();
+    RequestInput input{p.TLS_Server_Key.toUtf8(), p.TLS_Server_Key_Password.toUtf8(),
+                       p.TLS_Server_Server_Certificate.toUtf8()};
+    const Result<QByteArray> request = certificateRequest(input);
+    input.keyPassword.fill('\0');
+    if (!request.ok)
+        return Messages::showError(this, request.error);
+    const QString path = FileDialogs::saveFileName(this, t.text(3256), t.text(3259));
+    if (path.isEmpty())
+        return;
+    if (const FileResult w = writeChosenFile(path, request.value); !w.ok)
+        Messages::showError(this, w.error);
+}
+
+// The server certificate must belong to the form's key and verify against its root, as lint checks.
+FileResult TFParGen::serverCertificateFits(const QString &text) const
+{
+    const ParGenData p = formData();
+    const CompiledTls tls{
+        true, p.TLS_Server_Key, p.TLS_Server_Key_Password, {}, p.TLS_Server_Root_Certificate, false, {}};
+    const Result<QList<LintFinding>> refusals = serverCertificateRefusals(tls, text, m_now());
+    if (!refusals.ok)
+        return FileResult::failure(refusals.error);
+    if (refusals.value.isEmpty())
+        return FileResult::success();
+    QStringList lines;
+    for (const LintFinding &f : refusals.value)
+        lines << codedLine(f.code, f.where + QStringLiteral(": ") + f.text);
+    return FileResult::failure(formatText(m_ctx.texts.text(3261), {lines.join(u'\n')}));
+}
+
 void TFParGen::loadPem(ExactTextBox *box, bool key)
 {
     const TextTable &t = m_ctx.texts;
@@ -350,6 +405,8 @@ void TFParGen::loadPem(ExactTextBox *box, bool key)
         read = readPemCertificates(bytes.value, certificates);
         text = certificates.join(QString());
     }
+    if (read.ok && box->objectName() == u"E_TLS_Server_Server_Cert")
+        read = serverCertificateFits(text);
     if (!read.ok)
         return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
     box->setText(text);

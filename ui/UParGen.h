@@ -4,11 +4,13 @@
 #include "core/ParGen.h"
 #include "widgets/UiContext.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QHash>
 #include <QList>
 
 #include <array>
+#include <functional>
 
 class CategoryPanel;
 class PictureButton;
@@ -52,6 +54,8 @@ public:
     void showFieldAtNextShow(const QString &element) { m_startField = element; }
     // The control of an element of the file; nullptr for one the form does not show.
     QWidget *fieldControl(const QString &element) const;
+    // When a loaded server certificate is judged (tests set it).
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -100,7 +104,10 @@ private:
     // A "Load…" button beside a PEM box, which reads a file into the box; key: a
     // private key, else certificates.
     QPushButton *addLoadButton(ExactTextBox *box, const QString &name, bool key);
+    QPushButton *addRequestButton(ExactTextBox *box);
     void loadPem(ExactTextBox *box, bool key);
+    void requestCertificate();
+    FileResult serverCertificateFits(const QString &text) const;
     Octets addOctets(QWidget *content, const QString &baseName, int row, int firstHint,
                      std::array<QString ParGenData::*, 4> fields);
     QCheckBox *addCheck(QWidget *content, const QString &name, int row, int caption, int hint,
@@ -153,4 +160,5 @@ private:
     QList<ListBinding> m_lists;
     QList<LangBinding> m_lang;
     QList<QWidget *> m_tabOrder;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
 };

@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -180,6 +181,17 @@ void TFSoftOptions::buildControls()
     auto *settingsLayout = new QVBoxLayout(TS_Soft_Settings);
     settingsLayout->addWidget(CB_Soft_Set_Jump_Table);
     settingsLayout->addWidget(CB_DoubleClick_Auto_Size);
+    L_Expiring_Days = new QLabel(TS_Soft_Settings);
+    L_Expiring_Days->setObjectName(QStringLiteral("L_Expiring_Days"));
+    E_Expiring_Days = new QSpinBox(TS_Soft_Settings);
+    E_Expiring_Days->setObjectName(QStringLiteral("E_Expiring_Days"));
+    E_Expiring_Days->setRange(0, MaxSettingExpiringDays);
+    L_Expiring_Days->setBuddy(E_Expiring_Days);
+    auto *expiring = new QHBoxLayout;
+    expiring->addWidget(L_Expiring_Days);
+    expiring->addWidget(E_Expiring_Days);
+    expiring->addStretch();
+    settingsLayout->addLayout(expiring);
     settingsLayout->addStretch();
 
     for (QCheckBox *box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
@@ -240,6 +252,8 @@ void TFSoftOptions::Set_Lang()
     Btn_Cancel->setText(t.text(313));
     CB_Soft_Set_Jump_Table->setText(t.text(320));
     CB_DoubleClick_Auto_Size->setText(t.text(321));
+    L_Expiring_Days->setText(t.text(3250));
+    E_Expiring_Days->setToolTip(t.text(3251));
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event)
@@ -260,6 +274,7 @@ void TFSoftOptions::FormShow()
     CB_Update->setChecked(s.EnableUpdate);
     CB_Soft_Set_Jump_Table->setChecked(s.EnableJumpFieldTables);
     CB_DoubleClick_Auto_Size->setChecked(s.DoubleClickAutoSize);
+    E_Expiring_Days->setValue(s.ExpiringDays);
     Update_CheckBox();
     LL_Check_Update->setVisible(false);
     PC_Options->setCurrentWidget(TS_Language);
@@ -406,5 +421,6 @@ void TFSoftOptions::Btn_OKClick()
         m_armVersionTimer();
     s.EnableJumpFieldTables = CB_Soft_Set_Jump_Table->isChecked();
     s.DoubleClickAutoSize = CB_DoubleClick_Auto_Size->isChecked();
+    s.ExpiringDays = E_Expiring_Days->value();
     accept();
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QCheckBox;
+class QSpinBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -85,6 +86,8 @@ private:
     LinkLabel *LL_Check_Update = nullptr;
     QCheckBox *CB_Soft_Set_Jump_Table = nullptr;
     QCheckBox *CB_DoubleClick_Auto_Size = nullptr;
+    QLabel *L_Expiring_Days = nullptr;
+    QSpinBox *E_Expiring_Days = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;
 };

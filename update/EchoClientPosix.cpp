@@ -1,5 +1,8 @@
 #include "update/EchoShared.h"
 
+#include "core/CoreTexts.h"
+#include "text/Message.h"
+
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX)
@@ -48,8 +51,7 @@ bool openSocket(Socket &s, QString *why)
         s.fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
         if (s.fd < 0) {
             if (why)
-                *why = QStringLiteral("No ICMP socket can be opened (datagram: %1; raw: %2)")
-                           .arg(systemReason(datagramError), systemReason(errno));
+                *why = tx(CoreText::NoIcmpSocket, {systemReason(datagramError), systemReason(errno)});
             return false;
         }
         s.raw = true;
@@ -131,7 +133,7 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
     if (::sendto(s.fd, packet.constData(), size_t(packet.size()), 0, reinterpret_cast<const sockaddr *>(&to),
                  sizeof to)
         < 0)
-        return echoNotSent(QStringLiteral("Echo request to %1 not sent: %2").arg(host, systemReason(errno)));
+        return echoNotSent(tx(CoreText::EchoNotSent, {host, systemReason(errno)}));
 
     EchoReply reply;
     const QDeadlineTimer deadline(qMax(0, timeoutMs));
@@ -195,21 +197,21 @@ std::unique_ptr<EchoClient> createSystemEchoClient()
 #else
 
 namespace {
-const char *const kUnsupported = "ICMP echo is not available on this platform";
+constexpr int kUnsupported = CoreText::EchoUnsupported;
 
 class UnsupportedEchoClient : public EchoClient
 {
 public:
     EchoReply echo(const QString &, const QByteArray &, int) override
     {
-        return echoNotSent(QLatin1String(kUnsupported));
+        return echoNotSent(tx(kUnsupported));
     }
 };
 } // namespace
 
 Result<> systemEchoAvailable()
 {
-    return Result<>::failure(QLatin1String(kUnsupported));
+    return Result<>::failure(tx(kUnsupported));
 }
 
 std::unique_ptr<EchoClient> createSystemEchoClient()

@@ -1,5 +1,8 @@
 #include "update/EchoShared.h"
 
+#include "core/CoreTexts.h"
+#include "text/Message.h"
+
 #include <QDeadlineTimer>
 
 #include <winsock2.h>
@@ -16,8 +19,8 @@ QString systemReason(DWORD code)
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
                                        | FORMAT_MESSAGE_IGNORE_INSERTS,
                                    nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    QString reason =
-        n ? QString::fromWCharArray(text, int(n)).trimmed() : QStringLiteral("error %1").arg(code);
+    QString reason = n ? QString::fromWCharArray(text, int(n)).trimmed()
+                       : tx(BaseText::SystemError, {QString::number(code)});
     LocalFree(text);
     return reason;
 }
@@ -75,8 +78,7 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
     IcmpHandle icmp;
     Event done;
     if (icmp.h == INVALID_HANDLE_VALUE || !done.h)
-        return echoNotSent(
-            QStringLiteral("No ICMP handle can be opened: %1").arg(systemReason(GetLastError())));
+        return echoNotSent(tx(CoreText::NoIcmpHandle, {systemReason(GetLastError())}));
 
     const int limit = qMax(0, timeoutMs);
     QByteArray buffer(int(sizeof(ICMP_ECHO_REPLY)) + payload.size() + 8 + 64, '\0');
@@ -84,8 +86,7 @@ EchoReply SystemEchoClient::echo(const QString &host, const QByteArray &payload,
                                      const_cast<char *>(payload.constData()), WORD(payload.size()), nullptr,
                                      buffer.data(), DWORD(buffer.size()), DWORD(qMax(1, limit)));
     if (sent == 0 && GetLastError() != ERROR_IO_PENDING)
-        return echoNotSent(
-            QStringLiteral("Echo request to %1 not sent: %2").arg(host, systemReason(GetLastError())));
+        return echoNotSent(tx(CoreText::EchoNotSent, {host, systemReason(GetLastError())}));
 
     EchoReply reply;
     const QDeadlineTimer deadline(limit);
@@ -110,8 +111,7 @@ Result<> systemEchoAvailable()
     const IcmpHandle icmp;
     if (icmp.h != INVALID_HANDLE_VALUE)
         return Result<>::success();
-    return Result<>::failure(
-        QStringLiteral("No ICMP handle can be opened: %1").arg(systemReason(GetLastError())));
+    return Result<>::failure(tx(CoreText::NoIcmpHandle, {systemReason(GetLastError())}));
 }
 
 std::unique_ptr<EchoClient> createSystemEchoClient()

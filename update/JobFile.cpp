@@ -3,6 +3,8 @@
 #include "base/BuildConstants.h"
 #include "core/Workspace.h"
 #include "base/Xml.h"
+#include "core/CoreTexts.h"
+#include "text/Message.h"
 
 #include <QDir>
 
@@ -96,9 +98,9 @@ QString updateInputError(const Workspace &ws, int option)
 {
     const QList<Image> images = operationsFor(option);
     if (images.isEmpty())
-        return QStringLiteral("Unknown update option %1").arg(option);
+        return tx(CoreText::UnknownUpdateOption, {QString::number(option)});
     if (!ws.isOpen() && images.contains(Image::Bank1))
-        return QStringLiteral("No configuration is open");
+        return tx(CoreText::NothingOpenToUpdate);
     return {};
 }
 

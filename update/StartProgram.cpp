@@ -2,6 +2,8 @@
 #include "update/Ticks.h"
 #include "update/UpdaterSignal.h"
 
+#include "base/BaseTexts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -37,7 +39,7 @@ ProgramRun Start_Program(const QString &NomeSW, const QString &Parameter, int ti
 #endif
     process->start();
     if (!process->waitForStarted(30000)) {
-        run.error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(NomeSW), process->errorString());
+        run.error = placedText(QDir::toNativeSeparators(NomeSW), process->errorString());
         delete process;
         return run;
     }

@@ -128,6 +128,8 @@ const CliCommand kCommands[] = {
      "size), most serious first; exit 1 when there is any",
      "NAME",
      {option("at", "DATE", "judge certificate dates at DATE (2027-03-01, UTC) instead of now"),
+      option("expiring", "DAYS", "warn of certificates that expire within DAYS of the date (default 30)",
+             "30"),
       formatOption("the findings")},
      {},
      cmdLint},
@@ -162,6 +164,44 @@ const CliCommand kCommands[] = {
      {},
      {},
      cmdExportCerts},
+    {"inventory",
+     "list every configuration: device address and port, TLS, the server, root and known certificates "
+     "with their expiry, the variables and the images last compiled, earliest expiry first; exit 1 when "
+     "any expires within DAYS",
+     "",
+     {option("format", "text|csv|json", "text (the default), csv, or json for one JSON object", "text"),
+      option("at", "DATE", "judge expiry at DATE (2027-03-01, UTC) instead of now"),
+      option("expiring", "DAYS", "the days ahead an expiry counts (default 30)", "30")},
+     {},
+     cmdInventory},
+    {"csr",
+     "write a certificate request signed with NAME's private key, its subject and subject alternative "
+     "names those of the present server certificate unless given",
+     "NAME",
+     {option("subject", "DN", "the subject, as /CN=gw/O=Plant or CN=gw,O=Plant"),
+      option("san", "LIST", "the subject alternative names, as DNS:gw.example,IP:10.0.0.5 (empty: none)"),
+      option("out", "FILE", "write the request into FILE instead of standard output")},
+     {},
+     cmdCsr},
+    {"new-key",
+     "make a new private key for NAME, encrypted with a password read from the environment variable "
+     "CONFIGURATOR_KEY_PASSWORD or else one line of standard input, store both in ParGen.xml and write "
+     "a certificate request for it",
+     "NAME",
+     {option("type", "rsa3072|p256|p384", "the kind of key (required)"),
+      option("subject", "DN", "the request's subject, as /CN=gw/O=Plant or CN=gw,O=Plant"),
+      option("san", "LIST", "the request's subject alternative names, as DNS:gw.example,IP:10.0.0.5"),
+      option("csr", "FILE", "write the request into FILE instead of standard output")},
+     {QStringLiteral("type")},
+     cmdNewKey},
+    {"set-server-cert",
+     "replace NAME's server certificate (with its chain) by the one in FILE, after checking that it "
+     "belongs to the private key and verifies against the root as lint checks them; a refusal "
+     "changes nothing",
+     "NAME FILE",
+     {},
+     {},
+     cmdSetServerCert},
     {"help", "show this help, or COMMAND's usage", "[COMMAND]", {}, {}, cmdHelp},
 };
 

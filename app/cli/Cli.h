@@ -72,3 +72,7 @@ int cmdExportVariables(CliContext &ctx);
 int cmdImportVariables(CliContext &ctx);
 int cmdImportCert(CliContext &ctx);
 int cmdExportCerts(CliContext &ctx);
+int cmdInventory(CliContext &ctx);
+int cmdCsr(CliContext &ctx);
+int cmdNewKey(CliContext &ctx);
+int cmdSetServerCert(CliContext &ctx);

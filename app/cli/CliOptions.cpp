@@ -5,8 +5,11 @@
 #include "base/TerminalText.h"
 #include "base/Xml.h"
 #include "lint/VariableLint.h"
+#include "text/Message.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 QDateTime parseUtcDateTime(const QString &text)
@@ -27,6 +30,34 @@ QDateTime parseUtcDateTime(const QString &text)
         return {};
     const int offset = (m.captured(9) == u"-" ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
     return QDateTime(date, time, Qt::UTC).addSecs(-offset);
+}
+
+int checkMomentOptions(CliContext &ctx, QDateTime &at, int &expiringDays)
+{
+    at = QDateTime::currentDateTimeUtc();
+    if (ctx.isSet(QStringLiteral("at"))) {
+        at = parseUtcDateTime(ctx.value(QStringLiteral("at")));
+        if (!at.isValid())
+            return usageError(ctx, QStringLiteral("--at needs a date such as 2027-03-01 or "
+                                                  "2027-03-01T12:00, in UTC unless it ends in Z or +01:00"));
+    }
+    bool number = false;
+    expiringDays = ctx.value(QStringLiteral("expiring")).toInt(&number);
+    if (!number || expiringDays < 0 || expiringDays > MaxExpiringDays)
+        return usageError(ctx, tx(3210, {QString::number(MaxExpiringDays)}));
+    return ExitOk;
+}
+
+int openProjectsFolder(CliContext &ctx, Workspace &ws)
+{
+    Init_Workspace(ws, ctx.appDir);
+    // An empty list must mean no configurations, never a folder that could not be read.
+    const QFileInfo projects(ws.ProjectsDir);
+    if (!projects.isDir() || !projects.isReadable()) {
+        ctx.err << QDir::toNativeSeparators(ws.ProjectsDir) << ": cannot read the folder\n";
+        return ExitUsage;
+    }
+    return ExitOk;
 }
 
 int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)

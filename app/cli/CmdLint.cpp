@@ -10,17 +10,14 @@ int cmdLint(CliContext &ctx)
     const QString format = ctx.value(QStringLiteral("format"));
     if (ctx.args.size() != 1 || (format != u"text" && format != u"json"))
         return usageError(ctx, QStringLiteral("expected one NAME; --format is text or json"));
-    QDateTime at = QDateTime::currentDateTimeUtc();
-    if (ctx.isSet(QStringLiteral("at"))) {
-        at = parseUtcDateTime(ctx.value(QStringLiteral("at")));
-        if (!at.isValid())
-            return usageError(ctx, QStringLiteral("--at needs a date such as 2027-03-01 or "
-                                                  "2027-03-01T12:00, in UTC unless it ends in Z or +01:00"));
-    }
+    QDateTime at;
+    int days = 0;
+    if (const int code = checkMomentOptions(ctx, at, days); code != ExitOk)
+        return code;
     ConfigurationFiles files;
     if (const int code = loadNamedConfiguration(ctx, "lint", ctx.args.first(), files); code != ExitOk)
         return code;
-    const Result<QList<LintFinding>> lint = lintConfiguration(files.conf, at);
+    const Result<QList<LintFinding>> lint = lintConfiguration(files.conf, at, days);
     if (!lint.ok) {
         ctx.err << lint.error << "\n";
         return ExitUsage;

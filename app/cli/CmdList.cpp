@@ -1,13 +1,10 @@
-#include "app/cli/Cli.h"
+#include "app/cli/CliOptions.h"
 
 #include "base/TerminalText.h"
 #include "core/FolderName.h"
 #include "core/Workspace.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -16,14 +13,11 @@ int cmdList(CliContext &ctx)
     if (!ctx.args.isEmpty())
         return usageError(ctx, QStringLiteral("unexpected argument \"%1\"").arg(ctx.args.first()));
     Workspace ws;
+    if (const int code = openProjectsFolder(ctx, ws); code != ExitOk)
+        return code;
+    // For the note below in the user's language.
     TextTable texts;
     startUp(ws, texts, ctx.appDir);
-    // An empty list must mean no configurations, never a folder that could not be read.
-    const QFileInfo projects(ws.ProjectsDir);
-    if (!projects.isDir() || !projects.isReadable()) {
-        ctx.err << QDir::toNativeSeparators(ws.ProjectsDir) << ": cannot read the folder\n";
-        return ExitUsage;
-    }
     QStringList names = Load_Existing_Configuration(ws);
     std::sort(names.begin(), names.end());
     for (const QString &name : names) {

@@ -298,9 +298,17 @@ void TestCliDiff::jsonHoldsTheSameList()
     const CliResult r = runIn(tmp, {"diff", "A", "B", "--format", "json"});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(!r.out.contains("secret"));
+    // Each entry carries the line the text output prints, beside its stable fields.
+    const QStringList lines =
+        QString::fromUtf8(runIn(tmp, {"diff", "A", "B"}).out).split(u'\n', Qt::SkipEmptyParts);
     QList<QJsonObject> found;
-    for (const QJsonValue &v : QJsonDocument::fromJson(r.out).array())
-        found << v.toObject();
+    QStringList texts;
+    for (const QJsonValue &v : QJsonDocument::fromJson(r.out).array()) {
+        QJsonObject o = v.toObject();
+        texts << o.take(QStringLiteral("text")).toString();
+        found << o;
+    }
+    QCOMPARE(texts, lines);
     const auto from = [](const char *line) { return QJsonArray{QString::fromUtf8(line)}; };
     const QList<QJsonObject> expected{{{"file", "bank2.bin"},
                                        {"where", "IEC 61850 password"},

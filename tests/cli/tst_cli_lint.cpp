@@ -20,6 +20,7 @@ private slots:
     void exitCodes();
     void jsonIsTheSameList();
     void certificatesAtADate();
+    void expiringAsJson();
     void atIsUtc_data();
     void atIsUtc();
     void mapAsTextAndPicture();
@@ -153,6 +154,29 @@ void TestCliLint::certificatesAtADate()
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].startsWith("L0407  ParGen.xml: TLS_Server_Server_Certificate: expired on "), lines[0]);
     QVERIFY(lines[1].contains("does not belong"));
+}
+
+// --expiring widens the window; the JSON of an expiry says when and how many days are left.
+void TestCliLint::expiringAsJson()
+{
+    TestCertificates certs;
+    MAKE_TEST_CERTIFICATES(certs);
+    TempWorkspace tmp;
+    QVERIFY(tlsConfiguration(tmp, certs, "server.key"));
+    const QString at = QDate::currentDate().addDays(300).toString(Qt::ISODate);
+    QCOMPARE(runIn(tmp, {"lint", kName, "--at", at}).exitCode, 0);
+    const CliResult r = runIn(tmp, {"lint", kName, "--at", at, "--expiring", "90", "--format", "json"});
+    QCOMPARE(r.exitCode, 1);
+    const QJsonArray found = QJsonDocument::fromJson(r.out).array();
+    QCOMPARE(found.size(), 1);
+    const QJsonObject o = found[0].toObject();
+    QCOMPARE(o["code"].toString(), "L0433");
+    const QDateTime notAfter = QDateTime::fromString(o["not_after"].toString(), Qt::ISODate);
+    QVERIFY(o["not_after"].toString().endsWith(u'Z'));
+    QCOMPARE(o["days_left"].toInteger(),
+             QDateTime::fromString(at + "T00:00:00Z", Qt::ISODate).secsTo(notAfter) / 86400);
+    for (const char *bad : {"-1", "x", "36501"})
+        QCOMPARE(runIn(tmp, {"lint", kName, "--expiring", bad}).exitCode, 2);
 }
 
 // The server certificate's end, to the second, as openssl reads it.

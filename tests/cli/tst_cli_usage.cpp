@@ -231,6 +231,10 @@ void TestCliUsage::bothExecutablesAnswerAlike_data()
         {"import-variables", {"Plant", "{ws}/list.csv"}},
         {"import-cert", {"Broken", "{ws}/peer.pem"}},
         {"export-certs", {"Plant", "{ws}/out"}},
+        {"inventory", {"--format", "json", "--at", "2030-01-01"}},
+        {"csr", {"Plant"}},
+        {"new-key", {"Plant", "--type", "rsa1024"}}, // refused before it would read a password
+        {"set-server-cert", {"Plant", "{ws}/peer.pem"}},
         {"help", {"compile"}},
     };
     const QStringList commands = tableCommands();

@@ -77,6 +77,7 @@ void TestWorkspace::settingsRoundTrip()
     ws.Settings.DoubleClickAutoSize = true;
     ws.Settings.WindowGeometry = {{"TFParGen", QRect(-20, 30, 460, 500)},
                                   {"TFIEC61850_Variables", QRect(0, 0, 900, 300)}};
+    ws.Settings.ExpiringDays = 0;
     QVERIFY(Save_Setting(ws).ok);
     Workspace back;
     back.AppDir = ws.AppDir;
@@ -87,6 +88,7 @@ void TestWorkspace::settingsRoundTrip()
     QVERIFY(!back.Settings.EnableInternet && back.Settings.EnableUpdate);
     QVERIFY(!back.Settings.EnableJumpFieldTables && back.Settings.DoubleClickAutoSize);
     QCOMPARE(back.Settings.WindowGeometry, ws.Settings.WindowGeometry);
+    QCOMPARE(back.Settings.ExpiringDays, 0);
 }
 
 void TestWorkspace::settingsFallbacks_data()

@@ -17,6 +17,8 @@ private slots:
     void initTestCase();
     void findings_data();
     void findings();
+    void expiryWindow_data();
+    void expiryWindow();
 
 private:
     TestCertificates m_certs;
@@ -177,7 +179,8 @@ void TestCertificateLint::findings_data()
         At::BeforeServer);
     // openssl verify accepts what expires within the month; lint warns ahead.
     row("expiring within 30 days", true, server, root, key, "", true,
-        {"W L0408  ParGen.xml: TLS_Server_Server_Certificate: expires on {expiry}, within 30 days"},
+        {"W L0433  ParGen.xml: TLS_Server_Server_Certificate: expires on {expiry}, in 10 days (warned within "
+         "30)"},
         At::NearServerExpiry);
     row("expired", true, server, root, key, "", true, {S("L0407") + "expired on {expiry}"}, At::AfterServer);
     row("expired at its notAfter itself", true, server, root, key, "", true,
@@ -407,6 +410,55 @@ void TestCertificateLint::findings()
         if (known[n].startsWith("Y|"))
             QCOMPARE(!peersRefused.contains(n + 1),
                      opensslAcceptsPeer(dir.path(), resolve(m_certs, known[n].mid(2)), moment));
+}
+
+// The expiry warning's edges: DAYS ahead of notAfter is outside the window, a second less inside;
+// with 0 days only an expiry itself is found. Each finding carries the date and whole days left.
+void TestCertificateLint::expiryWindow_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<qint64>("secondsBefore"); // the checked moment, before the server's notAfter
+    QTest::addColumn<bool>("known"); // server.pem as an enabled known certificate as well
+    QTest::addColumn<QStringList>("codes"); // "CODE days_left"
+
+    const qint64 day = 86400;
+    QTest::newRow("at DAYS: not yet") << 30 << 30 * day << false << QStringList{};
+    QTest::newRow("a second inside DAYS") << 30 << 30 * day - 1 << false << QStringList{"L0433 29"};
+    QTest::newRow("a known one has its own code")
+        << 30 << 3 * day << true << QStringList{"L0433 3", "L0434 3"};
+    QTest::newRow("0 days: a second before, nothing") << 0 << qint64(1) << false << QStringList{};
+    QTest::newRow("0 days: at notAfter, expired") << 0 << qint64(0) << false << QStringList{"L0407 0"};
+    QTest::newRow("a day after: -1") << 7 << -day << false << QStringList{"L0407 -1"};
+    QTest::newRow("a wide window") << 300 << 299 * day << false << QStringList{"L0433 299"};
+}
+
+void TestCertificateLint::expiryWindow()
+{
+    QFETCH(int, days);
+    QFETCH(qint64, secondsBefore);
+    QFETCH(bool, known);
+    QFETCH(QStringList, codes);
+
+    const X509Ptr cert = decodeCertificate(m_certs.bytes("server.pem"));
+    QVERIFY(cert);
+    const QDateTime expiry = certificateExpiry(cert.get());
+    CompiledTls tls{
+        true, m_certs.text("server.key"), {}, m_certs.text("server.pem"), m_certs.text("root.pem"), known,
+        {}};
+    if (known)
+        tls.known.append({1, m_certs.text("server.pem")});
+    const Result<QList<LintFinding>> found = lintCertificates(tls, expiry.addSecs(-secondsBefore), days);
+    QVERIFY2(found.ok, qPrintable(found.error));
+    QStringList got;
+    for (const LintFinding &f : found.value) {
+        // Only the server certificate expires before the root.
+        if (f.code == u"L0406" || f.code == u"L0431")
+            continue;
+        got << f.code + u' ' + QString::number(f.daysLeft);
+        QCOMPARE(f.notAfter, expiry);
+    }
+    got.sort();
+    QCOMPARE(got, codes);
 }
 
 QTEST_GUILESS_MAIN(TestCertificateLint)

@@ -55,15 +55,23 @@ QString TempWorkspace::makeConfiguration(const QString &name) const
     return dir;
 }
 
-// A child the system could not start says nothing of the tool (Wine refuses a process now
-// and then while another program starts or ends in its prefix): it is started again. A
-// child that did not end, or crashed, says so on its standard error.
 CliResult runExecutable(const QString &path, const QStringList &args, int timeoutMs)
+{
+    return runExecutableWith(path, args, {}, {}, timeoutMs);
+}
+
+// A child the system could not start says nothing of the tool (Wine refuses a process now
+// and then under load): it is started again. A child that did not end, or crashed, says so
+// on its standard error.
+CliResult runExecutableWith(const QString &path, const QStringList &args, const QByteArray &input,
+                            const QStringList &environment, int timeoutMs)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const QString &setting : environment)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     CliResult r;
     for (int attempt = 1;; ++attempt) {
         QProcess p;
@@ -75,6 +83,8 @@ CliResult runExecutable(const QString &path, const QStringList &args, int timeou
             r.err = "could not start " + path.toUtf8() + ": " + p.errorString().toUtf8();
             return r;
         }
+        p.write(input);
+        p.closeWriteChannel();
         if (!p.waitForFinished(timeoutMs)) {
             p.kill();
             p.waitForFinished();

@@ -31,5 +31,8 @@ struct CliResult
 
 // Runs an executable with these arguments, without a display.
 CliResult runExecutable(const QString &path, const QStringList &args, int timeoutMs = 60000);
+// The same with input on standard input and the environment's "NAME=value" settings added.
+CliResult runExecutableWith(const QString &path, const QStringList &args, const QByteArray &input,
+                            const QStringList &environment, int timeoutMs = 60000);
 // Runs the command tool, configurator-cli, with these arguments, without a display.
 CliResult runConfigurator(const QStringList &args, int timeoutMs = 60000);

@@ -1,3 +1,4 @@
+#include "base/BaseTexts.h"
 #include "text/DefaultTexts.h"
 #include "text/TextTable.h"
 
@@ -64,9 +65,14 @@ void TestShippedLanguages::complete()
     TextTable language = english;
     language.applyLanguageText(fileText);
 
+    // The table's own defaults and those the layer below it keeps.
+    QList<int> indices;
+    for (int i = 0; i < kDefaultTextCount; ++i)
+        indices.append(kDefaultTexts[i].index);
+    for (int i = 0; i < kBaseTextCount; ++i)
+        indices.append(kBaseTexts[i].index);
     QSet<int> used;
-    for (int i = 0; i < kDefaultTextCount; ++i) {
-        const int index = kDefaultTexts[i].index;
+    for (const int index : std::as_const(indices)) {
         used.insert(index);
         QVERIFY2(translated.contains(index), qPrintable(QStringLiteral("no text for %1").arg(index)));
         const QString en = english.text(index), other = language.text(index);

@@ -44,7 +44,7 @@ void TestTextTable::defaults()
     QCOMPARE(t.text(70), QStringLiteral(" "));
     QCOMPARE(t.text(306), QStringLiteral(" / "));
     QCOMPARE(t.text(317), QStringLiteral(" to "));
-    QCOMPARE(t.text(2050), QStringLiteral(" "));
+    QCOMPARE(t.text(2049), QStringLiteral(" "));
     QCOMPARE(t.text(4099), QStringLiteral(" "));
     QCOMPARE(t.text(4100), QString());
     for (int i = 0; i < t.count(); ++i) {

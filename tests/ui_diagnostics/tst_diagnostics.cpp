@@ -1,3 +1,4 @@
+#include "CertificateFixture.h"
 #include "CliFixture.h"
 #include "UiTestSupport.h"
 
@@ -39,6 +40,8 @@ private slots:
     void compileWithSeriousFindingsAsks();
     void eachFileParsedOnce_data();
     void eachFileParsedOnce();
+    void expiryWindowFromTheOptions_data();
+    void expiryWindowFromTheOptions();
 };
 
 namespace {
@@ -397,6 +400,36 @@ void TestDiagnostics::eachFileParsedOnce()
     for (const char *file : {"ParGen.xml", "IEC61850_Variables.xml", "TLS_Known_Cert.xml"})
         QVERIFY2(g_parsed.value(file) == 1,
                  qPrintable(QStringLiteral("%1 parsed %2 times").arg(file).arg(g_parsed.value(file))));
+}
+
+void TestDiagnostics::expiryWindowFromTheOptions_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("0 days") << 0 << false;
+    QTest::newRow("ten years") << 3650 << true;
+}
+
+// The window and the badge warn as far ahead as the options say.
+void TestDiagnostics::expiryWindowFromTheOptions()
+{
+    QFETCH(int, days);
+    QFETCH(bool, warned);
+    TestCertificates certs;
+    MAKE_TEST_CERTIFICATES(certs);
+    Faulty f([&](ParGenData &p, QList<TIEC61850_Var_Row> &) {
+        p.TLS_Server_Server_Certificate = certs.text("server.pem");
+        p.TLS_Server_Root_Certificate = certs.text("root.pem");
+        p.TLS_Server_Key = certs.text("server.key");
+    });
+    f.ws.Settings.ExpiringDays = days;
+    bool found = false;
+    withDiagnostics(f, [&](QWidget *w) {
+        QTreeWidget *list = findingsList(w);
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            found |= list->topLevelItem(i)->text(3).startsWith("L0433  expires on ");
+    });
+    QCOMPARE(found, warned);
 }
 
 QTEST_MAIN(TestDiagnostics)

@@ -10,6 +10,7 @@
 #include "widgets/Links.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QImage>
@@ -346,12 +347,18 @@ void TestSoftOptions::checkBoxes()
     QCOMPARE(upd->isEnabled(), !internet);
     QCOMPARE(f.find<QPushButton>("Btn_Check_Update")->isEnabled(), !internet && update);
     f.find<QCheckBox>("CB_Soft_Set_Jump_Table")->click();
+    auto *days = f.find<QSpinBox>("E_Expiring_Days");
+    QCOMPARE(days->value(), 30);
+    days->setFocus();
+    days->selectAll();
+    QTest::keyClicks(days, "45");
     f.find<QPushButton>("Btn_OK")->click();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(f.ws.Settings.EnableInternet, !internet);
     QCOMPARE(f.ws.Settings.EnableUpdate, update);
     QVERIFY(f.ws.Settings.EnableJumpFieldTables);
     QVERIFY(f.ws.Settings.DoubleClickAutoSize);
+    QCOMPARE(f.ws.Settings.ExpiringDays, 45);
     QCOMPARE(armedWith, QList<bool>({!internet && update}));
 }
 

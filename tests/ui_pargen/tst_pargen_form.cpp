@@ -82,6 +82,8 @@ private slots:
     void tabOrderFollowsRows();
     void loadReadsWhatTheBoxNeeds_data();
     void loadReadsWhatTheBoxNeeds();
+    void requestSignsWithTheFormsKey_data();
+    void requestSignsWithTheFormsKey();
     void languageSwitch();
     void findingsNameEachElementByItsLabel();
 
@@ -693,6 +695,7 @@ void TestParGenForm::tabOrderFollowsRows()
                                "Btn_Load_Key",
                                "E_TLS_Server_Key_Pass",
                                "E_TLS_Server_Server_Cert",
+                               "Btn_Request_Server_Cert",
                                "Btn_Load_Server_Cert",
                                "E_TLS_Server_Root_Cert",
                                "Btn_Load_Root_Cert",
@@ -747,6 +750,15 @@ void TestParGenForm::loadReadsWhatTheBoxNeeds_data()
                                              << "E_TLS_Server_Server_Cert"
                                              << "server.key"
                                              << "not a certificate";
+    // The server certificate is judged against the form's key and root, as lint judges it.
+    QTest::newRow("a certificate of another key") << "Btn_Load_Server_Cert"
+                                                  << "E_TLS_Server_Server_Cert"
+                                                  << "ec.pem"
+                                                  << "L0419";
+    QTest::newRow("not signed by the root") << "Btn_Load_Server_Cert"
+                                            << "E_TLS_Server_Server_Cert"
+                                            << "other-root.pem"
+                                            << "L0420";
     QTest::newRow("the root") << "Btn_Load_Root_Cert"
                               << "E_TLS_Server_Root_Cert"
                               << "root.pem"
@@ -770,9 +782,14 @@ void TestParGenForm::loadReadsWhatTheBoxNeeds()
     }
     ParGenData data = defaultParGen();
     data.TLS_Server_Enable = true;
-    data.TLS_Server_Root_Certificate = "old";
-    data.TLS_Server_Server_Certificate = "old";
-    data.TLS_Server_Key = "old";
+    // A loaded server certificate must fit the key and root: those the form holds are real, with
+    // CR LF line ends, so that loading the files is a change.
+    const QHash<QString, QString> old = {{"E_TLS_Server_Key", m_certs.resolve("@server.key~crlf")},
+                                         {"E_TLS_Server_Server_Cert", "old"},
+                                         {"E_TLS_Server_Root_Cert", m_certs.resolve("@root.pem~crlf")}};
+    data.TLS_Server_Root_Certificate = old["E_TLS_Server_Root_Cert"];
+    data.TLS_Server_Server_Certificate = old["E_TLS_Server_Server_Cert"];
+    data.TLS_Server_Key = old["E_TLS_Server_Key"];
     data.NTP_Poll_Time = "60";
     QVERIFY(Save_ParGen(m_ws.ParGenFile, data).ok);
     openForm();
@@ -788,12 +805,12 @@ void TestParGenForm::loadReadsWhatTheBoxNeeds()
         QVERIFY2(m_messages.first().startsWith(QDir::toNativeSeparators(path) + ": "),
                  qPrintable(m_messages.first()));
         QVERIFY2(m_messages.first().contains(refusal), qPrintable(m_messages.first()));
-        QCOMPARE(shown, QStringLiteral("old"));
+        QCOMPARE(shown, old[box]);
         return;
     }
     QVERIFY(m_messages.isEmpty());
     if (file.isEmpty()) {
-        QCOMPARE(shown, QStringLiteral("old"));
+        QCOMPARE(shown, old[box]);
         return;
     }
     QCOMPARE(shown.trimmed(), m_certs.text(file).trimmed());
@@ -806,6 +823,55 @@ void TestParGenForm::loadReadsWhatTheBoxNeeds()
     QCOMPARE(saved.TLS_Server_Key == shown || saved.TLS_Server_Server_Certificate == shown
                  || saved.TLS_Server_Root_Certificate == shown,
              true);
+}
+
+void TestParGenForm::requestSignsWithTheFormsKey_data()
+{
+    QTest::addColumn<QString>("password"); // of server-enc.key, typed into the form
+    QTest::addColumn<bool>("written");
+    QTest::newRow("the key's password") << "secret" << true;
+    QTest::newRow("a wrong password") << "Secret" << false;
+}
+
+// Request… signs with the key and password the form holds now, named as its server certificate.
+void TestParGenForm::requestSignsWithTheFormsKey()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, written);
+    if (!m_certsMade) {
+        MAKE_TEST_CERTIFICATES(m_certs);
+        m_certsMade = true;
+    }
+    ParGenData data = defaultParGen();
+    data.TLS_Server_Enable = true;
+    data.TLS_Server_Key = m_certs.text("server-enc.key");
+    data.TLS_Server_Server_Certificate = m_certs.text("server.pem");
+    QVERIFY(Save_ParGen(m_ws.ParGenFile, data).ok);
+    openForm();
+    auto *pass = find<QLineEdit>("E_TLS_Server_Key_Pass");
+    pass->setFocus();
+    QTest::keyClicks(pass, password);
+    const QString path = m_dir->path() + "/gw.csr";
+    int asked = 0;
+    FileDialogs::setResponder([&](FileDialogs::Kind kind, const QString &, const QString &filter) {
+        ++asked;
+        return kind == FileDialogs::Kind::Save && filter.contains("*.csr") ? QStringList{path}
+                                                                           : QStringList{};
+    });
+    QTest::mouseClick(find<QPushButton>("Btn_Request_Server_Cert"), Qt::LeftButton);
+    FileDialogs::setResponder(nullptr);
+    QCOMPARE(QFileInfo::exists(path), written);
+    QCOMPARE(asked, written ? 1 : 0);
+    QCOMPARE(m_messages.size(), written ? 0 : 1);
+    if (!written)
+        return;
+    QByteArray subject, requestKey, keyKey;
+    const QString dir = m_dir->path();
+    QVERIFY(runOpenssl(dir, {"req", "-in", path, "-verify", "-noout", "-subject"}, &subject));
+    QCOMPARE(subject.trimmed(), QByteArray("subject=CN = Test Server"));
+    QVERIFY(runOpenssl(dir, {"req", "-in", path, "-pubkey", "-noout"}, &requestKey));
+    QVERIFY(runOpenssl(dir, {"pkey", "-in", m_certs.path("server.key"), "-pubout"}, &keyKey));
+    QCOMPARE(requestKey, keyKey);
 }
 
 void TestParGenForm::languageSwitch()
