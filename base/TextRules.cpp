@@ -180,3 +180,48 @@ QString deviceAddressError(const QString &text, std::optional<Ipv4Network> subne
     return baseText((a & host) == 0 ? BaseText::SubnetNetwork : BaseText::SubnetBroadcast,
                     {ipv4Text(a), ipv4Text(subnet->address), QString::number(subnet->prefix)});
 }
+
+namespace {
+
+qsizetype digitsEnd(QStringView s, qsizetype i)
+{
+    while (i < s.size() && s[i].isDigit())
+        ++i;
+    return i;
+}
+
+// Two runs of digits by their value: without leading zeros, the longer is the larger.
+int compareNumbers(QStringView a, QStringView b)
+{
+    while (a.size() > 1 && a.front() == u'0')
+        a = a.mid(1);
+    while (b.size() > 1 && b.front() == u'0')
+        b = b.mid(1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+} // namespace
+
+int compareAsRead(QStringView a, QStringView b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype iEnd = digitsEnd(a, i), jEnd = digitsEnd(b, j);
+            if (const int c = compareNumbers(a.sliced(i, iEnd - i), b.sliced(j, jEnd - j)); c != 0)
+                return c;
+            i = iEnd;
+            j = jEnd;
+            continue;
+        }
+        const char32_t ca = a[i].toCaseFolded().unicode(), cb = b[j].toCaseFolded().unicode();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    const qsizetype restA = a.size() - i, restB = b.size() - j;
+    return restA == restB ? 0 : restA < restB ? -1 : 1;
+}

@@ -47,3 +47,7 @@ std::optional<Ipv4Network> ipv4Network(quint32 address, quint32 mask);
 // numeric IPv4 address, or it is no unicast host's (0.0.0.0/8, multicast, 240.0.0.0/4,
 // the limited broadcast), or it is the network or broadcast address of the device's subnet.
 QString deviceAddressError(const QString &text, std::optional<Ipv4Network> subnet = std::nullopt);
+
+// Below zero when a sorts before b as people read names: case aside, a run of digits by
+// its value ("plant2" before "plant10"); the same in every locale.
+int compareAsRead(QStringView a, QStringView b);

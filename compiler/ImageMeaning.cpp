@@ -5,6 +5,7 @@
 #include "compiler/Bank2.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerTexts.h"
+#include "core/CoreTexts.h"
 #include "compiler/ImageDump.h"
 #include "core/Configuration.h"
 #include "core/ConfigurationDiff.h"
@@ -105,7 +106,7 @@ QString shownRead(const Read &r, Style style, bool certificateText)
 QString readChange(const Read &a, const Read &b, Style style = Style::Plain)
 {
     if (style == Style::Secret)
-        return tx(CompilerText::Changed);
+        return tx(CoreText::Changed);
     const QString x = shownRead(a, style, false), y = shownRead(b, style, false);
     if (x != y)
         return tx(CompilerText::ChangeArrow, {x, y});
@@ -385,7 +386,7 @@ QList<SourceChange> presenceCauses(const ListKind &kind, const SourceFiles (&s)[
     }
     return {
         {kind.file, name,
-         tx(side == 0 ? CompilerText::RemovedWasRow : CompilerText::AddedAsRow, {QString::number(e.row)})}};
+         tx(side == 0 ? CoreText::Removed : CoreText::Added, {QString::number(e.row)})}};
 }
 
 void appendNew(QList<SourceChange> &to, const QList<SourceChange> &from)
@@ -422,7 +423,7 @@ void compareEntries(const ListKind &kind, const QString &prefix, const SourceFil
         else if (e[0][i].row != e[1][j].row)
             own[1][j] = own[0][i] = {
                 {kind.file, rowName(e[0][i]),
-                 tx(CompilerText::RowMoved, {QString::number(e[0][i].row), QString::number(e[1][j].row)})}};
+                 tx(CoreText::Moved, {QString::number(e[0][i].row), QString::number(e[1][j].row)})}};
     }
     for (qsizetype j = 0; j < e[1].size(); ++j)
         if (!paired[j])

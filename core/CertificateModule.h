@@ -37,6 +37,14 @@ struct DecodedCertificate
     QString pem; // under the plain CERTIFICATE label
     QByteArray der;
     QString commonName;
+    // For people to read: the names one line each ("CN=…, O=…"), the validity in UTC,
+    // the public key's kind ("RSA", "EC", "Ed25519") and size in bits.
+    QString subject;
+    QString issuer;
+    QDateTime validFrom;
+    QDateTime validTo;
+    QString keyType;
+    int keyBits = 0;
 };
 
 // Decodes one PEM block (CERTIFICATE, X509 CERTIFICATE or TRUSTED CERTIFICATE); false unless
@@ -51,6 +59,15 @@ using LintCertificatesFunction = void (*)(const CompiledTls &tls, const QDateTim
                                           const TextTable &texts, QList<LintFinding> &findings);
 inline constexpr char LintCertificatesSymbol[] = "configuratorLintCertificates";
 
+// What the module keeps between checks, by the texts' bytes: how many certificates it decoded
+// and keys it opened since it was last emptied; forget empties it (tests).
+struct CertificateCacheCounts
+{
+    qint64 decoded = 0;
+    qint64 opened = 0;
+};
+using CertificateCacheFunction = CertificateCacheCounts (*)(bool forget);
+inline constexpr char CertificateCacheSymbol[] = "configuratorCertificateCache";
 // What the inventory lists of one certificate.
 struct CertificateFacts
 {

@@ -7,6 +7,8 @@
 #include "core/CoreTexts.h"
 #include "text/Message.h"
 
+#include <QCryptographicHash>
+
 #include <optional>
 
 namespace {
@@ -177,6 +179,27 @@ QString certificateCommonName(const QString &pem)
 {
     const std::optional<DecodedCertificate> cert = firstCertificate(pem);
     return cert ? cert->commonName : QString();
+}
+
+std::optional<DecodedCertificate> decodeCertificateText(const QString &pem)
+{
+    return firstCertificate(pem);
+}
+
+QString certificateFingerprint(const QByteArray &der)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper());
+}
+
+CertificateValidity certificateValidity(const DecodedCertificate &cert, const QDateTime &at, int soonDays)
+{
+    if (at < cert.validFrom)
+        return CertificateValidity::NotYetValid;
+    if (at >= cert.validTo)
+        return CertificateValidity::Expired;
+    return at.addDays(soonDays) >= cert.validTo ? CertificateValidity::ExpiresSoon
+                                                : CertificateValidity::Valid;
 }
 
 namespace {

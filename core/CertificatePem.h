@@ -4,6 +4,7 @@
 #include "base/Result.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QStringList>
 
@@ -37,6 +38,17 @@ Result<QString> readPemPrivateKey(const QByteArray &bytes);
 
 // The certificate's subject common name, the default mnemonic of an imported one.
 QString certificateCommonName(const QString &pem);
+
+// The first certificate of a PEM text as libcrypto decodes it; nothing for a text that holds none.
+struct DecodedCertificate;
+std::optional<DecodedCertificate> decodeCertificateText(const QString &pem);
+// The SHA-256 of the certificate's DER bytes as "AB:CD:…".
+QString certificateFingerprint(const QByteArray &der);
+// Where a certificate stands at a time: it expires within soonDays, it has expired, or not
+// yet begun, as libcrypto counts (valid from its start, expired at its end itself).
+enum class CertificateValidity { Valid, ExpiresSoon, Expired, NotYetValid };
+CertificateValidity certificateValidity(const DecodedCertificate &cert, const QDateTime &at,
+                                        int soonDays = 30);
 
 // Appends the rows behind the stored ones (those before the first blank
 // Certificate). Fails, rows unchanged, on a duplicate or beyond 10 rows.

@@ -2,7 +2,9 @@
 
 #include "base/FileWrite.h"
 #include "base/Xml.h"
+#include "core/ChangeRecorder.h"
 #include "core/ConfigFile.h"
+#include "core/ConfigurationDiff.h"
 #include "core/ConfigurationLock.h"
 #include "core/Workspace.h"
 #include "core/CoreTexts.h"
@@ -104,22 +106,38 @@ FileResult saveDocument(Configuration &c, ConfigurationFile f, std::shared_ptr<X
     const Result<QByteArray> bytes = configFileBytes(*doc, file.path);
     if (!bytes.ok)
         return FileResult::failure(bytes.error);
+    ChangeRecorder *recorder = changeRecorder();
     const auto write = [&]() -> FileResult {
         if (when == WhenChanged::Refuse && changedOnDisk(c, f))
             return FileResult::failure(changedText(file.path));
-        return writeFileAtomic(file.path, bytes.value, true);
+        if (recorder)
+            recorder->beforeChange(c.dir);
+        const FileResult w = writeFileAtomic(file.path, bytes.value, true);
+        if (!w.ok)
+            return w;
+        const ConfigurationModel before{c.parGen, c.variables, c.knownCerts};
+        file.stamp = stampOf(file.path, &bytes.value);
+        file.bytes = bytes.value;
+        file.document = std::move(doc);
+        takeModel(c, f, true);
+        if (recorder)
+            recorder->changed(c.dir, QString(), differenceLines(before, c));
+        return w;
     };
-    const FileResult written = c.lock && c.lock->held() ? write() : withConfigurationLock(c.dir, write);
-    if (!written.ok)
-        return written;
-    file.stamp = stampOf(file.path, &bytes.value);
-    file.bytes = bytes.value;
-    file.document = std::move(doc);
-    takeModel(c, f, true);
-    return written;
+    return c.lock && c.lock->held() ? write() : withConfigurationLock(c.dir, write);
 }
 
 } // namespace
+
+QStringList differenceLines(const ConfigurationModel &before, const Configuration &after)
+{
+    const ConfigurationContent a{before.parGen, before.variables, before.knownCerts};
+    const ConfigurationContent b{after.parGen, after.variables, after.knownCerts};
+    QStringList lines;
+    for (const Difference &d : compareConfigurations(a, b))
+        lines << differenceLine(d);
+    return lines;
+}
 
 Configuration::Configuration()
 {
@@ -192,6 +210,49 @@ FileResult saveKnownCerts(Configuration &c, const QList<TKnown_Cert_Row> &rows, 
     auto doc = std::make_shared<XmlDocument>();
     buildKnownCertList(*doc, rows);
     return saveDocument(c, ConfigurationFile::KnownCerts, std::move(doc), when);
+}
+
+namespace {
+
+FileResult writeRestored(const LoadedFile &file, const QList<QPair<QString, QByteArray>> &files)
+{
+    const QString fileName = QFileInfo(file.path).fileName();
+    for (const auto &[name, bytes] : files)
+        if (name == fileName)
+            return writeFileAtomic(file.path, bytes, true);
+    return pathPresent(file.path) ? removePlainFile(file.path) : FileResult::success();
+}
+
+} // namespace
+
+FileResult restoreConfigurationFiles(Configuration &c, const QList<QPair<QString, QByteArray>> &files,
+                                     const QString &summary, WhenChanged when)
+{
+    for (const LoadedFile &file : c.files)
+        if (!file.loaded)
+            return FileResult::failure(QStringLiteral("the file was not read; nothing was written"));
+    ChangeRecorder *recorder = changeRecorder();
+    const auto write = [&]() -> FileResult {
+        for (ConfigurationFile f : kAllFiles)
+            if (when == WhenChanged::Refuse && changedOnDisk(c, f))
+                return FileResult::failure(changedText(c.file(f).path));
+        if (recorder)
+            recorder->beforeChange(c.dir);
+        const ConfigurationModel before{c.parGen, c.variables, c.knownCerts};
+        FileResult written = FileResult::success();
+        for (ConfigurationFile f : kAllFiles)
+            if (written.ok)
+                written = writeRestored(c.file(f), files);
+        // What is there now, written or not, so that c never claims what the disk does not hold.
+        for (ConfigurationFile f : kAllFiles) {
+            const QString path = c.file(f).path; // readFile clears the file it fills
+            takeModel(c, f, readFile(c.files[size_t(f)], path).ok);
+        }
+        if (recorder)
+            recorder->changed(c.dir, summary, differenceLines(before, c));
+        return written;
+    };
+    return c.lock && c.lock->held() ? write() : withConfigurationLock(c.dir, write);
 }
 
 FileResult copyConfigurationFiles(const Configuration &c, const QString &dir)

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QPair>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -63,6 +65,16 @@ struct Configuration
     const XmlDocument *presentDocument(ConfigurationFile f) const;
 };
 
+// The editors' model of the three files, apart from the files themselves.
+struct ConfigurationModel
+{
+    ParGenData parGen;
+    QList<TIEC61850_Var_Row> variables;
+    QList<TKnown_Cert_Row> knownCerts;
+};
+// What changed from before to after, a line for each difference as `diff` prints it.
+QStringList differenceLines(const ConfigurationModel &before, const Configuration &after);
+
 // The three files of ws's open configuration; fails with the first reader's text.
 // held, for a change that writes what it read, is the configuration's lock, taken
 // by the caller before the read and kept by the result.
@@ -84,5 +96,10 @@ FileResult saveVariables(Configuration &c, const QList<TIEC61850_Var_Row> &rows,
                          WhenChanged when = WhenChanged::Refuse);
 FileResult saveKnownCerts(Configuration &c, const QList<TKnown_Cert_Row> &rows,
                           WhenChanged when = WhenChanged::Refuse);
+// The files by name, as they were at a revision, written byte for byte under the configuration's
+// lock (one they lack is removed) and taken back into c, as one change headed by summary. Refused,
+// nothing written, when one of c's files changed on disk since it was read, unless overwrite is asked for.
+FileResult restoreConfigurationFiles(Configuration &c, const QList<QPair<QString, QByteArray>> &files,
+                                     const QString &summary, WhenChanged when = WhenChanged::Refuse);
 // The files c read, byte for byte, into the folder dir.
 FileResult copyConfigurationFiles(const Configuration &c, const QString &dir);

@@ -1,8 +1,11 @@
 #include "core/ConfigurationCopy.h"
 
 #include "base/FileWrite.h"
+#include "core/ChangeRecorder.h"
 #include "core/Configuration.h"
 #include "core/ConfigurationLock.h"
+
+#include <QFileInfo>
 
 CopyOutcome duplicateConfiguration(const Workspace &ws, const QString &sourceDir, const QString &name,
                                    const QDateTime &now)
@@ -50,5 +53,8 @@ CopyOutcome duplicateConfiguration(const Workspace &ws, const QString &sourceDir
         return result;
     }
     projects.value.flush();
+    if (ChangeRecorder *recorder = changeRecorder())
+        recorder->changed(result.dir, QStringLiteral("copied from %1").arg(QFileInfo(sourceDir).fileName()),
+                          {});
     return result;
 }

@@ -60,6 +60,9 @@ enum : int {
     NoIcmpHandle = 2203,
     UnknownUpdateOption = 2204,
     NothingOpenToUpdate = 2205,
+    // Places as the windows name them, from the windows' own range.
+    NamedRowField = 2901,
+    Row = 2904,
     // Certificates over their life
     CertificatesUnreadable = 3209,
 };

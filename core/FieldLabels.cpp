@@ -92,6 +92,14 @@ QString fieldLabel(const TextTable &texts, const QString &file, const QString &f
     return f.octet.isNull() ? texts.text(f.text) : texts.text(1376).arg(texts.text(f.text), QString(f.octet));
 }
 
+// A row by its number in the user's words; a row named by its Name stays as it is.
+QString shownRow(const TextTable &texts, const QString &row)
+{
+    bool numbered = false;
+    const int n = row.startsWith(QLatin1String("row ")) ? row.mid(4).toInt(&numbered) : 0;
+    return numbered ? formatText(texts.text(CoreText::Row), {QString::number(n)}) : row;
+}
+
 } // namespace
 
 int fieldLabelIndex(const QString &file, const QString &field)
@@ -114,6 +122,9 @@ QString labelledPlace(const TextTable &texts, const QString &file, const QString
     }
     // The lists' fields follow the row's name, which may hold ": ".
     const qsizetype cut = where.lastIndexOf(QLatin1String(": "));
-    const QString label = cut < 0 ? QString() : fieldLabel(texts, file, where.mid(cut + 2));
-    return label.isEmpty() ? where : where.left(cut + 2) + label;
+    if (cut < 0)
+        return shownRow(texts, where);
+    const QString label = fieldLabel(texts, file, where.mid(cut + 2));
+    return label.isEmpty() ? where
+                           : formatText(texts.text(CoreText::NamedRowField), {where.left(cut), label});
 }

@@ -2,6 +2,7 @@
 
 #include "base/FileWrite.h"
 #include "base/TextRules.h"
+#include "core/ChangeRecorder.h"
 #include "core/FolderName.h"
 #include "core/InstalledCopy.h"
 #include "base/Xml.h"
@@ -49,6 +50,8 @@ const SettingsValue kProject{"lastproj", "projectname"};
 const SettingsValue kAddress{"lastipadd", "ipaddress"};
 const SettingsValue kLanguage{"lastlang", "language"};
 const SettingsValue kExpiry{"lastcertificates", "expiring_days"};
+const SettingsValue kHistoryAuthor{"history", "author"};
+const SettingsValue kHistoryAskReason{"history", "ask_reason"};
 const char *const kFlagGroup = "lastinternet";
 const char *const kFlagLeaves[] = {"enable_internet", "enable_update", "enable_jump_field_tables",
                                    "Double_Click_Auto_Size"};
@@ -60,6 +63,9 @@ QString readValue(const XmlElement &root, const char *group, const char *leaf, c
         return fallback;
     return g.childText(QLatin1String(leaf)).value_or(fallback);
 }
+
+const SettingsValue kRecent{"recentproj", "projectname"};
+constexpr int kRecentCount = 8;
 
 const char *const kWindowGroup = "lastwindows";
 const char *const kWindowLeaves[] = {"left", "top", "width", "height"};
@@ -184,10 +190,16 @@ void Load_Setting(Workspace &ws)
     for (int i = 0; i < 4; ++i)
         *flagField(s, i) = readValue(root, kFlagGroup, kFlagLeaves[i], QString()) == QLatin1String("1");
     s.WindowGeometry = readWindows(root);
+    for (const XmlElement &name : root.child(QLatin1String(kRecent.group)).children())
+        if (name.name() == QLatin1String(kRecent.leaf) && !name.text().isEmpty())
+            s.RecentConfigurations << name.text();
     bool number = false;
     const int days = readValue(root, kExpiry.group, kExpiry.leaf, QString()).toInt(&number);
     if (number && days >= 0 && days <= MaxSettingExpiringDays)
         s.ExpiringDays = days;
+    s.HistoryAuthor = readValue(root, kHistoryAuthor.group, kHistoryAuthor.leaf, QString());
+    s.AskReason =
+        readValue(root, kHistoryAskReason.group, kHistoryAskReason.leaf, QString()) == QLatin1String("1");
 }
 
 FileResult Save_Setting(const Workspace &ws)
@@ -206,10 +218,22 @@ FileResult Save_Setting(const Workspace &ws)
                            *flagField(s, i) ? QStringLiteral("1") : QStringLiteral("0"));
     if (!s.WindowGeometry.isEmpty())
         writeWindows(root, s.WindowGeometry);
+    if (!s.RecentConfigurations.isEmpty()) {
+        XmlElement recent = root.addChild(QLatin1String(kRecent.group));
+        for (const QString &name : std::as_const(s.RecentConfigurations))
+            recent.addTextChild(QLatin1String(kRecent.leaf), name);
+    }
     // Files of the default settings stay as they always were.
     if (s.ExpiringDays != DefaultExpiringDays)
         root.addChild(QLatin1String(kExpiry.group))
             .addTextChild(QLatin1String(kExpiry.leaf), QString::number(s.ExpiringDays));
+    // Only when set, so that a file of an older version stays as it was.
+    if (!s.HistoryAuthor.isEmpty() || s.AskReason) {
+        XmlElement history = root.addChild(QLatin1String(kHistoryAuthor.group));
+        history.addTextChild(QLatin1String(kHistoryAuthor.leaf), s.HistoryAuthor);
+        history.addTextChild(QLatin1String(kHistoryAskReason.leaf),
+                             s.AskReason ? QStringLiteral("1") : QStringLiteral("0"));
+    }
     // Closing the tool saves the settings; when they are as stored, the file stays untouched.
     // A missing file, a link or anything but a plain file fails the read and goes to the writer.
     const QByteArray bytes = doc.toBytes();
@@ -272,6 +296,8 @@ CreateOutcome Create_Configuration(Workspace &ws, const QString &name)
     ws.ProjectName = name;
     ws.ProjectDir = join(ws.ProjectsDir, name);
     Set_Files(ws);
+    if (ChangeRecorder *recorder = changeRecorder())
+        recorder->changed(ws.ProjectDir, QStringLiteral("created"), {});
     return CreateOutcome::Created;
 }
 
@@ -297,6 +323,33 @@ QStringList Load_Existing_Configuration(const Workspace &ws)
     // A copy that is being made, or that a killed copy left, is no configuration.
     names.removeIf([](const QString &name) { return isTemporaryFolderName(name); });
     return names;
+}
+
+QStringList recentFirst(QStringList names, const QStringList &recent)
+{
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int byOrder = compareAsRead(a, b);
+        return byOrder != 0 ? byOrder < 0 : a < b;
+    });
+    QStringList ordered;
+    for (const QString &name : recent)
+        if (names.contains(name) && !ordered.contains(name))
+            ordered << name;
+    for (const QString &name : std::as_const(names))
+        if (!ordered.contains(name))
+            ordered << name;
+    return ordered;
+}
+
+void rememberRecent(AppSettings &settings, const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    QStringList &recent = settings.RecentConfigurations;
+    recent.removeAll(name);
+    recent.prepend(name);
+    while (recent.size() > kRecentCount)
+        recent.removeLast();
 }
 
 int Search_Open_Conf(const QString &name, const QStringList &list)
@@ -330,6 +383,8 @@ void startUp(Workspace &ws, TextTable &texts, const QString &appDir)
     ws.ProjectName.clear();
     ws.ReadBack = true;
     Load_Setting(ws);
+    setChangeAuthor(ws.Settings.HistoryAuthor);
+    setReasonAsked(ws.Settings.AskReason);
     Load_Language(texts, languageDirs(ws), ws.Settings.LanguageName);
     setActiveTexts(texts);
     Resume_Configuration(ws);

@@ -21,9 +21,15 @@ struct AppSettings
     bool EnableUpdate = false;
     bool EnableJumpFieldTables = false;
     bool DoubleClickAutoSize = false;
-    // The editors' last size and place, by window name: the frame's top left and
-    // the client size. Files from before it was kept have none.
+    // The windows' last size and place, by window name: the client's rectangle, frame
+    // aside. Files from before it was kept have none.
     QHash<QString, QRect> WindowGeometry;
+    // The configurations last opened, the newest first.
+    QStringList RecentConfigurations;
+    // Who the history names for this user's changes; empty: the operating system's user.
+    QString HistoryAuthor;
+    // The windows ask for a reason with every save.
+    bool AskReason = false;
     // How many days ahead the windows warn of a certificate's expiry.
     int ExpiringDays = DefaultExpiringDays;
 };
@@ -86,6 +92,11 @@ CreateOutcome Create_Configuration(Workspace &ws, const QString &name);
 int createOutcomeMessage(CreateOutcome outcome);
 QStringList Load_Existing_Configuration(const Workspace &ws);
 int Search_Open_Conf(const QString &name, const QStringList &list);
+// The names as people sort them (case aside, numbers by their value), the recently used
+// ones first, the newest first.
+QStringList recentFirst(QStringList names, const QStringList &recent);
+// Puts name at the head of the recently used configurations, which keep the last few.
+void rememberRecent(AppSettings &settings, const QString &name);
 void Activate_Configuration(Workspace &ws, const QString &name);
 // Opens configuration name (no path parts) when its folder exists.
 bool openConfiguration(Workspace &ws, const QString &name);

@@ -3,6 +3,7 @@
 #include "base/TextRules.h"
 #include "core/CertificatePem.h"
 #include "core/FindingCodes.h"
+#include "crypto/CertificateCache.h"
 #include "crypto/CryptoTexts.h"
 #include "crypto/OpenSsl.h"
 #include "text/Message.h"
@@ -244,7 +245,7 @@ Field readField(Checker &c, const QString &file, const QString &where, const QSt
             continue;
         }
         bool keyUnreadable = false;
-        X509Ptr cert = decodeCertificate(block.text, &keyUnreadable);
+        X509Ptr cert = cachedCertificate(block.text, &keyUnreadable);
         if (!cert) {
             c.add(keyUnreadable ? FindingCode::PublicKeyUnreadable : FindingCode::NotPemCertificate,
                   LintSeverity::Serious, file, where, prefix,
@@ -330,9 +331,13 @@ PKeyPtr readKey(Checker &c, const QString &text, const QString &password)
         c.add(FindingCode::KeyTooCostly, LintSeverity::Serious, kParGen, kKeyField, why);
         return nullptr;
     }
-    QByteArray secret = password.toUtf8();
-    PKeyPtr key = openPrivateKey(block->text, secret);
-    secret.fill('\0');
+    // Deriving the password costs tens of milliseconds: once for the same texts.
+    PKeyPtr key = cachedKey(block->text, password, [&] {
+        QByteArray secret = password.toUtf8();
+        PKeyPtr opened = openPrivateKey(block->text, secret);
+        secret.fill('\0');
+        return opened;
+    });
     if (!key) {
         c.add(encrypted ? FindingCode::KeyWrongPassword : FindingCode::KeyUnreadable, LintSeverity::Serious,
               kParGen, kKeyField, {encrypted ? CryptoText::KeyWrongPassword : CryptoText::KeyUnreadable, {}});
@@ -630,5 +635,6 @@ QList<LintFinding> checkCertificates(const CompiledTls &tls, const QDateTime &at
             f.severity = LintSeverity::Warning;
     if (tls.knownOn)
         checkKnown(c, tls.known);
+    sweepCertificateCache();
     return c.findings;
 }

@@ -94,6 +94,37 @@ QByteArray certificateDer(X509 *cert)
     return bytes;
 }
 
+QString nameLine(const X509_NAME *name)
+{
+    const BioPtr bio(BIO_new(BIO_s_mem()));
+    const unsigned long flags = XN_FLAG_SEP_CPLUS_SPC | XN_FLAG_DN_REV | XN_FLAG_FN_SN
+                                | ASN1_STRFLGS_UTF8_CONVERT | ASN1_STRFLGS_ESC_CTRL | ASN1_STRFLGS_ESC_2253;
+    if (!name || X509_NAME_print_ex(bio.get(), name, 0, flags) < 0)
+        return {};
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(bio.get(), &data);
+    return QString::fromUtf8(data, size);
+}
+
+QString keyTypeName(const EVP_PKEY *key)
+{
+    switch (EVP_PKEY_get_base_id(key)) {
+    case EVP_PKEY_RSA:
+    case EVP_PKEY_RSA_PSS:
+        return QStringLiteral("RSA");
+    case EVP_PKEY_EC:
+        return QStringLiteral("EC");
+    case EVP_PKEY_ED25519:
+        return QStringLiteral("Ed25519");
+    case EVP_PKEY_ED448:
+        return QStringLiteral("Ed448");
+    case EVP_PKEY_DSA:
+        return QStringLiteral("DSA");
+    default:
+        return QString::fromLatin1(OBJ_nid2sn(EVP_PKEY_get_base_id(key)));
+    }
+}
+
 QString commonName(X509 *cert)
 {
     const X509_NAME *name = X509_get_subject_name(cert);

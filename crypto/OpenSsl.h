@@ -49,6 +49,10 @@ PKeyPtr openPrivateKey(const QByteArray &pemBlock, const QByteArray &password);
 QString certificatePemText(X509 *cert);
 QByteArray certificateDer(X509 *cert);
 QString commonName(X509 *cert);
+// A name on one line, its most specific part first: "CN=peer, O=Plant, C=DE".
+QString nameLine(const X509_NAME *name);
+// "RSA", "EC", "Ed25519", "Ed448", "DSA", or the key's short name for another kind.
+QString keyTypeName(const EVP_PKEY *key);
 // The validity period in UTC; invalid for a date libcrypto cannot read.
 QDateTime certificateStart(X509 *cert);
 QDateTime certificateExpiry(X509 *cert);

@@ -2,6 +2,9 @@
 
 #include "base/TerminalText.h"
 #include "base/TextRules.h"
+#include "core/CoreTexts.h"
+#include "fleet/FleetTexts.h"
+#include "text/Message.h"
 
 #include <QHash>
 
@@ -29,7 +32,7 @@ QString cellError(const CsvRecord &record)
 {
     for (const QString &f : record.fields)
         if (f.contains(QChar(0)))
-            return QStringLiteral("a cell holds a NUL character");
+            return tx(FleetText::NulInCell);
     return {};
 }
 
@@ -44,12 +47,12 @@ Result<FleetRow> readRow(const CsvRecord &record, const Fields &fieldOf)
     const QString option = trimLow(field(record, fieldOf[Option]));
     const QString readBack = trimLow(field(record, fieldOf[ReadBack])).toUpper();
     const auto fail = [&](const QString &why) {
-        return Result<FleetRow>::failure(QStringLiteral("line %1: %2").arg(record.line).arg(why));
+        return Result<FleetRow>::failure(tx(FleetText::LineError, {QString::number(record.line), why}));
     };
     if (const QString bad = cellError(record); !bad.isEmpty())
         return fail(bad);
     if (isBlankLow(row.configuration))
-        return fail(QStringLiteral("no configuration"));
+        return fail(tx(FleetText::NoConfiguration));
     if (const QString bad = deviceAddressError(row.address); !bad.isEmpty())
         return fail(bad);
     if (option.isEmpty())
@@ -57,13 +60,13 @@ Result<FleetRow> readRow(const CsvRecord &record, const Fields &fieldOf)
     else if (option == u"0" || option == u"1" || option == u"2")
         row.option = option.toInt();
     else
-        return fail(QStringLiteral("Option must be 0, 1 or 2, not %1").arg(quotedInput(option)));
+        return fail(tx(FleetText::BadOption, {quotedInput(option)}));
     if (readBack.isEmpty() || readBack == u"Y")
         row.readBack = true;
     else if (readBack == u"N")
         row.readBack = false;
     else
-        return fail(QStringLiteral("ReadBack must be Y or N, not %1").arg(quotedInput(readBack)));
+        return fail(tx(FleetText::BadReadBack, {quotedInput(readBack)}));
     return Result<FleetRow>::success(row);
 }
 
@@ -102,7 +105,7 @@ Result<QList<FleetRow>> readFleetFile(const QByteArray &bytes)
     if (!read.ok)
         return R::failure(read.error);
     if (rows.isEmpty())
-        return R::failure(QStringLiteral("the file lists no device"));
+        return R::failure(tx(FleetText::NoDevice));
     return R::success(rows);
 }
 
@@ -120,13 +123,12 @@ FileResult readCsvTable(const QByteArray &bytes, const std::function<FileResult(
         if (allEmpty(record.fields))
             return FileResult::success();
         if (record.count != width)
-            return FileResult::failure(QStringLiteral("line %1: %2 fields, the header has %3")
-                                           .arg(record.line)
-                                           .arg(record.count)
-                                           .arg(width));
+            return FileResult::failure(
+                tx(CoreText::CsvFieldCount,
+                   {QString::number(record.line), QString::number(record.count), QString::number(width)}));
         return row(record);
     });
     if (read.ok && width < 0)
-        return FileResult::failure(QStringLiteral("the file has no header row"));
+        return FileResult::failure(tx(CoreText::CsvNoHeader));
     return read;
 }

@@ -2,6 +2,9 @@
 
 #include "base/TerminalText.h"
 #include "base/TextRules.h"
+#include "core/CoreTexts.h"
+#include "fleet/FleetTexts.h"
+#include "text/Message.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,8 +70,7 @@ Result<RetryKey> keyOf(const QString &address, const QString &configuration, con
 {
     const QString o = trimLow(option);
     if (o != u"0" && o != u"1" && o != u"2")
-        return Result<RetryKey>::failure(
-            QStringLiteral("Option must be 0, 1 or 2, not %1").arg(quotedInput(option)));
+        return Result<RetryKey>::failure(tx(FleetText::BadOption, {quotedInput(option)}));
     return Result<RetryKey>::success({trimLow(address), configuration, o.toInt()});
 }
 
@@ -79,7 +81,7 @@ Result<QList<RetryKey>> failedInJson(const QByteArray &bytes)
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (!doc.isArray())
         return R::failure(error.error != QJsonParseError::NoError ? error.errorString()
-                                                                  : QStringLiteral("not a JSON array"));
+                                                                  : tx(FleetText::NotJsonArray));
     const QStringList keys = reportColumns();
     QList<RetryKey> failed;
     int n = 0;
@@ -87,13 +89,13 @@ Result<QList<RetryKey>> failedInJson(const QByteArray &bytes)
         ++n;
         const QJsonObject o = v.toObject();
         if (!o.value(keys[0]).isString() || !o.value(keys[1]).isString() || !o.value(keys[9]).isString())
-            return R::failure(QStringLiteral("row %1: no Address, Configuration or Outcome").arg(n));
+            return R::failure(tx(FleetText::RowKeysMissing, {QString::number(n)}));
         const QJsonValue option = o.value(keys[2]);
         const Result<RetryKey> key =
             keyOf(o.value(keys[0]).toString(), o.value(keys[1]).toString(),
                   option.isDouble() ? QString::number(option.toInt()) : option.toString());
         if (!key.ok)
-            return R::failure(QStringLiteral("row %1: %2").arg(n).arg(key.error));
+            return R::failure(tx(CoreText::RowField, {QString::number(n), key.error}));
         if (o.value(keys[9]).toString() != outcomeText(DeviceOutcome::Ok))
             failed.append(key.value);
     }
@@ -115,7 +117,7 @@ Result<QList<RetryKey>> failedInCsv(const QByteArray &bytes)
     const FileResult read = readCsvTable(bytes, header, [&](CsvRecord &rec) {
         const Result<RetryKey> key = keyOf(rec.fields[at[0]], rec.fields[at[1]], rec.fields[at[2]]);
         if (!key.ok)
-            return FileResult::failure(QStringLiteral("line %1: %2").arg(rec.line).arg(key.error));
+            return FileResult::failure(tx(FleetText::LineError, {QString::number(rec.line), key.error}));
         if (trimLow(rec.fields[at[3]]) != outcomeText(DeviceOutcome::Ok))
             failed.append(key.value);
         return FileResult::success();
@@ -186,20 +188,17 @@ QList<FleetRow> rowsToRetry(const QList<FleetRow> &rows, const QList<RetryKey> &
 
 QString deviceLine(const DeviceReport &r)
 {
-    QString s = QStringLiteral("%1  %2  %3  %4 s")
-                    .arg(r.row.address, r.row.configuration, outcomeText(r.outcome), seconds(r.seconds));
-    if (!r.detail.isEmpty())
-        s += QStringLiteral("  (") + r.detail + u')';
-    return s;
+    const QStringList args{r.row.address, r.row.configuration, outcomeLabel(r.outcome), seconds(r.seconds),
+                           r.detail};
+    return tx(r.detail.isEmpty() ? FleetText::DeviceLine : FleetText::DeviceLineWhy, args);
 }
 
 QString overallLine(qsizetype done, qsizetype total, qsizetype failed, double secondsSoFar)
 {
-    QString s = QStringLiteral("%1/%2 done, %3 failed").arg(done).arg(total).arg(failed);
-    if (done > 0 && done < total) {
-        const qint64 left = qCeil(secondsSoFar / double(done) * double(total - done));
-        s += left >= 120 ? QStringLiteral(", about %1 min left").arg((left + 30) / 60)
-                         : QStringLiteral(", about %1 s left").arg(left);
-    }
-    return s;
+    QStringList args{QString::number(done), QString::number(total), QString::number(failed)};
+    if (done <= 0 || done >= total)
+        return tx(FleetText::Overall, args);
+    const qint64 left = qCeil(secondsSoFar / double(done) * double(total - done));
+    args.append(QString::number(left >= 120 ? (left + 30) / 60 : left));
+    return tx(left >= 120 ? FleetText::OverallMinutes : FleetText::OverallSeconds, args);
 }

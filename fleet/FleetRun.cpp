@@ -3,6 +3,8 @@
 #include "base/TerminalText.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
+#include "fleet/FleetTexts.h"
+#include "text/Message.h"
 
 #include <QCryptographicHash>
 
@@ -20,8 +22,8 @@ void settleUpdate(DeviceReport &report, const UpdateResult &result)
     case UpdateOutcome::AddressError:
         report.reachable = false;
         report.outcome = DeviceOutcome::Unreachable;
-        report.detail = result.messageIndex == 1036 ? QStringLiteral("no answer")
-                        : result.error.isEmpty()    ? QStringLiteral("the echo could not be sent")
+        report.detail = result.messageIndex == 1036 ? tx(FleetText::NoAnswer)
+                        : result.error.isEmpty()    ? tx(FleetText::EchoNotSent)
                                                     : result.error;
         return;
     case UpdateOutcome::Failed:
@@ -34,15 +36,15 @@ void settleUpdate(DeviceReport &report, const UpdateResult &result)
     report.reachable = true;
     if (!result.updaterFinished) {
         report.outcome = DeviceOutcome::UpdaterFailed;
-        report.detail = QStringLiteral("the updater still ran at the wait limit; left running");
+        report.detail = tx(FleetText::UpdaterLeftRunning);
     } else if (result.updaterExitCode < 0) {
         report.outcome = DeviceOutcome::UpdaterFailed;
-        report.detail = QStringLiteral("the updater crashed");
+        report.detail = tx(FleetText::UpdaterCrashed);
     } else {
         report.exitCode = result.updaterExitCode;
         report.outcome = result.updaterExitCode == 0 ? DeviceOutcome::Ok : DeviceOutcome::UpdaterFailed;
         if (result.updaterExitCode != 0)
-            report.detail = QStringLiteral("the updater ended with exit code %1").arg(result.updaterExitCode);
+            report.detail = tx(FleetText::UpdaterExitCode, {QString::number(result.updaterExitCode)});
     }
 }
 
@@ -51,8 +53,7 @@ void updateDevice(const Workspace &base, DeviceReport &report, const UpdateEnvir
     Workspace ws = base;
     if (!openConfiguration(ws, report.row.configuration)) {
         report.outcome = DeviceOutcome::Refused;
-        report.detail =
-            QStringLiteral("configuration not found: %1").arg(elidedInput(report.row.configuration));
+        report.detail = tx(FleetText::ConfigurationNotFound, {elidedInput(report.row.configuration)});
         return;
     }
     CompiledImages images;
@@ -93,7 +94,7 @@ QList<DeviceReport> runFleet(const Workspace &base, const QList<FleetRow> &rows,
     for (qsizetype i = 0; i < reports.size(); ++i) {
         if (env.cancelled && env.cancelled()) {
             for (qsizetype k = i; k < reports.size(); ++k)
-                reports[k].detail = QStringLiteral("stopped before this device");
+                reports[k].detail = tx(FleetText::StoppedBefore);
             break;
         }
         if (env.deviceStarting)
@@ -124,6 +125,11 @@ QString outcomeText(DeviceOutcome outcome)
         break;
     }
     return QStringLiteral("refused");
+}
+
+QString outcomeLabel(DeviceOutcome outcome)
+{
+    return tx(FleetText::Outcomes + int(outcome));
 }
 
 std::optional<DeviceOutcome> outcomeFromText(const QString &text)

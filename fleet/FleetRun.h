@@ -46,6 +46,9 @@ QList<DeviceReport> unstartedReports(const QList<FleetRow> &rows, DeviceOutcome 
 // left as it is: no setting of a fleet run is remembered.
 QList<DeviceReport> runFleet(const Workspace &base, const QList<FleetRow> &rows, const FleetEnvironment &env);
 
-// "ok", "unreachable", "updater failed", "not run", "refused"
+// "ok", "unreachable", "updater failed", "not run", "refused": the reports' values, in
+// every language alike.
 QString outcomeText(DeviceOutcome outcome);
+// The same in the language shown, for people.
+QString outcomeLabel(DeviceOutcome outcome);
 std::optional<DeviceOutcome> outcomeFromText(const QString &text);

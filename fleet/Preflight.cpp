@@ -6,8 +6,10 @@
 #include "core/Configuration.h"
 #include "core/FindingCodes.h"
 #include "core/Workspace.h"
+#include "fleet/FleetTexts.h"
 #include "lint/ConfigurationLint.h"
 #include "lint/VariableLint.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "update/Update.h"
 
@@ -60,8 +62,7 @@ void checkFiles(ConfigurationCheck &c, const TextTable &texts, const QDateTime &
     CompiledImages images;
     const FileResult compiled = Compile_Images(conf, images);
     if (!compiled.ok)
-        c.errors.append(
-            coded(FindingCode::DoesNotCompile, QStringLiteral("does not compile: ") + compiled.error));
+        c.errors.append(coded(FindingCode::DoesNotCompile, tx(FleetText::DoesNotCompile, {compiled.error})));
     const Result<QList<LintFinding>> lint =
         lintCompiledConfiguration(conf, at, compiled, images.bank2.size());
     if (!lint.ok)
@@ -84,7 +85,7 @@ ConfigurationCheck checkConfiguration(const Workspace &base, const TextTable &te
     c.found = openConfiguration(c.ws, name);
     if (!c.found)
         c.errors.append(coded(FindingCode::ConfigurationNotFound,
-                              QStringLiteral("configuration not found: %1").arg(elidedInput(name))));
+                              tx(FleetText::ConfigurationNotFound, {elidedInput(name)})));
     else
         checkFiles(c, texts, at);
     return c;
@@ -104,7 +105,7 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
 
     // Each configuration is checked once, however many devices it goes to.
     QHash<QString, ConfigurationCheck> configurations;
-    QHash<quint32, QString> firstLineOf;
+    QHash<quint32, QString> alsoOn; // what a later row of an address is told: where it came first
     QList<RowCheck> checks;
     for (const FleetRow &row : rows) {
         auto found = configurations.find(row.configuration);
@@ -123,31 +124,26 @@ QList<RowCheck> preflight(const Workspace &base, const TextTable &texts, const Q
             check.errors.append(coded(FindingCode::BadDeviceAddress, bad));
         } else if (parseIpv4(row.address, &address)) {
             // Rows built in the window have no line: their row number stands in.
-            const QString where = row.line > 0 ? QStringLiteral("line %1").arg(row.line)
-                                               : QStringLiteral("row %1").arg(checks.size() + 1);
-            if (firstLineOf.contains(address))
-                check.errors.append(
-                    coded(FindingCode::AddressTwice,
-                          QStringLiteral("the address is also on %1").arg(firstLineOf[address])));
+            const QString here = tx(row.line > 0 ? FleetText::AddressOnLine : FleetText::AddressOnRow,
+                                    {QString::number(row.line > 0 ? row.line : checks.size() + 1)});
+            if (alsoOn.contains(address))
+                check.errors.append(coded(FindingCode::AddressTwice, alsoOn[address]));
             else
-                firstLineOf.insert(address, where);
+                alsoOn.insert(address, here);
             if (c.found && c.errors.isEmpty() && c.serverAddress != address)
-                check.notes.append(
-                    coded(FindingCode::AddressChanges,
-                          QStringLiteral("after the update the device answers at %1")
-                              .arg(c.serverAddress ? ipv4Text(*c.serverAddress)
-                                                   : QStringLiteral("its configured address"))));
+                check.notes.append(coded(FindingCode::AddressChanges,
+                                         c.serverAddress
+                                             ? tx(FleetText::AnswersAt, {ipv4Text(*c.serverAddress)})
+                                             : tx(FleetText::AnswersAtConfigured)));
         }
         if (const QString invalid = updateInputError(c.ws, row.option); c.found && !invalid.isEmpty())
             check.errors.append(coded(FindingCode::BadUpdateInput, invalid));
         if (row.option != 2 && !firmwareThere)
-            check.errors.append(
-                coded(FindingCode::NoFirmware,
-                      QStringLiteral("no firmware image %1").arg(QDir::toNativeSeparators(firmware))));
+            check.errors.append(coded(FindingCode::NoFirmware,
+                                      tx(FleetText::NoFirmware, {QDir::toNativeSeparators(firmware)})));
         if (!updaterThere)
             check.errors.append(
-                coded(FindingCode::NoUpdater,
-                      QStringLiteral("no updater program %1").arg(QDir::toNativeSeparators(updater))));
+                coded(FindingCode::NoUpdater, tx(FleetText::NoUpdater, {QDir::toNativeSeparators(updater)})));
         check.verdict = !check.errors.isEmpty()  ? RowVerdict::Refused
                         : !check.notes.isEmpty() ? RowVerdict::Flagged
                                                  : RowVerdict::Ready;
@@ -166,45 +162,38 @@ bool anyRefused(const QList<RowCheck> &checks)
 
 QString verdictText(RowVerdict verdict)
 {
-    switch (verdict) {
-    case RowVerdict::Ready:
-        return QStringLiteral("ready");
-    case RowVerdict::Flagged:
-        return QStringLiteral("flagged");
-    case RowVerdict::Refused:
-        break;
-    }
-    return QStringLiteral("refused");
+    return tx(FleetText::Verdicts + int(verdict));
 }
 
 QString preflightTable(const QList<FleetRow> &rows, const QList<RowCheck> &checks)
 {
     // The cells come from a file or a window: one line each, escaped, so that they
     // cannot steer the terminal.
-    QStringList names;
-    qsizetype nameWidth = 13;
-    for (const FleetRow &r : rows) {
-        names.append(terminalText(elidedInput(r.configuration)));
-        nameWidth = qMax(nameWidth, names.last().size());
-    }
-    QString s = QStringLiteral("%1  %2  %3  %4  %5\n")
-                    .arg(QStringLiteral("Line"), 4)
-                    .arg(QStringLiteral("Address"), -15)
-                    .arg(QStringLiteral("Configuration"), -int(nameWidth))
-                    .arg(QStringLiteral("Option"))
-                    .arg(QStringLiteral("Check"));
-    for (qsizetype i = 0; i < rows.size() && i < checks.size(); ++i) {
-        const FleetRow &r = rows[i];
-        s += QStringLiteral("%1  %2  %3  %4  %5\n")
-                 .arg(r.line, 4)
-                 .arg(terminalText(elidedInput(r.address)), -15)
-                 .arg(names[i], -int(nameWidth))
-                 .arg(r.option, -6)
-                 .arg(verdictText(checks[i].verdict));
-        for (const QString &e : checks[i].errors)
-            s += QStringLiteral("      error: ") + terminalText(e) + u'\n';
-        for (const QString &n : checks[i].notes)
-            s += QStringLiteral("      note: ") + terminalText(n) + u'\n';
+    QList<QStringList> lines{{tx(FleetText::LineHeader), tx(FleetText::AddressHeader),
+                              tx(FleetText::ConfigurationHeader), tx(FleetText::OptionHeader),
+                              tx(FleetText::CheckHeader)}};
+    for (qsizetype i = 0; i < rows.size() && i < checks.size(); ++i)
+        lines.append({QString::number(rows[i].line), terminalText(elidedInput(rows[i].address)),
+                      terminalText(elidedInput(rows[i].configuration)), QString::number(rows[i].option),
+                      verdictText(checks[i].verdict)});
+    // The line numbers stand right; the widths follow the longest cell, headers included.
+    QList<qsizetype> widths{4, 15, 0, 0};
+    for (const QStringList &cells : lines)
+        for (qsizetype c = 0; c < widths.size(); ++c)
+            widths[c] = qMax(widths[c], cells[c].size());
+    QString s;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList &cells = lines[i];
+        s += cells[0].rightJustified(widths[0]);
+        for (qsizetype c = 1; c < cells.size(); ++c)
+            s += QStringLiteral("  ") + (c < widths.size() ? cells[c].leftJustified(widths[c]) : cells[c]);
+        s += u'\n';
+        if (i == 0)
+            continue;
+        for (const QString &e : checks[i - 1].errors)
+            s += QStringLiteral("      ") + tx(FleetText::Error, {terminalText(e)}) + u'\n';
+        for (const QString &n : checks[i - 1].notes)
+            s += QStringLiteral("      ") + tx(FleetText::Note, {terminalText(n)}) + u'\n';
     }
     return s;
 }
@@ -214,7 +203,7 @@ QList<DeviceReport> refusalReports(const QList<FleetRow> &rows, const QList<RowC
     QList<DeviceReport> reports = unstartedReports(rows, DeviceOutcome::NotRun);
     for (qsizetype i = 0; i < reports.size() && i < checks.size(); ++i) {
         if (checks[i].verdict != RowVerdict::Refused) {
-            reports[i].detail = QStringLiteral("another row was refused");
+            reports[i].detail = tx(FleetText::AnotherRefused);
             continue;
         }
         reports[i].outcome = DeviceOutcome::Refused;

@@ -96,3 +96,10 @@ Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateT
     check.value(tls, at, expiringDays, activeTexts(), findings);
     return Result<QList<LintFinding>>::success(findings);
 }
+
+CertificateCacheCounts certificateCache(bool forget)
+{
+    const Result<CertificateCacheFunction> counts =
+        certificateFunction<CertificateCacheFunction>(CertificateCacheSymbol);
+    return counts.ok ? counts.value(forget) : CertificateCacheCounts{};
+}

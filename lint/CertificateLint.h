@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "core/CertificateModule.h"
 #include "core/CompiledTls.h"
 #include "lint/Finding.h"
 
@@ -28,3 +29,7 @@ Result<QList<LintFinding>> serverCertificateRefusals(CompiledTls tls, const QStr
 
 Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at,
                                             int expiringDays = DefaultExpiringDays);
+
+// The certificate module's cache of decoded certificates and opened keys (see
+// CertificateCacheCounts); zero counts when the module cannot be loaded.
+CertificateCacheCounts certificateCache(bool forget = false);

@@ -2,6 +2,7 @@
 
 #include "core/FindingCodes.h"
 #include "core/Validation.h"
+#include "core/CoreTexts.h"
 #include "lint/LintTexts.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
@@ -48,7 +49,7 @@ QString findingPlace(const QString &where)
     if (end == where.size())
         return tx(LintText::Row, {row});
     if (where.mid(end, 2) == u": ")
-        return tx(LintText::RowField, {row, where.mid(end + 2)});
+        return tx(CoreText::RowField, {row, where.mid(end + 2)});
     return where;
 }
 

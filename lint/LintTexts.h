@@ -4,8 +4,8 @@
 namespace LintText {
 enum : int {
     Row = 2250,
-    RowField,
-    Rows,
+    // 2251 is core's CoreText::RowField.
+    Rows = 2252,
     Size,
     FindingLine,
     NegativePosition,

@@ -14,10 +14,14 @@ string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" CONFIGURATOR_VERSION "${version_li
 # (no display libraries), and the windows, which need it.
 install(TARGETS configurator-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
 install(TARGETS configurator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT desktop)
-# The modules (base/Module.h): the certificate code, loaded by both executables (crypto/), and
-# the version query, loaded by the windows (net/). Beside the executable on Windows, in a folder
+# The modules (base/Module.h): the certificate code, loaded by both executables (crypto/), the
+# history on libgit2 (history/git/), and the version query, loaded by the windows (net/). Beside the executable on Windows, in a folder
 # of their own among the libraries elsewhere (one level down, where ldconfig has no business).
-foreach(pair configurator_certificates:cli configurator_version_query:desktop)
+set(modules configurator_certificates:cli configurator_version_query:desktop)
+if(CONFIGURATOR_HISTORY)
+    list(APPEND modules configurator_history_module:cli)
+endif()
+foreach(pair ${modules})
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 module)
     list(GET pair 1 component)

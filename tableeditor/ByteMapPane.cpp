@@ -9,14 +9,40 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <bit>
 
 namespace {
 
 constexpr int kLines = (NByte_IN + ByteMapPane::BytesPerLine - 1) / ByteMapPane::BytesPerLine;
 constexpr int kTop = 4;
+constexpr int kLegendTop = kTop + kLines * ByteMapPane::CellHeight + 6;
+// Room for the legend of a full list at the editor's width.
+constexpr int kLegendLines = 5;
+
+void fillStyled(QPainter &p, const QRect &rect, const MapRowStyle &style)
+{
+    if (style.pattern == Qt::SolidPattern)
+        return p.fillRect(rect, style.colour);
+    // A light ground and the hatching in the colour itself: pale ones stay visible.
+    p.fillRect(rect, style.colour.lighter(130));
+    p.fillRect(rect, QBrush(style.colour.darker(170), style.pattern));
+}
 
 } // namespace
+
+MapRowStyle mapRowStyle(int index)
+{
+    // Paul Tol's muted scheme without its rose, nearest the overlaps' red.
+    static const QRgb colours[] = {0x332288, 0x88CCEE, 0x44AA99, 0x117733,
+                                   0x999933, 0xDDCC77, 0xAA4499, 0x882255};
+    static const Qt::BrushStyle patterns[] = {Qt::SolidPattern,    Qt::BDiagPattern, Qt::FDiagPattern,
+                                              Qt::HorPattern,      Qt::VerPattern,   Qt::CrossPattern,
+                                              Qt::DiagCrossPattern};
+    const int n = int(std::size(colours));
+    const int i = qMax(0, index);
+    return {QColor(colours[i % n]), patterns[(i / n) % int(std::size(patterns))]};
+}
 
 ByteMapPane::ByteMapPane(const TextTable &texts, QWidget *parent) : QWidget(parent), m_texts(texts)
 {
@@ -35,7 +61,7 @@ QSize ByteMapPane::sizeHint() const
 
 int ByteMapPane::fullHeight()
 {
-    return kTop * 2 + kLines * CellHeight;
+    return kLegendTop + kLegendLines * LegendLineHeight + kTop;
 }
 
 int ByteMapPane::cellWidth() const
@@ -69,11 +95,55 @@ QRect ByteMapPane::cellRect(int byte) const
 
 QRect ByteMapPane::bitRect(int byte, int bit) const
 {
-    // One pixel of white between cells, as between the picture's.
+    // One pixel of white between cells, as between the picture's; bits 0-3 above, 4-7 below.
     const QRect cell = cellRect(byte).adjusted(0, 0, -1, -1);
-    const int x0 = cell.left() + bit * cell.width() / 8;
-    const int x1 = cell.left() + (bit + 1) * cell.width() / 8;
-    return {x0, cell.top(), qMax(1, x1 - x0), cell.height()};
+    const int column = bit % 4;
+    const int line = bit / 4;
+    const int x0 = cell.left() + column * cell.width() / 4;
+    const int x1 = cell.left() + (column + 1) * cell.width() / 4;
+    const int y0 = cell.top() + line * cell.height() / 2;
+    const int y1 = cell.top() + (line + 1) * cell.height() / 2;
+    return {x0, y0, qMax(1, x1 - x0), qMax(1, y1 - y0)};
+}
+
+QRect ByteMapPane::legendRect(int row) const
+{
+    const auto it = m_indexOfRow.constFind(row);
+    if (it == m_indexOfRow.constEnd())
+        return {};
+    // As wide as the room allows, narrower when a long list would need more lines than there are.
+    const int rows = int(m_variables.size());
+    const int perLine =
+        std::max({1, (width() - Margin) / LegendEntryWidth, (rows + kLegendLines - 1) / kLegendLines});
+    const int entry = qMin(LegendEntryWidth, (width() - Margin) / perLine);
+    return {Margin + (*it % perLine) * entry, kLegendTop + (*it / perLine) * LegendLineHeight, entry - 4,
+            LegendLineHeight - 2};
+}
+
+int ByteMapPane::rowAtLegend(const QPoint &pos) const
+{
+    for (const LintVariable &v : m_variables)
+        if (legendRect(v.row).contains(pos))
+            return v.row;
+    return 0;
+}
+
+void ByteMapPane::setFoundByte(int byte)
+{
+    m_foundByte = byte;
+    update();
+}
+
+int ByteMapPane::findRow(const QString &text) const
+{
+    bool number = false;
+    const int byte = text.trimmed().toInt(&number);
+    if (number)
+        return byte >= 0 && byte < NByte_IN && !rowsOf(byte).isEmpty() ? rowsOf(byte).first() : 0;
+    for (const LintVariable &v : m_variables)
+        if (!text.trimmed().isEmpty() && v.value.Name.contains(text.trimmed(), Qt::CaseInsensitive))
+            return v.row;
+    return 0;
 }
 
 int ByteMapPane::byteAt(const QPoint &pos) const
@@ -93,9 +163,9 @@ const LintVariable *ByteMapPane::variable(int row) const
     return it == m_indexOfRow.constEnd() ? nullptr : &m_variables[*it];
 }
 
-QColor ByteMapPane::colourOf(int row) const
+MapRowStyle ByteMapPane::styleOf(int row) const
 {
-    return QColor(dataArrayColour(m_indexOfRow.value(row)));
+    return mapRowStyle(m_indexOfRow.value(row));
 }
 
 const QList<int> &ByteMapPane::rowsOf(int byte) const
@@ -156,14 +226,15 @@ void ByteMapPane::paintEvent(QPaintEvent *)
                 }
         }
         if (!byBit) {
-            p.fillRect(cell, colourOf(u.rows.first()));
+            fillStyled(p, cell, styleOf(u.rows.first()));
             continue;
         }
         p.fillRect(cell, free);
         for (int k = 0; k < 8; ++k)
             if (bits[k] > 0)
-                p.fillRect(bitRect(b, k), colourOf(owner[k]));
+                fillStyled(p, bitRect(b, k), styleOf(owner[k]));
     }
+    paintLegend(p);
     if (const LintVariable *v = variable(m_currentRow)) {
         p.setPen(QPen(palette().color(QPalette::Highlight), 2));
         p.setBrush(Qt::NoBrush);
@@ -171,10 +242,42 @@ void ByteMapPane::paintEvent(QPaintEvent *)
         for (qint64 b = qMax<qint64>(first, 0); b < first + byteCount(v->value) && b < NByte_IN; ++b)
             p.drawRect(cellRect(int(b)).adjusted(1, 1, -1, -1));
     }
+    // Over the current row's outline: the byte looked for stays in sight.
+    if (m_foundByte >= 0 && m_foundByte < NByte_IN) {
+        p.setPen(QPen(palette().color(QPalette::WindowText), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(cellRect(m_foundByte).adjusted(0, 0, -1, -1));
+    }
+}
+
+void ByteMapPane::paintLegend(QPainter &p)
+{
+    QFont small = font();
+    small.setPixelSize(LegendLineHeight - 4);
+    p.setFont(small);
+    p.setPen(palette().color(QPalette::WindowText));
+    for (const LintVariable &v : std::as_const(m_variables)) {
+        const QRect entry = legendRect(v.row);
+        const QRect swatch(entry.left(), entry.top() + 1, 14, entry.height() - 2);
+        fillStyled(p, swatch, styleOf(v.row));
+        p.drawRect(swatch.adjusted(0, 0, -1, -1));
+        const QRect text = entry.adjusted(18, 0, 0, 0);
+        const QString label = QString::number(v.row) + u' ' + v.value.Name;
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(label, Qt::ElideRight, text.width()));
+    }
+    if (const LintVariable *v = variable(m_currentRow)) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(legendRect(v->row).adjusted(-1, 0, 1, 0));
+    }
 }
 
 void ByteMapPane::mousePressEvent(QMouseEvent *event)
 {
+    if (const int row = rowAtLegend(event->position().toPoint());
+        row > 0 && event->button() == Qt::LeftButton)
+        return emit rowClicked(row);
     const QList<int> &rows = rowsOf(byteAt(event->position().toPoint()));
     if (event->button() != Qt::LeftButton || rows.isEmpty())
         return QWidget::mousePressEvent(event);
@@ -187,6 +290,12 @@ bool ByteMapPane::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const int byte = byteAt(help->pos());
+        if (const int row = rowAtLegend(help->pos()); row > 0 && variable(row)) {
+            QToolTip::showText(help->globalPos(),
+                               literalToolTip(QString::number(row) + u' ' + variable(row)->value.Name), this,
+                               legendRect(row));
+            return true;
+        }
         if (byte < 0)
             QToolTip::hideText();
         else

@@ -2,22 +2,37 @@
 
 #include "lint/DataArrayMap.h"
 
+#include <QColor>
 #include <QHash>
 #include <QWidget>
 
+class QPainter;
 class TextTable;
 
-// The data array under the variables grid: one cell per byte, a colour per
-// variable, overlaps red, Digital (Bit) rows per bit; the current row's bytes
-// outlined. Hovering names the rows of a byte; a click asks for its row.
+// How the map draws the index-th variable: eight colours that stay apart for colour-blind
+// eyes, each of them solid first, then hatched in one way after another.
+struct MapRowStyle
+{
+    QColor colour;
+    Qt::BrushStyle pattern = Qt::SolidPattern;
+    bool operator==(const MapRowStyle &) const = default;
+};
+MapRowStyle mapRowStyle(int index);
+
+// The data array under the variables grid: one cell per byte, a style per
+// variable, overlaps red, Digital (Bit) rows per bit in two rows of four; the
+// current row's bytes outlined; below, a legend naming the rows. Hovering names the
+// rows of a byte; a click on a byte or a legend entry asks for its row.
 class ByteMapPane : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int BytesPerLine = 72;
-    static constexpr int MaxCellWidth = 14;
-    static constexpr int CellHeight = 12;
+    static constexpr int BytesPerLine = 56;
+    static constexpr int MaxCellWidth = 17;
+    static constexpr int CellHeight = 11;
     static constexpr int Margin = 40;
+    static constexpr int LegendEntryWidth = 110;
+    static constexpr int LegendLineHeight = 14;
 
     ByteMapPane(const TextTable &texts, QWidget *parent = nullptr);
 
@@ -33,6 +48,12 @@ public:
     QRect bitRect(int byte, int bit) const;
     // What hovering the byte shows.
     QString byteText(int byte) const;
+    // The legend's entry of a grid row; empty for a row the map does not show.
+    QRect legendRect(int row) const;
+    // Outlines a byte found by its number; -1 for none.
+    void setFoundByte(int byte);
+    // The first row using the byte numbered by text, or the first whose name holds it; 0 for none.
+    int findRow(const QString &text) const;
     QSize sizeHint() const override;
     // Every line of the array shown.
     static int fullHeight();
@@ -50,7 +71,9 @@ private:
     // The rows that use the byte; none for a spare cell or outside the array.
     const QList<int> &rowsOf(int byte) const;
     const LintVariable *variable(int row) const;
-    QColor colourOf(int row) const;
+    MapRowStyle styleOf(int row) const;
+    int rowAtLegend(const QPoint &pos) const;
+    void paintLegend(QPainter &p);
     // Narrower cells on a screen too small for the whole width.
     int cellWidth() const;
 
@@ -59,4 +82,5 @@ private:
     QList<ByteUse> m_use;
     QHash<int, int> m_indexOfRow;
     int m_currentRow = 0;
+    int m_foundByte = -1;
 };

@@ -1,7 +1,11 @@
 #include "tableeditor/EditorFrame.h"
 
 #include "base/BuildConstants.h"
+#include "core/ChangeRecorder.h"
 #include "core/Configuration.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistoryTexts.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "tableeditor/EditorGrid.h"
 #include "widgets/Messages.h"
@@ -35,8 +39,10 @@ bool confirmDiscardEdits(QWidget *parent, const TextTable &texts, bool changed)
     return !changed || Messages::askYesNo(parent, texts.text(441));
 }
 
-void saveOnOk(QDialog &dialog, const TextTable &texts, const Configuration &c, ConfigurationFile file,
-              const std::function<FileResult(WhenChanged)> &save, const std::function<void()> &reload)
+namespace {
+
+void saveAsked(QDialog &dialog, const TextTable &texts, const Configuration &c, ConfigurationFile file,
+               const std::function<FileResult(WhenChanged)> &save, const std::function<void()> &reload)
 {
     WhenChanged when = WhenChanged::Refuse;
     for (;;) {
@@ -63,6 +69,24 @@ void saveOnOk(QDialog &dialog, const TextTable &texts, const Configuration &c, C
         Messages::showError(&dialog, saved.error);
         return;
     }
+}
+
+} // namespace
+
+void saveOnOk(QDialog &dialog, const TextTable &texts, const Configuration &c, ConfigurationFile file,
+              const std::function<FileResult(WhenChanged)> &save, const std::function<void()> &reload)
+{
+    // Asked before anything is written; Cancel leaves the editor open and the file as it was.
+    std::optional<QString> reason;
+    if (reasonAsked() && !(reason = Messages::askText(&dialog, texts.text(HistoryText::ReasonPrompt))))
+        return;
+    setChangeReason(reason.value_or(QString()));
+    saveAsked(dialog, texts, c, file, save, reload);
+    setChangeReason(QString());
+    // The file is saved; that its change went unrecorded is said once.
+    if (auto *recorder = dynamic_cast<HistoryRecorder *>(changeRecorder()))
+        if (const QString problem = recorder->unreportedProblem(); !problem.isEmpty())
+            Messages::showWarning(&dialog, tx(HistoryText::Off, {problem}));
 }
 
 namespace {

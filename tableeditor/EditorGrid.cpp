@@ -316,6 +316,19 @@ void EditorGrid::selectRow(int row)
         m_table->selectRow(row - 1);
 }
 
+void EditorGrid::showRows(int first, int last)
+{
+    if (first < 1 || last < first || last >= rowCount())
+        return;
+    m_table->setCurrentCell(first - 1, qMax(0, m_table->currentColumn()));
+    m_table->clearSelection();
+    m_table->setRangeSelected(QTableWidgetSelectionRange(first - 1, 0, last - 1, m_table->columnCount() - 1),
+                              true);
+    // The last one first, so that as many as fit are shown with the first at the top.
+    m_table->scrollToItem(m_table->item(last - 1, 0));
+    m_table->scrollToItem(m_table->item(first - 1, 0));
+}
+
 void EditorGrid::autoSizeColumn(int col)
 {
     if (col >= 1 && col <= m_table->columnCount())

@@ -46,6 +46,8 @@ public:
     int currentRow() const;
     void setCurrent(int col, int row);
     void selectRow(int row);
+    // Selects rows first to last, the first one current, and scrolls them into view.
+    void showRows(int first, int last);
     void autoSizeColumn(int col);
     int realColumn(int displayed) const;
 
@@ -84,6 +86,8 @@ public:
     std::function<void(int row, int col)> onClickCell;
     std::function<void(int row, int col)> onDblClickCell;
     std::function<QString(int row, int col)> onGetHint;
+    // What a multi-line cell shows in place of its text's first lines; empty keeps them.
+    std::function<QString(int row, int col)> onGetDisplay;
     std::function<bool(int key)> onKeyPress;
 
 protected:

@@ -114,7 +114,9 @@ public:
             // auto-size (through sizeHint) still measures the whole text.
             QStyleOptionViewItem opt(option);
             initStyleOption(&opt, index);
-            opt.text = cellPreview(opt.text, opt);
+            const QString shown =
+                m_grid->onGetDisplay ? m_grid->onGetDisplay(index.row() + 1, index.column() + 1) : QString();
+            opt.text = shown.isEmpty() ? cellPreview(opt.text, opt) : shown;
             const QWidget *w = option.widget;
             (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
             return;

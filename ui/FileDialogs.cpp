@@ -2,8 +2,13 @@
 
 #include "base/FileWrite.h"
 #include "base/Xml.h"
+#include "text/Message.h"
+#include "widgets/Messages.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -13,19 +18,43 @@ FileDialogs::Responder &responder()
     return r;
 }
 
-QStringList ask(QWidget *parent, FileDialogs::Kind kind, const QString &caption, const QString &filter)
+QHash<QString, QString> &lastFolders()
 {
-    if (responder())
-        return responder()(kind, caption, filter);
-    switch (kind) {
-    case FileDialogs::Kind::Open:
-        return {QFileDialog::getOpenFileName(parent, caption, QString(), filter)};
-    case FileDialogs::Kind::OpenMany:
-        return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
-    case FileDialogs::Kind::Save:
-        return {QFileDialog::getSaveFileName(parent, caption, QString(), filter)};
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+QString &lastStart()
+{
+    static QString start;
+    return start;
+}
+
+QStringList ask(QWidget *parent, FileDialogs::Kind kind, const QString &caption, const QString &filter,
+                const FileDialogs::Place &place)
+{
+    const QString start = FileDialogs::startPath(place);
+    lastStart() = start;
+    QStringList chosen;
+    if (responder()) {
+        chosen = responder()(kind, caption, filter);
+    } else {
+        switch (kind) {
+        case FileDialogs::Kind::Open:
+            chosen = {QFileDialog::getOpenFileName(parent, caption, start, filter)};
+            break;
+        case FileDialogs::Kind::OpenMany:
+            chosen = QFileDialog::getOpenFileNames(parent, caption, start, filter);
+            break;
+        case FileDialogs::Kind::Save:
+            chosen = {QFileDialog::getSaveFileName(parent, caption, start, filter)};
+            break;
+        }
     }
-    return {};
+    chosen.removeAll(QString());
+    if (!chosen.isEmpty() && !place.kind.isEmpty())
+        lastFolders().insert(place.kind, QFileInfo(chosen.first()).absolutePath());
+    return chosen;
 }
 
 QString first(const QStringList &paths)
@@ -42,21 +71,37 @@ void setResponder(Responder r)
     responder() = std::move(r);
 }
 
-QString openFileName(QWidget *parent, const QString &caption, const QString &filter)
+QString startPath(const Place &place)
 {
-    return first(ask(parent, Kind::Open, caption, filter));
+    const QString folder = lastFolders().value(place.kind, place.folder);
+    if (folder.isEmpty())
+        return place.name;
+    return place.name.isEmpty() ? folder : QDir(folder).filePath(place.name);
 }
 
-QStringList openFileNames(QWidget *parent, const QString &caption, const QString &filter)
+void forgetFolders()
 {
-    QStringList paths = ask(parent, Kind::OpenMany, caption, filter);
-    paths.removeAll(QString());
-    return paths;
+    lastFolders().clear();
 }
 
-QString saveFileName(QWidget *parent, const QString &caption, const QString &filter)
+QString lastStartPath()
 {
-    return first(ask(parent, Kind::Save, caption, filter));
+    return lastStart();
+}
+
+QString openFileName(QWidget *parent, const QString &caption, const QString &filter, const Place &place)
+{
+    return first(ask(parent, Kind::Open, caption, filter, place));
+}
+
+QStringList openFileNames(QWidget *parent, const QString &caption, const QString &filter, const Place &place)
+{
+    return ask(parent, Kind::OpenMany, caption, filter, place);
+}
+
+QString saveFileName(QWidget *parent, const QString &caption, const QString &filter, const Place &place)
+{
+    return first(ask(parent, Kind::Save, caption, filter, place));
 }
 
 } // namespace FileDialogs
@@ -70,4 +115,9 @@ Result<QByteArray> readChosenFile(const QString &path)
 FileResult writeChosenFile(const QString &path, const QByteArray &bytes)
 {
     return writeFileAtomic(userNamedPath(path), bytes);
+}
+
+void showChosenFileError(QWidget *parent, const QString &path, const QString &error)
+{
+    Messages::showError(parent, tx(2901, {QDir::toNativeSeparators(path), error}));
 }

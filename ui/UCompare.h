@@ -6,6 +6,8 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
+class ReportListView;
 class QPushButton;
 class QTreeWidget;
 
@@ -23,6 +25,7 @@ public:
 private:
     void createControls();
     void refresh();
+    void showHeaders();
 
     UiContext &m_ctx;
     QString m_first;
@@ -33,5 +36,7 @@ private:
     QCheckBox *CB_Images = nullptr;
     QTreeWidget *LV_Differences = nullptr;
     QLabel *L_Count = nullptr;
+    QLineEdit *E_Filter = nullptr;
+    ReportListView *m_view = nullptr;
     QPushButton *Btn_Close = nullptr;
 };

@@ -9,6 +9,8 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
+class ReportListView;
 class QPushButton;
 class QTreeWidget;
 
@@ -53,6 +55,8 @@ private:
     QLabel *L_SW_Desc = nullptr;
     QTreeWidget *LV_Findings = nullptr;
     QLabel *L_Count = nullptr;
+    QLineEdit *E_Filter = nullptr;
+    ReportListView *m_view = nullptr;
     QPushButton *Btn_Export = nullptr;
     QPushButton *Btn_Close = nullptr;
 };

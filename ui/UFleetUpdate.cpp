@@ -6,6 +6,7 @@
 #include "core/Workspace.h"
 #include "fleet/FleetReport.h"
 #include "fleet/Preflight.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
 #include "widgets/Messages.h"
@@ -13,16 +14,19 @@
 #include "widgets/CaptionFit.h"
 #include "widgets/TitleBand.h"
 #include "widgets/WindowGeometry.h"
+#include "ui/ReportListView.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
+
+#include <numeric>
 
 namespace {
 constexpr int kWidth = 900;
@@ -32,6 +36,7 @@ constexpr int kBandTop = kGridTop + kGridHeight + 58;
 
 enum GridColumn { ColStatus, ColConfiguration, ColAddress, ColOption, ColReadBack, ColResult, ColCount };
 const QList<int> kColumnWidths{124, 120, 100, 190, 76};
+constexpr int kFilterWidth = 168;
 
 QPushButton *toolButton(QWidget *parent, const char *name, QStyle::StandardPixmap picture, int x)
 {
@@ -55,10 +60,13 @@ TFFleetUpdate::TFFleetUpdate(UiContext &ctx, QWidget *parent) : QDialog(parent),
     createControls();
     Set_Lang();
     m_chooseOpen = [this] {
-        return FileDialogs::openFileName(this, Btn_Load->toolTip(), m_ctx.texts.text(1232));
+        return FileDialogs::openFileName(this, Btn_Load->toolTip(), m_ctx.texts.text(1232),
+                                         {QStringLiteral("fleet"), m_ctx.ws.AppDir, {}});
     };
     m_chooseSave = [this] {
-        return FileDialogs::saveFileName(this, Btn_Save_Report->toolTip(), m_ctx.texts.text(1233));
+        return FileDialogs::saveFileName(
+            this, Btn_Save_Report->toolTip(), m_ctx.texts.text(1233),
+            {QStringLiteral("fleet-report"), m_ctx.ws.AppDir, QStringLiteral("fleet-report.csv")});
     };
 }
 
@@ -77,6 +85,9 @@ void TFFleetUpdate::createControls()
     CB_Strict = new QCheckBox(this);
     CB_Strict->setObjectName(QStringLiteral("CB_Strict"));
     CB_Strict->setGeometry(380, kTitleBandHeight + 12, 320, 20);
+    E_Filter =
+        createFilterBox(this, QRect(kWidth - 16 - kFilterWidth, kTitleBandHeight + 10, kFilterWidth, 24));
+    connect(E_Filter, &QLineEdit::textChanged, this, &TFFleetUpdate::filterRows);
 
     ASG_Fleet = new QTableWidget(0, ColCount, this);
     ASG_Fleet->setObjectName(QStringLiteral("ASG_Fleet"));
@@ -86,6 +97,12 @@ void TFFleetUpdate::createControls()
     ASG_Fleet->verticalHeader()->setDefaultSectionSize(24);
     for (int c = 0; c < ColResult; ++c)
         ASG_Fleet->setColumnWidth(c, kColumnWidths[c]);
+    QHeaderView *head = ASG_Fleet->horizontalHeader();
+    head->setSectionsClickable(true);
+    // Unsorted until a head is clicked; the header turns the order round on the next click.
+    head->setSortIndicator(-1, Qt::AscendingOrder);
+    head->setSortIndicatorShown(true);
+    connect(head, &QHeaderView::sortIndicatorChanged, this, &TFFleetUpdate::sortRows);
 
     PB_Fleet = new QProgressBar(this);
     PB_Fleet->setObjectName(QStringLiteral("PB_Fleet"));
@@ -127,6 +144,7 @@ void TFFleetUpdate::createControls()
     // The list, the progress and the bands grow with the window; the run's buttons keep their corner.
     const QSize design(kWidth, kBandTop + kButtonBandHeight);
     followWindowBands(title.band, band, design, {Btn_Check, Btn_Start, Btn_Cancel});
+    followParent(E_Filter, FollowRight, design);
     followParent(ASG_Fleet, GrowWidth | GrowHeight, design);
     followParent(PB_Fleet, GrowWidth | FollowBottom, design);
     followParent(L_Status, FollowBottom, design);
@@ -150,6 +168,7 @@ void TFFleetUpdate::Set_Lang()
     }
     CB_Strict->setText(t.text(1205));
     CB_Strict->setToolTip(t.text(1220));
+    setFilterBoxTexts(E_Filter, t);
     ASG_Fleet->setHorizontalHeaderLabels(
         {t.text(1206), t.text(1207), t.text(1208), t.text(1209), t.text(1210), t.text(1211)});
     fitHeaderSections(ASG_Fleet->horizontalHeader(), kColumnWidths);
@@ -231,6 +250,7 @@ void TFFleetUpdate::setRows(const QList<FleetRow> &rows)
     for (const FleetRow &row : rows)
         appendRow(row);
     forgetResults();
+    filterRows();
     ASG_Fleet->setUpdatesEnabled(true);
 }
 
@@ -276,7 +296,7 @@ void TFFleetUpdate::Btn_LoadClick()
     }
     const Result<QList<FleetRow>> read = readFleetFile(bytes.value);
     if (!read.ok) {
-        Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
+        showChosenFileError(this, path, read.error);
         return;
     }
     setRows(read.value);
@@ -290,8 +310,59 @@ void TFFleetUpdate::Btn_AddClick()
     forgetResults();
     const int r = ASG_Fleet->rowCount() - 1;
     ASG_Fleet->setCurrentCell(r, row.configuration.isEmpty() ? ColConfiguration : ColAddress);
+    // The cell has the focus, typing edits it; no editor is open yet, which would take the
+    // first Escape for itself instead of leaving the window.
     ASG_Fleet->setFocus();
-    ASG_Fleet->editItem(ASG_Fleet->currentItem());
+}
+
+void TFFleetUpdate::sortRows(int column, Qt::SortOrder order)
+{
+    const int n = ASG_Fleet->rowCount();
+    if (column < 0 || n < 2)
+        return;
+    const auto options = [this](int r) {
+        return qobject_cast<QComboBox *>(ASG_Fleet->cellWidget(r, ColOption));
+    };
+    const auto key = [&](int r) {
+        if (column == ColOption)
+            return QString::number(options(r)->currentIndex());
+        if (column == ColReadBack)
+            return QString::number(ASG_Fleet->item(r, ColReadBack)->checkState());
+        return ASG_Fleet->item(r, column)->text();
+    };
+    QList<int> from(n);
+    std::iota(from.begin(), from.end(), 0);
+    std::stable_sort(from.begin(), from.end(), [&](int a, int b) {
+        const int c = compareAsRead(key(a), key(b));
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    // The option lists stay in their cells; their choices move with the rows.
+    const QSignalBlocker quiet(ASG_Fleet);
+    QList<QList<QTableWidgetItem *>> items(n);
+    QList<int> chosen(n);
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < ColCount; ++c)
+            items[r] << (c == ColOption ? nullptr : ASG_Fleet->takeItem(r, c));
+        chosen[r] = options(r)->currentIndex();
+    }
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < ColCount; ++c)
+            if (c != ColOption)
+                ASG_Fleet->setItem(r, c, items[from[r]][c]);
+        options(r)->setCurrentIndex(chosen[from[r]]);
+    }
+    filterRows();
+}
+
+void TFFleetUpdate::filterRows()
+{
+    for (int r = 0; r < ASG_Fleet->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ColCount; ++c)
+            cells << (c == ColOption ? qobject_cast<QComboBox *>(ASG_Fleet->cellWidget(r, c))->currentText()
+                                     : ASG_Fleet->item(r, c)->text());
+        ASG_Fleet->setRowHidden(r, !cellsHold(cells, E_Filter->text()));
+    }
 }
 
 void TFFleetUpdate::Btn_RemoveClick()
@@ -335,7 +406,8 @@ bool TFFleetUpdate::Btn_CheckClick()
                                                    : QStyle::SP_MessageBoxCritical;
         markRow(r, icon(picture), verdictText(c.verdict), all.value(0), all.join(u'\n'));
     }
-    setLabelText(L_Status, t.text(1228).arg(counts[0]).arg(counts[1]).arg(counts[2]));
+    setLabelText(L_Status, formatText(t.text(1228), {QString::number(counts[0]), QString::number(counts[1]),
+                                                     QString::number(counts[2])}));
     if (anyRefused(checks)) {
         m_reports = refusalReports(list, checks);
         Btn_Save_Report->setEnabled(true);
@@ -374,14 +446,15 @@ void TFFleetUpdate::Btn_StartClick()
     int ok = 0;
     env.deviceStarting = [this, &list, &t](qsizetype i) {
         markRow(int(i), icon(QStyle::SP_BrowserReload), QString(), QString(), QString());
-        setLabelText(L_Status, t.text(1229).arg(i + 1).arg(list.size()).arg(list[i].address));
+        setLabelText(L_Status, formatText(t.text(1229), {QString::number(i + 1), QString::number(list.size()),
+                                                         list[i].address}));
         QCoreApplication::processEvents();
     };
     env.deviceEnded = [this, &ok](qsizetype i, const DeviceReport &r) {
         const bool good = r.outcome == DeviceOutcome::Ok;
         ok += good;
         markRow(int(i), icon(good ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxCritical),
-                outcomeText(r.outcome), r.detail, r.detail);
+                outcomeLabel(r.outcome), r.detail, r.detail);
         PB_Fleet->setValue(int(i) + 1);
     };
     m_cancelled = false;
@@ -393,9 +466,11 @@ void TFFleetUpdate::Btn_StartClick()
     m_reports = runFleet(m_ctx.ws, list, env);
     for (int r = 0; r < m_reports.size(); ++r)
         if (m_reports[r].outcome == DeviceOutcome::NotRun)
-            markRow(r, QIcon(), outcomeText(DeviceOutcome::NotRun), m_reports[r].detail, m_reports[r].detail);
+            markRow(r, QIcon(), outcomeLabel(DeviceOutcome::NotRun), m_reports[r].detail,
+                    m_reports[r].detail);
     setRunning(false);
-    setLabelText(L_Status, t.text(1231).arg(ok).arg(m_reports.size()));
+    setLabelText(L_Status,
+                 formatText(t.text(1231), {QString::number(ok), QString::number(m_reports.size())}));
     Btn_Start->setFocus();
 }
 

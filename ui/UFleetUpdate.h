@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -27,11 +28,13 @@ public:
     void Set_Lang();
 
     // Test seams: the echo client (not owned; null: the system's), the updater
-    // (empty: the one in the tool's folder), its wait limit, and the file choosers
-    // (an empty path means the user cancelled).
+    // (empty: the one in the tool's folder), its wait limit, the reachability
+    // tests' clock (not owned; null: the system's) and the file choosers (an
+    // empty path means the user cancelled).
     void setEchoClient(EchoClient *client) { m_echo.set(client); }
     void setUpdaterPath(const QString &path) { m_update.updaterPath = path; }
     void setWaitLimit(int ms) { m_update.waitLimitMs = ms; }
+    void setClock(UpdateClock *clock) { m_update.clock = clock; }
     using Chooser = std::function<QString()>;
     void setOpenChooser(Chooser chooser) { m_chooseOpen = std::move(chooser); }
     void setSaveChooser(Chooser chooser) { m_chooseSave = std::move(chooser); }
@@ -60,6 +63,9 @@ private:
     void markRow(int row, const QIcon &icon, const QString &status, const QString &result,
                  const QString &hint);
     void setRunning(bool running);
+    // A click on a column's head sorts the rows by it, their marks with them.
+    void sortRows(int column, Qt::SortOrder order);
+    void filterRows();
     void forgetResults();
 
     UiContext &m_ctx;
@@ -69,6 +75,7 @@ private:
     QPushButton *Btn_Add = nullptr;
     QPushButton *Btn_Remove = nullptr;
     QCheckBox *CB_Strict = nullptr;
+    QLineEdit *E_Filter = nullptr;
     QTableWidget *ASG_Fleet = nullptr;
     QProgressBar *PB_Fleet = nullptr;
     QLabel *L_Status = nullptr;

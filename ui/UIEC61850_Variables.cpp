@@ -1,5 +1,6 @@
 #include "ui/UIEC61850_Variables.h"
 
+#include "core/Validation.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "core/VariableCsv.h"
@@ -8,9 +9,12 @@
 #include "tableeditor/ByteMapPane.h"
 #include "widgets/Messages.h"
 #include "widgets/Buttons.h"
+#include "ui/ErrorMarks.h"
 
+#include <QApplication>
 #include <QBoxLayout>
-#include <QDir>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QShowEvent>
 #include <QTableWidget>
 
@@ -97,6 +101,7 @@ void TFIEC61850_Variables::FormCreate()
             ACG->setColumnAlignment(c, Qt::AlignCenter);
     }
     buildFrame(ACG);
+    m_marks = new CellMarks(*ACG);
     createByteMap();
     createExchangeButtons();
     Set_Lang();
@@ -113,11 +118,17 @@ void TFIEC61850_Variables::createExchangeButtons()
     connect(Btn_ExportCsv, &QPushButton::clicked, this, &TFIEC61850_Variables::Btn_ExportCsvClick);
 }
 
+// The variables' exchange files start beside the configuration, then where the last one was.
+FileDialogs::Place TFIEC61850_Variables::csvPlace(const QString &name) const
+{
+    return {QStringLiteral("variables-csv"), m_ctx.ws.ProjectDir, name};
+}
+
 // The rules of import-variables, but into the grid: OK saves, Cancel drops, Undo takes it back.
 void TFIEC61850_Variables::Btn_ImportCsvClick()
 {
     const TextTable &t = m_ctx.texts;
-    const QString path = FileDialogs::openFileName(this, t.text(1331), t.text(1334));
+    const QString path = FileDialogs::openFileName(this, t.text(1331), t.text(1334), csvPlace({}));
     if (path.isEmpty())
         return;
     const Result<QByteArray> bytes = readChosenFile(path);
@@ -125,7 +136,7 @@ void TFIEC61850_Variables::Btn_ImportCsvClick()
         return Messages::showError(this, bytes.error);
     const Result<CsvVariables> read = checkedVariablesFromCsv(bytes.value, t);
     if (!read.ok)
-        return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
+        return showChosenFileError(this, path, read.error);
     GridEdits edits(*ACG);
     showRows(read.value.rows);
 }
@@ -133,7 +144,8 @@ void TFIEC61850_Variables::Btn_ImportCsvClick()
 void TFIEC61850_Variables::Btn_ExportCsvClick()
 {
     const TextTable &t = m_ctx.texts;
-    const QString path = FileDialogs::saveFileName(this, t.text(1333), t.text(1334));
+    const QString path = FileDialogs::saveFileName(
+        this, t.text(1333), t.text(1334), csvPlace(m_ctx.ws.ProjectName + QStringLiteral("-variables.csv")));
     if (path.isEmpty())
         return;
     if (const FileResult w = writeChosenFile(path, variablesToCsv(tableRows())); !w.ok)
@@ -157,6 +169,63 @@ void TFIEC61850_Variables::createByteMap()
         ACG->selectRow(row);
         ACG->table()->setFocus(Qt::MouseFocusReason);
     });
+    createFindBox();
+    // A cell being typed into shows on the map before it is committed.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        auto *edit = qobject_cast<QLineEdit *>(now);
+        if (auto *list = qobject_cast<QComboBox *>(now); list && list->isEditable())
+            edit = list->lineEdit();
+        if (!edit || !ACG->table()->viewport()->isAncestorOf(edit))
+            return;
+        connect(edit, &QLineEdit::textEdited, this, &TFIEC61850_Variables::previewTyped,
+                Qt::UniqueConnection);
+        // A cell left without taking the text shows what it holds again.
+        connect(edit, &QLineEdit::editingFinished, this, &TFIEC61850_Variables::scheduleMapUpdate,
+                Qt::UniqueConnection);
+    });
+}
+
+void TFIEC61850_Variables::createFindBox()
+{
+    E_FindByte = new QLineEdit(m_frame.P_Button);
+    E_FindByte->setObjectName(QStringLiteral("E_FindByte"));
+    E_FindByte->setGeometry(846, 8, 150, 24);
+    E_FindByte->setClearButtonEnabled(true);
+    connect(Btn_Map, &QPushButton::toggled, E_FindByte, &QWidget::setVisible);
+    connect(E_FindByte, &QLineEdit::textChanged, this, [this](const QString &text) {
+        bool number = false;
+        const int byte = text.trimmed().toInt(&number);
+        P_ByteMap->setFoundByte(number ? byte : -1);
+        if (const int row = P_ByteMap->findRow(text); row > 0)
+            ACG->selectRow(row);
+    });
+    // Enter takes the user to the row found.
+    connect(E_FindByte, &QLineEdit::returnPressed, this, [this] {
+        if (P_ByteMap->findRow(E_FindByte->text()) > 0)
+            ACG->table()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void TFIEC61850_Variables::previewTyped(const QString &text)
+{
+    const int row = ACG->currentRow();
+    const int col = ACG->realColumn(ACG->currentColumn());
+    if (row < 1 || col < 1 || col > columns().size())
+        return;
+    QList<TIEC61850_Var_Row> rows = tableRows();
+    rows[row - 1].*columns()[col - 1].field = text;
+    P_ByteMap->setVariables(lintVariablesOfRows(rows));
+    // The open cell covers its frame: the typing itself is framed while it breaks a rule.
+    auto *edit = qobject_cast<QLineEdit *>(sender());
+    if (!edit)
+        return;
+    QString broken;
+    for (const ValidationFinding &f : variableFindings(rows))
+        if (f.row == row && fieldColumn(f.field) == col)
+            broken = validationFindingText(m_ctx.texts, f);
+    edit->setStyleSheet(broken.isEmpty() ? QString()
+                                         : QStringLiteral("QLineEdit { border: 2px solid #D00000; }"));
+    edit->setToolTip(broken);
 }
 
 void TFIEC61850_Variables::showEvent(QShowEvent *event)
@@ -177,6 +246,15 @@ void TFIEC61850_Variables::updateMap()
     m_mapPending = false;
     P_ByteMap->setVariables(lintVariablesOfRows(tableRows()));
     P_ByteMap->setCurrentRow(ACG->currentRow());
+    markRuleBreaks();
+}
+
+void TFIEC61850_Variables::markRuleBreaks()
+{
+    QList<CellMark> marks;
+    for (const ValidationFinding &f : variableFindings(tableRows()))
+        marks.append({fieldColumn(f.field), f.row, validationFindingText(m_ctx.texts, f)});
+    m_marks->setMarks(marks);
 }
 
 void TFIEC61850_Variables::Set_Lang()
@@ -189,6 +267,8 @@ void TFIEC61850_Variables::Set_Lang()
     Hint_List.clear();
     for (const Column &column : columns())
         Hint_List.append(t.text(column.hint));
+    E_FindByte->setPlaceholderText(t.text(3516));
+    E_FindByte->setToolTip(t.text(3517));
     Btn_Map->setText(t.text(1323));
     Btn_Map->setToolTip(t.text(1324));
     Btn_ImportCsv->setText(t.text(1330));
@@ -247,8 +327,13 @@ int TFIEC61850_Variables::fieldColumn(const QString &field) const
 
 bool TFIEC61850_Variables::Controllo_dati()
 {
-    const ValidationResult result = ::Controllo_dati(tableRows());
-    if (!result.ok)
-        Messages::showError(this, validationMessage(m_ctx.texts, result));
-    return result.ok;
+    const QList<ValidationFinding> found = variableFindings(tableRows());
+    if (found.isEmpty())
+        return true;
+    // The first failing rule is the one shown; then the user is taken to its cell.
+    Messages::showError(this, validationFindingText(m_ctx.texts, found.first()));
+    markRuleBreaks();
+    ACG->setCurrent(fieldColumn(found.first().field), found.first().row);
+    ACG->table()->setFocus(Qt::OtherFocusReason);
+    return false;
 }

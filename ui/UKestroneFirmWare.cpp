@@ -1,5 +1,6 @@
 #include "ui/UKestroneFirmWare.h"
 
+#include "ui/StartupProbe.h"
 #include "ui/VersionTimer.h"
 
 #include "compiler/Compiler.h"
@@ -13,6 +14,7 @@
 #include "ui/UBoot.h"
 #include "ui/UDiagnostics.h"
 #include "ui/UFleetUpdate.h"
+#include "ui/UHistory.h"
 #include "ui/UInventory.h"
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UNew_Project.h"
@@ -162,6 +164,12 @@ void TFKestroneFirmWare::createControls()
         (fleet ? fleet : new TFFleetUpdate(m_ctx, this))->exec();
     });
 
+    // Changes and deployments, read again at each showing.
+    Btn_History = stepButton(this, "Btn_History", QStyle::SP_ArrowBack, 258, 156);
+    connect(Btn_History, &QAbstractButton::clicked, this, [this] {
+        auto *history = findChild<TFHistory *>();
+        (history ? history : new TFHistory(m_ctx, this))->exec();
+    });
     // Every configuration at once, for what expires soon across them all.
     Btn_Inventory = stepButton(this, "Btn_Inventory", QStyle::SP_FileDialogContentsView, 258, 200);
     connect(Btn_Inventory, &QAbstractButton::clicked, this, [this] { inventoryDialog()->exec(); });
@@ -295,6 +303,7 @@ void TFKestroneFirmWare::Set_Lang()
                                                                        {Btn_CreateBin, {17, 26}},
                                                                        {Btn_Fleet, {29, 30}},
                                                                        {Btn_Diagnostics, {31, 32}},
+                                                                       {Btn_History, {3320, 3321}},
                                                                        {Btn_Inventory, {3241, 3254}}};
     for (const auto &[button, texts] : steps) {
         button->setText(t.text(texts.first));
@@ -311,17 +320,39 @@ void TFKestroneFirmWare::showConfigurationLines()
     setElidedLabelText(L_Name_Conf, t.text(open ? 11 : 9), kNameFrameRight - L_Name_Conf->x());
     setElidedLabelText(L_Name_Conf_L2, open ? m_ctx.ws.ProjectName : t.text(10),
                        kNameFrameRight - L_Name_Conf_L2->x());
-    // Counted once the window is up: the count compiles the configuration.
-    QMetaObject::invokeMethod(this, &TFKestroneFirmWare::refreshBadge, Qt::QueuedConnection);
+    countAfterPaint();
 }
 
 void TFKestroneFirmWare::refreshBadge()
 {
+    m_countPending = false;
+    setProperty(StartupProbe::kPendingProperty, false);
     if (!m_ctx.ws.isOpen()) {
         L_Diagnostics->hide();
         return;
     }
     showBadge(configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now(), m_ctx.ws.Settings.ExpiringDays));
+}
+
+// The count reads the configuration, compiles it and checks its certificates and key, which
+// costs as much as building the window: it runs once the window is painted, and the badge then.
+void TFKestroneFirmWare::countAfterPaint()
+{
+    m_countPending = true;
+    setProperty(StartupProbe::kPendingProperty, true);
+    update();
+}
+
+bool TFKestroneFirmWare::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && m_countPending)
+        // The zero timer runs once this paint is over.
+        QTimer::singleShot(0, this, [this] {
+            if (m_countPending)
+                refreshBadge();
+        });
+    return handled;
 }
 
 void TFKestroneFirmWare::showBadge(const Result<QList<Diagnostic>> &found)
@@ -440,8 +471,10 @@ void TFKestroneFirmWare::Btn_Click(QAbstractButton *button)
 
 void TFKestroneFirmWare::Create_New_Project()
 {
-    if (newProjectDialog()->exec() == QDialog::Accepted)
-        showConfigurationLines();
+    if (newProjectDialog()->exec() != QDialog::Accepted)
+        return;
+    rememberRecent(m_ctx.ws.Settings, m_ctx.ws.ProjectName);
+    showConfigurationLines();
 }
 
 void TFKestroneFirmWare::Open_Project()
@@ -449,6 +482,7 @@ void TFKestroneFirmWare::Open_Project()
     if (openConfDialog()->exec() != QDialog::Accepted)
         return;
     Activate_Configuration(m_ctx.ws, FOpenConf->Name_Conf);
+    rememberRecent(m_ctx.ws.Settings, FOpenConf->Name_Conf);
     showConfigurationLines();
 }
 

@@ -68,12 +68,14 @@ public:
     void showBadge(const Result<QList<Diagnostic>> &found);
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate(const QString &appDir);
     void createControls();
     void showConfigurationLines();
+    void countAfterPaint();
     void Btn_Click(QAbstractButton *button);
     void FormClose();
     void saveSettings();
@@ -107,9 +109,11 @@ private:
     QAbstractButton *Btn_CreateBin = nullptr;
     QAbstractButton *Btn_Fleet = nullptr;
     QAbstractButton *Btn_Diagnostics = nullptr;
+    QAbstractButton *Btn_History = nullptr;
     QAbstractButton *Btn_Inventory = nullptr;
     QLabel *L_Diagnostics = nullptr;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
+    bool m_countPending = false; // counted after the next paint
 
     TFNew_Project *FNew_Project = nullptr;
     TFOpenConf *FOpenConf = nullptr;

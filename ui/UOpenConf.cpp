@@ -3,21 +3,27 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "ui/UCompare.h"
+#include "ui/ReportListView.h"
 #include "ui/UNew_Project.h"
 #include "widgets/Buttons.h"
 #include "widgets/CaptionFit.h"
 #include "widgets/TitleBand.h"
 #include "widgets/WindowGeometry.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 
 namespace {
 constexpr int kWidth = 377;
 constexpr int kHeight = 351;
-constexpr int kListTop = 94;
+constexpr int kFilterTop = 94;
+constexpr int kFilterHeight = 24;
+constexpr int kListTop = kFilterTop + kFilterHeight + 6;
 constexpr int kMargin = 16;
 // Distances of the buttons' left edges from the right edge, as first laid out.
 constexpr int kOkFromRight = kWidth - 123;
@@ -38,10 +44,14 @@ TFOpenConf::TFOpenConf(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     m_title = title.band;
     L_SW_Desc = title.L_SW_Desc;
     Label1 = createLabel(this, QStringLiteral("Label1"), kMargin, 70);
+    E_Filter = createFilterBox(this, QRect(kMargin, kFilterTop, kWidth - 2 * kMargin, kFilterHeight));
+    connect(E_Filter, &QLineEdit::textChanged, this, &TFOpenConf::showNames);
+    E_Filter->installEventFilter(this);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setSortingEnabled(false);
+    ListBox1->installEventFilter(this);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
     // Enter and a double-click on a name open it, as OK does.
     connect(ListBox1, &QListWidget::activated, this, [this] {
@@ -78,6 +88,7 @@ void TFOpenConf::Set_Lang()
     showSubtitle(L_SW_Desc, t.text(201));
     setLabelText(Label1, t.text(202));
     ListBox1->setToolTip(t.text(205));
+    setFilterBoxTexts(E_Filter, t);
     Btn_OK->setText(t.text(203));
     Btn_OK->setToolTip(t.text(206));
     Btn_Cancel->setText(t.text(204));
@@ -135,6 +146,7 @@ void TFOpenConf::resizeEvent(QResizeEvent *event)
     const int h = event->size().height();
     m_title->resize(w, kTitleBandHeight);
     m_buttons->setGeometry(0, h - kButtonBandHeight, w, kButtonBandHeight);
+    E_Filter->resize(qMax(0, w - 2 * kMargin), kFilterHeight);
     ListBox1->setGeometry(kMargin, kListTop, qMax(0, w - 2 * kMargin),
                           qMax(0, h - kButtonBandHeight - kMargin / 2 - kListTop));
     Btn_OK->move(w - kOkFromRight, 6);
@@ -145,20 +157,64 @@ void TFOpenConf::resizeEvent(QResizeEvent *event)
 
 void TFOpenConf::FormShow()
 {
-    const Workspace &ws = m_ctx.ws;
-    const QStringList names = Load_Existing_Configuration(ws);
+    m_names = recentFirst(Load_Existing_Configuration(m_ctx.ws), m_ctx.ws.Settings.RecentConfigurations);
+    // Each showing starts on the open configuration, with every name shown.
+    const QSignalBlocker quiet(E_Filter);
+    E_Filter->clear();
+    Name_Conf = openName();
+    showNames();
+    ListBox1->setFocus();
+}
+
+void TFOpenConf::showNames()
+{
+    const QString chosen = Name_Conf;
+    QStringList names;
+    for (const QString &name : std::as_const(m_names))
+        if (cellsHold({name}, E_Filter->text()))
+            names << name;
     ListBox1->clear();
     ListBox1->addItems(names);
-    const QString open = openName();
-    const int found = Search_Open_Conf(open, names);
-    Btn_OK->setEnabled(!names.isEmpty());
-    Btn_Duplicate->setEnabled(!names.isEmpty());
-    Btn_Compare->setEnabled(!names.isEmpty() && !open.isEmpty());
-    if (!names.isEmpty())
+    const int shown = ListBox1->count();
+    const int found = Search_Open_Conf(chosen, names);
+    Btn_OK->setEnabled(shown > 0);
+    Btn_Duplicate->setEnabled(shown > 0);
+    Btn_Compare->setEnabled(shown > 0 && !openName().isEmpty());
+    if (shown > 0)
         ListBox1->setCurrentRow(found >= 0 ? found : 0);
     else
         Name_Conf.clear(); // a name from an earlier showing may name a folder that is gone
-    ListBox1->setFocus();
+}
+
+// Letters typed into the list go to the filter, and the arrows in the filter move in the list.
+bool TFOpenConf::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == ListBox1 && !key->text().isEmpty() && key->text().at(0).isPrint()
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        E_Filter->setFocus(Qt::OtherFocusReason);
+        E_Filter->insert(key->text());
+        return true;
+    }
+    if (watched != E_Filter)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        QCoreApplication::sendEvent(ListBox1, event);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (Btn_OK->isEnabled())
+            Btn_OK->click();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TFOpenConf::ListBox1Click(int row)

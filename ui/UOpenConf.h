@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
@@ -22,10 +23,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FormShow();
+    // The names that hold the filter's text, the chosen one kept chosen when it is among them.
+    void showNames();
     void ListBox1Click(int row);
     void Btn_DuplicateClick();
     void Btn_CompareClick();
@@ -35,7 +39,9 @@ private:
     QLabel *L_SW_Desc = nullptr;
     QLabel *Label1 = nullptr;
     QWidget *m_title = nullptr;
+    QLineEdit *E_Filter = nullptr;
     QListWidget *ListBox1 = nullptr;
+    QStringList m_names;
     QWidget *m_buttons = nullptr;
     QPushButton *Btn_OK = nullptr;
     QPushButton *Btn_Cancel = nullptr;

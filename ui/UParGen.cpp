@@ -5,11 +5,13 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "core/CertificatePem.h"
+#include "core/Validation.h"
 #include "core/CertificateRenewal.h"
 #include "core/FindingCodes.h"
 #include "lint/CertificateLint.h"
 #include "text/Message.h"
 #include "ui/CategoryPanel.h"
+#include "ui/CertificateDetails.h"
 #include "ui/FileDialogs.h"
 #include "tableeditor/EditorKeys.h"
 #include "widgets/Messages.h"
@@ -18,12 +20,12 @@
 #include "widgets/Buttons.h"
 #include "widgets/TitleBand.h"
 #include "widgets/WindowGeometry.h"
+#include "ui/ErrorMarks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,6 +68,7 @@ int rowTop(int row)
 TFParGen::TFParGen(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("TFParGen"));
+    m_marks = new FieldMarks(this);
     FormCreate();
 }
 
@@ -239,13 +242,30 @@ void TFParGen::buildTlsPanel(CategoryPanel *panel)
                                       &ParGenData::TLS_Server_Server_Certificate);
     m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Server_Cert"), 4, 418) << server
               << addLoadButton(server, QStringLiteral("Btn_Load_Server_Cert"), false)
-              << addRequestButton(server);
-    ExactTextBox *root = addTextBox(c, QStringLiteral("E_TLS_Server_Root_Cert"), 5, 421,
+              << addRequestButton(server)
+              << addCertificateLine(server, QStringLiteral("L_TLS_Server_Server_Cert_Details"), 5);
+    ExactTextBox *root = addTextBox(c, QStringLiteral("E_TLS_Server_Root_Cert"), 6, 421,
                                     &ParGenData::TLS_Server_Root_Certificate);
-    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Root_Cert"), 5, 420) << root
-              << addLoadButton(root, QStringLiteral("Btn_Load_Root_Cert"), false);
-    m_tlsRows << addCheck(c, QStringLiteral("CB_TLS_Server_En_Known_Cert"), 6, 422, 423,
+    m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Root_Cert"), 6, 420) << root
+              << addLoadButton(root, QStringLiteral("Btn_Load_Root_Cert"), false)
+              << addCertificateLine(root, QStringLiteral("L_TLS_Server_Root_Cert_Details"), 7);
+    m_tlsRows << addCheck(c, QStringLiteral("CB_TLS_Server_En_Known_Cert"), 8, 422, 423,
                           &ParGenData::TLS_Server_Enable_Known_Cert, AcrossWidth);
+}
+
+// The box's certificate decoded in a line of its own below it, as it is typed or loaded.
+QLabel *TFParGen::addCertificateLine(ExactTextBox *box, const QString &name, int row)
+{
+    auto *line = new QLabel(box->parentWidget());
+    line->setObjectName(name);
+    line->setTextFormat(Qt::PlainText);
+    line->move(FieldLeft, rowTop(row) + 3);
+    const auto show = [this, box, line] {
+        showCertificateLine(line, m_ctx.texts, box->toPlainText(), m_now(), FieldWidth);
+    };
+    connect(box, &QPlainTextEdit::textChanged, line, show);
+    m_certificateLines.append(show);
+    return line;
 }
 
 void TFParGen::buildSerialPanel(CategoryPanel *panel)
@@ -328,6 +348,7 @@ QPushButton *TFParGen::addLoadButton(ExactTextBox *box, const QString &name, boo
     auto *button = new QPushButton(box->parentWidget());
     button->setObjectName(name);
     button->setAutoDefault(false);
+    clickOnEnter(button);
     button->setGeometry(FieldLeft + FieldWidth - width, box->y(), width, RowHeight);
     connect(button, &QPushButton::clicked, this, [this, box, key] { loadPem(box, key); });
     m_tabOrder.append(button);
@@ -388,7 +409,9 @@ FileResult TFParGen::serverCertificateFits(const QString &text) const
 void TFParGen::loadPem(ExactTextBox *box, bool key)
 {
     const TextTable &t = m_ctx.texts;
-    const QString path = FileDialogs::openFileName(this, t.text(key ? 1342 : 1343), t.text(1344));
+    const QString path = FileDialogs::openFileName(
+        this, t.text(key ? 1342 : 1343), t.text(1344),
+        {key ? QStringLiteral("key-pem") : QStringLiteral("certificate-pem"), m_ctx.ws.ProjectDir, {}});
     if (path.isEmpty())
         return;
     const Result<QByteArray> bytes = readChosenFile(path);
@@ -408,7 +431,7 @@ void TFParGen::loadPem(ExactTextBox *box, bool key)
     if (read.ok && box->objectName() == u"E_TLS_Server_Server_Cert")
         read = serverCertificateFits(text);
     if (!read.ok)
-        return Messages::showError(this, QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error);
+        return showChosenFileError(this, path, read.error);
     box->setText(text);
     // Setting a box's text is not typing: the form learns of the change here.
     recordChange(box);
@@ -513,6 +536,8 @@ void TFParGen::Move_GroupBoxs()
 
 void TFParGen::Set_Lang()
 {
+    for (const auto &show : std::as_const(m_certificateLines))
+        show();
     const TextTable &t = m_ctx.texts;
     // "[*]" shows the modified marker once the form differs from what was loaded.
     setWindowTitle(t.text(400) + QStringLiteral("[*]"));
@@ -521,6 +546,9 @@ void TFParGen::Set_Lang()
     Btn_OK->setToolTip(t.text(404));
     Btn_Cancel->setText(t.text(403));
     Btn_Cancel->setToolTip(t.text(405));
+    for (const TextBinding &b : std::as_const(m_texts))
+        if (auto *box = dynamic_cast<ExactTextBox *>(b.control))
+            box->setMoreLinesText(t.text(2900));
     for (const LangBinding &b : std::as_const(m_lang)) {
         if (b.caption >= 0) {
             if (auto *label = qobject_cast<QLabel *>(b.control))
@@ -584,6 +612,7 @@ void TFParGen::FormShow()
     Move_GroupBoxs();
     CPG->verticalScrollBar()->setValue(0);
     m_tabOrder.first()->setFocus(Qt::OtherFocusReason);
+    markRuleBreaks();
     focusField(std::exchange(m_startField, QString()));
     if (!loaded.ok)
         Messages::showError(this, loaded.error);
@@ -660,6 +689,7 @@ void TFParGen::recordChange(const QObject *field)
     m_last = std::move(now);
     m_isChange = m_last != m_shown;
     setWindowModified(m_isChange);
+    markRuleBreaks();
 }
 
 void TFParGen::showUndoStep(const ParGenData &data)
@@ -671,6 +701,15 @@ void TFParGen::showUndoStep(const ParGenData &data)
     m_last = data;
     m_isChange = m_last != m_shown;
     setWindowModified(m_isChange);
+    markRuleBreaks();
+}
+
+void TFParGen::markRuleBreaks()
+{
+    QList<QPair<QWidget *, QString>> marks;
+    for (const ValidationFinding &f : parGenFindings(m_last))
+        marks.append({fieldControl(f.field), validationFindingText(m_ctx.texts, f)});
+    m_marks->setMarks(marks);
 }
 
 void TFParGen::addShortcuts()
@@ -750,9 +789,10 @@ void TFParGen::resizeEvent(QResizeEvent *event)
 void TFParGen::Btn_OKClick()
 {
     const ParGenData data = formData();
-    const ValidationResult valid = Controllo_Dati(data);
-    if (!valid.ok) {
-        Messages::showError(this, m_ctx.texts.text(valid.messageIndex));
+    if (const QList<ValidationFinding> found = parGenFindings(data); !found.isEmpty()) {
+        // The first failing rule is the one shown; then the user is taken to its field.
+        Messages::showError(this, validationFindingText(m_ctx.texts, found.first()));
+        focusField(found.first().field);
         return;
     }
     saveOnOk(

@@ -13,6 +13,7 @@
 #include <functional>
 
 class CategoryPanel;
+class FieldMarks;
 class PictureButton;
 class ExactTextBox;
 class QCheckBox;
@@ -106,6 +107,7 @@ private:
     QPushButton *addLoadButton(ExactTextBox *box, const QString &name, bool key);
     QPushButton *addRequestButton(ExactTextBox *box);
     void loadPem(ExactTextBox *box, bool key);
+    QLabel *addCertificateLine(ExactTextBox *box, const QString &name, int row);
     void requestCertificate();
     FileResult serverCertificateFits(const QString &text) const;
     Octets addOctets(QWidget *content, const QString &baseName, int row, int firstHint,
@@ -123,6 +125,8 @@ private:
     void showUndoStep(const ParGenData &data);
     void addShortcuts();
     void focusField(const QString &element);
+    // Frames the controls whose text breaks a rule, with its message as their hint.
+    void markRuleBreaks();
     bool isUndoKey(QEvent *event);
     bool KeyPress(QLineEdit *edit, QKeyEvent *event);
 
@@ -135,6 +139,7 @@ private:
     ParGenData m_last;
     QUndoStack *m_undo = nullptr;
     QString m_startField;
+    FieldMarks *m_marks = nullptr;
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
@@ -160,5 +165,6 @@ private:
     QList<ListBinding> m_lists;
     QList<LangBinding> m_lang;
     QList<QWidget *> m_tabOrder;
+    QList<std::function<void()>> m_certificateLines; // each shows its box's certificate again
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
 };

@@ -1,7 +1,9 @@
 #include "ui/USoftOptions.h"
 
 #include "base/BuildConstants.h"
+#include "core/ChangeRecorder.h"
 #include "core/Workspace.h"
+#include "history/HistoryTexts.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
 #include "widgets/Messages.h"
@@ -11,6 +13,7 @@
 #include "widgets/WindowGeometry.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QCollator>
 #include <QDir>
@@ -178,6 +181,13 @@ void TFSoftOptions::buildControls()
     CB_Soft_Set_Jump_Table->setObjectName(QStringLiteral("CB_Soft_Set_Jump_Table"));
     CB_DoubleClick_Auto_Size = new QCheckBox(TS_Soft_Settings);
     CB_DoubleClick_Auto_Size->setObjectName(QStringLiteral("CB_DoubleClick_Auto_Size"));
+    CB_Ask_Reason = new QCheckBox(TS_Soft_Settings);
+    CB_Ask_Reason->setObjectName(QStringLiteral("CB_Ask_Reason"));
+    L_History_Author = new QLabel(TS_Soft_Settings);
+    L_History_Author->setObjectName(QStringLiteral("L_History_Author"));
+    E_History_Author = new QLineEdit(TS_Soft_Settings);
+    E_History_Author->setObjectName(QStringLiteral("E_History_Author"));
+    L_History_Author->setBuddy(E_History_Author);
     auto *settingsLayout = new QVBoxLayout(TS_Soft_Settings);
     settingsLayout->addWidget(CB_Soft_Set_Jump_Table);
     settingsLayout->addWidget(CB_DoubleClick_Auto_Size);
@@ -192,6 +202,9 @@ void TFSoftOptions::buildControls()
     expiring->addWidget(E_Expiring_Days);
     expiring->addStretch();
     settingsLayout->addLayout(expiring);
+    settingsLayout->addWidget(CB_Ask_Reason);
+    settingsLayout->addWidget(L_History_Author);
+    settingsLayout->addWidget(E_History_Author);
     settingsLayout->addStretch();
 
     for (QCheckBox *box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
@@ -254,6 +267,8 @@ void TFSoftOptions::Set_Lang()
     CB_DoubleClick_Auto_Size->setText(t.text(321));
     L_Expiring_Days->setText(t.text(3250));
     E_Expiring_Days->setToolTip(t.text(3251));
+    CB_Ask_Reason->setText(t.text(HistoryText::AskReason));
+    L_History_Author->setText(t.text(HistoryText::AuthorName));
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event)
@@ -275,6 +290,8 @@ void TFSoftOptions::FormShow()
     CB_Soft_Set_Jump_Table->setChecked(s.EnableJumpFieldTables);
     CB_DoubleClick_Auto_Size->setChecked(s.DoubleClickAutoSize);
     E_Expiring_Days->setValue(s.ExpiringDays);
+    CB_Ask_Reason->setChecked(s.AskReason);
+    E_History_Author->setText(s.HistoryAuthor);
     Update_CheckBox();
     LL_Check_Update->setVisible(false);
     PC_Options->setCurrentWidget(TS_Language);
@@ -422,5 +439,9 @@ void TFSoftOptions::Btn_OKClick()
     s.EnableJumpFieldTables = CB_Soft_Set_Jump_Table->isChecked();
     s.DoubleClickAutoSize = CB_DoubleClick_Auto_Size->isChecked();
     s.ExpiringDays = E_Expiring_Days->value();
+    s.AskReason = CB_Ask_Reason->isChecked();
+    s.HistoryAuthor = E_History_Author->text().trimmed();
+    setReasonAsked(s.AskReason);
+    setChangeAuthor(s.HistoryAuthor);
     accept();
 }

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QSpinBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class LinkLabel;
@@ -85,6 +86,9 @@ private:
     QPushButton *Btn_Check_Update = nullptr;
     LinkLabel *LL_Check_Update = nullptr;
     QCheckBox *CB_Soft_Set_Jump_Table = nullptr;
+    QCheckBox *CB_Ask_Reason = nullptr;
+    QLabel *L_History_Author = nullptr;
+    QLineEdit *E_History_Author = nullptr;
     QCheckBox *CB_DoubleClick_Auto_Size = nullptr;
     QLabel *L_Expiring_Days = nullptr;
     QSpinBox *E_Expiring_Days = nullptr;

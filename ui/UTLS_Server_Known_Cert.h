@@ -2,8 +2,13 @@
 
 #include "core/KnownCertList.h"
 #include "tableeditor/TableEditor.h"
+#include "ui/FileDialogs.h"
 
+#include <QHash>
+
+class CertificateDetails;
 class PictureButton;
+class QPlainTextEdit;
 
 // Step 4: the certificates the server accepts from its TLS peers.
 class TFTLS_Server_Known_Cert : public TableEditor
@@ -16,6 +21,9 @@ public:
     EditorGrid *ASG = nullptr;
     PictureButton *Btn_ImportPem = nullptr;
     PictureButton *Btn_ExportPem = nullptr;
+    // The current row's certificate decoded, and its whole text.
+    CertificateDetails *L_Details = nullptr;
+    QPlainTextEdit *M_Pem = nullptr;
 
 protected:
     void clearRows() override;
@@ -25,8 +33,13 @@ protected:
 
 private:
     void Init_Table();
+    void createDetails();
+    void showDetails();
     QList<TKnown_Cert_Row> tableRows() const;
     void showRows(const QList<TKnown_Cert_Row> &rows);
     void Btn_ImportPemClick();
     void Btn_ExportPemClick();
+    FileDialogs::Place pemPlace(const QString &name) const;
+
+    QHash<QString, QString> m_lines; // the line a certificate text is shown as
 };

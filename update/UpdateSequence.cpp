@@ -1,9 +1,14 @@
 #include "update/Update.h"
 
 #include "base/TextRules.h"
+#include "base/FileWrite.h"
+#include "core/ChangeRecorder.h"
 #include "core/ParGen.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileInfo>
 
 QString updaterProgramPath(const QString &appDir)
@@ -45,8 +50,10 @@ QString updateAddressError(const Workspace &ws, const QString &address)
     return deviceAddressError(trimLow(address), network);
 }
 
-UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option, bool readBack,
-                               const UpdateEnvironment &env)
+namespace {
+
+UpdateResult runSequence(Workspace &ws, const QString &address, int option, bool readBack,
+                         const UpdateEnvironment &env)
 {
     UpdateResult result;
     result.error = updateInputError(ws, option);
@@ -92,5 +99,57 @@ UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option
     result.outcome = UpdateOutcome::Started;
     result.updaterFinished = run.finished;
     result.updaterExitCode = run.exitCode;
+    return result;
+}
+
+QString imageSha256(const QString &path)
+{
+    const Result<QByteArray> bytes = readFileBounded(path, 16 * 1024 * 1024);
+    return bytes.ok ? QString::fromLatin1(
+               QCryptographicHash::hash(bytes.value, QCryptographicHash::Sha256).toHex())
+                    : QString();
+}
+
+QString failureDetail(const UpdateResult &result)
+{
+    if (!result.error.isEmpty())
+        return result.error;
+    if (result.messageIndex >= 0)
+        return txEnglish(result.messageIndex).trimmed();
+    if (!result.updaterFinished)
+        return QStringLiteral("the updater did not end in time");
+    return result.updaterExitCode != 0
+               ? QStringLiteral("the updater ended with %1").arg(result.updaterExitCode)
+               : QString();
+}
+
+// What was sent where, once the device was tried: an update refused before it sent nothing.
+void recordDeployment(const Workspace &ws, const QString &address, int option, const UpdateResult &result)
+{
+    ChangeRecorder *recorder = changeRecorder();
+    if (!recorder || result.step == UpdateStep::Checking || ws.ProjectDir.isEmpty())
+        return;
+    DeploymentRecord record;
+    record.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    record.configuration = ws.ProjectName;
+    record.address = address;
+    record.option = option;
+    record.bank1Sha256 = imageSha256(ws.binDir() + QStringLiteral("/bank1.bin"));
+    record.bank2Sha256 = imageSha256(ws.binDir() + QStringLiteral("/bank2.bin"));
+    record.ok =
+        result.outcome == UpdateOutcome::Started && result.updaterFinished && result.updaterExitCode == 0;
+    if (result.updaterFinished)
+        record.exitCode = result.updaterExitCode;
+    record.detail = record.ok ? QString() : failureDetail(result);
+    recorder->deployed(ws.ProjectDir, record);
+}
+
+} // namespace
+
+UpdateResult runUpdateSequence(Workspace &ws, const QString &address, int option, bool readBack,
+                               const UpdateEnvironment &env)
+{
+    const UpdateResult result = runSequence(ws, address, option, readBack, env);
+    recordDeployment(ws, trimLow(address), option, result);
     return result;
 }

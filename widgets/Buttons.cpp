@@ -3,6 +3,7 @@
 #include "widgets/CaptionFit.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -145,7 +146,32 @@ QIcon stylePicture(QStyle *style, QStyle::StandardPixmap picture, int devicePixe
 }
 const QColor kHotTrack(0xdd, 0xe8, 0xf5);
 
+class EnterClicks : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *button = static_cast<QAbstractButton *>(watched);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
 } // namespace
+
+void clickOnEnter(QAbstractButton *button)
+{
+    button->installEventFilter(new EnterClicks(button));
+}
 
 QPixmap picturePixmap(QStyle *style, QStyle::StandardPixmap picture, QSize size, qreal dpr, QIcon::Mode mode)
 {
@@ -157,6 +183,7 @@ QPixmap picturePixmap(QStyle *style, QStyle::StandardPixmap picture, QSize size,
 PictureButton::PictureButton(QStyle::StandardPixmap picture, QWidget *parent)
     : QPushButton(parent), m_picture(picture)
 {
+    clickOnEnter(this);
     setIconSize(QSize(24, 24));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

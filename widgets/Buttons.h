@@ -32,6 +32,12 @@ private:
     QStyle::StandardPixmap m_picture;
 };
 
+// Enter and Return press the button while it has the focus, as Space does, whether or not it is
+// its dialog's default: buttons here are no default by surprise (autoDefault off), yet a focused
+// one answers Enter. Every PictureButton does so.
+class QAbstractButton;
+void clickOnEnter(QAbstractButton *button);
+
 // A style's standard picture as a button draws it: decoded at that size only.
 QPixmap picturePixmap(QStyle *style, QStyle::StandardPixmap picture, QSize size, qreal dpr, QIcon::Mode mode);
 

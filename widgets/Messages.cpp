@@ -2,6 +2,7 @@
 
 #include "base/BuildConstants.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -18,6 +19,12 @@ Messages::Responder &responder()
 Messages::ChoiceResponder &choiceResponder()
 {
     static Messages::ChoiceResponder r;
+    return r;
+}
+
+Messages::TextResponder &textResponder()
+{
+    static Messages::TextResponder r;
     return r;
 }
 
@@ -92,6 +99,23 @@ int askChoice(QWidget *parent, const QString &text, const QStringList &choices, 
     box->exec();
     const qsizetype chosen = buttons.indexOf(box->clickedButton());
     return chosen < 0 ? defaultChoice : int(chosen);
+}
+
+void setTextResponder(TextResponder r)
+{
+    textResponder() = std::move(r);
+}
+
+std::optional<QString> askText(QWidget *parent, const QString &prompt)
+{
+    if (textResponder())
+        return textResponder()(prompt);
+    if (responder())
+        return responder()(Kind::Question, prompt) ? std::optional<QString>(QString()) : std::nullopt;
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent, Build::WindowTitle, prompt, QLineEdit::Normal, QString(), &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 void showError(QWidget *parent, const QString &text)

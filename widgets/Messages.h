@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -23,6 +24,11 @@ void setResponder(Responder responder);
 using ChoiceResponder = std::function<int(const QString &text, const QStringList &choices)>;
 void setChoiceResponder(ChoiceResponder responder);
 
+// Answers askText with the text typed, or nullopt for Cancel. Without one, while a responder
+// is set, askText tells that responder (as a question): yes is an empty text, no is Cancel.
+using TextResponder = std::function<std::optional<QString>(const QString &prompt)>;
+void setTextResponder(TextResponder responder);
+
 void showError(QWidget *parent, const QString &text);
 void showWarning(QWidget *parent, const QString &text);
 void showInformation(QWidget *parent, const QString &text);
@@ -30,5 +36,7 @@ bool askYesNo(QWidget *parent, const QString &text);
 // A question with buttons of its own; the index of the one chosen. Escape and the
 // close box choose defaultChoice, which also has the focus.
 int askChoice(QWidget *parent, const QString &text, const QStringList &choices, int defaultChoice);
+// One line of text, OK or Cancel: the text, or nullopt for Cancel.
+std::optional<QString> askText(QWidget *parent, const QString &prompt);
 
 } // namespace Messages

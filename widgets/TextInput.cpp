@@ -95,7 +95,14 @@ QString ExactTextBox::moreLinesNote() const
     // A text that ends in a line break has no further line to hide.
     if (lines > 1 && document()->lastBlock().text().isEmpty())
         --lines;
-    return lines > 1 ? QStringLiteral("(+%1 lines)").arg(lines - 1) : QString();
+    return lines > 1 ? QString(m_moreLinesText).replace(QLatin1String("%1"), QString::number(lines - 1))
+                     : QString();
+}
+
+void ExactTextBox::setMoreLinesText(const QString &pattern)
+{
+    m_moreLinesText = pattern;
+    viewport()->update();
 }
 
 void ExactTextBox::paintEvent(QPaintEvent *event)

@@ -22,6 +22,8 @@ public:
     // A one-line box shows the first line of its text whole, not the line of the cursor,
     // except while it is typed in; a grey note after it counts the lines it hides.
     void setShowsFirstLine(bool on);
+    // The note's text in the window's language, %1 the number of lines hidden.
+    void setMoreLinesText(const QString &pattern);
     // "(+N lines)", or empty when the box shows all of its text.
     QString moreLinesNote() const;
 
@@ -43,6 +45,7 @@ private:
     bool m_exactValid = true;
     bool m_setting = false;
     bool m_showsFirstLine = false;
+    QString m_moreLinesText;
     bool m_typed = false;
     QString m_lineBreak = QStringLiteral("\n");
 };

@@ -56,16 +56,18 @@ void restoreWindowGeometry(QWidget *window, const QHash<QString, QRect> &remembe
     const QRect last = remembered.value(window->objectName());
     fitToScreen(window, last.isValid() ? last.size() : clientSize);
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const QRect frame(last.topLeft(), window->frameGeometry().size());
-    if (last.isValid() && screen && screen->availableGeometry().contains(frame))
-        window->move(last.topLeft());
+    // The client's place, not the frame's: a window not yet framed has no frame to place, and
+    // the window manager put it a title bar's height off at every start.
+    const QRect client(last.topLeft(), window->size());
+    if (last.isValid() && screen && screen->availableGeometry().contains(client))
+        window->setGeometry(client);
     else
         centreOnScreen(window);
 }
 
 void rememberWindowGeometry(const QWidget *window, QHash<QString, QRect> &remembered)
 {
-    remembered.insert(window->objectName(), QRect(window->pos(), window->size()));
+    remembered.insert(window->objectName(), window->geometry());
 }
 
 void makeFixedWindow(QWidget *window, int clientWidth, int clientHeight)

@@ -29,8 +29,8 @@ void centreOnScreen(QWidget *window);
 // Resizes the window to its client size, or less where its screen's free area is smaller.
 void fitToScreen(QWidget *window, QSize clientSize);
 // The size and place the window had when it was last hidden, by its object name
-// (frame's top left, client size); the client size, centred, when none is known
-// or the place is no longer on the screen.
+// (the client's rectangle); the client size, centred, when none is known or the place
+// is no longer on the screen.
 void restoreWindowGeometry(QWidget *window, const QHash<QString, QRect> &remembered, QSize clientSize);
 void rememberWindowGeometry(const QWidget *window, QHash<QString, QRect> &remembered);
 

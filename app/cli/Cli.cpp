@@ -1,14 +1,20 @@
 #include "app/cli/Cli.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/Console.h"
 
 #include "base/BuildConstants.h"
 #include "base/TerminalText.h"
 #include "core/Workspace.h"
 #include "core/WorkspaceModes.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistoryTexts.h"
+#include "text/Message.h"
+#include "text/TextTable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -41,6 +47,30 @@ QCommandLineOption formatOption(const char *what)
     return o;
 }
 
+// Every command that changes files takes one.
+QCommandLineOption reasonOption()
+{
+    return option("reason", "TEXT", "why: kept with the change in the history");
+}
+
+bool takesReason(const CliCommand &command)
+{
+    for (const QCommandLineOption &o : command.options)
+        if (o.names().contains(QLatin1String("reason")))
+            return true;
+    return false;
+}
+
+QCommandLineOption historyFormatOption()
+{
+    QCommandLineOption o(QStringLiteral("format"),
+                         QStringLiteral("text (the default), or json for an object of \"commits\" and "
+                                        "\"deployments\""),
+                         QStringLiteral("text|json"));
+    o.setDefaultValue(QStringLiteral("text"));
+    return o;
+}
+
 // The options before the command; the windows know only --workspace.
 const QList<QCommandLineOption> kGlobalOptions = {
     QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
@@ -63,14 +93,14 @@ const CliCommand kCommands[] = {
     {"create",
      "create configuration NAME as the New dialog does: its folder and bin/, no files yet",
      "NAME",
-     {},
+     {reasonOption()},
      {},
      cmdCreate},
     {"duplicate",
      "copy SOURCE's three files into a new configuration NEW, with the New dialog's name rules; the "
      "images are not copied",
      "SOURCE NEW",
-     {},
+     {reasonOption()},
      {},
      cmdDuplicate},
     {"check",
@@ -149,13 +179,14 @@ const CliCommand kCommands[] = {
     {"import-variables",
      "replace the variable list with a CSV file, after the editor's checks pass",
      "NAME FILE",
-     {},
+     {reasonOption()},
      {},
      cmdImportVariables},
     {"import-cert",
      "append every certificate of the PEM files to the known-certificate list",
      "NAME FILE...",
-     {option("mnemonic", "TEXT", "the mnemonic of the new rows (default: each certificate's common name)")},
+     {option("mnemonic", "TEXT", "the mnemonic of the new rows (default: each certificate's common name)"),
+      reasonOption()},
      {},
      cmdImportCert},
     {"export-certs",
@@ -191,7 +222,7 @@ const CliCommand kCommands[] = {
      {option("type", "rsa3072|p256|p384", "the kind of key (required)"),
       option("subject", "DN", "the request's subject, as /CN=gw/O=Plant or CN=gw,O=Plant"),
       option("san", "LIST", "the request's subject alternative names, as DNS:gw.example,IP:10.0.0.5"),
-      option("csr", "FILE", "write the request into FILE instead of standard output")},
+      option("csr", "FILE", "write the request into FILE instead of standard output"), reasonOption()},
      {QStringLiteral("type")},
      cmdNewKey},
     {"set-server-cert",
@@ -199,9 +230,25 @@ const CliCommand kCommands[] = {
      "belongs to the private key and verifies against the root as lint checks them; a refusal "
      "changes nothing",
      "NAME FILE",
-     {},
+     {reasonOption()},
      {},
      cmdSetServerCert},
+    {"history",
+     "print the changes of configuration NAME and what was sent to the devices, newest first; exit 2 "
+     "when the history is off",
+     "[NAME]",
+     {flag("deployments", "only what was sent, to every device or to ADDR's"),
+      option("address", "ADDR", "with --deployments: only what was sent to the device at ADDR"),
+      historyFormatOption()},
+     {},
+     cmdHistory},
+    {"restore",
+     "write configuration NAME's three files as they were at revision REV (as history prints it, or "
+     "~N for the Nth before the newest), as a new change",
+     "NAME REV",
+     {reasonOption()},
+     {},
+     cmdRestore},
     {"help", "show this help, or COMMAND's usage", "[COMMAND]", {}, {}, cmdHelp},
 };
 
@@ -248,9 +295,8 @@ QString wrapped(const QString &first, int indent, const QString &text)
 QString usageLine(const QString &program)
 {
     // Two lines at most, whatever the number of commands: a usage error stays short.
-    return QStringLiteral("usage: %1 [-h] [-v] [--workspace DIR] COMMAND [ARGUMENTS]\n"
-                          "Commands: %2. Run '%1 --help' for their options.\n")
-        .arg(program, commandNames());
+    return tx(CliText::Usage, {program + QStringLiteral(" [-h] [-v] [--workspace DIR] COMMAND [ARGUMENTS]")})
+           + u'\n' + tx(CliText::Commands, {commandNames(), program}) + u'\n';
 }
 
 QString optionName(const QCommandLineOption &o)
@@ -265,14 +311,35 @@ QString optionName(const QCommandLineOption &o)
 }
 
 // The arguments after the command name: the positional ones, then each option.
-QString arguments(const CliCommand &c)
+QStringList argumentParts(const CliCommand &c)
 {
     QStringList parts;
     if (*c.arguments)
         parts << QLatin1String(c.arguments);
     for (const QCommandLineOption &o : c.options)
         parts << (c.required.contains(o.names().constLast()) ? optionName(o) : u'[' + optionName(o) + u']');
-    return parts.join(u' ');
+    return parts;
+}
+
+QString arguments(const CliCommand &c)
+{
+    return argumentParts(c).join(u' ');
+}
+
+// "  name ARGS [--option X]…" in lines of at most 79 columns, an option never split.
+QString commandLines(const CliCommand &c)
+{
+    QString s = QStringLiteral("  ") + QLatin1String(c.name);
+    qsizetype column = s.size();
+    for (const QString &part : argumentParts(c)) {
+        if (column + 1 + part.size() > 79) {
+            s += QStringLiteral("\n     ");
+            column = 5;
+        }
+        s += u' ' + part;
+        column += 1 + part.size();
+    }
+    return s + u'\n';
 }
 
 QString synopsis(const QString &program, const CliCommand &c)
@@ -323,9 +390,7 @@ QString helpText(const QString &program)
         s += wrapped(QString(), 0, note);
     s += QStringLiteral("\nOptions:\n") + optionLines(kGlobalOptions, 2) + QStringLiteral("\nCommands:\n");
     for (const CliCommand &c : kCommands) {
-        const QString args = arguments(c);
-        s +=
-            QStringLiteral("  ") + QLatin1String(c.name) + (args.isEmpty() ? QString() : u' ' + args) + u'\n';
+        s += commandLines(c);
         s += wrapped(QStringLiteral("      "), 6, QLatin1String(c.summary));
         s += optionLines(c.options, 8) + u'\n';
     }
@@ -350,14 +415,15 @@ int cmdHelp(CliContext &ctx)
     }
     const CliCommand *c = ctx.args.size() == 1 ? findCommand(ctx.args.first()) : nullptr;
     if (!c)
-        return usageError(ctx, QStringLiteral("unknown command %1").arg(quotedInput(ctx.args.join(u' '))));
+        return usageError(ctx, tx(CliText::UnknownCommand, {quotedInput(ctx.args.join(u' '))}));
     ctx.out << commandHelp(ctx.program, *c);
     return ExitOk;
 }
 
-QString counted(int n, const char *one, const char *many)
+// one: the index of the text for a single thing, the next one's for several.
+QString counted(int n, int one)
 {
-    return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
+    return tx(n == 1 ? one : one + 1, {QString::number(n)});
 }
 
 // Workspaces of older versions left their configurations readable by all; the first start
@@ -366,9 +432,26 @@ void tightenModes(CliContext &ctx)
 {
     const TightenedModes t = tightenWorkspaceModes(ctx.appDir);
     if (t.folders + t.files > 0)
-        ctx.err << "tightened the modes of " << counted(t.folders, "folder", "folders") << " and "
-                << counted(t.files, "file", "files") << " in " << QDir::toNativeSeparators(ctx.appDir)
-                << ": they hold keys and passwords\n";
+        ctx.err << tx(CliText::ModesTightened,
+                      {counted(t.folders, CliText::Folders), counted(t.files, CliText::Files),
+                       QDir::toNativeSeparators(ctx.appDir)})
+                << "\n";
+}
+
+// A refused command line is told in the remembered language, yet leaves no folder
+// behind: the settings and the language are read, nothing is created.
+void useRememberedLanguage(const QString &appDir)
+{
+    Workspace ws;
+    ws.AppDir = QDir::cleanPath(QDir(appDir).absolutePath());
+    ws.SystemDir = systemDataDir(QCoreApplication::applicationDirPath());
+    ws.LanguageDir = QDir(ws.AppDir).filePath(QStringLiteral("LANGUAGE"));
+    if (!QFileInfo(ws.settingsFile()).isFile())
+        return;
+    Load_Setting(ws);
+    TextTable texts;
+    Load_Language(texts, languageDirs(ws), ws.Settings.LanguageName);
+    setActiveTexts(texts);
 }
 
 bool asksForHelp(const QStringList &args)
@@ -385,7 +468,7 @@ int usageError(CliContext &ctx, const QString &error)
         ctx.err << " " << ctx.command->name;
     ctx.err << ": " << terminalText(error) << "\n"; // it may quote an argument
     if (ctx.command)
-        ctx.err << "usage: " << synopsis(ctx.program, *ctx.command) << "\n";
+        ctx.err << tx(CliText::Usage, {synopsis(ctx.program, *ctx.command)}) << "\n";
     else
         ctx.err << usageLine(ctx.program);
     return ExitUsage;
@@ -399,9 +482,8 @@ std::optional<int> prepareCommand(CliContext &ctx, QCommandLineParser &parser, c
 {
     ctx.command = args.isEmpty() ? nullptr : findCommand(args.first());
     if (!ctx.command)
-        return usageError(ctx, args.isEmpty()
-                                   ? QStringLiteral("no command given")
-                                   : QStringLiteral("unknown command %1").arg(quotedInput(args.first())));
+        return usageError(ctx, args.isEmpty() ? tx(CliText::NoCommand)
+                                              : tx(CliText::UnknownCommand, {quotedInput(args.first())}));
     if (asksForHelp(args.mid(1))) {
         ctx.out << commandHelp(ctx.program, *ctx.command);
         return ExitOk;
@@ -413,7 +495,7 @@ std::optional<int> prepareCommand(CliContext &ctx, QCommandLineParser &parser, c
         return usageError(ctx, parser.errorText());
     for (const QString &name : ctx.command->required)
         if (!parser.isSet(name))
-            return usageError(ctx, QStringLiteral("--%1 is required").arg(name));
+            return usageError(ctx, tx(CliText::Required, {name}));
     ctx.args = parser.positionalArguments();
     ctx.options = &parser;
     return std::nullopt;
@@ -461,6 +543,7 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     const QStringList workspace = parser.values(QStringLiteral("workspace"));
     ctx.appDir = workspace.isEmpty() ? QString() : workspace.constLast();
     const QStringList rest = parser.positionalArguments();
+    HistoryRecorder &history = installHistoryRecorder();
     if (rest.isEmpty() && desktop) {
         // A folder given on the command line is the user's to have; create it.
         if (!ctx.appDir.isEmpty())
@@ -470,15 +553,21 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     }
     // The commands create the workspace as they start up, once their arguments
     // have proved sound: a refused command line leaves no folder behind.
-    QCommandLineParser commandParser;
-    if (const std::optional<int> done = prepareCommand(ctx, commandParser, rest))
-        return *done;
     QCoreApplication app(argc, argv);
     if (ctx.appDir.isEmpty())
         ctx.appDir = defaultAppDir(QCoreApplication::applicationDirPath());
+    useRememberedLanguage(ctx.appDir);
+    QCommandLineParser commandParser;
+    if (const std::optional<int> done = prepareCommand(ctx, commandParser, rest))
+        return *done;
     if (ctx.command->run != cmdHelp)
         tightenModes(ctx);
+    if (takesReason(*ctx.command))
+        setChangeReason(ctx.value(QStringLiteral("reason")));
     const int code = ctx.command->run(ctx);
+    // The change itself stands; only its record is missing.
+    if (!history.problem().isEmpty())
+        err << terminalText(tx(HistoryText::Off, {history.problem()})) << "\n";
     out.flush();
     err.flush();
     return code;
@@ -489,7 +578,8 @@ bool startAndOpen(CliContext &ctx, Workspace &ws, TextTable &texts, const QStrin
     startUp(ws, texts, ctx.appDir);
     if (openConfiguration(ws, name))
         return true;
-    ctx.err << "configuration not found: " << terminalText(elidedInput(name)) << " (in "
-            << QDir::toNativeSeparators(ws.ProjectsDir) << ")\n";
+    ctx.err << terminalText(
+        tx(CliText::ConfigurationNotFound, {elidedInput(name), QDir::toNativeSeparators(ws.ProjectsDir)}))
+            << "\n";
     return false;
 }

@@ -72,6 +72,8 @@ int cmdExportVariables(CliContext &ctx);
 int cmdImportVariables(CliContext &ctx);
 int cmdImportCert(CliContext &ctx);
 int cmdExportCerts(CliContext &ctx);
+int cmdHistory(CliContext &ctx);
+int cmdRestore(CliContext &ctx);
 int cmdInventory(CliContext &ctx);
 int cmdCsr(CliContext &ctx);
 int cmdNewKey(CliContext &ctx);

@@ -1,5 +1,6 @@
 #include "app/cli/CliOptions.h"
 
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/FileWrite.h"
 #include "base/TerminalText.h"
@@ -38,8 +39,7 @@ int checkMomentOptions(CliContext &ctx, QDateTime &at, int &expiringDays)
     if (ctx.isSet(QStringLiteral("at"))) {
         at = parseUtcDateTime(ctx.value(QStringLiteral("at")));
         if (!at.isValid())
-            return usageError(ctx, QStringLiteral("--at needs a date such as 2027-03-01 or "
-                                                  "2027-03-01T12:00, in UTC unless it ends in Z or +01:00"));
+            return usageError(ctx, tx(CliText::BadDate));
     }
     bool number = false;
     expiringDays = ctx.value(QStringLiteral("expiring")).toInt(&number);
@@ -54,7 +54,8 @@ int openProjectsFolder(CliContext &ctx, Workspace &ws)
     // An empty list must mean no configurations, never a folder that could not be read.
     const QFileInfo projects(ws.ProjectsDir);
     if (!projects.isDir() || !projects.isReadable()) {
-        ctx.err << QDir::toNativeSeparators(ws.ProjectsDir) << ": cannot read the folder\n";
+        ctx.err << terminalText(tx(CliText::FolderNotRead, {QDir::toNativeSeparators(ws.ProjectsDir)}))
+                << "\n";
         return ExitUsage;
     }
     return ExitOk;
@@ -64,7 +65,8 @@ int readInputFile(CliContext &ctx, const QString &path, QByteArray &bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ctx.err << terminalText(path) << ": " << file.errorString() << "\n";
+        // The system's reason stays as it is: no table holds it.
+        ctx.err << terminalText(tx(CliText::NotReadable, {path, file.errorString()})) << "\n";
         return ExitUsage;
     }
     // A pipe or a device is read too (so /dev/stdin works), never past the limit.

@@ -1,7 +1,9 @@
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "core/Validation.h"
 #include "lint/Finding.h"
+#include "text/Message.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ int cmdCheck(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));
     if (format != u"text" && format != u"json")
-        return usageError(ctx, QStringLiteral("--format is text or json"));
+        return usageError(ctx, tx(CliText::TextOrJson));
     ConfigurationFiles files;
     if (const int code = loadConfigurationFiles(ctx, "check", files); code != ExitOk)
         return code;
@@ -36,7 +38,7 @@ int cmdCheck(CliContext &ctx)
             ctx.out << codedLine(f.code(), f.file + QStringLiteral(": "))
                     << terminalText(validationFindingText(files.texts, f)) << "\n";
         if (found.isEmpty())
-            ctx.out << "ok\n";
+            ctx.out << tx(CliText::Ok) << "\n";
     }
     return found.isEmpty() ? ExitOk : ExitFailed;
 }

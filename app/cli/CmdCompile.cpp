@@ -1,13 +1,15 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 
 int cmdCompile(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, QStringLiteral("one configuration name expected"));
+        return usageError(ctx, tx(CliText::OneName));
     Workspace ws;
     TextTable texts;
     if (!startAndOpen(ctx, ws, texts, ctx.args.first()))
@@ -18,7 +20,9 @@ int cmdCompile(CliContext &ctx)
         ctx.err << result.error << "\n";
         return ExitFailed;
     }
-    ctx.out << "bank1.bin: " << images.bank1.size() << " bytes\n"
-            << "bank2.bin: " << images.bank2.size() << " bytes\n";
+    ctx.out << tx(CliText::FileBytes, {QStringLiteral("bank1.bin"), QString::number(images.bank1.size())})
+            << "\n"
+            << tx(CliText::FileBytes, {QStringLiteral("bank2.bin"), QString::number(images.bank2.size())})
+            << "\n";
     return ExitOk;
 }

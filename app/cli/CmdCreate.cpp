@@ -1,6 +1,8 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 
 #include <QDir>
@@ -10,7 +12,7 @@
 int cmdCreate(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, QStringLiteral("one configuration name expected"));
+        return usageError(ctx, tx(CliText::OneName));
     Workspace ws;
     TextTable texts;
     startUp(ws, texts, ctx.appDir);

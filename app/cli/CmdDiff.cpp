@@ -1,15 +1,17 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "compiler/ImageDump.h"
 #include "compiler/ImageMeaning.h"
 #include "core/ConfigurationDiff.h"
+#include "text/Message.h"
 
 int cmdDiff(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));
     if (ctx.args.size() != 2 || (format != u"text" && format != u"json"))
-        return usageError(ctx, QStringLiteral("expected A and B; --format is text or json"));
+        return usageError(ctx, tx(CliText::TwoNames));
     ConfigurationFiles files[2];
     for (int i = 0; i < 2; ++i)
         if (const int code = loadNamedConfiguration(ctx, "diff", ctx.args.at(i), files[i]); code != ExitOk)
@@ -25,8 +27,9 @@ int cmdDiff(CliContext &ctx)
     } else {
         const DeviceComparison compared = compareForDevice(files[0].conf, files[1].conf);
         if (compared.notCompiled >= 0)
-            ctx.err << terminalText(QStringLiteral("%1 does not compile (%2); only the texts are compared\n")
-                                        .arg(ctx.args.at(compared.notCompiled), compared.compileError));
+            ctx.err << terminalText(
+                tx(CliText::OnlyTexts, {ctx.args.at(compared.notCompiled), compared.compileError}))
+                    << "\n";
         differences = compared.differences;
     }
     if (format == u"json")

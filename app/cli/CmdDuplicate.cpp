@@ -1,6 +1,8 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "core/ConfigurationCopy.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 
 #include <QDir>
@@ -8,7 +10,7 @@
 int cmdDuplicate(CliContext &ctx)
 {
     if (ctx.args.size() != 2)
-        return usageError(ctx, QStringLiteral("expected SOURCE and NEW"));
+        return usageError(ctx, tx(CliText::SourceAndNew));
     Workspace ws;
     TextTable texts;
     if (!startAndOpen(ctx, ws, texts, ctx.args.first()))

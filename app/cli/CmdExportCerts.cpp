@@ -1,9 +1,12 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "core/CertificatePem.h"
 #include "base/FileWrite.h"
+#include "base/TerminalText.h"
 #include "base/TextRules.h"
 #include "base/Xml.h"
+#include "text/Message.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,12 +16,13 @@
 int cmdExportCerts(CliContext &ctx)
 {
     if (ctx.args.size() != 2)
-        return usageError(ctx, QStringLiteral("expected NAME and DIR"));
+        return usageError(ctx, tx(CliText::NameAndDir));
     ConfigurationFiles files;
     if (const int code = loadNamedConfiguration(ctx, "export-certs", ctx.args.first(), files); code != ExitOk)
         return code;
     if (!QDir().mkpath(ctx.args.at(1))) {
-        ctx.err << QDir::toNativeSeparators(ctx.args.at(1)) << ": cannot create the folder\n";
+        ctx.err << terminalText(tx(CliText::FolderNotCreated, {QDir::toNativeSeparators(ctx.args.at(1))}))
+                << "\n";
         return ExitFailed;
     }
     // The folder the user named, its links resolved once; one placed later is refused.

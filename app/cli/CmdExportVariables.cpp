@@ -1,7 +1,9 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/FileWrite.h"
 #include "core/VariableCsv.h"
+#include "text/Message.h"
 
 int cmdExportVariables(CliContext &ctx)
 {
@@ -9,8 +11,7 @@ int cmdExportVariables(CliContext &ctx)
     const QString d = ctx.value(QStringLiteral("delimiter"));
     const QChar delimiter = d == u"tab" ? QChar(u'\t') : d.size() == 1 ? d[0] : QChar();
     if (ctx.args.isEmpty() || ctx.args.size() > 2 || !QStringLiteral(",;\t").contains(delimiter))
-        return usageError(
-            ctx, QStringLiteral("expected NAME and at most one FILE; the delimiter is ',', ';' or tab"));
+        return usageError(ctx, tx(CliText::ExportArguments));
     ConfigurationFiles files;
     if (const int code = loadNamedConfiguration(ctx, "export-variables", ctx.args.first(), files);
         code != ExitOk)

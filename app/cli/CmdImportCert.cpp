@@ -1,12 +1,14 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "core/CertificatePem.h"
+#include "text/Message.h"
 
 int cmdImportCert(CliContext &ctx)
 {
     if (ctx.args.size() < 2)
-        return usageError(ctx, QStringLiteral("expected NAME and at least one FILE"));
+        return usageError(ctx, tx(CliText::NameAndFiles));
     ConfigurationFiles files;
     files.forChange = true;
     if (const int code = loadNamedConfiguration(ctx, "import-cert", ctx.args.first(), files); code != ExitOk)
@@ -38,6 +40,8 @@ int cmdImportCert(CliContext &ctx)
     for (int n = 0; n < rows.size(); ++n)
         for (const TKnown_Cert_Row &a : added)
             if (rows[n].Certificate == a.Certificate)
-                ctx.out << "TLS_Known_Cert.xml: row " << n + 1 << ": " << terminalText(a.Mnemonic) << "\n";
+                ctx.out << terminalText(tx(CliText::ImportedRow, {QStringLiteral("TLS_Known_Cert.xml"),
+                                                                  QString::number(n + 1), a.Mnemonic}))
+                        << "\n";
     return ExitOk;
 }

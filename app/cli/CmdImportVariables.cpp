@@ -1,13 +1,15 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "base/TextRules.h"
 #include "core/VariableCsv.h"
+#include "text/Message.h"
 
 int cmdImportVariables(CliContext &ctx)
 {
     if (ctx.args.size() != 2)
-        return usageError(ctx, QStringLiteral("expected NAME and FILE"));
+        return usageError(ctx, tx(CliText::NameAndFile));
     ConfigurationFiles files;
     files.forChange = true;
     if (const int code = loadNamedConfiguration(ctx, "import-variables", ctx.args.first(), files);
@@ -30,6 +32,7 @@ int cmdImportVariables(CliContext &ctx)
     int stored = 0;
     while (stored < rows.size() && !isBlankLow(rows[stored].Name))
         ++stored;
-    ctx.out << "IEC61850_Variables.xml: " << stored << " rows\n";
+    ctx.out << tx(CliText::ImportedRows, {QStringLiteral("IEC61850_Variables.xml"), QString::number(stored)})
+            << "\n";
     return ExitOk;
 }

@@ -1,4 +1,5 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 
 #include "base/TerminalText.h"
 #include "core/Workspace.h"
@@ -57,7 +58,7 @@ int cmdInventory(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));
     if (!ctx.args.isEmpty() || (format != u"text" && format != u"csv" && format != u"json"))
-        return usageError(ctx, QStringLiteral("expected no argument; --format is text, csv or json"));
+        return usageError(ctx, tx(CliText::InventoryArguments));
     QDateTime at;
     int days = 0;
     if (const int code = checkMomentOptions(ctx, at, days); code != ExitOk)

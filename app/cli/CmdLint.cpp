@@ -1,7 +1,9 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "lint/Diagnostics.h"
+#include "text/Message.h"
 
 #include <QDateTime>
 
@@ -9,7 +11,7 @@ int cmdLint(CliContext &ctx)
 {
     const QString format = ctx.value(QStringLiteral("format"));
     if (ctx.args.size() != 1 || (format != u"text" && format != u"json"))
-        return usageError(ctx, QStringLiteral("expected one NAME; --format is text or json"));
+        return usageError(ctx, tx(CliText::LintArguments));
     QDateTime at;
     int days = 0;
     if (const int code = checkMomentOptions(ctx, at, days); code != ExitOk)

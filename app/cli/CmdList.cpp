@@ -1,5 +1,6 @@
 #include "app/cli/CliOptions.h"
 
+#include "app/cli/CliTexts.h"
 #include "base/TerminalText.h"
 #include "core/FolderName.h"
 #include "core/Workspace.h"
@@ -11,7 +12,7 @@
 int cmdList(CliContext &ctx)
 {
     if (!ctx.args.isEmpty())
-        return usageError(ctx, QStringLiteral("unexpected argument \"%1\"").arg(ctx.args.first()));
+        return usageError(ctx, tx(CliText::UnexpectedArgument, {u'"' + ctx.args.first() + u'"'}));
     Workspace ws;
     if (const int code = openProjectsFolder(ctx, ws); code != ExitOk)
         return code;

@@ -1,12 +1,14 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/FileWrite.h"
 #include "lint/DataArrayMap.h"
+#include "text/Message.h"
 
 int cmdMap(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
-        return usageError(ctx, QStringLiteral("expected one NAME"));
+        return usageError(ctx, tx(CliText::OneNameOnly));
     ConfigurationFiles files;
     QList<LintVariable> variables;
     if (const int code = loadConfigurationVariables(ctx, "map", ctx.args.first(), files, variables);

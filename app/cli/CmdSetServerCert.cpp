@@ -1,4 +1,5 @@
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 
 #include "base/TerminalText.h"
@@ -9,7 +10,7 @@
 int cmdSetServerCert(CliContext &ctx)
 {
     if (ctx.args.size() != 2)
-        return usageError(ctx, QStringLiteral("expected NAME and FILE"));
+        return usageError(ctx, tx(CliText::NameAndFile));
     ConfigurationFiles files;
     files.forChange = true;
     if (const int code = loadNamedConfiguration(ctx, "set-server-cert", ctx.args.first(), files);

@@ -1,6 +1,8 @@
+#include "app/cli/CliTexts.h"
 #include "app/cli/ConfigurationFiles.h"
 #include "base/TerminalText.h"
 #include "base/TextRules.h"
+#include "text/Message.h"
 
 #include <QFileInfo>
 
@@ -22,7 +24,7 @@ void heading(CliContext &ctx, const QString &path)
 
 void field(CliContext &ctx, int row, const QString &name, const QString &value)
 {
-    ctx.out << "row " << row << " " << name << "=" << terminalText(value) << "\n";
+    ctx.out << tx(CliText::ShownField, {QString::number(row), name, terminalText(value)}) << "\n";
 }
 
 } // namespace

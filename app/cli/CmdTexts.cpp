@@ -1,6 +1,8 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "core/Workspace.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 
 #include <QIODevice>
@@ -9,7 +11,7 @@ int cmdTexts(CliContext &ctx)
 {
     // Every argument is checked before start-up creates the workspace's folders.
     if (!ctx.args.isEmpty())
-        return usageError(ctx, QStringLiteral("unexpected argument \"%1\"").arg(ctx.args.first()));
+        return usageError(ctx, tx(CliText::UnexpectedArgument, {u'"' + ctx.args.first() + u'"'}));
     Workspace ws;
     TextTable texts;
     startUp(ws, texts, ctx.appDir);

@@ -1,11 +1,13 @@
 #include "app/cli/Cli.h"
 
+#include "app/cli/CliTexts.h"
 #include "base/TerminalText.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 #include "update/Ticks.h"
 #include "update/Update.h"
+#include "text/Message.h"
 
 #include <QDir>
 
@@ -27,11 +29,11 @@ bool parseUpdateArgs(const CliContext &ctx, UpdateArgs &u, QString &error)
     u.readBack = !ctx.isSet(QStringLiteral("no-read-back"));
     const QString v = ctx.value(QStringLiteral("option"));
     if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2"))
-        error = QStringLiteral("--option must be 0, 1 or 2, not %1").arg(quotedInput(v));
+        error = tx(CliText::BadOption, {quotedInput(v)});
     else if (ctx.args.isEmpty())
-        error = QStringLiteral("no configuration named");
+        error = tx(CliText::NoName);
     else if (ctx.args.size() > 1)
-        error = QStringLiteral("unexpected argument %1").arg(quotedInput(ctx.args.at(1)));
+        error = tx(CliText::UnexpectedArgument, {quotedInput(ctx.args.at(1))});
     u.option = v.toInt();
     u.name = ctx.args.value(0);
     return error.isEmpty();
@@ -84,11 +86,10 @@ public:
         if (m_shown)
             return;
         m_shown = true;
-        m_p.line(QStringLiteral("device answered"));
-        m_p.line(
-            QStringLiteral("job file written: %1").arg(QDir::toNativeSeparators(jobFilePath(m_ws.AppDir))));
-        m_p.line(QStringLiteral("updater started: %1").arg(QDir::toNativeSeparators(m_updater)));
-        m_p.line(QStringLiteral("waiting for the updater"));
+        m_p.line(tx(CliText::DeviceAnswered));
+        m_p.line(tx(CliText::JobWritten, {QDir::toNativeSeparators(jobFilePath(m_ws.AppDir))}));
+        m_p.line(tx(CliText::UpdaterStarted, {QDir::toNativeSeparators(m_updater)}));
+        m_p.line(tx(CliText::WaitingForUpdater));
     }
 
 private:
@@ -112,21 +113,21 @@ int reportOutcome(CliContext &ctx, const UpdateResult &r, const TextTable &texts
         return ExitAddress;
     case UpdateOutcome::Failed:
         p.endDots();
-        ctx.err << "updater not started: " << r.error << "\n";
+        ctx.err << tx(CliText::UpdaterNotStarted, {r.error}) << "\n";
         return ExitUpdater;
     case UpdateOutcome::Started:
         break;
     }
     started.show();
     if (!r.updaterFinished) {
-        p.line(QStringLiteral("updater still running after %1 ms; left running").arg(limitMs));
+        p.line(tx(CliText::UpdaterLeftRunning, {QString::number(limitMs)}));
         return ExitUpdater;
     }
     if (r.updaterExitCode < 0) {
-        p.line(QStringLiteral("updater crashed"));
+        p.line(tx(CliText::UpdaterCrashed));
         return ExitUpdater;
     }
-    p.line(QStringLiteral("updater ended with exit code %1").arg(r.updaterExitCode));
+    p.line(tx(CliText::UpdaterExitCode, {QString::number(r.updaterExitCode)}));
     return r.updaterExitCode == 0 ? int(ExitOk) : int(ExitUpdater);
 }
 
@@ -165,11 +166,9 @@ int cmdUpdate(CliContext &ctx)
         return ExitFailed;
     }
     const QString bin = QDir::toNativeSeparators(ws.binDir());
-    progress.line(QStringLiteral("compiled: bank1.bin %1 bytes, bank2.bin %2 bytes, written to %3")
-                      .arg(images.bank1.size())
-                      .arg(images.bank2.size())
-                      .arg(bin));
-    progress.line(QStringLiteral("testing whether %1 answers").arg(terminalText(u.address)));
+    progress.line(tx(CliText::Compiled,
+                     {QString::number(images.bank1.size()), QString::number(images.bank2.size()), bin}));
+    progress.line(tx(CliText::Testing, {terminalText(u.address)}));
 
     UpdateEnvironment env;
     env.waitLimitMs = updateWaitLimitMs();

@@ -1,5 +1,6 @@
 #include "app/cli/Cli.h"
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliTexts.h"
 #include "app/cli/Console.h"
 
 #include "base/FileWrite.h"
@@ -7,6 +8,7 @@
 #include "core/Workspace.h"
 #include "fleet/FleetReport.h"
 #include "fleet/Preflight.h"
+#include "text/Message.h"
 #include "text/TextTable.h"
 
 #include <QDir>
@@ -27,7 +29,7 @@ struct FleetArgs
 bool parseFleetArgs(const CliContext &ctx, FleetArgs &a, QString &error)
 {
     if (ctx.args.size() != 1) {
-        error = QStringLiteral("one fleet FILE expected");
+        error = tx(CliText::OneFleetFile);
         return false;
     }
     a.file = ctx.args.first();
@@ -41,7 +43,7 @@ bool parseFleetArgs(const CliContext &ctx, FleetArgs &a, QString &error)
     // The report replaces its file whole: never the list it reports on.
     if (!a.report.isEmpty()
         && QFileInfo(a.report).absoluteFilePath() == QFileInfo(userNamedPath(a.file)).absoluteFilePath()) {
-        error = QStringLiteral("--report would replace the fleet file");
+        error = tx(CliText::ReportOverList);
         return false;
     }
     return true;
@@ -79,7 +81,7 @@ bool writeReport(CliContext &ctx, const QString &path, const QList<DeviceReport>
         return true;
     const FileResult written = writeFileAtomic(path, reportBytes(path, reports));
     if (!written.ok)
-        ctx.err << "report not written: " << written.error << "\n";
+        ctx.err << tx(CliText::ReportNotWritten, {written.error}) << "\n";
     return written.ok;
 }
 
@@ -91,7 +93,7 @@ bool reportWritable(CliContext &ctx, const QString &path)
         return true;
     const Result<PreparedFile> probe = prepareFileAtomic(path, QByteArray());
     if (!probe.ok)
-        ctx.err << "report cannot be written: " << probe.error << "; no device was touched\n";
+        ctx.err << tx(CliText::ReportNotWritable, {probe.error}) << "\n";
     return probe.ok;
 }
 
@@ -127,9 +129,8 @@ public:
     void draw()
     {
         if (m_tty && m_done < m_total) {
-            m_out << overallLine(m_done, m_total, m_failed, double(m_timer.elapsed()) / 1000.0);
-            if (m_stopping)
-                m_out << " - stopping after this device";
+            const QString line = overallLine(m_done, m_total, m_failed, double(m_timer.elapsed()) / 1000.0);
+            m_out << (m_stopping ? tx(CliText::Stopping, {line}) : line);
         }
         m_out.flush();
     }
@@ -153,9 +154,9 @@ int summarise(CliContext &ctx, const QList<DeviceReport> &reports)
         if (r.outcome == DeviceOutcome::NotRun)
             notReached.append(r.row.address);
     }
-    ctx.out << QStringLiteral("%1 of %2 devices ok").arg(ok).arg(reports.size()) << "\n";
+    ctx.out << tx(CliText::DevicesOk, {QString::number(ok), QString::number(reports.size())}) << "\n";
     if (!notReached.isEmpty())
-        ctx.out << "not reached: " << terminalText(notReached.join(QStringLiteral(", "))) << "\n";
+        ctx.out << terminalText(tx(CliText::NotReached, {notReached.join(QStringLiteral(", "))})) << "\n";
     return ok == reports.size() ? int(ExitOk) : int(ExitFailed);
 }
 
@@ -171,7 +172,7 @@ int cmdUpdateFleet(CliContext &ctx)
     if (const int code = readRows(ctx, a, rows); code != ExitOk)
         return code;
     if (rows.isEmpty()) {
-        ctx.out << "every device of the report ended ok: nothing to retry\n";
+        ctx.out << tx(CliText::NothingToRetry) << "\n";
         return ExitOk;
     }
     if (!a.dryRun && !reportWritable(ctx, a.report))
@@ -187,7 +188,7 @@ int cmdUpdateFleet(CliContext &ctx)
     if (a.dryRun)
         return anyRefused(checks) ? ExitFailed : ExitOk;
     if (anyRefused(checks)) {
-        ctx.err << "the checks refused a row: no device was touched\n";
+        ctx.err << tx(CliText::ChecksRefused) << "\n";
         writeReport(ctx, a.report, refusalReports(rows, checks));
         return ExitFailed;
     }

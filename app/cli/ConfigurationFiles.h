@@ -5,6 +5,8 @@
 #include "core/Workspace.h"
 #include "text/TextTable.h"
 
+#include <memory>
+
 // One configuration opened by name, its three files read once.
 struct ConfigurationFiles
 {
@@ -16,6 +18,12 @@ struct ConfigurationFiles
     bool forChange = false;
 };
 
-// Opens the configuration named by the only argument and loads its files.
+class HistoryRepository;
+// The workspace's history for reading; null when there is none yet. ExitUsage, the reason on
+// ctx.err, when it is off or does not read.
+int openHistory(CliContext &ctx, const Workspace &ws, std::shared_ptr<HistoryRepository> &repo);
+
+// Opens the configuration named by the only argument and loads its files. NAME@REV, for a
+// NAME that is no configuration of its own, is NAME's files at revision REV of the history.
 // Returns ExitOk, or the exit code after the reason went to ctx.err.
 int loadConfigurationFiles(CliContext &ctx, const char *command, ConfigurationFiles &files);

@@ -6,13 +6,9 @@
 #include "BenchSupport.h"
 
 #include "compiler/Compiler.h"
-#include "core/KnownCertList.h"
-#include "core/ParGen.h"
 #include "core/Workspace.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,19 +53,11 @@ void measurePair(benchmark::State &state, const std::vector<std::string> &yardst
     state.counters["ratio"] = median(ratio);
 }
 
-void writeLargestWorkspace(const QString &root)
-{
-    Workspace ws;
-    Init_Workspace(ws, root);
-    QDir(ws.ProjectsDir).mkpath(QStringLiteral("Large/bin"));
-    Activate_Configuration(ws, QStringLiteral("Large"));
-    writeLargestConfiguration(ws);
-}
-
 std::string largestWorkspace()
 {
     static const std::string dir = [] {
-        writeLargestWorkspace(QString::fromStdString(benchFolder()));
+        Workspace ws;
+        writeLargestWorkspace(ws, QString::fromStdString(benchFolder()));
         return benchFolder();
     }();
     return dir;
@@ -83,77 +71,17 @@ std::string largestWorkspaceInMemory()
         std::string t = "/dev/shm/configurator_benchXXXXXX";
         if (!mkdtemp(t.data()))
             return std::string();
-        writeLargestWorkspace(QString::fromStdString(t));
+        Workspace ws;
+        writeLargestWorkspace(ws, QString::fromStdString(t));
         return t;
     }();
     return dir;
 }
 
-bool openssl(const QString &dir, const QStringList &args)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("openssl"), args);
-    return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QString readText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// The largest real configuration: an RSA-4096 server key under a password, its certificate
-// signed by a root, and ten known certificates of about 44 KB (long name lists; ten of 64 KB
-// would not fit bank 2), all valid.
-bool writeRealCertificates(const Workspace &ws, const QString &dir)
-{
-    QString names = QStringLiteral("subjectAltName=");
-    for (int n = 0; names.size() < 35000; ++n)
-        names += QStringLiteral("DNS:peer-%1.substation.example,").arg(n, 5, 10, QChar(u'0'));
-    names.chop(1);
-    const QList<QStringList> steps = {
-        {"req", "-x509", "-nodes", "-newkey", "rsa:2048", "-days", "3650", "-subj", "/CN=Bench Root",
-         "-keyout", "root.key", "-out", "root.pem"},
-        {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:4096", "-out", "server.key"},
-        {"pkey", "-in", "server.key", "-aes256", "-passout", "pass:key password", "-out", "server-enc.key"},
-        {"req", "-new", "-key", "server.key", "-subj", "/CN=Bench Server", "-out", "server.csr"},
-        {"x509", "-req", "-in", "server.csr", "-CA", "root.pem", "-CAkey", "root.key", "-CAcreateserial",
-         "-days", "3650", "-out", "server.pem"},
-        {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "peer.key"},
-    };
-    for (const QStringList &step : steps)
-        if (!openssl(dir, step))
-            return false;
-    QList<TKnown_Cert_Row> rows;
-    for (int n = 0; n < kKnownCertRows; ++n) {
-        const QString out = QStringLiteral("peer%1.pem").arg(n);
-        if (!openssl(dir, {"req", "-x509", "-key", "peer.key", "-days", "3650", "-subj",
-                           QStringLiteral("/CN=Peer %1").arg(n), "-addext", names, "-out", out}))
-            return false;
-        rows.append({true, readText(dir + u'/' + out), QStringLiteral("peer %1").arg(n)});
-    }
-    ParGenData p;
-    if (!Load_ParGen(ws.ParGenFile, p).ok)
-        return false;
-    p.TLS_Server_Key = readText(dir + QStringLiteral("/server-enc.key"));
-    p.TLS_Server_Key_Password = QStringLiteral("key password");
-    p.TLS_Server_Server_Certificate = readText(dir + QStringLiteral("/server.pem"));
-    p.TLS_Server_Root_Certificate = readText(dir + QStringLiteral("/root.pem"));
-    return Save_ParGen(ws.ParGenFile, p).ok && saveKnownCertList(ws.TLSKnownCertFile, rows).ok;
-}
-
 std::string realWorkspace()
 {
-    static const std::string dir = [] {
-        const QString root = QString::fromStdString(benchFolder()) + QStringLiteral("/real");
-        Workspace ws;
-        Init_Workspace(ws, root);
-        QDir(ws.ProjectsDir).mkpath(QStringLiteral("Real/bin"));
-        Activate_Configuration(ws, QStringLiteral("Real"));
-        writeLargestConfiguration(ws);
-        return writeRealCertificates(ws, root) ? root.toStdString() : std::string();
-    }();
+    static const std::string dir =
+        writeRealWorkspace(QString::fromStdString(benchFolder()) + QStringLiteral("/real"));
     return dir;
 }
 

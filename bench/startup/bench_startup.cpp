@@ -1,7 +1,11 @@
 // Process start to the first paint of the main window (offscreen), beside two
-// yardsticks: an empty window and a window with one label and one button.
+// yardsticks: an empty window and a window with one label and one button; then the
+// same with the last configuration reopened (real certificates, an encrypted
+// RSA-4096 key), its findings badge shown before the window closes.
 // POSIX only: each run is a forked child (see BenchSupport.h).
 #include "BenchSupport.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,23 +46,44 @@ void BM_ConfiguratorStartup(benchmark::State &state)
     measure(state, {CONFIGURATOR_EXE, "--workspace", benchFolder()});
 }
 
+// A workspace whose settings reopen a configuration of real certificates at start.
+std::string openWorkspace()
+{
+    static const std::string dir =
+        writeRealWorkspace(QString::fromStdString(benchFolder()) + QStringLiteral("/open"));
+    return dir;
+}
+
+void BM_ConfiguratorStartupWithConfiguration(benchmark::State &state)
+{
+    if (openWorkspace().empty()) {
+        state.SkipWithError("openssl could not make the certificates");
+        return;
+    }
+    measure(state, {CONFIGURATOR_EXE, "--workspace", openWorkspace()});
+}
+
 } // namespace
 
 BENCHMARK(BM_EmptyWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LabelAndButtonWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ConfiguratorStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ConfiguratorStartupWithConfiguration)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 namespace {
 
 // Runs taken in turns, each tool run divided by the yardstick run beside it, so
 // that a load from elsewhere on the machine falls on both alike; the medians of
 // those paired ratios, to the first paint and to the end of the process.
-void printRatios(const char *where, const EnvList &env)
+void printRatios(const char *where, const std::string &workspace, const EnvList &env)
 {
     std::vector<double> paint, exit, memory;
     for (int i = 0; i < 21; ++i) {
         const ChildRun y = runPaintedChild({LABEL_BUTTON_EXE}, env);
-        const ChildRun c = runPaintedChild({CONFIGURATOR_EXE, "--workspace", benchFolder()}, env);
+        const ChildRun c = runPaintedChild({CONFIGURATOR_EXE, "--workspace", workspace}, env);
         if (!y.ok || !c.ok) {
             std::printf("%s: a run did not paint and end cleanly\n", where);
             return;
@@ -79,9 +104,16 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printRatios("offscreen", {});
+    printRatios("offscreen", benchFolder(), {});
+    if (!openWorkspace().empty())
+        printRatios("offscreen, a configuration open", openWorkspace(), {});
     // Under an X server too when one is named, e.g. BENCH_X_DISPLAY=:99 with Xvfb running there.
-    if (const char *display = std::getenv("BENCH_X_DISPLAY"))
-        printRatios("X server", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}});
+    if (const char *display = std::getenv("BENCH_X_DISPLAY")) {
+        const EnvList x{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}};
+        printRatios("X server", benchFolder(), x);
+        if (!openWorkspace().empty())
+            printRatios("X server, a configuration open", openWorkspace(), x);
+    }
+    QDir(QString::fromStdString(benchFolder())).removeRecursively();
     return 0;
 }

@@ -7,11 +7,21 @@
 #include <utility>
 #include <vector>
 
+class QString;
 struct Workspace;
 
 // The largest configuration the editors allow, written as the three files of
 // ws's open configuration.
 void writeLargestConfiguration(const Workspace &ws);
+// Real certificates over it, made with the openssl command in dir: an RSA-4096 server key under a
+// password, its certificate signed by a root, ten known certificates of about 44 KB.
+bool writeRealCertificates(const Workspace &ws, const QString &dir);
+// A workspace at root whose configuration "Real" is the largest one with real certificates and
+// is reopened at start; its folder, or empty when openssl could not make the certificates.
+std::string writeRealWorkspace(const QString &root);
+// A workspace in root whose one configuration, Large, is the largest, opened in ws.
+class QString;
+void writeLargestWorkspace(Workspace &ws, const QString &root);
 
 // Runs a program as a forked child without a display, env set on top of ours,
 // standard output dropped, and reports its wall time and its own peak memory (from wait4).

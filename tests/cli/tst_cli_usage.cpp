@@ -35,31 +35,11 @@ CliResult runExe(const QString &exe, const QStringList &args)
                          args);
 }
 
-// The names of the command table, as the usage line lists them.
-QStringList tableCommands()
-{
-    const QByteArray err = runConfigurator({}).err;
-    const qsizetype from = err.indexOf("Commands: ") + 10;
-    return QString::fromUtf8(err.mid(from, err.indexOf(". Run", from) - from)).split(QStringLiteral(", "));
-}
-
-// A self-signed certificate, made once: both executables must see the same one.
-QString peerCertificate()
-{
-    QTemporaryDir dir;
-    QByteArray pem;
-    if (runOpenssl(dir.path(),
-                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
-                    "/CN=Peer", "-days", "365", "-keyout", "peer.key"},
-                   &pem))
-        return QString::fromUtf8(pem);
-    return QStringLiteral("not a certificate"); // without the openssl command
-}
-
 // The same files for each executable's run: a valid configuration with a variable and a
 // known certificate, one that fails validation, and the inputs of the commands that read files.
 void prepareWorkspace(const TempWorkspace &tmp)
 {
+    // Made once: both executables must see the same one.
     static const QString peer = peerCertificate();
     QDir(tmp.path()).removeRecursively();
     QVERIFY(QDir().mkpath(tmp.path()));
@@ -163,10 +143,10 @@ void TestCliUsage::helpListsEveryCommand_data()
     QTest::addColumn<QByteArray>("part");
     for (const char *part :
          {"\n  texts [--language NAME]\n", "\n  list\n", "\n  check NAME [--all] [--format text|json]\n",
-          "\n  show NAME\n", "\n  create NAME\n", "\n  duplicate SOURCE NEW\n",
-          "\n  diff A B [--images] [--format text|json]\n", "\n  compile NAME\n", "\n  dump FILE\n",
-          "\n  help [COMMAND]\n", "--address ADDR", "--option 0|1|2", "--no-read-back", "--workspace DIR",
-          "\nExit codes:\n", "\n  5   update:"})
+          "\n  show NAME\n", "\n  create NAME [--reason TEXT]\n",
+          "\n  duplicate SOURCE NEW [--reason TEXT]\n", "\n  diff A B [--images] [--format text|json]\n",
+          "\n  compile NAME\n", "\n  dump FILE\n", "\n  help [COMMAND]\n", "--address ADDR", "--option 0|1|2",
+          "--no-read-back", "--workspace DIR", "\nExit codes:\n", "\n  5   update:"})
         QTest::newRow(part) << QByteArray(part);
 }
 
@@ -235,6 +215,8 @@ void TestCliUsage::bothExecutablesAnswerAlike_data()
         {"csr", {"Plant"}},
         {"new-key", {"Plant", "--type", "rsa1024"}}, // refused before it would read a password
         {"set-server-cert", {"Plant", "{ws}/peer.pem"}},
+        {"history", {"Plant", "--format", "json"}},
+        {"restore", {"Plant", "~1"}},
         {"help", {"compile"}},
     };
     const QStringList commands = tableCommands();

@@ -263,6 +263,10 @@ void TestFleet::preflight_data()
         << "   2  127.0.0.1\\x1b[2J  \\x1b]0;owned\\x07  0       refused\n"
            "      error: P0101  configuration not found: \\x1b]0;owned\\x07\n"
            "      error: P0201  \"127.0.0.1\\x1b[2J\" is not a numeric IPv4 address\n";
+    // A cell is data, never a pattern: a name holding a placeholder keeps it.
+    QTest::newRow("a name with a placeholder")
+        << Rows{row(2, "%5", "127.0.0.1")} << false << QStringList{"refused"}
+        << "   2  127.0.0.1        %5             0       refused\n";
     QTest::newRow("a long name shown as one short line")
         << Rows{row(2, QString(100000, 'n') + "\nx", "127.0.0.1")} << false << QStringList{"refused"}
         << "error: P0101  configuration not found: " + QString(79, 'n') + "…\n";

@@ -1,4 +1,5 @@
 #include "FleetFixture.h"
+#include "ManualClock.h"
 #include "UiTestSupport.h"
 
 #include "fleet/FleetReport.h"
@@ -6,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProgressBar>
@@ -18,9 +21,11 @@ class TestUiFleet : public QObject
 
 private slots:
     void buildAndCheck();
+    void addThenEscape();
     void loadRunCancel();
     void refusedStartTouchesNothing();
     void badFile();
+    void headsSortRowsWithTheirMarksAndTheFilterHides();
     void openedFromMainWindow();
 };
 
@@ -70,10 +75,12 @@ struct FleetWindow : UiWorld
             out << grid()->item(r, c)->text();
         return out;
     }
-    // Typed into the cell editor that has the focus, then on to the next cell.
+    // Typed key by key to what has the focus (the grid's cell, then the editor the first key
+    // opened), then on to the next cell.
     static void type(const QString &text, Qt::Key then)
     {
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
         QTest::keyClick(QApplication::focusWidget(), then);
         QCoreApplication::processEvents(); // the delegate commits Return queued
     }
@@ -109,6 +116,56 @@ void TestUiFleet::buildAndCheck()
     QVERIFY(log.shown.isEmpty());
 }
 
+// Add goes to the new row's Address cell when a configuration is open; Escape right after
+// leaves the window as it does anywhere else in it.
+void TestUiFleet::addThenEscape()
+{
+    FleetWindow f;
+    MessageLog log;
+    f.ws.ProjectName = "Plant";
+    QTest::mouseClick(f.find("Btn_Add"), Qt::LeftButton);
+    QCOMPARE(f.grid()->currentRow(), 0);
+    QCOMPARE(f.grid()->currentColumn(), 2);
+    QVERIFY(f.grid()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == f.grid());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(log.shown.isEmpty());
+}
+
+void TestUiFleet::headsSortRowsWithTheirMarksAndTheFilterHides()
+{
+    FleetWindow f;
+    MessageLog log;
+    f.window->setRows({{0, "Plant", "127.0.0.10", 1, false},
+                       {0, "Nope", "127.0.0.9", 2, true},
+                       {0, "Plant", "127.0.0.2", 0, true}});
+    QTest::keyClick(f.window.get(), Qt::Key_Return);
+    const QStringList marks = f.column(0);
+    QHeaderView *head = f.grid()->horizontalHeader();
+    const auto clickHead = [&](int column) {
+        const QPoint at(head->sectionViewportPosition(column) + head->sectionSize(column) / 2,
+                        head->height() / 2);
+        QTest::mouseClick(head->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickHead(2);
+    QCOMPARE(f.column(2), (QStringList{"127.0.0.2", "127.0.0.9", "127.0.0.10"}));
+    QCOMPARE(f.window->rows(), (QList<FleetRow>{{0, "Plant", "127.0.0.2", 0, true},
+                                                {0, "Nope", "127.0.0.9", 2, true},
+                                                {0, "Plant", "127.0.0.10", 1, false}}));
+    // The marks of the check stay with their rows.
+    QCOMPARE(f.column(0), (QStringList{marks[2], marks[1], marks[0]}));
+    clickHead(2);
+    QCOMPARE(f.column(2), (QStringList{"127.0.0.10", "127.0.0.9", "127.0.0.2"}));
+
+    auto *filter = f.find<QLineEdit>("E_Filter");
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClicks(filter, "nope");
+    QCOMPARE(f.grid()->isRowHidden(0), true);
+    QCOMPARE(f.grid()->isRowHidden(1), false);
+    QCOMPARE(f.grid()->isRowHidden(2), true);
+    QVERIFY(log.shown.isEmpty());
+}
+
 void TestUiFleet::loadRunCancel()
 {
     FleetWindow f(failingFor("127.0.0.3", 6));
@@ -123,16 +180,20 @@ void TestUiFleet::loadRunCancel()
     QCOMPARE(f.grid()->item(0, 4)->checkState(), Qt::Unchecked);
 
     CancellingEcho echo;
-    echo.unreachable.insert("127.0.0.2");
+    ManualClock clock; // a silent device's 5 s pass without waiting
+    echo.silent.insert("127.0.0.2");
+    echo.clock = &clock;
     echo.cancelAt = "127.0.0.4";
     echo.cancel = f.find("Btn_Cancel");
     echo.window = f.window.get();
     f.window->setEchoClient(&echo);
+    f.window->setClock(&clock);
     QVERIFY(!echo.cancel->isEnabled());
     f.click("Btn_Start");
 
     QCOMPARE(f.column(0), (QStringList{"ok", "unreachable", "updater failed", "ok", "not run"}));
     QVERIFY(f.column(5)[2].contains("exit code 6"));
+    QCOMPARE(f.window->reports()[1].seconds, 5.33); // on the test clock, exactly
     QVERIFY(!f.grid()->item(0, 0)->icon().isNull());
     QVERIFY(echo.ignoredClose);
     QVERIFY(f.window->isVisible());

@@ -17,6 +17,7 @@ private slots:
     void initTestCase();
     void findings_data();
     void findings();
+    void resultsKeptByContent();
     void expiryWindow_data();
     void expiryWindow();
 
@@ -410,6 +411,35 @@ void TestCertificateLint::findings()
         if (known[n].startsWith("Y|"))
             QCOMPARE(!peersRefused.contains(n + 1),
                      opensslAcceptsPeer(dir.path(), resolve(m_certs, known[n].mid(2)), moment));
+}
+
+// A second check of the same texts decodes and opens nothing again, and a changed text or
+// password is never judged by what was kept for the old one.
+void TestCertificateLint::resultsKeptByContent()
+{
+    CompiledTls tls{
+        true, m_certs.text("server-enc.key"), "secret", m_certs.text("server.pem"), m_certs.text("root.pem"),
+        true, {{1, m_certs.text("ec.pem")}}};
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    certificateCache(true);
+    const Result<QList<LintFinding>> first = lintCertificates(tls, at);
+    QVERIFY2(first.ok, qPrintable(first.error));
+    const CertificateCacheCounts read = certificateCache();
+    QCOMPARE(read.decoded, 3);
+    QCOMPARE(read.opened, 1);
+    QCOMPARE(lintCertificates(tls, at).value, first.value);
+    QCOMPARE(certificateCache().decoded, read.decoded);
+    QCOMPARE(certificateCache().opened, read.opened);
+
+    tls.keyPassword = "not the secret";
+    const QList<LintFinding> wrong = lintCertificates(tls, at).value;
+    QVERIFY(std::any_of(wrong.begin(), wrong.end(),
+                        [](const LintFinding &f) { return f.code == FindingCode::KeyWrongPassword; }));
+    QCOMPARE(certificateCache().opened, read.opened + 1);
+    tls.keyPassword = "secret";
+    tls.server = m_certs.text("weak.pem");
+    QVERIFY(lintCertificates(tls, at).value != first.value);
+    QCOMPARE(certificateCache().decoded, read.decoded + 1);
 }
 
 // The expiry warning's edges: DAYS ahead of notAfter is outside the window, a second less inside;

@@ -314,3 +314,15 @@ QString TestCertificates::resolve(const QString &part) const
         text.truncate(text.indexOf(QStringLiteral("-----END")));
     return text;
 }
+
+QString peerCertificate()
+{
+    QTemporaryDir dir;
+    QByteArray pem;
+    if (runOpenssl(dir.path(),
+                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
+                    "/CN=Peer", "-days", "365", "-keyout", "peer.key"},
+                   &pem))
+        return QString::fromUtf8(pem);
+    return QStringLiteral("not a certificate");
+}

@@ -48,6 +48,9 @@ private:
 bool runOpenssl(const QString &dir, const QStringList &args, QByteArray *out = nullptr,
                 QString *why = nullptr);
 
+// A self-signed certificate of CN=Peer; "not a certificate" without the openssl command.
+QString peerCertificate();
+
 // Makes certs in a test function: skips clearly without the openssl command, fails
 // when openssl fails.
 #define MAKE_TEST_CERTIFICATES(certs)                                                                        \

@@ -13,6 +13,13 @@ QString writeConfiguration(const TempWorkspace &tmp, const QString &name, const 
     return dir;
 }
 
+QStringList tableCommands()
+{
+    const QByteArray err = runConfigurator({}).err;
+    const qsizetype from = err.indexOf("Commands: ") + 10;
+    return QString::fromUtf8(err.mid(from, err.indexOf(". Run", from) - from)).split(QStringLiteral(", "));
+}
+
 CliResult runIn(const TempWorkspace &tmp, const QStringList &args, int timeoutMs)
 {
     return runConfigurator(QStringList{QStringLiteral("--workspace"), tmp.path()} + args, timeoutMs);

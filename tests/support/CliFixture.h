@@ -8,3 +8,6 @@ QString writeConfiguration(const TempWorkspace &tmp, const QString &name, const 
 
 // Runs the executable with "--workspace tmp" in front of args.
 CliResult runIn(const TempWorkspace &tmp, const QStringList &args, int timeoutMs = 60000);
+
+// The names of the command table, as the usage line lists them.
+QStringList tableCommands();

@@ -15,7 +15,11 @@ QString pseudoLanguageFile()
 {
     TextTable english;
     english.Build_Default_Texts();
-    const QString file = QString::fromUtf8(languageFileBytes(english).mid(3));
+    return pseudoLanguageFile(QString::fromUtf8(languageFileBytes(english).mid(3)));
+}
+
+QString pseudoLanguageFile(const QString &file)
+{
     // Each line holds one text between pilcrows; the placeholders of unused indices stay as they are.
     const QChar pilcrow(0x00B6);
     QString out;

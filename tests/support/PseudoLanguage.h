@@ -12,6 +12,8 @@ inline constexpr QChar kPseudoClose = QChar(0x27E7); // ⟧
 QString pseudoText(const QString &english);
 // The whole table as a language file, as `texts` prints one.
 QString pseudoLanguageFile();
+// A language file, as `texts` prints one (its BOM removed), in the pseudo language.
+QString pseudoLanguageFile(const QString &languageFile);
 // Rebuilds the table in the pseudo language.
 void loadPseudoLanguage(TextTable &table);
 // Whether text is one text of the pseudo language as a whole, whatever it holds.

@@ -1,5 +1,9 @@
 #include "UiTestSupport.h"
 
+#include "core/KnownCertList.h"
+#include "core/ParGen.h"
+#include "core/VariableList.h"
+
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -38,4 +42,38 @@ QString filesNameOf(const QTreeWidgetItem *item, int column)
     const QString whole = toolTipLines(item, column).join(QString());
     const QString text = item->text(column);
     return whole.startsWith(text) && whole.size() > text.size() ? whole.mid(text.size()) : text;
+}
+
+namespace {
+
+TIEC61850_Var_Row variable(const QString &name, const QString &type, const QString &length,
+                           const QString &position, const QString &startBit = QString())
+{
+    return {"Y", name, type, length, "N", position, startBit, "None", "None", "N", "N", ""};
+}
+
+} // namespace
+
+void writeFaultyConfiguration(const TempWorkspace &dir, const QString &name, const FaultTweak &tweak)
+{
+    const QString folder = dir.makeConfiguration(name);
+    ParGenData p = defaultParGen();
+    p.IEC61850_Server_Port = QStringLiteral("99999");
+    p.NTP_Poll_Time = QStringLiteral("soon");
+    p.TLS_Server_Enable = true;
+    p.TLS_Server_Enable_Known_Cert = true;
+    QList<TIEC61850_Var_Row> rows(kVariableRows);
+    rows[0] = variable("a", "Int", "4", "0", "3");
+    rows[1] = variable("b", "Int", "9", "10");
+    rows[2] = variable("a", "Int", "4", "2");
+    rows[3] = variable("f", "Float", "2", "30");
+    QList<TKnown_Cert_Row> known(kKnownCertRows);
+    known[0] = {true, QStringLiteral("not a certificate"), QStringLiteral("junk")};
+    known[1].Enable = false;
+    if (tweak)
+        tweak(p, rows);
+    if (!Save_ParGen(folder + "/ParGen.xml", p).ok
+        || !saveVariableList(folder + "/IEC61850_Variables.xml", rows).ok
+        || !saveKnownCertList(folder + "/TLS_Known_Cert.xml", known).ok)
+        qFatal("cannot write the configuration");
 }

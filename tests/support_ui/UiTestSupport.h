@@ -80,6 +80,14 @@ QStringList toolTipLines(const QTreeWidgetItem *item, int column);
 // the window names it as the files do.
 QString filesNameOf(const QTreeWidgetItem *item, int column);
 
+// Configuration name in dir with findings of every kind: two rules of ParGen.xml, one of
+// the list, lint's serious findings in all three files and two warnings; tweak changes the
+// content before it is written.
+struct ParGenData;
+struct TIEC61850_Var_Row;
+using FaultTweak = std::function<void(ParGenData &, QList<TIEC61850_Var_Row> &)>;
+void writeFaultyConfiguration(const TempWorkspace &dir, const QString &name, const FaultTweak &tweak = {});
+
 // The main window built as at start-up, once the folder is prepared.
 struct MainFixture : UiWorld
 {

@@ -2,6 +2,7 @@
 #include "CliFixture.h"
 #include "UiTestSupport.h"
 
+#include "base/TextRules.h"
 #include "base/Xml.h"
 #include "core/Configuration.h"
 #include "core/KnownCertList.h"
@@ -14,6 +15,7 @@
 #include "ui/UDiagnostics.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,6 +38,7 @@ private slots:
     void findingOpensItsCell_data();
     void findingOpensItsCell();
     void savingRefreshesTheList();
+    void headsSortAndTheFilterHides();
     void compileWithSeriousFindingsAsks_data();
     void compileWithSeriousFindingsAsks();
     void eachFileParsedOnce_data();
@@ -49,40 +52,13 @@ namespace {
 const QString kName = QStringLiteral("Plant");
 const QDateTime kAt(QDate(2027, 3, 1), QTime(0, 0), QTimeZone::utc());
 
-TIEC61850_Var_Row variable(const QString &name, const QString &type, const QString &length,
-                           const QString &position, const QString &startBit = QString())
-{
-    return {"Y", name, type, length, "N", position, startBit, "None", "None", "N", "N", ""};
-}
-
-// Faults of every kind: two rules of ParGen.xml, one of the list, lint's serious
-// findings in all three files and two warnings.
-using Tweak = std::function<void(ParGenData &, QList<TIEC61850_Var_Row> &)>;
+using Tweak = FaultTweak;
 
 struct Faulty : MainFixture
 {
     explicit Faulty(const Tweak &tweak = {})
     {
-        const QString dir = this->dir.makeConfiguration(kName);
-        ParGenData p = defaultParGen();
-        p.IEC61850_Server_Port = QStringLiteral("99999");
-        p.NTP_Poll_Time = QStringLiteral("soon");
-        p.TLS_Server_Enable = true;
-        p.TLS_Server_Enable_Known_Cert = true;
-        QList<TIEC61850_Var_Row> rows(kVariableRows);
-        rows[0] = variable("a", "Int", "4", "0", "3");
-        rows[1] = variable("b", "Int", "9", "10");
-        rows[2] = variable("a", "Int", "4", "2");
-        rows[3] = variable("f", "Float", "2", "30");
-        QList<TKnown_Cert_Row> known(kKnownCertRows);
-        known[0] = {true, QStringLiteral("not a certificate"), QStringLiteral("junk")};
-        known[1].Enable = false;
-        if (tweak)
-            tweak(p, rows);
-        if (!Save_ParGen(dir + "/ParGen.xml", p).ok
-            || !saveVariableList(dir + "/IEC61850_Variables.xml", rows).ok
-            || !saveKnownCertList(dir + "/TLS_Known_Cert.xml", known).ok)
-            qFatal("cannot write the configuration");
+        writeFaultyConfiguration(dir, kName, tweak);
         this->dir.write(
             QStringLiteral("Kestron.xml"),
             "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
@@ -146,6 +122,23 @@ void activate(QTreeWidget *list, QTreeWidgetItem *item, bool byEnter)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
+}
+
+void clickHead(QTreeWidget *list, int column)
+{
+    QHeaderView *head = list->header();
+    const QPoint at(head->sectionViewportPosition(column) + head->sectionSize(column) / 2,
+                    head->height() / 2);
+    QTest::mouseClick(head->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList shownColumn(const QTreeWidget *list, int column)
+{
+    QStringList cells;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (!list->topLevelItem(i)->isHidden())
+            cells << list->topLevelItem(i)->text(column);
+    return cells;
 }
 
 } // namespace
@@ -301,6 +294,53 @@ void TestDiagnostics::findingOpensItsCell()
     });
     QCOMPARE(openedName, editor);
     QCOMPARE(focused, focus);
+}
+
+void TestDiagnostics::headsSortAndTheFilterHides()
+{
+    Faulty f;
+    const QString serious = f.texts.text(1306);
+    QStringList up, down, bySeverity, filtered;
+    QString topFile, openedName;
+    int all = 0;
+    withDiagnostics(f, [&](QWidget *w) {
+        QTreeWidget *list = findingsList(w);
+        all = list->topLevelItemCount();
+        clickHead(list, 2);
+        up = shownColumn(list, 2);
+        clickHead(list, 2);
+        down = shownColumn(list, 2);
+        clickHead(list, 0);
+        bySeverity = shownColumn(list, 0);
+        // Enter opens the finding of the row as sorted.
+        clickHead(list, 1);
+        clickHead(list, 1);
+        topFile = list->topLevelItem(0)->text(1);
+        onNextModal([&](QWidget *opened) { openedName = opened ? opened->objectName() : QString(); });
+        activate(list, list->topLevelItem(0), true);
+
+        auto *filter = w->findChild<QLineEdit *>("E_Filter");
+        QTest::mouseClick(filter, Qt::LeftButton);
+        QTest::keyClicks(filter, "ROW 2");
+        filtered = shownColumn(list, 2);
+        QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(filter, Qt::Key_Delete);
+        QCOMPARE(shownColumn(list, 2).size(), all);
+    });
+    QStringList sorted = up;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QString &a, const QString &b) { return compareAsRead(a, b) < 0; });
+    QCOMPARE(up, sorted);
+    QVERIFY(up.first() != up.last());
+    std::reverse(sorted.begin(), sorted.end());
+    QCOMPARE(down.first(), sorted.first());
+    // The serious ones first, whatever the words sort as.
+    QCOMPARE(bySeverity.lastIndexOf(serious), bySeverity.count(serious) - 1);
+    QCOMPARE(topFile, QStringLiteral("TLS_Known_Cert.xml"));
+    QCOMPARE(openedName, QStringLiteral("TFTLS_Server_Known_Cert"));
+    QVERIFY(!filtered.isEmpty() && filtered.size() < all);
+    for (const QString &place : filtered)
+        QVERIFY2(place.startsWith("row 2"), qPrintable(place));
 }
 
 void TestDiagnostics::savingRefreshesTheList()

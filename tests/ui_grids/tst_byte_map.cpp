@@ -12,6 +12,7 @@
 #include "widgets/ToolTips.h"
 
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -29,6 +30,11 @@ private slots:
     void hoverNamesClickSelects();
     void spareCellsAnswerNothing();
     void hides();
+    void stylesStayApartAndBitsAreWideEnough();
+    void legendNamesTheRowsAndClickSelects();
+    void findBoxFindsAByteOrARow_data();
+    void findBoxFindsAByteOrARow();
+    void showsWhatIsTypedBeforeTheCellTakesIt();
 };
 
 namespace {
@@ -56,18 +62,19 @@ struct Fixture : PlantWorld
     ~Fixture() { Messages::setResponder(nullptr); }
 
     ByteMapPane &pane() const { return *editor->P_ByteMap; }
-    // The colour drawn in the middle of a bit's part of the byte's cell.
-    QColor at(int byte, int bit = 4) const
+    // The colour drawn in the middle of a bit's part of the byte's cell; of the cell without a bit.
+    QColor at(int byte, int bit = -1) const
     {
         QCoreApplication::processEvents();
         const QImage image = pane().grab().toImage();
-        return image.pixelColor(pane().bitRect(byte, bit).center());
+        return image.pixelColor(bit < 0 ? pane().cellRect(byte).center()
+                                        : pane().bitRect(byte, bit).center());
     }
 };
 
 QColor colour(int index)
 {
-    return QColor(dataArrayColour(index));
+    return mapRowStyle(index).colour;
 }
 
 } // namespace
@@ -80,14 +87,14 @@ void TestByteMap::cellsShowTheRows_data()
     QTest::addColumn<QColor>("expected");
 
     const QList<Row> two{variable("a", "Int", "4", "0"), variable("b", "Int", "2", "10")};
-    QTest::newRow("first variable's colour") << two << 3 << 4 << colour(0);
-    QTest::newRow("second variable's colour") << two << 11 << 4 << colour(1);
-    QTest::newRow("free byte") << two << 4 << 4 << QColor(dataArrayFreeColour());
+    QTest::newRow("first variable's colour") << two << 3 << -1 << colour(0);
+    QTest::newRow("second variable's colour") << two << 11 << -1 << colour(1);
+    QTest::newRow("free byte") << two << 4 << -1 << QColor(dataArrayFreeColour());
     QTest::newRow("last byte of the array")
-        << QList<Row>{variable("z", "Int", "1", "1437")} << 1437 << 4 << colour(0);
+        << QList<Row>{variable("z", "Int", "1", "1437")} << 1437 << -1 << colour(0);
     const QList<Row> shared{variable("a", "Int", "4", "0"), variable("b", "Int", "4", "2")};
-    QTest::newRow("shared byte is red") << shared << 2 << 4 << QColor(dataArrayOverlapColour());
-    QTest::newRow("the rest of the later row keeps its colour") << shared << 5 << 4 << colour(1);
+    QTest::newRow("shared byte is red") << shared << 2 << -1 << QColor(dataArrayOverlapColour());
+    QTest::newRow("the rest of the later row keeps its colour") << shared << 5 << -1 << colour(1);
     const QList<Row> bits{variable("x", "Digital (Bit)", "1", "40", "2"),
                           variable("y", "Digital (Bit)", "1", "40", "5")};
     QTest::newRow("bit 2 of a byte") << bits << 40 << 2 << colour(0);
@@ -98,7 +105,7 @@ void TestByteMap::cellsShowTheRows_data()
                                                << 40 << 6 << QColor(dataArrayOverlapColour());
     QTest::newRow("a disabled row is not drawn")
         << QList<Row>{variable("off", "Int", "4", "0", QString(), "N"), variable("on", "Int", "1", "8")} << 0
-        << 4 << QColor(dataArrayFreeColour());
+        << -1 << QColor(dataArrayFreeColour());
 }
 
 void TestByteMap::cellsShowTheRows()
@@ -165,7 +172,7 @@ void TestByteMap::hoverNamesClickSelects()
     QVERIFY(image.pixelColor(pane.cellRect(6).topLeft() + QPoint(1, 4)) != outline);
 }
 
-// The last line holds two cells after byte 1437, the array's last: they answer nothing.
+// The last line holds cells after byte 1437, the array's last: they answer nothing.
 void TestByteMap::spareCellsAnswerNothing()
 {
     Fixture f({variable("a", "Int", "4", "0"), variable("z", "Int", "1", "1437")});
@@ -212,6 +219,101 @@ void TestByteMap::hides()
     // The mnemonic clicks the button the animated way, after a moment.
     QTest::keyClick(f.editor->windowHandle(), Qt::Key_M, Qt::AltModifier);
     QTRY_VERIFY(f.pane().isVisible());
+}
+
+// A full list of fifty rows: each its own look, none the overlaps' or a free byte's; a bit no sliver.
+void TestByteMap::stylesStayApartAndBitsAreWideEnough()
+{
+    QList<MapRowStyle> seen;
+    for (int i = 0; i < kVariableRows; ++i) {
+        const MapRowStyle style = mapRowStyle(i);
+        QVERIFY2(!seen.contains(style), qPrintable(QString::number(i)));
+        QVERIFY(style.colour != QColor(dataArrayOverlapColour())
+                && style.colour != QColor(dataArrayFreeColour()));
+        seen << style;
+    }
+    QList<Row> full;
+    for (int i = 0; i < kVariableRows; ++i)
+        full << variable(QStringLiteral("pump %1 outlet pressure").arg(i), "Digital (Bit)", "1",
+                         QString::number(i), "2");
+    Fixture f(full);
+    // As wide as a 1024 pixel screen leaves it.
+    f.editor->resize(1024, f.editor->height());
+    QCoreApplication::processEvents();
+    // The legend of every row in sight, one entry beside the other.
+    QRegion legend;
+    for (int row = 1; row <= kVariableRows; ++row) {
+        const QRect entry = f.pane().legendRect(row);
+        QVERIFY2(f.pane().rect().contains(entry) && !legend.intersects(entry),
+                 qPrintable(QString::number(row)));
+        legend += entry;
+    }
+    for (int bit = 0; bit < 8; ++bit) {
+        const QRect r = f.pane().bitRect(40, bit);
+        QVERIFY2(r.width() >= 4 && r.height() >= 4,
+                 qPrintable(QStringLiteral("%1: %2x%3").arg(bit).arg(r.width()).arg(r.height())));
+    }
+}
+
+void TestByteMap::legendNamesTheRowsAndClickSelects()
+{
+    Fixture f({variable("alpha", "Int", "4", "0"), variable("beta", "Int", "2", "10")});
+    ByteMapPane &pane = f.pane();
+    QCoreApplication::processEvents();
+    const QRect entry = pane.legendRect(2);
+    QVERIFY(!entry.isEmpty() && pane.rect().contains(entry));
+    QVERIFY(pane.legendRect(3).isEmpty());
+    QCOMPARE(pane.grab().toImage().pixelColor(entry.topLeft() + QPoint(5, entry.height() / 2)), colour(1));
+    QHelpEvent help(QEvent::ToolTip, entry.center(), pane.mapToGlobal(entry.center()));
+    QApplication::sendEvent(&pane, &help);
+    QCOMPARE(QToolTip::text(), literalToolTip("2 beta"));
+    QTest::mouseClick(&pane, Qt::LeftButton, {}, entry.center());
+    QCOMPARE(f.editor->ACG->currentRow(), 2);
+}
+
+void TestByteMap::findBoxFindsAByteOrARow_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("outlined"); // the byte, -1 for none
+    QTest::newRow("a used byte") << "11" << 2 << 11;
+    QTest::newRow("a free byte") << "900" << 5 << 900;
+    QTest::newRow("part of a name, any case") << "ALP" << 1 << -1;
+    QTest::newRow("nothing") << "gamma" << 5 << -1;
+}
+void TestByteMap::findBoxFindsAByteOrARow()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, row);
+    QFETCH(int, outlined);
+    Fixture f({variable("alpha", "Int", "4", "0"), variable("beta", "Int", "2", "10")});
+    f.editor->ACG->setCurrent(2, 5);
+    auto *find = f.editor->findChild<QLineEdit *>("E_FindByte");
+    QTest::mouseClick(find, Qt::LeftButton);
+    QTest::keyClicks(find, typed);
+    QCOMPARE(f.editor->ACG->currentRow(), row);
+    const QImage image = f.pane().grab().toImage();
+    const QColor ink = f.pane().palette().color(QPalette::WindowText);
+    const QPoint edge = f.pane().cellRect(qMax(outlined, 0)).topLeft() + QPoint(0, 1);
+    QCOMPARE(image.pixelColor(edge) == ink, outlined >= 0);
+    QTest::keyClick(find, Qt::Key_Return);
+    QCOMPARE(f.editor->ACG->table()->hasFocus(), row != 5);
+}
+
+void TestByteMap::showsWhatIsTypedBeforeTheCellTakesIt()
+{
+    Fixture f({variable("a", "Int", "4", "0"), variable("b", "Int", "2", "20")});
+    ByteMapPane &pane = f.pane();
+    f.editor->ACG->setCurrent(6, 2);
+    QTest::keyClick(f.editor->windowHandle(), Qt::Key_3);
+    QTest::keyClick(f.editor->windowHandle(), Qt::Key_0);
+    QCOMPARE(f.editor->ACG->cells(6, 2), QStringLiteral("20"));
+    QVERIFY2(pane.byteText(30).contains("row 2 (b)"), qPrintable(pane.byteText(30)));
+    QCOMPARE(pane.byteText(20), QStringLiteral("Byte 20: free"));
+    // Escape drops the typing, and the map shows the cell's text again.
+    QTest::keyClick(f.editor->windowHandle(), Qt::Key_Escape);
+    QCOMPARE(f.editor->ACG->cells(6, 2), QStringLiteral("20"));
+    QTRY_VERIFY(pane.byteText(20).contains("row 2 (b)"));
 }
 
 QTEST_MAIN(TestByteMap)

@@ -217,13 +217,13 @@ private slots:
         Fixture f;
         TFTLS_Server_Known_Cert dlg(f.ctx);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Definition the list of Known Certificates[*]"));
-        QCOMPARE(dlg.size(), QSize(800, 337));
+        QCOMPARE(dlg.size(), QSize(800, 461));
         dlg.show();
         EditorGrid &grid = *dlg.ASG;
         QCOMPARE(grid.rowCount(), 11);
         QCOMPARE(grid.cells(2, 0), QStringLiteral("Certificate"));
         QCOMPARE(grid.onGetHint(0, 2), f.texts.text(819));
-        QCOMPARE(grid.table()->rowHeight(0), 60);
+        QCOMPARE(grid.table()->rowHeight(0), 26);
         for (int r = 1; r <= 10; ++r) {
             QVERIFY(grid.hasCheckBox(1, r));
             QVERIFY(grid.checked(1, r));
@@ -937,23 +937,26 @@ private slots:
         QTRY_VERIFY(!dlg->isVisible());
     }
 
-    // A later showing opens at the size and place the editor was left at.
+    // A later showing opens at the size and place the editor was left at. The client's
+    // rectangle is kept, frame aside: a window manager frames a new window after it is placed.
     void sizeAndPlaceAreRemembered_data() { cancelWritesNothing_data(); }
     void sizeAndPlaceAreRemembered()
     {
         QFETCH(bool, tls);
         Fixture f;
+        QRect client;
         {
             auto dlg = shownEditor(f, tls);
             dlg->resize(700, 420);
             dlg->move(40, 50);
             QTRY_COMPARE(dlg->pos(), QPoint(40, 50));
+            client = dlg->geometry();
             click(*dlg, "Btn_Cancel");
         }
         QCOMPARE(f.ws.Settings.WindowGeometry.value(tls ? "TFTLS_Server_Known_Cert" : "TFIEC61850_Variables"),
-                 QRect(40, 50, 700, 420));
+                 client);
         auto again = shownEditor(f, tls);
-        QCOMPARE(again->size(), QSize(700, 420));
+        QCOMPARE(again->geometry(), client);
         QCOMPARE(again->pos(), QPoint(40, 50));
     }
 

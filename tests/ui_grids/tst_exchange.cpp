@@ -14,6 +14,7 @@
 #include "ui/UTLS_Server_Known_Cert.h"
 
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 class TestExchange : public QObject
@@ -27,6 +28,8 @@ private slots:
     void csvImportRefuses();
     void csvExportWritesTheGrid();
     void pemImportAndExport();
+    void pemImportShowsTheRowsAdded();
+    void choosersStartWhereTheLastOneWas();
     void pemImportRefuses_data();
     void pemImportRefuses();
 
@@ -48,6 +51,7 @@ Row variable(const QString &name, const QString &length, const QString &position
 struct Fixture : PlantWorld
 {
     QStringList chosen;
+    QStringList starts; // where each chooser started
     QStringList shown;
 
     Fixture()
@@ -56,13 +60,16 @@ struct Fixture : PlantWorld
             shown << text;
             return true;
         });
-        FileDialogs::setResponder(
-            [this](FileDialogs::Kind, const QString &, const QString &) { return chosen; });
+        FileDialogs::setResponder([this](FileDialogs::Kind, const QString &, const QString &) {
+            starts << FileDialogs::lastStartPath();
+            return chosen;
+        });
     }
     ~Fixture()
     {
         Messages::setResponder(nullptr);
         FileDialogs::setResponder(nullptr);
+        FileDialogs::forgetFolders();
     }
     template<typename Editor>
     std::unique_ptr<Editor> shown_()
@@ -186,7 +193,8 @@ void TestExchange::pemImportAndExport()
     f.chosen = {certs.path("root.pem"), certs.path("server.pem")};
     auto editor = f.shown_<TFTLS_Server_Known_Cert>();
     click(*editor, "Btn_ImportPem");
-    QVERIFY2(f.shown.isEmpty(), qPrintable(f.shown.join('\n')));
+    QCOMPARE(f.shown, QStringList{"Certificates added: 2, in rows 1 to 2."});
+    f.shown.clear();
     EditorGrid &grid = *editor->ASG;
     QCOMPARE(grid.cells(2, 1).trimmed(), certs.text("root.pem").trimmed());
     QVERIFY(grid.checked(1, 1));
@@ -208,6 +216,49 @@ void TestExchange::pemImportAndExport()
     grid.setCurrent(2, 3);
     click(*editor, "Btn_ExportPem");
     QCOMPARE(f.shown, QStringList{f.texts.text(1340)});
+}
+
+// A chooser starts beside the configuration with a name made from it, then in the folder last
+// chosen from for that kind of file; the other kinds keep their own.
+void TestExchange::choosersStartWhereTheLastOneWas()
+{
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.dir.filePath("exchange")));
+    f.chosen = {f.dir.filePath("exchange/out.csv")};
+    auto editor = f.shown_<TFIEC61850_Variables>();
+    click(*editor, "Btn_ExportCsv");
+    click(*editor, "Btn_ImportCsv");
+    f.chosen.clear();
+    auto certificates = f.shown_<TFTLS_Server_Known_Cert>();
+    click(*certificates, "Btn_ImportPem");
+    QCOMPARE(f.starts, (QStringList{QDir(f.ws.ProjectDir).filePath(f.ws.ProjectName + "-variables.csv"),
+                                    f.dir.filePath("exchange"), f.ws.ProjectDir}));
+}
+
+// Rows added below the visible part are shown chosen, the first of them current.
+void TestExchange::pemImportShowsTheRowsAdded()
+{
+    Fixture f;
+    QList<TKnown_Cert_Row> rows(kKnownCertRows);
+    const QStringList stored{"root.pem", "server.pem", "other-root.pem", "weak.pem",
+                             "ec.pem",   "k1.pem",     "pss.pem"};
+    for (int n = 0; n < stored.size(); ++n)
+        rows[n] = {true, certs.text(stored[n]), stored[n]};
+    QVERIFY(saveKnownCertList(f.ws.TLSKnownCertFile, rows).ok);
+    f.chosen = {certs.path("sha1.pem"), certs.path("eku-client.pem")};
+    auto editor = f.shown_<TFTLS_Server_Known_Cert>();
+    click(*editor, "Btn_ImportPem");
+    QCOMPARE(f.shown, QStringList{"Certificates added: 2, in rows 8 to 9."});
+    QCOMPARE(editor->ASG->currentRow(), 8);
+    auto *table = editor->ASG->findChild<QTableWidget *>();
+    QVERIFY(table);
+    const QList<QTableWidgetSelectionRange> chosen = table->selectedRanges();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.first().topRow(), 7);
+    QCOMPARE(chosen.first().bottomRow(), 8);
+    for (int r : {7, 8})
+        QVERIFY2(table->viewport()->rect().contains(table->visualItemRect(table->item(r, 2))),
+                 qPrintable(QString::number(r)));
 }
 
 void TestExchange::pemImportRefuses_data()

@@ -117,85 +117,95 @@ void TestCompare::windowShowsWhatDiffPrints()
         QCOMPARE(expected.size(), count);
     f.start();
     QStringList shown;
+    QStringList headers;
+    QString cells;
     QString summary;
     withCompare(f, [&](QWidget *compare) {
         auto *differences = compare->findChild<QTreeWidget *>("LV_Differences");
         QCOMPARE(compare->focusWidget(), differences);
         if (images)
             QTest::mouseClick(compare->findChild<QCheckBox *>("CB_Images"), Qt::LeftButton);
+        for (int c = 0; c < differences->columnCount(); ++c)
+            headers << differences->headerItem()->text(c);
         for (int i = 0; i < differences->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *item = differences->topLevelItem(i);
             // The places by their labels, the files' names for them below in the tooltips.
-            shown << item->text(0) + ": " + filesNameOf(item, 1) + ": " + filesNameOf(item, 2);
+            shown << item->text(0) + ": " + filesNameOf(item, 1) + ": ";
+            for (int c = 0; c < differences->columnCount(); ++c)
+                cells += item->text(c) + '\n';
         }
         summary = compare->findChild<QLabel *>("L_Count")->text();
     });
-    // The window says on which side a row is.
-    QCOMPARE(shown, expected.replaceInStrings("added as row ", "only in B, as row "));
+    // Each side's column is headed by its configuration's name.
+    QCOMPARE(headers.mid(2, 2), QStringList({"A", "B"}));
+    QCOMPARE(shown.size(), expected.size());
+    for (int i = 0; i < shown.size(); ++i)
+        QVERIFY2(expected[i].startsWith(shown[i]), qPrintable(expected[i] + " / " + shown[i]));
     const int n = int(expected.size());
     const int counted = reaches ? (n == 1 ? 1374 : 1368) : (n == 1 ? 1093 : 1092);
     QCOMPARE(summary, n == 0 ? f.texts.text(1369) : f.texts.text(counted).arg(n));
     // Secrets stay secrets in the window as on the command line.
-    QVERIFY(!shown.join('\n').contains("hunter2"));
+    QVERIFY(!cells.contains("hunter2"));
 }
 
 void TestCompare::rowsNamedAsTheUserKnowsThem_data()
 {
     QTest::addColumn<Content>("second");
     QTest::addColumn<QString>("place");
-    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("sides"); // A's cell, then B's
+    QTest::addColumn<QString>("note");
     // Below them in the tooltips, where the window names a field otherwise than the files.
     QTest::addColumn<QString>("placeName");
-    QTest::addColumn<QString>("changeName");
+    QTest::addColumn<QString>("noteName");
     QTest::addColumn<bool>("cut"); // the place is wider than its column
 
     Content server;
     server.parGen.IEC61850_Server_Name_Of_Server = QStringLiteral("North");
     QTest::newRow("cause by the form's label")
         << server << "IEC 61850 name of server"
-        << "\"Gateway\" → \"North\" (from ParGen.xml: Name of Server: \"Gateway\" → \"North\")"
+        << "\"Gateway\" | \"North\""
+        << "(from ParGen.xml: Name of Server: \"Gateway\" → \"North\")"
         << ""
-        << "\"Gateway\" → \"North\" (from ParGen.xml: IEC61850_Server_Name_Of_Server: \"Gateway\" → "
-           "\"North\")"
-        << false;
+        << "(from ParGen.xml: IEC61850_Server_Name_Of_Server: \"Gateway\" → \"North\")" << false;
     Content factor;
     factor.variables[0].MultiplicationFactor = QStringLiteral("2");
     QTest::newRow("cause by the grid's header")
         << factor << "variable a: factor"
-        << "\"1\" → \"2\" (from IEC61850_Variables.xml: a: Molt. Factor: \"None\" → \"2\")"
+        << "\"1\" | \"2\""
+        << "(from IEC61850_Variables.xml: a: Molt. Factor: \"None\" → \"2\")"
         << ""
-        << "\"1\" → \"2\" (from IEC61850_Variables.xml: a: MultiplicationFactor: \"None\" → \"2\")" << false;
+        << "(from IEC61850_Variables.xml: a: MultiplicationFactor: \"None\" → \"2\")" << false;
     Content keyPassword;
     keyPassword.parGen.TLS_Server_Key_Password = QStringLiteral("hunter2");
-    QTest::newRow("secret by its label")
-        << keyPassword << "server key password"
-        << "changed (from ParGen.xml: Key Password: changed)"
-        << ""
-        << "changed (from ParGen.xml: TLS_Server_Key_Password: changed)" << false;
+    QTest::newRow("secret by its label") << keyPassword << "server key password"
+                                         << "changed, not shown | changed, not shown"
+                                         << "(from ParGen.xml: Key Password: changed)"
+                                         << ""
+                                         << "(from ParGen.xml: TLS_Server_Key_Password: changed)" << false;
     Content removed;
     removed.variables.removeLast();
-    QTest::newRow("row only in A")
-        << removed << "variable c"
-        << "only in A, as row 3 (from IEC61850_Variables.xml: c: removed, was row 3)"
-        << ""
-        << "" << false;
+    QTest::newRow("row only in A") << removed << "variable c"
+                                   << "row 3 | not there"
+                                   << "(from IEC61850_Variables.xml: c: removed, was row 3)"
+                                   << ""
+                                   << "" << false;
     Content added;
     const QString name = QStringLiteral("pressure of the north pump station's second inlet, in bar");
     added.variables.append(variable(name, "6"));
-    QTest::newRow("long row only in B")
-        << added << "variable " + name
-        << "only in B, as row 4 (from IEC61850_Variables.xml: " + name + ": added as row 4)"
-        << ""
-        << "" << true;
+    QTest::newRow("long row only in B") << added << "variable " + name << "not there | row 4"
+                                        << "(from IEC61850_Variables.xml: " + name + ": added as row 4)"
+                                        << ""
+                                        << "" << true;
 }
 
 void TestCompare::rowsNamedAsTheUserKnowsThem()
 {
     QFETCH(Content, second);
     QFETCH(QString, place);
-    QFETCH(QString, change);
+    QFETCH(QString, sides);
+    QFETCH(QString, note);
     QFETCH(QString, placeName);
-    QFETCH(QString, changeName);
+    QFETCH(QString, noteName);
     QFETCH(bool, cut);
     MainFixture f;
     writePair(f, second);
@@ -208,17 +218,17 @@ void TestCompare::rowsNamedAsTheUserKnowsThem()
         auto *differences = compare->findChild<QTreeWidget *>("LV_Differences");
         for (int i = 0; i < differences->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *item = differences->topLevelItem(i);
-            rows << item->text(1) + ": " + item->text(2);
-            names << filesNameOf(item, 1) + ": " + filesNameOf(item, 2);
+            rows << item->text(1) + ": " + item->text(2) + " | " + item->text(3) + ": " + item->text(4);
+            names << filesNameOf(item, 1) + ": " + filesNameOf(item, 4);
             tip = toolTipLines(item, 1).join(QString());
             wider = differences->fontMetrics().horizontalAdvance(item->text(1)) > differences->columnWidth(1);
         }
     });
-    QCOMPARE(rows, QStringList{place + ": " + change});
+    QCOMPARE(rows, QStringList{place + ": " + sides + ": " + note});
     const auto orShown = [](const QString &name, const QString &shown) {
         return name.isEmpty() ? shown : name;
     };
-    QCOMPARE(names, QStringList{orShown(placeName, place) + ": " + orShown(changeName, change)});
+    QCOMPARE(names, QStringList{orShown(placeName, place) + ": " + orShown(noteName, note)});
     // A cut place is whole in its tooltip.
     QCOMPARE(wider, cut);
     QCOMPARE(tip, place + placeName);

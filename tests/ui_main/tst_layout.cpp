@@ -5,6 +5,7 @@
 #include "ui/UCompare.h"
 #include "ui/UDiagnostics.h"
 #include "ui/UFleetUpdate.h"
+#include "ui/UHistory.h"
 #include "ui/UOpenConf.h"
 
 #include <QAbstractItemView>
@@ -45,6 +46,11 @@ QWidget *diagnosticsWindow(MainFixture &f)
 {
     return new TFDiagnostics(
         f.ctx, nullptr, [] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); }, f.window.get());
+}
+
+QWidget *historyWindow(MainFixture &f)
+{
+    return new TFHistory(f.ctx, f.window.get());
 }
 
 QWidget *openWindow(MainFixture &f)
@@ -111,6 +117,7 @@ void TestLayout::textsFitOrAreCut_data()
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << true;
     QTest::newRow("compare") << MakeWindow(compareWindow) << true;
     QTest::newRow("open") << MakeWindow(openWindow) << true;
+    QTest::newRow("history") << MakeWindow(historyWindow) << true;
 }
 
 void TestLayout::textsFitOrAreCut()
@@ -131,6 +138,7 @@ void TestLayout::reportWindowsGrow_data()
     QTest::newRow("fleet") << MakeWindow(fleetWindow) << QStringLiteral("ASG_Fleet");
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << QStringLiteral("LV_Findings");
     QTest::newRow("compare") << MakeWindow(compareWindow) << QStringLiteral("LV_Differences");
+    QTest::newRow("history") << MakeWindow(historyWindow) << QStringLiteral("LV_Commits");
 }
 
 void TestLayout::reportWindowsGrow()

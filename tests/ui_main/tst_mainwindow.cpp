@@ -49,6 +49,7 @@ private slots:
     void openOnEmptyListOpensNothing();
     void enterAndDoubleClickOpen_data();
     void enterAndDoubleClickOpen();
+    void openListsRecentFirstAndFiltersAsTyped();
     void optionsOkSavesAndArms_data();
     void optionsOkSavesAndArms();
     void languageSwitch();
@@ -278,6 +279,58 @@ void TestMainWindow::enterAndDoubleClickOpen_data()
     QTest::addColumn<bool>("doubleClick");
     QTest::newRow("Enter") << false;
     QTest::newRow("double-click") << true;
+}
+
+namespace {
+QStringList listed(QWidget *open)
+{
+    QStringList names;
+    auto *list = open->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+} // namespace
+
+void TestMainWindow::openListsRecentFirstAndFiltersAsTyped()
+{
+    MainFixture f;
+    for (const char *n : {"plant10", "Plant2", "alpha", "beta", "Boiler"})
+        f.dir.makeConfiguration(QLatin1String(n));
+    f.dir.write("Kestron.xml", "<Conf_Settings><recentproj><projectname>beta</projectname>"
+                               "<projectname>gone</projectname><projectname>Boiler</projectname>"
+                               "</recentproj></Conf_Settings>");
+    f.start();
+    QStringList first, filtered;
+    QString filterText;
+    onNextModal([&](QWidget *w) {
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        first = listed(w);
+        // Typed into the list, the letters filter it; Down and Enter choose from what is left.
+        for (char c : QByteArray("PL"))
+            QTest::keyClick(w->windowHandle(), c);
+        filtered = listed(w);
+        filterText = w->findChild<QLineEdit *>(QStringLiteral("E_Filter"))->text();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    });
+    f.click("Btn_Open");
+    QCOMPARE(first, QStringList({"beta", "Boiler", "alpha", "Plant2", "plant10"}));
+    QCOMPARE(filterText, QStringLiteral("PL"));
+    QCOMPARE(filtered, QStringList({"Plant2", "plant10"}));
+    QCOMPARE(f.ws.ProjectName, QStringLiteral("plant10"));
+
+    // Remembered in the settings, newest first.
+    QVERIFY(Save_Setting(f.ws).ok);
+    Workspace again = f.ws;
+    Load_Setting(again);
+    QCOMPARE(again.Settings.RecentConfigurations, QStringList({"plant10", "beta", "gone", "Boiler"}));
+    onNextModal([&](QWidget *w) {
+        first = listed(w);
+        QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("E_Filter"))->text(), QString());
+    });
+    f.click("Btn_Open");
+    QCOMPARE(first, QStringList({"plant10", "beta", "Boiler", "alpha", "Plant2"}));
 }
 
 // The list's own gestures open the chosen name, as OK does.

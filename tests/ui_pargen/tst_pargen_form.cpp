@@ -37,11 +37,20 @@ const QStringList kTwelveOctets{"E_IEC61850_Server_IP1",  "E_IEC61850_Server_IP2
                                 "E_IEC61850_Server_SM3",  "E_IEC61850_Server_SM4",  "E_IEC61850_Server_GAT1",
                                 "E_IEC61850_Server_GAT2", "E_IEC61850_Server_GAT3", "E_IEC61850_Server_GAT4"};
 
-const QStringList kTlsRows{
-    "L_TLS_Server_Key",         "E_TLS_Server_Key",      "Btn_Load_Key",
-    "L_TLS_Server_Key_Pass",    "E_TLS_Server_Key_Pass", "L_TLS_Server_Server_Cert",
-    "E_TLS_Server_Server_Cert", "Btn_Load_Server_Cert",  "L_TLS_Server_Root_Cert",
-    "E_TLS_Server_Root_Cert",   "Btn_Load_Root_Cert",    "CB_TLS_Server_En_Known_Cert"};
+const QStringList kTlsRows{"L_TLS_Server_Key",
+                           "E_TLS_Server_Key",
+                           "Btn_Load_Key",
+                           "L_TLS_Server_Key_Pass",
+                           "E_TLS_Server_Key_Pass",
+                           "L_TLS_Server_Server_Cert",
+                           "E_TLS_Server_Server_Cert",
+                           "Btn_Load_Server_Cert",
+                           "L_TLS_Server_Root_Cert",
+                           "E_TLS_Server_Root_Cert",
+                           "Btn_Load_Root_Cert",
+                           "CB_TLS_Server_En_Known_Cert",
+                           "L_TLS_Server_Server_Cert_Details",
+                           "L_TLS_Server_Root_Cert_Details"};
 
 } // namespace
 
@@ -265,7 +274,8 @@ void TestParGenForm::tlsOffHidesRowsButKeepsTexts()
     auto *serial = find<CategoryPanel>("CP_Serial");
     for (const QString &name : kTlsRows)
         QVERIFY2(find<QWidget>(name)->isVisible(), qPrintable(name));
-    QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 5 * 28 + 22 + 12);
+    // Each certificate box has a line of its own below it.
+    QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 7 * 28 + 22 + 12);
     const int serialTop = serial->y();
 
     find<QCheckBox>("CB_TLS_Server_Enable")->click();
@@ -273,7 +283,7 @@ void TestParGenForm::tlsOffHidesRowsButKeepsTexts()
     for (const QString &name : kTlsRows)
         QVERIFY2(!find<QWidget>(name)->isVisible(), qPrintable(name));
     QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 22 + 12);
-    QCOMPARE(serial->y(), serialTop - 5 * 28);
+    QCOMPARE(serial->y(), serialTop - 7 * 28);
     QCOMPARE(serial->y(), tls->y() + tls->height());
 
     clickOk();
@@ -463,11 +473,12 @@ void TestParGenForm::sizeAndPlaceAreRemembered()
     m_form->resize(TFParGen::ClientWidth, 520);
     m_form->move(30, 40);
     QTRY_COMPARE(m_form->pos(), QPoint(30, 40));
+    const QRect client = m_form->geometry(); // what is kept: the frame comes after placing
     find<QPushButton>("Btn_Cancel")->click();
-    QCOMPARE(m_ws.Settings.WindowGeometry.value("TFParGen"), QRect(30, 40, TFParGen::ClientWidth, 520));
+    QCOMPARE(m_ws.Settings.WindowGeometry.value("TFParGen"), client);
     m_form = std::make_unique<TFParGen>(*m_ctx);
     openForm();
-    QCOMPARE(m_form->size(), QSize(TFParGen::ClientWidth, 520));
+    QCOMPARE(m_form->geometry(), client);
     QCOMPARE(m_form->pos(), QPoint(30, 40));
 }
 

@@ -4,6 +4,8 @@
 #include "widgets/ToolTips.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QFontInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -43,6 +45,8 @@ private slots:
     void questionButtonsFollowTheSystemLanguage();
     void picturesAsTheStyleDrawsThem_data();
     void picturesAsTheStyleDrawsThem();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 };
 
 void TestWidgets::toolTipsShowMarkupLiterally_data()
@@ -200,6 +204,50 @@ void TestWidgets::picturesAsTheStyleDrawsThem()
                          qPrintable(
                              QStringLiteral("size %1, ratio %2, mode %3").arg(size).arg(dpr).arg(int(mode))));
             }
+}
+
+void TestWidgets::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<bool>("picture"); // a band's picture button, else a plain one told to
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("inField"); // the focus in the field beside it
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("band button, Return") << true << int(Qt::Key_Return) << false << true << true;
+    QTest::newRow("band button, keypad Enter") << true << int(Qt::Key_Enter) << false << true << true;
+    QTest::newRow("plain button") << false << int(Qt::Key_Return) << false << true << true;
+    QTest::newRow("Enter in the field") << true << int(Qt::Key_Return) << true << true << false;
+    QTest::newRow("disabled") << true << int(Qt::Key_Return) << false << false << false;
+}
+
+// Buttons here are no dialog's default, so that Enter in a field presses none; the
+// focused one still answers Enter.
+void TestWidgets::enterPressesTheFocusedButton()
+{
+    QFETCH(bool, picture);
+    QFETCH(int, key);
+    QFETCH(bool, inField);
+    QFETCH(bool, enabled);
+    QFETCH(bool, clicked);
+    QDialog dialog;
+    auto *field = new QLineEdit(&dialog);
+    QWidget *band = createButtonBand(&dialog, 300, 100);
+    QPushButton *button = picture ? createBandButton(band, "Btn_Export", QStyle::SP_DialogSaveButton, 16)
+                                  : new QPushButton(QStringLiteral("Load"), band);
+    if (!picture) {
+        button->setAutoDefault(false);
+        clickOnEnter(button);
+    }
+    button->setEnabled(enabled);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QWidget *focus = inField || !enabled ? static_cast<QWidget *>(field) : button;
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(clicks, clicked ? 1 : 0);
+    QVERIFY(dialog.isVisible());
 }
 
 QTEST_MAIN(TestWidgets)
