@@ -913,6 +913,7 @@ const DefaultText kDefaultTexts[] = {
     {3601, "The certificate's PEM text"},
     {3602, "What the chosen change did"},
     {3603, "%1: bytes %2 to %3"},
+    {3700, "%1: not a configuration here: the system cannot open a folder of this name"},
     {3800, "%1: changed"},
     {3801, "%1: unchanged"},
     {3802, "no file given: name --pargen, --variables or --known-certs"},

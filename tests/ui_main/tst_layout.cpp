@@ -157,9 +157,11 @@ void TestLayout::reportWindowsGrow()
 // The windows are looked at on a screen of 1024 x 768, the smallest they are made for.
 int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
+    // Below the working folder, named relative to it: the platform's arguments are split at
+    // colons, so a drive letter (C:/...) would cut the path.
+    QTemporaryDir dir(QStringLiteral("tst_layout-XXXXXX"));
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        const QString config = QDir::current().relativeFilePath(dir.filePath(QStringLiteral("screen.json")));
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly)
             || file.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1024, "height": 768,)"
