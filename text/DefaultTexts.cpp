@@ -890,6 +890,7 @@ const DefaultText kDefaultTexts[] = {
     {3339, "%1 was restored as it was at %2."},
     {3340, "Ask for a reason with every save"},
     {3341, "&Name in the history (empty: the system's user):"},
+    {3342, "this build of the program keeps no history"},
     {3400, "Certificates added: %1, in rows %2 to %3."},
     {3500, "Filter"},
     {3501, "Shows only the rows that hold this text"},
