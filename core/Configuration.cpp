@@ -131,6 +131,8 @@ FileResult saveDocument(Configuration &c, ConfigurationFile f, std::shared_ptr<X
 
 QStringList differenceLines(const ConfigurationModel &before, const Configuration &after)
 {
+    // Kept in the history, which every reader reads in English.
+    const EnglishScope english;
     const ConfigurationContent a{before.parGen, before.variables, before.knownCerts};
     const ConfigurationContent b{after.parGen, after.variables, after.knownCerts};
     QStringList lines;

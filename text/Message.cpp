@@ -30,8 +30,13 @@ std::shared_ptr<const TextTable> &active()
     return table;
 }
 
+// Inside an EnglishScope this thread renders English.
+thread_local int tEnglishDepth = 0;
+
 std::shared_ptr<const TextTable> currentTable()
 {
+    if (tEnglishDepth > 0)
+        return nullptr;
     std::lock_guard lock(gMutex);
     return active();
 }
@@ -84,4 +89,14 @@ TextTable activeTexts()
 {
     const std::shared_ptr<const TextTable> table = currentTable();
     return table ? *table : english();
+}
+
+EnglishScope::EnglishScope()
+{
+    ++tEnglishDepth;
+}
+
+EnglishScope::~EnglishScope()
+{
+    --tEnglishDepth;
 }

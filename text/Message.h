@@ -28,6 +28,17 @@ QString tx(const Message &message);
 QString txEnglish(int index, const QStringList &args = {});
 QString txEnglish(const Message &message);
 
+// While one lives, tx renders English on this thread: for text kept for every later reader
+// whatever their language (the history's records).
+class EnglishScope
+{
+public:
+    EnglishScope();
+    ~EnglishScope();
+    EnglishScope(const EnglishScope &) = delete;
+    EnglishScope &operator=(const EnglishScope &) = delete;
+};
+
 // The language shown: a copy of table (cheap: the texts are shared).
 void setActiveTexts(const TextTable &table);
 // Back to the English defaults (tests).

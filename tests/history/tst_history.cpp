@@ -4,6 +4,8 @@
 #include "core/ConfigurationCopy.h"
 #include "core/Workspace.h"
 #include "history/History.h"
+#include "PseudoLanguage.h"
+#include "text/Message.h"
 #include "history/HistoryRecorder.h"
 
 #include <QProcess>
@@ -98,9 +100,15 @@ void TestHistory::saveCommits_data()
 {
     QTest::addColumn<int>("file");
     QTest::addColumn<QString>("subject");
-    QTest::newRow("ParGen") << int(ConfigurationFile::ParGen) << "ParGen.xml: ";
-    QTest::newRow("variables") << int(ConfigurationFile::Variables) << "IEC61850_Variables.xml: Volt: added";
-    QTest::newRow("known certificates") << int(ConfigurationFile::KnownCerts) << "TLS_Known_Cert.xml: ";
+    QTest::addColumn<bool>("pseudo");
+    QTest::newRow("ParGen") << int(ConfigurationFile::ParGen) << "ParGen.xml: " << false;
+    QTest::newRow("variables") << int(ConfigurationFile::Variables) << "IEC61850_Variables.xml: Volt: added"
+                               << false;
+    QTest::newRow("known certificates")
+        << int(ConfigurationFile::KnownCerts) << "TLS_Known_Cert.xml: " << false;
+    // The record is read later in any language: it is kept in English whatever is shown.
+    QTest::newRow("variables, another language shown")
+        << int(ConfigurationFile::Variables) << "IEC61850_Variables.xml: Volt: added" << true;
 }
 
 // Each save is one commit by the options' author, its message the differences, with the reason.
@@ -108,11 +116,14 @@ void TestHistory::saveCommits()
 {
     QFETCH(int, file);
     QFETCH(QString, subject);
+    QFETCH(bool, pseudo);
     Fixture f;
     Configuration c = f.load();
     QVERIFY(saveParGen(c, c.parGen).ok); // nothing changed: the files are first kept as found
     const int before = int(f.log().size());
     setChangeReason(QStringLiteral("ticket 7"));
+    if (pseudo)
+        showPseudoLanguage();
     FileResult saved = FileResult::failure(QString());
     switch (ConfigurationFile(file)) {
     case ConfigurationFile::ParGen: {
@@ -137,6 +148,7 @@ void TestHistory::saveCommits()
         break;
     }
     }
+    resetActiveTexts();
     QVERIFY2(saved.ok, qPrintable(saved.error));
     const QList<HistoryCommit> log = f.log();
     QCOMPARE(log.size(), before + 1);
