@@ -6,10 +6,12 @@
 #include "compiler/Bank2.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerTexts.h"
+#include "compiler/DeviceLabels.h"
 #include "core/ConfigurationDiff.h"
 #include "core/KnownCertList.h"
 #include "core/VariableList.h"
 #include "text/Message.h"
+#include "text/TextTable.h"
 
 #include <QFile>
 
@@ -465,6 +467,8 @@ struct Region
     qint64 size;
     QString label;
     const Bank1::Field *field = nullptr; // bank 1: how to decode it
+    // How people read the label; without an index, the device's field of that label.
+    Message shown = {};
 };
 
 QList<Region> bank1Regions()
@@ -472,7 +476,7 @@ QList<Region> bank1Regions()
     QList<Region> regions;
     for (const Bank1::Field &f : Bank1::Fields)
         regions.append({f.offset, f.width, QLatin1String(f.label), &f});
-    regions.append({Bank1::Checksum, 4, QStringLiteral("checksum")});
+    regions.append({Bank1::Checksum, 4, QStringLiteral("checksum"), nullptr, {CompilerText::Checksum, {}}});
     return regions;
 }
 
@@ -482,37 +486,39 @@ struct Slot
     int offset;
     int size;
     const char *label;
+    int text = -1;
 };
 
 QList<Region> bank2Regions(const QByteArray &b)
 {
     const qint64 h = kHeader;
     QList<Region> regions{{0, kLeadInSize, QStringLiteral("NTP server text")}};
+    using namespace CompilerText;
     const Slot header[] = {{0, 2, "IEC 61850 port"},
                            {2, 4, "TLS enable"},
-                           {6, 4, "server key address"},
-                           {10, 4, "server key length"},
-                           {14, 4, "server key password address"},
-                           {18, 4, "server certificate address"},
-                           {22, 4, "server certificate length"},
-                           {26, 4, "root certificate address"},
-                           {30, 4, "root certificate length"},
-                           {34, 4, "known certificate count"},
-                           {38, 4, "known certificate table address"},
-                           {42, 4, "IEC 61850 password address"},
-                           {46, 4, "variable count"},
-                           {50, 4, "variable table address"}};
+                           {6, 4, "server key address", ServerKeyAddress},
+                           {10, 4, "server key length", ServerKeyLength},
+                           {14, 4, "server key password address", ServerKeyPasswordAddress},
+                           {18, 4, "server certificate address", ServerCertificateAddress},
+                           {22, 4, "server certificate length", ServerCertificateLength},
+                           {26, 4, "root certificate address", RootCertificateAddress},
+                           {30, 4, "root certificate length", RootCertificateLength},
+                           {34, 4, "known certificate count", KnownCertificateCount},
+                           {38, 4, "known certificate table address", KnownCertificateTableAddress},
+                           {42, 4, "IEC 61850 password address", PasswordAddress},
+                           {46, 4, "variable count", VariableCount},
+                           {50, 4, "variable table address", VariableTableField}};
     for (const auto &f : header)
-        regions.append({h + f.offset, f.size, QLatin1String(f.label)});
-    const auto text = [&](quint32 address, qint64 size, const QString &label) {
+        regions.append({h + f.offset, f.size, QLatin1String(f.label), nullptr, {f.text, {}}});
+    const auto text = [&](quint32 address, qint64 size, const QString &label, const Message &shown = {}) {
         if (address >= kBank2LoadAddress)
-            regions.append({qint64(address) - kBank2LoadAddress, size, label});
+            regions.append({qint64(address) - kBank2LoadAddress, size, label, nullptr, shown});
     };
     // A zero-terminated text: to its zero, the zero included.
-    const auto terminated = [&](quint32 address, const QString &label) {
+    const auto terminated = [&](quint32 address, const QString &label, const Message &shown = {}) {
         const qint64 start = qint64(address) - kBank2LoadAddress;
         const qsizetype zero = start >= 0 && start < b.size() ? b.indexOf('\0', start) : -1;
-        text(address, zero < 0 ? 1 : zero - start + 1, label);
+        text(address, zero < 0 ? 1 : zero - start + 1, label, shown);
     };
     text(le32(b, h + 6), le32(b, h + 10), QStringLiteral("server key"));
     terminated(le32(b, h + 14), QStringLiteral("server key password"));
@@ -525,21 +531,37 @@ QList<Region> bank2Regions(const QByteArray &b)
     const quint32 k = qMin<quint32>(le32(b, h + 34), kKnownCertRows);
     for (quint32 i = 0; i < k; ++i) {
         const QString n = QString::number(i + 1);
-        regions.append({certTable + 8 * i, 4, QStringLiteral("known certificate %1 address").arg(n)});
-        regions.append({certTable + 8 * i + 4, 4, QStringLiteral("known certificate %1 length").arg(n)});
+        regions.append({certTable + 8 * i,
+                        4,
+                        QStringLiteral("known certificate %1 address").arg(n),
+                        nullptr,
+                        {KnownCertificateAddress, {n}}});
+        regions.append({certTable + 8 * i + 4,
+                        4,
+                        QStringLiteral("known certificate %1 length").arg(n),
+                        nullptr,
+                        {KnownCertificateLength, {n}}});
         text(le32(b, certTable + 8 * i), le32(b, certTable + 8 * i + 4),
-             QStringLiteral("known certificate %1").arg(n));
+             QStringLiteral("known certificate %1").arg(n), {DeviceKnownCertificate, {n}});
     }
     const qint64 varTable = certTable + 8 * qint64(k);
     const quint32 v = qMin<quint32>(le32(b, h + 46), kVariableRows);
-    const Slot variable[] = {{0, 4, "name address"}, {4, 4, "type"},       {8, 4, "position"},
-                             {12, 4, "start bit"},   {16, 4, "length"},    {20, 4, "read-only"},
-                             {24, 4, "factor"},      {28, 2, "operation"}, {30, 2, "options"}};
+    const Slot variable[] = {{0, 4, "name address", NameAddress}, {4, 4, "type", EntryType},
+                             {8, 4, "position", EntryPosition},   {12, 4, "start bit", EntryStartBit},
+                             {16, 4, "length", EntryLength},      {20, 4, "read-only", EntryReadOnly},
+                             {24, 4, "factor", EntryFactor},      {28, 2, "operation", EntryOperation},
+                             {30, 2, "options", Options}};
     for (quint32 i = 0; i < v; ++i) {
-        const QString prefix = QStringLiteral("variable %1 ").arg(i + 1);
+        const QString n = QString::number(i + 1);
+        const QString prefix = QStringLiteral("variable %1 ").arg(n);
         for (const auto &f : variable)
-            regions.append({varTable + 32 * i + f.offset, f.size, prefix + QLatin1String(f.label)});
-        terminated(le32(b, varTable + 32 * i), prefix + QStringLiteral("name"));
+            regions.append({varTable + 32 * i + f.offset,
+                            f.size,
+                            prefix + QLatin1String(f.label),
+                            nullptr,
+                            {VariableField, {n, tx(f.text)}}});
+        terminated(le32(b, varTable + 32 * i), prefix + QStringLiteral("name"),
+                   {VariableField, {n, tx(Name)}});
     }
     return regions;
 }
@@ -553,9 +575,12 @@ const Region *regionAt(const QList<Region> &regions, qint64 offset)
     return nullptr;
 }
 
+// The field as the user's language names it: the places of an image comparison are read by people.
 QString labelOf(const Region *r)
 {
-    return r ? r->label : tx(CompilerText::UnusedBytes);
+    if (!r)
+        return tx(CompilerText::UnusedBytes);
+    return r->shown.index >= 0 ? tx(r->shown) : deviceFieldLabel(activeTexts(), r->label);
 }
 
 } // namespace

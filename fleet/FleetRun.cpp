@@ -8,12 +8,12 @@
 
 #include <QCryptographicHash>
 
-namespace {
-
-QString sha256(const QByteArray &bytes)
+QString imageSha256(const QByteArray &image)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex());
 }
+
+namespace {
 
 void settleUpdate(DeviceReport &report, const UpdateResult &result)
 {
@@ -63,8 +63,8 @@ void updateDevice(const Workspace &base, DeviceReport &report, const UpdateEnvir
         report.detail = built.error;
         return;
     }
-    report.bank1Sha256 = sha256(images.bank1);
-    report.bank2Sha256 = sha256(images.bank2);
+    report.bank1Sha256 = imageSha256(images.bank1);
+    report.bank2Sha256 = imageSha256(images.bank2);
     settleUpdate(report,
                  runUpdateSequence(ws, report.row.address, report.row.option, report.row.readBack, env));
 }

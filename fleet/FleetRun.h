@@ -37,6 +37,9 @@ struct FleetEnvironment
     std::function<QDateTime()> nowUtc;
 };
 
+// Lower-case hexadecimal, as reports and the deployment history name an image.
+QString imageSha256(const QByteArray &image);
+
 // The report of rows the checks refused, or that were never reached.
 QList<DeviceReport> unstartedReports(const QList<FleetRow> &rows, DeviceOutcome outcome);
 

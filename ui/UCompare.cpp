@@ -8,6 +8,7 @@
 #include "core/Configuration.h"
 #include "core/FieldLabels.h"
 #include "core/Workspace.h"
+#include "lint/Finding.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
 #include "widgets/Buttons.h"
@@ -90,7 +91,10 @@ QString shownNote(const TextTable &t, const Difference &d, const TextTable *labe
 QString shownPlace(const TextTable &t, const Difference &d)
 {
     const bool image = d.file.endsWith(QLatin1String(".bin"));
-    return image ? deviceFieldLabel(t, d.where) : labelledPlace(t, d.file, d.where);
+    if (!image)
+        return labelledPlace(t, d.file, d.where);
+    // An image's size is named as lint names it.
+    return d.where == QLatin1String("size") ? findingPlace(d.where) : deviceFieldLabel(t, d.where);
 }
 
 } // namespace
@@ -142,6 +146,7 @@ void TFCompare::Set_Lang()
     setWindowTitle(t.text(1360));
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, t.text(1361));
+    LV_Differences->setAccessibleName(t.text(1361));
     showHeaders();
     setFilterBoxTexts(E_Filter, t);
     CB_Images->setText(t.text(1366));

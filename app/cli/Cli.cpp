@@ -37,14 +37,22 @@ QCommandLineOption flag(const char *name, const char *description)
     return QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(description));
 }
 
-QCommandLineOption formatOption(const char *what)
+QCommandLineOption formatOptionFor(const QString &json)
 {
-    QCommandLineOption o(QStringLiteral("format"),
-                         QStringLiteral("text (the default), or json for a JSON array of ")
-                             + QLatin1String(what),
+    QCommandLineOption o(QStringLiteral("format"), QStringLiteral("text (the default), or json for ") + json,
                          QStringLiteral("text|json"));
     o.setDefaultValue(QStringLiteral("text"));
     return o;
+}
+
+QCommandLineOption formatOption(const char *what)
+{
+    return formatOptionFor(QStringLiteral("a JSON array of ") + QLatin1String(what));
+}
+
+QCommandLineOption objectFormatOption(const char *what)
+{
+    return formatOptionFor(QStringLiteral("one JSON object of ") + QLatin1String(what));
 }
 
 // Every command that changes files takes one.
@@ -63,12 +71,7 @@ bool takesReason(const CliCommand &command)
 
 QCommandLineOption historyFormatOption()
 {
-    QCommandLineOption o(QStringLiteral("format"),
-                         QStringLiteral("text (the default), or json for an object of \"commits\" and "
-                                        "\"deployments\""),
-                         QStringLiteral("text|json"));
-    o.setDefaultValue(QStringLiteral("text"));
-    return o;
+    return formatOptionFor(QStringLiteral("an object of \"commits\" and \"deployments\""));
 }
 
 // The options before the command; the windows know only --workspace.
@@ -114,7 +117,7 @@ const CliCommand kCommands[] = {
     {"compile",
      "write NAME's bin/bank1.bin and bin/bank2.bin and print their sizes",
      "NAME",
-     {},
+     {objectFormatOption("the images' sizes and SHA-256")},
      {},
      cmdCompile},
     {"update",
@@ -123,7 +126,9 @@ const CliCommand kCommands[] = {
      {option("address", "ADDR", "the device's numeric IPv4 address (required)"),
       option("option", "0|1|2",
              "0 firmware and configuration (default), 1 firmware only, 2 configuration only", "0"),
-      flag("no-read-back", "skip reading the configuration back")},
+      flag("no-read-back", "skip reading the configuration back"),
+      flag("dry-run", "run only the fleet's checks for this device; nothing is written or sent"),
+      objectFormatOption("the images' SHA-256, the outcome and the updater's exit code")},
      {QStringLiteral("address")},
      cmdUpdate},
     {"update-fleet",
@@ -189,6 +194,15 @@ const CliCommand kCommands[] = {
       reasonOption()},
      {},
      cmdImportCert},
+    {"import-files",
+     "replace NAME's files with the given ones after the editors' checks pass; a file whose content "
+     "is already there is left as it is",
+     "NAME",
+     {option("pargen", "FILE", "a ParGen.xml"), option("variables", "FILE", "an IEC61850_Variables.xml"),
+      option("known-certs", "FILE", "a TLS_Known_Cert.xml"), flag("dry-run", "only say what would change"),
+      reasonOption(), objectFormatOption("what changed, the failing rules and the differences")},
+     {},
+     cmdImportFiles},
     {"export-certs",
      "write each known certificate as its own .pem file in DIR",
      "NAME DIR",
@@ -386,6 +400,8 @@ QString helpText(const QString &program)
                                 "runs the same commands without the window libraries; no command "
                                 "needs a display.")
                      .arg(Build::SoftwareCode, Build::SoftwareDesc));
+    if (const QString note = consoleHelpNote(program); !note.isEmpty())
+        s += wrapped(QString(), 0, note);
     s += QStringLiteral("\nOptions:\n") + optionLines(kGlobalOptions, 2) + QStringLiteral("\nCommands:\n");
     for (const CliCommand &c : kCommands) {
         s += commandLines(c);
@@ -518,8 +534,10 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     prepareStandardStreams();
     const QStringList args = commandLineArguments(argc, argv);
     const QString program = args.isEmpty() ? QStringLiteral("configurator") : programName(args.first());
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    const std::unique_ptr<QIODevice> outDevice = standardStreamDevice(stdout);
+    const std::unique_ptr<QIODevice> errDevice = standardStreamDevice(stderr);
+    QTextStream out(outDevice.get());
+    QTextStream err(errDevice.get());
     CliContext ctx{QString(), {}, out, err, nullptr, program};
     QCommandLineParser parser;
     // Everything after the command name is the command's own.

@@ -61,6 +61,10 @@ int cmdCheck(CliContext &ctx);
 int cmdShow(CliContext &ctx);
 int cmdCompile(CliContext &ctx);
 int cmdUpdate(CliContext &ctx);
+struct FleetRow;
+// update with --dry-run or --format json: the pre-flight alone, or the device as a fleet of one.
+int updateForScripts(CliContext &ctx, const Workspace &ws, const TextTable &texts, const FleetRow &row);
+int cmdImportFiles(CliContext &ctx);
 int cmdUpdateFleet(CliContext &ctx);
 // How long update and update-fleet wait for the updater, in ms.
 int updateWaitLimitMs();

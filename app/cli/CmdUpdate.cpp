@@ -4,6 +4,7 @@
 #include "base/TerminalText.h"
 #include "compiler/Compiler.h"
 #include "core/Workspace.h"
+#include "fleet/FleetFile.h"
 #include "text/TextTable.h"
 #include "update/Ticks.h"
 #include "update/Update.h"
@@ -28,7 +29,10 @@ bool parseUpdateArgs(const CliContext &ctx, UpdateArgs &u, QString &error)
     u.address = ctx.value(QStringLiteral("address"));
     u.readBack = !ctx.isSet(QStringLiteral("no-read-back"));
     const QString v = ctx.value(QStringLiteral("option"));
-    if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2"))
+    const QString format = ctx.value(QStringLiteral("format"));
+    if (format != u"text" && format != u"json")
+        error = tx(CliText::TextOrJson);
+    else if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2"))
         error = tx(CliText::BadOption, {quotedInput(v)});
     else if (ctx.args.isEmpty())
         error = tx(CliText::NoName);
@@ -157,6 +161,9 @@ int cmdUpdate(CliContext &ctx)
         ctx.err << texts.text(1037) << ": " << terminalText(bad) << "\n";
         return ExitAddress;
     }
+
+    if (ctx.isSet(QStringLiteral("dry-run")) || ctx.value(QStringLiteral("format")) == u"json")
+        return updateForScripts(ctx, ws, texts, FleetRow{0, u.name, u.address, u.option, u.readBack});
 
     Progress progress(ctx.out);
     CompiledImages images;

@@ -87,7 +87,8 @@ void TestCliUsage::commandLine_data()
             << e << QStringList{"--version"} << 0 << exe + version << QByteArray();
         QTest::addRow("%s -v", exe) << e << QStringList{"-v"} << 0 << exe + version << QByteArray();
         QTest::addRow("%s compile --help", exe)
-            << e << QStringList{"compile", "--help"} << 0 << usage + " [--workspace DIR] compile NAME\n"
+            << e << QStringList{"compile", "--help"} << 0
+            << usage + " [--workspace DIR] compile NAME [--format text|json]\n"
             << QByteArray();
         QTest::addRow("%s help update", exe)
             << e << QStringList{"help", "update"} << 0
@@ -110,7 +111,7 @@ void TestCliUsage::commandLine_data()
         QTest::addRow("%s command usage error", exe)
             << e << QStringList{"compile"} << 2 << QByteArray()
             << QByteArray(exe) + " compile: one configuration name expected\nusage: " + exe
-                   + " [--workspace DIR] compile NAME\n";
+                   + " [--workspace DIR] compile NAME [--format text|json]\n";
     }
 #ifndef Q_OS_WIN // Windows always has a display.
     QTest::addRow("windows without a display")
@@ -145,7 +146,7 @@ void TestCliUsage::helpListsEveryCommand_data()
          {"\n  texts [--language NAME]\n", "\n  list\n", "\n  check NAME [--all] [--format text|json]\n",
           "\n  show NAME\n", "\n  create NAME [--reason TEXT]\n",
           "\n  duplicate SOURCE NEW [--reason TEXT]\n", "\n  diff A B [--images] [--format text|json]\n",
-          "\n  compile NAME\n", "\n  dump FILE\n", "\n  help [COMMAND]\n", "--address ADDR", "--option 0|1|2",
+          "\n  compile NAME [--format text|json]\n", "\n  dump FILE\n", "\n  help [COMMAND]\n", "--address ADDR", "--option 0|1|2",
           "--no-read-back", "--workspace DIR", "\nExit codes:\n", "\n  5   update:"})
         QTest::newRow(part) << QByteArray(part);
 }
@@ -209,6 +210,7 @@ void TestCliUsage::bothExecutablesAnswerAlike_data()
         {"map", {"Plant"}},
         {"export-variables", {"Plant"}},
         {"import-variables", {"Plant", "{ws}/list.csv"}},
+        {"import-files", {"Plant", "--variables", "{ws}/list.csv", "--dry-run", "--format", "json"}},
         {"import-cert", {"Broken", "{ws}/peer.pem"}},
         {"export-certs", {"Plant", "{ws}/out"}},
         {"inventory", {"--format", "json", "--at", "2030-01-01"}},
@@ -239,6 +241,16 @@ void TestCliUsage::bothExecutablesAnswerAlike()
     for (int i = 0; i < 2; ++i) {
         prepareWorkspace(tmp);
         r[i] = runExe(exes[i], QStringList{"--workspace", tmp.path()} + args);
+#ifdef Q_OS_WIN
+        // Only the window program's help says to run commands with the other in a console.
+        if (i == 0 && args == QStringList{"--help"}) {
+            static const QRegularExpression note(
+                QStringLiteral("In a console, run the commands with "
+                               "configurator-cli\\.exe:[^.]*\\.[^.]*\\.\\n"));
+            QVERIFY2(r[i].out.contains("%ERRORLEVEL%"), r[i].out.constData());
+            r[i].out = QString::fromUtf8(r[i].out).remove(note).toUtf8();
+        }
+#endif
         r[i].out = withoutProgramNames(r[i].out);
         r[i].err = withoutProgramNames(r[i].err);
     }

@@ -89,6 +89,7 @@ const QRegularExpression kDataPatterns[] = {
     QRegularExpression(QStringLiteral(R"(\b[\w-]+\.(xml|bin|csv|pem|json|txt|lng|sim)\b)")),
     QRegularExpression(QStringLiteral(R"(\b[A-Za-z][A-Za-z0-9]*(_[A-Za-z0-9]+)+\b)")),
     QRegularExpression(QStringLiteral(R"(\b[A-Z]\d{4}\b)")),
+    QRegularExpression(QStringLiteral(R"(\b0x[0-9A-Fa-f]+\b)")),
     QRegularExpression(QStringLiteral(R"(\b(IEC61850|TLS|IP|NTP|Y|N)\b)")),
 };
 
@@ -415,9 +416,7 @@ void TestPseudo::windowsShowOnlyTableTexts_data()
     QTest::newRow("inventory") << MakeWindow(inventoryWindow) << World::Open << none << QString();
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << World::Open << none << QString();
     QTest::newRow("compare") << MakeWindow(compareWindow) << World::Open << none << QString();
-    QTest::newRow("compare, images")
-        << MakeWindow(compareImagesWindow) << World::Open << none
-        << QStringLiteral("the image comparison composes its places with the fields' English names");
+    QTest::newRow("compare, images") << MakeWindow(compareImagesWindow) << World::Open << none << QString();
 }
 
 void TestPseudo::windowsShowOnlyTableTexts()
