@@ -15,25 +15,34 @@
 
 namespace {
 
-// One save that changes the file, so that the history has a commit to make.
+// One save that changes the file to what it never held, as an edit does, so that the history
+// has a commit with new files to make.
 double timedSave(Configuration &c, int n)
 {
     ParGenData p = c.parGen;
-    p.IEC61850_Server_Port = QString::number(1000 + n % 2);
+    p.IEC61850_Server_Port = QString::number(1000 + n);
     const auto start = std::chrono::steady_clock::now();
     if (!saveParGen(c, p).ok)
         qFatal("save failed");
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_SaveWithHistory(benchmark::State &state)
+Configuration largestIn(const QString &folder)
 {
-    const QString root = QString::fromStdString(benchFolder()) + QStringLiteral("/save");
     Workspace ws;
-    writeLargestWorkspace(ws, root);
+    writeLargestWorkspace(ws, QString::fromStdString(benchFolder()) + folder);
     Result<Configuration> c = loadConfiguration(ws);
     if (!c.ok)
         qFatal("%s", qPrintable(c.error));
+    return c.value;
+}
+
+void BM_SaveWithHistory(benchmark::State &state)
+{
+    // Each in a workspace of its own: a save without the history in the one with it would have
+    // the next save with it record the files as found first, two commits for one save.
+    Configuration recorded = largestIn(QStringLiteral("/save"));
+    Configuration plain = largestIn(QStringLiteral("/plain"));
     HistoryRecorder &recorder = installHistoryRecorder();
     std::vector<double> without, with, ratio;
     int n = 0;
@@ -42,7 +51,7 @@ void BM_SaveWithHistory(benchmark::State &state)
         double a = 0, b = 0;
         for (const bool recording : {withFirst, !withFirst}) {
             setChangeRecorder(recording ? &recorder : nullptr);
-            (recording ? b : a) = timedSave(c.value, ++n);
+            (recording ? b : a) = timedSave(recording ? recorded : plain, ++n);
         }
         withFirst = !withFirst;
         state.SetIterationTime(b);
@@ -57,7 +66,7 @@ void BM_SaveWithHistory(benchmark::State &state)
     state.counters["with_ms"] = median(with);
     state.counters["ratio"] = median(ratio);
 }
-BENCHMARK(BM_SaveWithHistory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SaveWithHistory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 constexpr int kCommits = 10000;
 

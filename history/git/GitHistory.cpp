@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -252,7 +253,27 @@ QString objectsDir(git_repository *repo)
     return QDir(QFile::decodeName(git_repository_path(repo))).filePath(QStringLiteral("objects"));
 }
 
-// Removes the loose objects that pack holds, and the packs before it.
+int missingFrom(const git_oid *id, void *packed)
+{
+    return git_odb_exists(static_cast<git_odb *>(packed), id) ? 0 : GIT_EUSER;
+}
+
+// Whether packed holds every object of the pack index: only then may that pack go, since
+// another process may have packed what it was about to commit.
+bool heldBy(git_odb *packed, const QString &index)
+{
+    git_odb_backend *backend = nullptr;
+    Odb other;
+    if (git_odb_backend_one_pack(&backend, QFile::encodeName(index).constData()) < 0)
+        return false;
+    if (git_odb_new(other.out()) < 0 || git_odb_add_backend(other, backend, 1) < 0) {
+        backend->free(backend);
+        return false;
+    }
+    return git_odb_foreach(other, missingFrom, packed) == 0;
+}
+
+// Removes the loose objects that pack holds, and the packs before it that it holds whole.
 void pruneInto(git_repository *repo, const QString &packName)
 {
     const QDir objects(objectsDir(repo));
@@ -276,9 +297,12 @@ void pruneInto(git_repository *repo, const QString &packName)
         }
     }
     QDir packs(objects.filePath(QStringLiteral("pack")));
-    for (const QString &file : packs.entryList({QStringLiteral("pack-*")}, QDir::Files))
-        if (!file.contains(packName))
-            packs.remove(file);
+    for (const QString &index : packs.entryList({QStringLiteral("pack-*.idx")}, QDir::Files))
+        if (!index.contains(packName) && heldBy(packed, packs.filePath(index))) {
+            // The index first: no reader then finds one without its pack.
+            packs.remove(index);
+            packs.remove(index.chopped(4) + QStringLiteral(".pack"));
+        }
 }
 
 // Packs every object the two branches reach once the loose ones are many, as git's own gc does.
@@ -288,6 +312,10 @@ void packWhenMany(git_repository *repo, const git_oid &made)
     git_oid_tostr(hex, sizeof hex, &made);
     const QDir fanOut(objectsDir(repo) + u'/' + QString::fromLatin1(hex, 2));
     if (fanOut.entryList(QDir::Files).size() < kLooseBeforePacking)
+        return;
+    // One process packs at a time: two removing each other's packs would leave neither.
+    QLockFile lock(objectsDir(repo) + QStringLiteral("/pack/packing.lock"));
+    if (!lock.tryLock(0))
         return;
     PackBuilder pack;
     RevWalk walk;

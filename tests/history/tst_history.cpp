@@ -288,32 +288,50 @@ void TestHistory::revisions()
     QCOMPARE(repo->log("Plan").value.size(), 0);
 }
 
-// Thousands of changes are packed and their loose files removed: nothing may be lost.
+namespace {
+
+// git's output on the repository of f, or its exit code and output when it fails.
+QByteArray gitOn(const Fixture &f, const QStringList &args, const QByteArray &input = {})
+{
+    QProcess git;
+    git.setProcessChannelMode(QProcess::MergedChannels);
+    git.start("git", QStringList{"--git-dir=" + HistoryRepository::pathFor(f.tmp.path())} + args);
+    git.write(input);
+    git.closeWriteChannel();
+    if (!git.waitForFinished(60000) || git.exitCode() != 0)
+        return "exit " + QByteArray::number(git.exitCode()) + ": " + git.readAll();
+    return git.readAll();
+}
+
+} // namespace
+
+// Thousands of changes are packed and their loose files removed: nothing may be lost, nor what
+// a pack of another process holds that no branch reaches yet (here: one that git made).
 void TestHistory::packedHistoryReadsWhole()
 {
     Fixture f;
     auto repo = HistoryRepository::open(HistoryRepository::pathFor(f.tmp.path()), true).value;
+    const QByteArray theirs = gitOn(f, {"hash-object", "-w", "--stdin"}, "not reached yet\n").trimmed();
+    gitOn(f, {"pack-objects", "-q", HistoryRepository::pathFor(f.tmp.path()) + "/objects/pack/pack"}, theirs);
+    gitOn(f, {"prune-packed"});
     const QString dir = f.tmp.filePath("PROJECTS/" + kName);
     const QDir packs(HistoryRepository::pathFor(f.tmp.path()) + "/objects/pack");
+    QCOMPARE(packs.entryList({"*.pack"}, QDir::Files).size(), 1);
     int made = 0;
-    while (packs.entryList({"*.pack"}, QDir::Files).isEmpty() && made < 5000) {
+    while (packs.entryList({"*.pack"}, QDir::Files).size() == 1 && made < 5000) {
         f.tmp.write("PROJECTS/" + kName + "/ParGen.xml",
                     parGenXml({{"NTP_Poll_Time", QString::number(made)}}));
         QVERIFY(repo->commitFiles(kName, dir, "bench", changeMessage(kName, "change", {}, {}), false).ok);
         ++made;
     }
-    QCOMPARE(packs.entryList({"*.pack"}, QDir::Files).size(), 1);
+    QCOMPARE(packs.entryList({"*.pack"}, QDir::Files).size(), 2);
     const QList<HistoryCommit> log = repo->log(kName).value;
     QCOMPARE(log.size(), made);
     for (const int back : {0, made / 2, made - 1})
         QVERIFY(committed(f, "ParGen.xml", log.at(back).rev)
                     .contains(">" + QByteArray::number(made - 1 - back) + "<"));
-    QProcess git;
-    git.setProcessChannelMode(QProcess::MergedChannels);
-    git.start("git", {"--git-dir=" + HistoryRepository::pathFor(f.tmp.path()), "fsck", "--no-dangling"});
-    QVERIFY(git.waitForFinished(60000));
-    QCOMPARE(git.exitCode(), 0);
-    QCOMPARE(git.readAll(), QByteArray());
+    QCOMPARE(gitOn(f, {"cat-file", "blob", theirs}), "not reached yet\n");
+    QCOMPARE(gitOn(f, {"fsck", "--no-dangling"}), QByteArray());
 }
 
 void TestHistory::initTestCase()
