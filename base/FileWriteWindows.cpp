@@ -21,9 +21,33 @@ namespace platform {
 
 namespace {
 
+// Fully qualified, with '/': a path from the current drive's root ("/work") gets its drive.
+QString fullPath(const QString &path)
+{
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD size = GetFullPathNameW(native.c_str(), DWORD(full.size()), full.data(), nullptr);
+    if (size >= full.size()) {
+        full.resize(size);
+        size = GetFullPathNameW(native.c_str(), DWORD(full.size()), full.data(), nullptr);
+    }
+    if (size == 0 || size >= full.size())
+        return QDir::cleanPath(QDir(path).absolutePath());
+    full.resize(size);
+    return QDir::cleanPath(QDir::fromNativeSeparators(QString::fromStdWString(full)));
+}
+
+// The \\?\ form reaches past MAX_PATH (260 characters): a configuration's name of about 190
+// under AppData would pass it.
 std::wstring wide(const QString &path)
 {
-    return QDir::toNativeSeparators(path).toStdWString();
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.startsWith(QLatin1String("\\\\?\\")) || native.startsWith(QLatin1String("\\\\.\\")))
+        return native.toStdWString();
+    const QString full = QDir::toNativeSeparators(fullPath(path));
+    if (full.startsWith(QLatin1String("\\\\")))
+        return (QStringLiteral("\\\\?\\UNC\\") + full.mid(2)).toStdWString();
+    return (QStringLiteral("\\\\?\\") + full).toStdWString();
 }
 
 QString systemError(DWORD error = GetLastError())
@@ -222,7 +246,7 @@ void flushFolder(const PreparedFile::Handle &)
 
 FileResult openFolder(const QString &folder, PreparedFile::Handle &handle)
 {
-    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString absolute = fullPath(folder);
     handle.folderPath = absolute;
     // Every folder on the way stays open without FILE_SHARE_DELETE until the write
     // ends, so that none of them can be renamed or swapped for a link meanwhile.

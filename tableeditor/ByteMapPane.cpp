@@ -1,5 +1,7 @@
 #include "tableeditor/ByteMapPane.h"
 
+#include "text/Message.h"
+
 #include "core/VariableList.h"
 #include "text/TextTable.h"
 #include "widgets/ToolTips.h"
@@ -76,7 +78,28 @@ void ByteMapPane::setVariables(QList<LintVariable> variables)
     m_indexOfRow.clear();
     for (int i = 0; i < m_variables.size(); ++i)
         m_indexOfRow.insert(m_variables[i].row, i);
+    // The map is a picture: a screen reader reads which row takes which bytes instead.
+    setAccessibleName(m_texts.text(1323));
+    setAccessibleDescription(rowsText());
     update();
+}
+
+QString ByteMapPane::rowsText() const
+{
+    QStringList lines;
+    for (const LintVariable &v : std::as_const(m_variables)) {
+        int first = -1, last = -1;
+        for (int b = 0; b < m_use.size(); ++b) {
+            if (m_use[b].rows.contains(v.row)) {
+                first = first < 0 ? b : first;
+                last = b;
+            }
+        }
+        if (first >= 0)
+            lines << formatText(m_texts.text(3603), {QString::number(v.row) + u' ' + v.value.Name,
+                                                     QString::number(first), QString::number(last)});
+    }
+    return lines.join(u'\n');
 }
 
 void ByteMapPane::setCurrentRow(int row)

@@ -48,6 +48,8 @@ public:
     QRect bitRect(int byte, int bit) const;
     // What hovering the byte shows.
     QString byteText(int byte) const;
+    // Which bytes each row takes, a line a row: the map's text for assistive technology.
+    QString rowsText() const;
     // The legend's entry of a grid row; empty for a row the map does not show.
     QRect legendRect(int row) const;
     // Outlines a byte found by its number; -1 for none.

@@ -2,9 +2,11 @@
 
 #include "tableeditor/GridDelegate.h"
 #include "widgets/CaptionFit.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/ToolTips.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -86,6 +88,57 @@ protected:
     }
 };
 
+// A cell of a text check-box column keeps "Y" or "N" as its text and tells its state as a
+// check box does, so that assistive technology reads a ticked box rather than a letter; a
+// multi-line cell (a whole certificate) is read out as its hint, not line by line.
+class GridCell : public QTableWidgetItem
+{
+public:
+    explicit GridCell(const EditorGrid *grid) : m_grid(grid) {}
+
+    bool checkText = false;
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::CheckStateRole && checkText)
+            return text() == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
+        // Named by its column, not by the letter its state already says.
+        if (role == Qt::AccessibleTextRole && checkText)
+            return m_grid->cells(column() + 1, 0);
+        if (role == Qt::AccessibleTextRole && m_grid->onGetHint
+            && m_grid->editorKind(column() + 1) == EditorGrid::CellEditor::MultiLineText && !text().isEmpty())
+            return m_grid->onGetHint(row() + 1, column() + 1);
+        return QTableWidgetItem::data(role);
+    }
+    void setData(int role, const QVariant &value) override
+    {
+        if (role == Qt::CheckStateRole && checkText)
+            return QTableWidgetItem::setData(
+                Qt::EditRole, value.toInt() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N"));
+        QTableWidgetItem::setData(role, value);
+    }
+
+private:
+    const EditorGrid *m_grid;
+};
+
+// Qt tells a screen reader of a cell's new text but not of a box ticked or cleared.
+void tellCheckChange(QTableWidget *table, QTableWidgetItem *cell)
+{
+    if (!QAccessible::isActive() || !(cell->flags() & Qt::ItemIsUserCheckable))
+        return;
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(table);
+    QAccessibleInterface *box = view && view->tableInterface()
+                                    ? view->tableInterface()->cellAt(cell->row(), cell->column())
+                                    : nullptr;
+    if (!box)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(box, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
 
 EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
@@ -101,13 +154,14 @@ EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
     fitting->setSectionsClickable(true);
     m_table->setHorizontalHeader(fitting);
     m_table->setItemDelegate(createGridDelegate(this));
+    leaveWithCtrlTab(m_table);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);
     for (int r = 0; r < rows - 1; ++r) {
         m_table->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r + 1)));
         for (int c = 0; c < columns - 1; ++c) {
-            auto *cell = new QTableWidgetItem();
+            auto *cell = new GridCell(this);
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             cell->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             m_table->setItem(r, c, cell);
@@ -132,7 +186,8 @@ EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
         if (onClickCell)
             onClickCell(r + 1, c + 1);
     });
-    connect(m_table, &QTableWidget::itemChanged, this, [this] {
+    connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *cell) {
+        tellCheckChange(m_table, cell);
         if (m_editDepth > 0)
             m_editsChanged = true;
         else
@@ -231,7 +286,7 @@ void EditorGrid::addCheckBox(int col, int row, bool on)
 bool EditorGrid::hasCheckBox(int col, int row) const
 {
     QTableWidgetItem *cell = item(col, row);
-    return cell && cell->data(Qt::CheckStateRole).isValid();
+    return cell && cell->QTableWidgetItem::data(Qt::CheckStateRole).isValid();
 }
 
 bool EditorGrid::checked(int col, int row) const
@@ -254,8 +309,10 @@ void EditorGrid::setColumnEditor(int col, CellEditor kind, const QStringList &ch
     for (int r = 1; r < rowCount(); ++r) {
         QTableWidgetItem *cell = item(col, r);
         // A text check box toggles by click, never through a cell editor.
-        if (kind == CellEditor::CheckText)
-            cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+        const bool checkText = kind == CellEditor::CheckText;
+        static_cast<GridCell *>(cell)->checkText = checkText;
+        if (checkText)
+            cell->setFlags((cell->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
         if (kind == CellEditor::MultiLineText)
             cell->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
     }

@@ -1,6 +1,7 @@
 #include "tableeditor/GridDelegate.h"
 
 #include "tableeditor/EditorGrid.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/TextInput.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTableWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -246,6 +248,15 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
+            bool forward = true;
+            if (isLeavingKey(key, &forward)) {
+                // Out of the grid from an open cell too, keeping what was typed.
+                auto *editor = static_cast<QWidget *>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                focusOutOf(m_grid->table(), forward);
+                return true;
+            }
             // Shift+Enter stays a line break in a multi-line cell.
             if (isEnterKey(key->key()) && !(key->modifiers() & Qt::ShiftModifier) && m_grid->onKeyPress
                 && m_grid->onKeyPress(key->key()))

@@ -10,6 +10,7 @@
 #include "widgets/WindowGeometry.h"
 
 #include <QHideEvent>
+#include <QLabel>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QUndoStack>
@@ -80,6 +81,8 @@ void TableEditor::buildFrame(EditorGrid *grid)
 void TableEditor::setFrameTexts()
 {
     setEditorFrameTexts(*this, m_frame, m_ctx.texts, m_setup.textBlock);
+    // A table has no label of its own: the subtitle says what it lists.
+    m_grid->table()->setAccessibleName(m_frame.L_SW_Desc->text());
 }
 
 void TableEditor::showEvent(QShowEvent *event)

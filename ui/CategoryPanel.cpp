@@ -1,5 +1,8 @@
 #include "ui/CategoryPanel.h"
 
+#include "widgets/KeyboardFocus.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,13 +12,36 @@ CategoryPanel::CategoryPanel(QWidget *parent) : QWidget(parent), m_content(new Q
     m_content->setObjectName(QStringLiteral("content"));
     m_content->move(0, HeaderHeight);
     setCursor(Qt::ArrowCursor);
+    // The header folds by key as by click; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     applyHeight();
 }
 
 void CategoryPanel::setTitle(const QString &title)
 {
     m_title = title;
+    setAccessibleName(title);
     update();
+}
+
+// The focus frame around the header comes and goes with the focus.
+void CategoryPanel::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CategoryPanel::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void CategoryPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (!isPressKey(event))
+        return QWidget::keyPressEvent(event);
+    setCollapsed(!m_collapsed);
 }
 
 void CategoryPanel::setCollapsed(bool collapsed)
@@ -85,4 +111,11 @@ void CategoryPanel::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(palette().buttonText().color(), 2));
     p.drawPath(chevron);
+
+    if (hasFocus()) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(palette().highlight().color(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(header.adjusted(1, 1, -1, -1));
+    }
 }

@@ -40,6 +40,8 @@ QLineEdit *createFilterBox(QWidget *parent, const QRect &geometry)
 void setFilterBoxTexts(QLineEdit *box, const TextTable &texts)
 {
     box->setPlaceholderText(texts.text(3500));
+    // Its only label is the placeholder, which a screen reader does not take for a name.
+    box->setAccessibleName(texts.text(3500));
     box->setToolTip(texts.text(3501));
 }
 

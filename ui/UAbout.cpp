@@ -2,6 +2,7 @@
 
 #include "base/BuildConstants.h"
 #include "widgets/Buttons.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/CaptionFit.h"
 #include "widgets/Links.h"
 #include "widgets/TitleBand.h"
@@ -38,6 +39,8 @@ TFAbout::TFAbout(QWidget *parent) : QDialog(parent)
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(32, 24, 81, 81);
     Image2->setScaledContents(true);
+    // The picture opens what the address below it opens: one stop of the Tab order is enough.
+    setPressable(Image2, false);
     connect(Image2, &LinkLabel::clicked, this, &TFAbout::Label4Click);
 
     QLabel *name = fixedLabel(this, "Label1", 128, 24);

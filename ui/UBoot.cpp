@@ -3,6 +3,7 @@
 #include "base/BuildConstants.h"
 #include "core/Workspace.h"
 #include "text/TextTable.h"
+#include "ui/AccessibleNames.h"
 #include "widgets/Messages.h"
 #include "widgets/Buttons.h"
 #include "widgets/CaptionFit.h"
@@ -111,6 +112,8 @@ TFBoot::TFBoot(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     CB_Update_Options->setObjectName(QStringLiteral("CB_Update_Options"));
     CB_Update_Options->setEditable(false);
     CB_Update_Options->setGeometry(16, 22, 260, 24);
+    L_Update_Option->setBuddy(CB_Update_Options);
+    L_IP_Address->setBuddy(E_IP[0]);
     CB_Update_Option_Read_Back = new QCheckBox(P_Options);
     CB_Update_Option_Read_Back->setObjectName(QStringLiteral("CB_Update_Option_Read_Back"));
     CB_Update_Option_Read_Back->setGeometry(16, 48, 260, 20);
@@ -145,6 +148,7 @@ void TFBoot::Set_Lang()
     setLabelText(L_IP_Address, t.text(1006));
     for (int i = 0; i < 4; ++i)
         E_IP[i]->setToolTip(t.text(1021 + i));
+    nameAddressBytes(t, t.text(1006), {E_IP[0], E_IP[1], E_IP[2], E_IP[3]});
     setLabelText(L_Update_Option, t.text(1014));
     CB_Update_Options->clear();
     CB_Update_Options->addItems({t.text(1015), t.text(1016), t.text(1017)});

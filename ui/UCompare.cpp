@@ -146,6 +146,7 @@ void TFCompare::Set_Lang()
     setWindowTitle(t.text(1360));
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, t.text(1361));
+    LV_Differences->setAccessibleName(t.text(1361));
     showHeaders();
     setFilterBoxTexts(E_Filter, t);
     CB_Images->setText(t.text(1366));

@@ -120,6 +120,7 @@ void TFDiagnostics::Set_Lang()
     setWindowTitle(t.text(1300));
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, t.text(1301));
+    LV_Findings->setAccessibleName(t.text(1301));
     LV_Findings->setHeaderLabels({t.text(1302), t.text(1303), t.text(1304), t.text(1305)});
     fitHeaderSections(LV_Findings->header(), kColumnWidths);
     setFilterBoxTexts(E_Filter, t);

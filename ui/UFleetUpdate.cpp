@@ -10,6 +10,7 @@
 #include "text/TextTable.h"
 #include "ui/FileDialogs.h"
 #include "widgets/Messages.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/Buttons.h"
 #include "widgets/CaptionFit.h"
 #include "widgets/TitleBand.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -93,6 +95,8 @@ void TFFleetUpdate::createControls()
     ASG_Fleet->setObjectName(QStringLiteral("ASG_Fleet"));
     ASG_Fleet->setGeometry(16, kGridTop, kWidth - 32, kGridHeight);
     ASG_Fleet->setSelectionBehavior(QAbstractItemView::SelectRows);
+    leaveWithCtrlTab(ASG_Fleet);
+    ASG_Fleet->installEventFilter(this);
     ASG_Fleet->horizontalHeader()->setStretchLastSection(true);
     ASG_Fleet->verticalHeader()->setDefaultSectionSize(24);
     for (int c = 0; c < ColResult; ++c)
@@ -158,6 +162,7 @@ void TFFleetUpdate::Set_Lang()
     setWindowTitle(t.text(1200));
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, t.text(1201));
+    ASG_Fleet->setAccessibleName(t.text(1201));
     const std::pair<QPushButton *, std::pair<int, int>> buttons[] = {
         {Btn_Load, {1202, 1217}},        {Btn_Add, {1203, 1218}},   {Btn_Remove, {1204, 1219}},
         {Btn_Check, {1212, 1221}},       {Btn_Start, {1213, 1222}}, {Btn_Cancel, {1214, 1223}},
@@ -174,6 +179,7 @@ void TFFleetUpdate::Set_Lang()
     fitHeaderSections(ASG_Fleet->horizontalHeader(), kColumnWidths);
     for (int r = 0; r < ASG_Fleet->rowCount(); ++r)
         if (auto *options = qobject_cast<QComboBox *>(ASG_Fleet->cellWidget(r, ColOption))) {
+            options->setAccessibleName(t.text(1209));
             const int chosen = options->currentIndex();
             options->clear();
             options->addItems({t.text(1015), t.text(1016), t.text(1017)});
@@ -197,6 +203,23 @@ void TFFleetUpdate::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+// Space, F4 or Alt+Down on an option cell opens its list, as on a list cell of the editors.
+bool TFFleetUpdate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ASG_Fleet || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool opens =
+        (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Space || key->key() == Qt::Key_F4))
+        || (key->modifiers() == Qt::AltModifier && key->key() == Qt::Key_Down);
+    auto *options = qobject_cast<QComboBox *>(ASG_Fleet->cellWidget(ASG_Fleet->currentRow(), ColOption));
+    if (!opens || ASG_Fleet->currentColumn() != ColOption || !options)
+        return false;
+    options->setFocus(Qt::OtherFocusReason);
+    options->showPopup();
+    return true;
+}
+
 void TFFleetUpdate::reject()
 {
     if (!m_running)
@@ -215,7 +238,11 @@ void TFFleetUpdate::appendRow(const FleetRow &row)
     ASG_Fleet->setItem(r, ColAddress, new QTableWidgetItem(row.address));
     auto *options = new QComboBox;
     options->setObjectName(QStringLiteral("CB_Option_%1").arg(r + 1));
+    // Out of the Tab order, where it came after the last button and sent Tab back into the
+    // grid: the option cell opens its list by key instead.
+    options->setFocusPolicy(Qt::ClickFocus);
     const TextTable &t = m_ctx.texts;
+    options->setAccessibleName(t.text(1209));
     options->addItems({t.text(1015), t.text(1016), t.text(1017)});
     options->setCurrentIndex(row.option);
     connect(options, &QComboBox::activated, this, &TFFleetUpdate::forgetResults);

@@ -7,6 +7,7 @@
 #include "history/HistoryTexts.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
+#include "ui/AccessibleNames.h"
 #include "widgets/Buttons.h"
 #include "widgets/CaptionFit.h"
 #include "widgets/Messages.h"
@@ -91,6 +92,7 @@ QWidget *TFHistory::createChangesTab()
     L_Reason = createLabel(page, QStringLiteral("L_Reason"), 0, kReasonTop + 4);
     E_Reason = new QLineEdit(page);
     E_Reason->setObjectName(QStringLiteral("E_Reason"));
+    L_Reason->setBuddy(E_Reason);
     Btn_Restore = new PictureButton(QStyle::SP_BrowserReload, page);
     Btn_Restore->setObjectName(QStringLiteral("Btn_Restore"));
     Btn_Restore->setGeometry(kPageWidth - 130, kReasonTop, 130, 28);
@@ -120,6 +122,7 @@ void TFHistory::createControls()
     LV_Deployments = createReportList(nullptr, QStringLiteral("LV_Deployments"), QRect(),
                                       QStringList(DeploymentColumns, QString()), kDeploymentWidths);
     TC_History->addTab(LV_Deployments, QString());
+    connect(TC_History, &QTabWidget::currentChanged, this, [this] { nameShownTab(TC_History); });
 
     QWidget *band = createButtonBand(this, kWidth, kBandTop + kButtonBandHeight);
     Btn_Close =
@@ -140,6 +143,11 @@ void TFHistory::Set_Lang()
     setLabelText(L_SW_Desc, t.text(HistoryText::WindowHint));
     TC_History->setTabText(0, t.text(HistoryText::ChangesTab));
     TC_History->setTabText(1, t.text(HistoryText::DeploymentsTab));
+    nameShownTab(TC_History);
+    // The lists are named after their tabs, the change's text by what it shows.
+    LV_Commits->setAccessibleName(t.text(HistoryText::ChangesTab));
+    LV_Deployments->setAccessibleName(t.text(HistoryText::DeploymentsTab));
+    M_Change->setAccessibleName(t.text(3602));
     LV_Commits->setHeaderLabels({t.text(HistoryText::Revision), t.text(HistoryText::Time),
                                  t.text(HistoryText::Author), t.text(HistoryText::Change),
                                  t.text(HistoryText::Reason)});

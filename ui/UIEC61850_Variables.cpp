@@ -268,6 +268,7 @@ void TFIEC61850_Variables::Set_Lang()
     for (const Column &column : columns())
         Hint_List.append(t.text(column.hint));
     E_FindByte->setPlaceholderText(t.text(3516));
+    E_FindByte->setAccessibleName(t.text(3516));
     E_FindByte->setToolTip(t.text(3517));
     Btn_Map->setText(t.text(1323));
     Btn_Map->setToolTip(t.text(1324));

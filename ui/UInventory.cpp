@@ -121,6 +121,7 @@ void TFInventory::Set_Lang()
     setWindowTitle(t.text(3242));
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, t.text(3242));
+    LV_Inventory->setAccessibleName(t.text(3242));
     setLabelText(L_Filter, t.text(3243));
     E_Filter->setPlaceholderText(t.text(3244));
     const QStringList keys = inventoryKeys();

@@ -8,6 +8,7 @@
 #include "core/Workspace.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
+#include "widgets/AccessibleRoles.h"
 #include "widgets/Messages.h"
 #include "tableeditor/RowClipboard.h"
 #include "ui/UAbout.h"
@@ -73,6 +74,7 @@ TFKestroneFirmWare::TFKestroneFirmWare(UiContext &ctx, const QString &appDir, QW
     : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("TFKestroneFirmWare"));
+    setAccessibleRole(this, QAccessible::Window);
     FormCreate(appDir);
 }
 
@@ -137,11 +139,12 @@ void TFKestroneFirmWare::createControls()
     shape2->setObjectName(QStringLiteral("Shape2"));
     shape2->setGeometry(80, 70, 348, 36);
     shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    setAccessibleRole(shape2, QAccessible::Separator);
     setTextColour(shape2, QColor(0xC0, 0xC0, 0xC0));
     L_Name_Conf = createLabel(this, QStringLiteral("L_Name_Conf"), 87, 75);
     L_Name_Conf_L2 = createLabel(this, QStringLiteral("L_Name_Conf_L2"), 87, 88);
     for (QLabel *l : {L_Name_Conf, L_Name_Conf_L2})
-        setTextColour(l, QColor(0x80, 0x80, 0x80));
+        setTextColour(l, quietTextColour());
 
     L_Begin = stepLabel(this, QStringLiteral("L_Begin"), 84);
     for (int i = 0; i < 5; ++i)
@@ -200,6 +203,7 @@ void TFKestroneFirmWare::createControls()
     silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     shape1->setPalette(silver);
     shape1->setAutoFillBackground(true);
+    setAccessibleRole(shape1, QAccessible::Separator);
 }
 
 namespace {
@@ -295,6 +299,9 @@ void TFKestroneFirmWare::Set_Lang()
     Btn_Info->setToolTip(t.text(12));
     Btn_Opz->setToolTip(t.text(13));
     Btn_Close->setToolTip(t.text(14));
+    // Picture-only buttons: a screen reader says their hint as their name.
+    for (QAbstractButton *b : {Btn_Info, Btn_Opz, Btn_Close})
+        b->setAccessibleName(b->toolTip());
     const std::pair<QAbstractButton *, std::pair<int, int>> steps[] = {{Btn_New, {15, 22}},
                                                                        {Btn_Open, {16, 23}},
                                                                        {Btn_Prm_Gen, {20, 24}},
@@ -359,8 +366,8 @@ void TFKestroneFirmWare::showBadge(const Result<QList<Diagnostic>> &found)
 {
     const DiagnosticCount count = countDiagnostics(found.value);
     const QColor colour = !found.ok || count.serious > 0 ? QColor(0xC0, 0x00, 0x00)
-                          : count.warnings > 0           ? QColor(0xB0, 0x60, 0x00)
-                                                         : QColor(0x80, 0x80, 0x80);
+                          : count.warnings > 0           ? QColor(0xA0, 0x5A, 0x00)
+                                                         : quietTextColour();
     setTextColour(L_Diagnostics, colour);
     setElidedLabelText(L_Diagnostics, found.ok ? diagnosticCountText(m_ctx.texts, count) : found.error,
                        kWidth - 8 - L_Diagnostics->x());

@@ -27,6 +27,7 @@ TFNew_Project::TFNew_Project(UiContext &ctx, QWidget *parent) : QDialog(parent),
     E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
     E_New_Proj->setGeometry(16, 94, 297, 22);
     dropXmlForbiddenInput(E_New_Proj);
+    Label1->setBuddy(E_New_Proj);
     // Enter in the edit acts as OK; no button is a default button, so it runs once.
     connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
 

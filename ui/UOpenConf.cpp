@@ -87,6 +87,8 @@ void TFOpenConf::Set_Lang()
     setWindowTitle(t.text(200));
     showSubtitle(L_SW_Desc, t.text(201));
     setLabelText(Label1, t.text(202));
+    // A list takes no buddy's name: it is named after its label here.
+    ListBox1->setAccessibleName(t.text(202));
     ListBox1->setToolTip(t.text(205));
     setFilterBoxTexts(E_Filter, t);
     Btn_OK->setText(t.text(203));

@@ -10,6 +10,7 @@
 #include "core/FindingCodes.h"
 #include "lint/CertificateLint.h"
 #include "text/Message.h"
+#include "ui/AccessibleNames.h"
 #include "ui/CategoryPanel.h"
 #include "ui/CertificateDetails.h"
 #include "ui/FileDialogs.h"
@@ -45,6 +46,7 @@ namespace {
 constexpr int LabelLeft = 14;
 constexpr int FieldLeft = 191;
 constexpr int FieldWidth = 238;
+constexpr int RequestWidth = 84;
 constexpr int OctetWidth = 55;
 constexpr int OctetStep = 61;
 constexpr int AcrossWidth = FieldLeft + FieldWidth - LabelLeft;
@@ -128,6 +130,9 @@ void TFParGen::FormCreate()
     buildTlsPanel(CP_TLS_Server);
     buildSerialPanel(CP_Serial);
     buildNtpPanel(CP_NTP);
+    for (CategoryPanel *panel :
+         {CP_Ethernet_Connection, CP_IEC61850_Server, CP_TLS_Server, CP_Serial, CP_NTP})
+        linkLabels(panel->content());
 
     auto *buttonBand = new QWidget(this);
     buttonBand->setFixedHeight(40);
@@ -218,6 +223,23 @@ void TFParGen::buildServerPanel(CategoryPanel *panel)
     linkChain(chain);
 }
 
+// Each label is the buddy of the first field on its row: its mnemonic reaches the field and a
+// screen reader names the field by it.
+void TFParGen::linkLabels(QWidget *content)
+{
+    const QList<QWidget *> fields = content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QLabel *label : content->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        QWidget *first = nullptr;
+        for (QWidget *w : fields) {
+            if (w->y() == label->y() && w->x() > label->x() && w->focusPolicy() != Qt::NoFocus
+                && (!first || w->x() < first->x()))
+                first = w;
+        }
+        if (first && !label->objectName().isEmpty())
+            label->setBuddy(first);
+    }
+}
+
 void TFParGen::linkChain(const QList<QLineEdit *> &chain)
 {
     for (int i = 0; i < chain.size(); ++i)
@@ -242,26 +264,27 @@ void TFParGen::buildTlsPanel(CategoryPanel *panel)
                                       &ParGenData::TLS_Server_Server_Certificate);
     m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Server_Cert"), 4, 418) << server
               << addLoadButton(server, QStringLiteral("Btn_Load_Server_Cert"), false)
-              << addRequestButton(server)
-              << addCertificateLine(server, QStringLiteral("L_TLS_Server_Server_Cert_Details"), 5);
+              << addCertificateLine(server, QStringLiteral("L_TLS_Server_Server_Cert_Details"), 5,
+                                    FieldWidth - RequestWidth - 4)
+              << addRequestButton(server, 5);
     ExactTextBox *root = addTextBox(c, QStringLiteral("E_TLS_Server_Root_Cert"), 6, 421,
                                     &ParGenData::TLS_Server_Root_Certificate);
     m_tlsRows << addLabel(c, QStringLiteral("L_TLS_Server_Root_Cert"), 6, 420) << root
               << addLoadButton(root, QStringLiteral("Btn_Load_Root_Cert"), false)
-              << addCertificateLine(root, QStringLiteral("L_TLS_Server_Root_Cert_Details"), 7);
+              << addCertificateLine(root, QStringLiteral("L_TLS_Server_Root_Cert_Details"), 7, FieldWidth);
     m_tlsRows << addCheck(c, QStringLiteral("CB_TLS_Server_En_Known_Cert"), 8, 422, 423,
                           &ParGenData::TLS_Server_Enable_Known_Cert, AcrossWidth);
 }
 
 // The box's certificate decoded in a line of its own below it, as it is typed or loaded.
-QLabel *TFParGen::addCertificateLine(ExactTextBox *box, const QString &name, int row)
+QLabel *TFParGen::addCertificateLine(ExactTextBox *box, const QString &name, int row, int width)
 {
     auto *line = new QLabel(box->parentWidget());
     line->setObjectName(name);
     line->setTextFormat(Qt::PlainText);
     line->move(FieldLeft, rowTop(row) + 3);
-    const auto show = [this, box, line] {
-        showCertificateLine(line, m_ctx.texts, box->toPlainText(), m_now(), FieldWidth);
+    const auto show = [this, box, line, width] {
+        showCertificateLine(line, m_ctx.texts, box->toPlainText(), m_now(), width);
     };
     connect(box, &QPlainTextEdit::textChanged, line, show);
     m_certificateLines.append(show);
@@ -356,17 +379,16 @@ QPushButton *TFParGen::addLoadButton(ExactTextBox *box, const QString &name, boo
     return button;
 }
 
-QPushButton *TFParGen::addRequestButton(ExactTextBox *box)
+// Below Load…, beside the certificate's line: beside Load… it left the box too narrow to
+// show its first line.
+QPushButton *TFParGen::addRequestButton(ExactTextBox *box, int row)
 {
-    constexpr int width = 84;
-    box->resize(box->width() - width - 4, box->height());
     auto *button = new QPushButton(box->parentWidget());
     button->setObjectName(QStringLiteral("Btn_Request_Server_Cert"));
     button->setAutoDefault(false);
-    button->setGeometry(box->geometry().right() + 5, box->y(), width, RowHeight);
+    button->setGeometry(FieldLeft + FieldWidth - RequestWidth, rowTop(row), RequestWidth, RowHeight);
     connect(button, &QPushButton::clicked, this, &TFParGen::requestCertificate);
-    // Before the Load button in the tab order, as on the screen.
-    m_tabOrder.insert(m_tabOrder.size() - 1, button);
+    m_tabOrder.append(button);
     m_lang.append({button, 3255, 3256});
     return button;
 }
@@ -499,8 +521,17 @@ void TFParGen::Order_TAB_Panels()
         panels[i]->show();
     }
     composePanelTitles();
-    for (int i = 0; i + 1 < m_tabOrder.size(); ++i)
-        setTabOrder(m_tabOrder[i], m_tabOrder[i + 1]);
+    // Each panel's header comes before its fields: a folded panel is opened by key.
+    QList<QWidget *> chain;
+    for (QWidget *w : std::as_const(m_tabOrder)) {
+        for (CategoryPanel *panel : panels) {
+            if (panel->isAncestorOf(w) && !chain.contains(panel))
+                chain.append(panel);
+        }
+        chain.append(w);
+    }
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
 }
 
 void TFParGen::composePanelTitles()
@@ -559,6 +590,13 @@ void TFParGen::Set_Lang()
         if (b.hint >= 0)
             b.control->setToolTip(t.text(b.hint));
     }
+    const std::pair<const Octets *, int> addresses[] = {{&E_EthConn_Pri_DNS, 1941},
+                                                        {&E_EthConn_Sec_DNS, 1946},
+                                                        {&E_IEC61850_Server_IP, 591},
+                                                        {&E_IEC61850_Server_SM, 596},
+                                                        {&E_IEC61850_Server_GAT, 601}};
+    for (const auto &[octets, caption] : addresses)
+        nameAddressBytes(t, t.text(caption), QList<QLineEdit *>(octets->begin(), octets->end()));
     // Titles follow a language switch as well, not only the creation's language.
     composePanelTitles();
 }

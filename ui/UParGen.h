@@ -96,6 +96,7 @@ private:
     void buildSerialPanel(CategoryPanel *panel);
     void buildNtpPanel(CategoryPanel *panel);
     void composePanelTitles();
+    void linkLabels(QWidget *content);
     void linkChain(const QList<QLineEdit *> &chain);
 
     QLabel *addLabel(QWidget *content, const QString &name, int row, int caption);
@@ -105,9 +106,9 @@ private:
     // A "Load…" button beside a PEM box, which reads a file into the box; key: a
     // private key, else certificates.
     QPushButton *addLoadButton(ExactTextBox *box, const QString &name, bool key);
-    QPushButton *addRequestButton(ExactTextBox *box);
+    QPushButton *addRequestButton(ExactTextBox *box, int row);
     void loadPem(ExactTextBox *box, bool key);
-    QLabel *addCertificateLine(ExactTextBox *box, const QString &name, int row);
+    QLabel *addCertificateLine(ExactTextBox *box, const QString &name, int row, int width);
     void requestCertificate();
     FileResult serverCertificateFits(const QString &text) const;
     Octets addOctets(QWidget *content, const QString &baseName, int row, int firstHint,

@@ -1,5 +1,7 @@
 #include "ui/USoftOptions.h"
 
+#include "ui/AccessibleNames.h"
+
 #include "base/BuildConstants.h"
 #include "core/ChangeRecorder.h"
 #include "core/Workspace.h"
@@ -7,6 +9,7 @@
 #include "text/Message.h"
 #include "text/TextTable.h"
 #include "widgets/Messages.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/Buttons.h"
 #include "widgets/Links.h"
 #include "widgets/TitleBand.h"
@@ -128,6 +131,8 @@ void TFSoftOptions::buildControls()
             control->setCursor(Qt::PointingHandCursor);
             control->installEventFilter(this);
         }
+        // The name takes the focus and Enter or Space; the picture beside it is for the mouse.
+        pressableByKey(L_L[i], [this, i] { LangClick(i + 1); });
         const int column = i < 3 ? 0 : 2;
         slotGrid->addWidget(I_L[i], i % 3, column);
         slotGrid->addWidget(L_L[i], i % 3, column + 1);
@@ -213,6 +218,7 @@ void TFSoftOptions::buildControls()
     PC_Options->addTab(TS_Language, QString());
     PC_Options->addTab(TS_Con_Options, QString());
     PC_Options->addTab(TS_Soft_Settings, QString());
+    connect(PC_Options, &QTabWidget::currentChanged, this, [this] { nameShownTab(PC_Options); });
 
     auto *buttons = new QWidget(this);
     buttons->setFixedHeight(40);
@@ -254,6 +260,7 @@ void TFSoftOptions::Set_Lang()
     PC_Options->setTabText(0, t.text(302));
     PC_Options->setTabText(1, t.text(303));
     PC_Options->setTabText(2, t.text(319));
+    nameShownTab(PC_Options);
     L_Sel_Lang->setText(t.text(304));
     L_Page_Lang->setText(t.text(305) + QStringLiteral("1") + t.text(306) + QStringLiteral("1"));
     Btn_Prev->setText(t.text(307));

@@ -186,6 +186,7 @@ void TFTLS_Server_Known_Cert::Set_Lang()
     Btn_ImportPem->setToolTip(t.text(1336));
     Btn_ExportPem->setText(t.text(1337));
     Btn_ExportPem->setToolTip(t.text(1338));
+    M_Pem->setAccessibleName(t.text(3601));
 }
 
 void TFTLS_Server_Known_Cert::clearRows()

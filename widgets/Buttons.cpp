@@ -10,6 +10,15 @@
 #include <QStyleOption>
 #include <QStylePainter>
 
+#include <iterator>
+
+// The pictures are built into this library, which the linker would leave out unasked.
+static void initPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+Q_CONSTRUCTOR_FUNCTION(initPictures)
+
 namespace {
 
 // The style's own picture files, by the name they are stored under, and the
@@ -140,6 +149,47 @@ QIcon oneSizePicture(QStyle *style, QStyle::StandardPixmap picture, int devicePi
     return stored.size() == QSize(chosen, chosen) ? QIcon(stored) : QIcon();
 }
 
+// Our own drawing of the pictures the style keeps at 32 pixels or less, which a screen
+// scaled by 2 would show enlarged and blurred; empty for the others.
+QString ownPictureName(QStyle::StandardPixmap picture)
+{
+    switch (picture) {
+    case QStyle::SP_MessageBoxInformation:
+        return QStringLiteral("information");
+    case QStyle::SP_MessageBoxWarning:
+        return QStringLiteral("warning");
+    case QStyle::SP_DirOpenIcon:
+        return QStringLiteral("open");
+    case QStyle::SP_ComputerIcon:
+        return QStringLiteral("computer");
+    case QStyle::SP_DriveNetIcon:
+        return QStringLiteral("network");
+    default:
+        return {};
+    }
+}
+
+// Every stored size, or (devicePixels > 0) the one a drawing at that size uses: the smallest
+// that covers it, else the largest.
+QIcon ownPicture(QStyle::StandardPixmap picture, int devicePixels)
+{
+    const QString name = ownPictureName(picture);
+    if (name.isEmpty())
+        return QIcon();
+    static const int sizes[] = {16, 24, 32, 48, 64, 128};
+    const auto file = [&name](int size) {
+        return QStringLiteral(":/pictures/%1-%2.png").arg(name).arg(size);
+    };
+    QIcon icon;
+    for (int size : sizes) {
+        if (devicePixels <= 0)
+            icon.addFile(file(size), QSize(size, size));
+        else if (size >= devicePixels || size == sizes[std::size(sizes) - 1])
+            return QIcon(storedPicture(file(size)));
+    }
+    return icon;
+}
+
 // A style's pictures never change and decoding one costs milliseconds (every
 // stored size, after a search of the icon theme): each is decoded when first
 // painted, at the size painted, once for all buttons that show it.
@@ -149,7 +199,9 @@ QIcon stylePicture(QStyle *style, QStyle::StandardPixmap picture, int devicePixe
     const QPair<QStyle *, QPair<int, int>> key(style, {int(picture), devicePixels});
     auto it = loaded.find(key);
     if (it == loaded.end()) {
-        QIcon icon = devicePixels > 0 ? oneSizePicture(style, picture, devicePixels) : QIcon();
+        QIcon icon = styleOwnPictures(style) ? ownPicture(picture, devicePixels) : QIcon();
+        if (icon.isNull() && devicePixels > 0)
+            icon = oneSizePicture(style, picture, devicePixels);
         it = loaded.insert(key, icon.isNull() ? style->standardIcon(picture) : icon);
     }
     return *it;
@@ -177,6 +229,12 @@ protected:
 };
 
 } // namespace
+
+QIcon buttonPicture(QStyle *style, QStyle::StandardPixmap picture)
+{
+    const QIcon own = styleOwnPictures(style) ? ownPicture(picture, 0) : QIcon();
+    return own.isNull() ? style->standardIcon(picture) : own;
+}
 
 void clickOnEnter(QAbstractButton *button)
 {

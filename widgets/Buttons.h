@@ -40,6 +40,9 @@ void clickOnEnter(QAbstractButton *button);
 
 // A style's standard picture as a button draws it: decoded at that size only.
 QPixmap picturePixmap(QStyle *style, QStyle::StandardPixmap picture, QSize size, qreal dpr, QIcon::Mode mode);
+// The whole picture with every size, which picturePixmap draws from: our own drawing where
+// the style keeps the picture too small for a screen scaled by 2, else the style's.
+QIcon buttonPicture(QStyle *style, QStyle::StandardPixmap picture);
 
 // The band 40 high across the bottom of a dialog that holds its buttons,
 // and one 110 x 28 picture button in it at x.

@@ -1,5 +1,6 @@
 #include "widgets/Links.h"
 
+#include "widgets/KeyboardFocus.h"
 #include "widgets/TitleBand.h"
 
 #include "base/BuildConstants.h"
@@ -12,6 +13,7 @@
 LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
+    pressableByKey(this, [this] { emit clicked(); });
     setLinkLook(true);
 }
 
@@ -22,6 +24,8 @@ void LinkLabel::setLinkLook(bool on)
     setFont(f);
     setTextColour(this, on ? QColor(Qt::blue) : QApplication::palette(this).color(QPalette::WindowText));
     setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // Only a link is a stop of the Tab order; plain text is read, not pressed.
+    setPressable(this, on);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)

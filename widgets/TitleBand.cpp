@@ -9,9 +9,15 @@
 
 namespace {
 
-const QColor kTitleGrey(0x80, 0x80, 0x80);
+// Dark enough for 4.5:1 on the windows' light grounds: the lighter grey of old was 3.4:1.
+const QColor kTitleGrey(0x59, 0x59, 0x59);
 
 } // namespace
+
+QColor quietTextColour()
+{
+    return kTitleGrey;
+}
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {

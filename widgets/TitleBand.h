@@ -25,4 +25,6 @@ TitleBand createTitleBand(QWidget *parent, int width);
 void styleCodeLabel(QLabel *label);
 // Colours through the palette: a style sheet per widget costs at start-up.
 void setTextColour(QWidget *widget, const QColor &colour);
+// The grey of the windows' quieter texts (titles, configuration lines), readable on their grounds.
+QColor quietTextColour();
 void styleDescLabel(QLabel *label);

@@ -400,6 +400,8 @@ QString helpText(const QString &program)
                                 "runs the same commands without the window libraries; no command "
                                 "needs a display.")
                      .arg(Build::SoftwareCode, Build::SoftwareDesc));
+    if (const QString note = consoleHelpNote(program); !note.isEmpty())
+        s += wrapped(QString(), 0, note);
     s += QStringLiteral("\nOptions:\n") + optionLines(kGlobalOptions, 2) + QStringLiteral("\nCommands:\n");
     for (const CliCommand &c : kCommands) {
         s += commandLines(c);
@@ -532,8 +534,10 @@ int runMain(int argc, char *argv[], DesktopStart desktop)
     prepareStandardStreams();
     const QStringList args = commandLineArguments(argc, argv);
     const QString program = args.isEmpty() ? QStringLiteral("configurator") : programName(args.first());
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    const std::unique_ptr<QIODevice> outDevice = standardStreamDevice(stdout);
+    const std::unique_ptr<QIODevice> errDevice = standardStreamDevice(stderr);
+    QTextStream out(outDevice.get());
+    QTextStream err(errDevice.get());
     CliContext ctx{QString(), {}, out, err, nullptr, program};
     QCommandLineParser parser;
     // Everything after the command name is the command's own.

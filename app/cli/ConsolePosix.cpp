@@ -1,5 +1,6 @@
 #include "app/cli/Console.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
@@ -64,4 +65,16 @@ std::function<void()> updaterIgnoresInterrupt()
 bool stdoutIsTerminal()
 {
     return isatty(STDOUT_FILENO) == 1;
+}
+
+std::unique_ptr<QIODevice> standardStreamDevice(FILE *stream)
+{
+    auto file = std::make_unique<QFile>();
+    (void)file->open(stream, QIODevice::WriteOnly);
+    return file;
+}
+
+QString consoleHelpNote(const QString &)
+{
+    return {};
 }

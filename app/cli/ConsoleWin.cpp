@@ -1,6 +1,11 @@
 #include "app/cli/Console.h"
 
+#include "app/cli/ConsoleText.h"
+
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <csignal>
 #include <cstdio>
@@ -67,6 +72,31 @@ void prepareStandardStreams()
     useBinaryMode(stderr, STD_ERROR_HANDLE);
 }
 
+std::unique_ptr<QIODevice> standardStreamDevice(FILE *stream)
+{
+    const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (console != INVALID_HANDLE_VALUE && GetFileType(console) == FILE_TYPE_CHAR
+        && GetConsoleMode(console, &mode)) {
+        std::fflush(stream);
+        return std::make_unique<Utf16Device>([console](const QString &text) {
+            auto from = reinterpret_cast<const wchar_t *>(text.utf16());
+            for (DWORD left = DWORD(text.size()); left > 0;) {
+                DWORD written = 0;
+                if (!WriteConsoleW(console, from, std::min<DWORD>(left, 8192), &written, nullptr)
+                    || written == 0)
+                    return false;
+                from += written;
+                left -= written;
+            }
+            return true;
+        });
+    }
+    auto file = std::make_unique<QFile>();
+    (void)file->open(stream, QIODevice::WriteOnly);
+    return file;
+}
+
 // The C library's SIGINT where POSIX signals are not there. On Windows a console
 // handler (SetConsoleCtrlHandler returning TRUE for CTRL_C_EVENT) is the fuller
 // form, and the updater, which shares the console, would be started with
@@ -107,4 +137,15 @@ std::function<void()> updaterIgnoresInterrupt()
 bool stdoutIsTerminal()
 {
     return _isatty(_fileno(stdout)) != 0;
+}
+
+// The windows' executable is a window program: cmd does not wait for it, so its output
+// comes after the next prompt and %ERRORLEVEL% is not its exit code.
+QString consoleHelpNote(const QString &program)
+{
+    if (program.compare(QLatin1String("configurator"), Qt::CaseInsensitive) != 0)
+        return {};
+    return QStringLiteral("In a console, run the commands with configurator-cli.exe: the prompt does not "
+                          "wait for configurator.exe, which is a window program, and %ERRORLEVEL% does "
+                          "not hold its exit code.");
 }

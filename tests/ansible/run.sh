@@ -52,8 +52,10 @@ sanity)
     "$python" -m pycodestyle --max-line-length 160 --config /dev/null \
         --ignore "$(grep -v '^#' "$tools/pep8/current-ignore.txt" | paste -sd,)" $(find . -name '*.py') ||
         fail "pep8"
-    "$python" "$tools/yamllint/yamllinter.py" galaxy.yml meta/runtime.yml plugins/*/*.py | grep -q '"messages": \[\]' ||
-        fail "yamllint"
+    # Read whole: a reader that stops at the first match breaks the linter's pipe.
+    linted=$("$python" "$tools/yamllint/yamllinter.py" galaxy.yml meta/runtime.yml plugins/*/*.py) || fail "yamllint"
+    "$python" -c 'import json, sys; r = json.loads(sys.argv[1]); sys.exit(1 if r.get("messages") else 0)' "$linted" ||
+        fail "yamllint: $linted"
     for m in "$layout"/plugins/modules/*.py; do
         name=kestron.configurator.$(basename "$m" .py)
         ansible-doc "$name" | grep -q "^OPTIONS" || fail "ansible-doc $name"

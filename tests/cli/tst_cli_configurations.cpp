@@ -19,6 +19,7 @@ private slots:
     void duplicate();
     void duplicateLeavesNothingOnFailure();
     void olderModesTightenedOnce();
+    void pathsBeyond260Characters();
 };
 
 namespace {
@@ -190,6 +191,24 @@ void TestCliConfigurations::olderModesTightenedOnce()
     const CliResult second = runIn(tmp, {QStringLiteral("list")});
     QCOMPARE(second.err, QByteArray());
 #endif
+}
+
+// Windows' plain paths end at 260 characters; a long name in a deep workspace goes past them.
+void TestCliConfigurations::pathsBeyond260Characters()
+{
+    TempWorkspace tmp;
+    const QString ws = tmp.filePath(QStringLiteral("workspace ") + QString(80, u'w'));
+    QVERIFY(QDir().mkpath(ws));
+    const QString name = QStringLiteral("Plant ") + QString(180, u'n');
+    const QString image = ws + QStringLiteral("/PROJECTS/") + name + QStringLiteral("/bin/bank1.bin");
+    QVERIFY2(QDir::toNativeSeparators(image).size() > 300, qPrintable(image));
+    for (const QStringList &args : {QStringList{"create", name}, QStringList{"compile", name},
+                                    QStringList{"dump", image}, QStringList{"list"}}) {
+        const CliResult r = runConfigurator(QStringList{"--workspace", ws} + args);
+        QVERIFY2(r.exitCode == 0, qPrintable(args.first() + u' ' + QString::fromUtf8(r.err)));
+        if (args.first() == u"list")
+            QCOMPARE(r.out, name.toUtf8() + "\n");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliConfigurations)

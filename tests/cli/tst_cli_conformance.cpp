@@ -72,7 +72,7 @@ void TestCliConformance::notWellFormedIsRefused()
     const bool eitherWay = document.endsWith("/140.xml") || document.endsWith("/141.xml");
     if (eitherWay && r.exitCode == 0)
         return;
-    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.exitCode == 1, r.err.constData());
     // The reason names the file and where in it the parser stopped.
     QVERIFY2(r.err.contains("ParGen.xml") && r.err.contains("line "), r.err.constData());
     QCOMPARE(tmp.read("PROJECTS/Conf/bin/bank1.bin"), kOld);

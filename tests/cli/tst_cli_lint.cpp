@@ -212,8 +212,12 @@ void TestCliLint::atIsUtc()
     QFETCH(int, secondsFromEnd);
     QFETCH(QString, suffix);
     QFETCH(bool, expired);
-    TestCertificates certs;
-    MAKE_TEST_CERTIFICATES(certs);
+    // One set for every row: each costs some sixty openssl runs.
+    static TestCertificates certs;
+    static const QString why = certs.make();
+    if (why.contains(QLatin1String("not installed")))
+        QSKIP(qPrintable(why));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     const QDateTime end = notAfter(certs);
     QVERIFY(end.isValid());
     TempWorkspace tmp;

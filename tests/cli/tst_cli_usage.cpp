@@ -241,6 +241,16 @@ void TestCliUsage::bothExecutablesAnswerAlike()
     for (int i = 0; i < 2; ++i) {
         prepareWorkspace(tmp);
         r[i] = runExe(exes[i], QStringList{"--workspace", tmp.path()} + args);
+#ifdef Q_OS_WIN
+        // Only the window program's help says to run commands with the other in a console.
+        if (i == 0 && args == QStringList{"--help"}) {
+            static const QRegularExpression note(
+                QStringLiteral("In a console, run the commands with "
+                               "configurator-cli\\.exe:[^.]*\\.[^.]*\\.\\n"));
+            QVERIFY2(r[i].out.contains("%ERRORLEVEL%"), r[i].out.constData());
+            r[i].out = QString::fromUtf8(r[i].out).remove(note).toUtf8();
+        }
+#endif
         r[i].out = withoutProgramNames(r[i].out);
         r[i].err = withoutProgramNames(r[i].err);
     }

@@ -311,10 +311,17 @@ void TestWorkspace::systemDataFolder_data()
 {
     QTest::addColumn<QString>("executableDir");
     QTest::addColumn<QString>("systemDir");
+#ifdef Q_OS_WIN
+    // The setup program's folder holds the shared files beside the executables.
+    const QString programs = QDir::fromNativeSeparators(qEnvironmentVariable("ProgramFiles"));
+    QTest::newRow("installed under Program Files")
+        << programs + "/Configurator" << programs + "/Configurator";
+#else
     QTest::newRow("installed in /usr") << "/usr/bin"
                                        << "/usr/share/configurator";
     QTest::newRow("installed in a prefix") << "/opt/tools/bin/"
                                            << "/opt/tools/share/configurator";
+#endif
     QTest::newRow("portable copy") << "/home/user/configurator"
                                    << "";
 }

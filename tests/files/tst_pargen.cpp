@@ -177,7 +177,8 @@ void TestParGen::olderFileSavedWithCurrentNames()
 {
     TempWorkspace tmp;
     ParGenData d;
-    QVERIFY(Load_ParGen(dataFile("pargen_older.xml"), d).ok);
+    const FileResult loaded = Load_ParGen(dataFile("pargen_older.xml"), d);
+    QVERIFY2(loaded.ok, qPrintable(loaded.error));
     QCOMPARE(d.IEC61850_Server_IP1, QStringLiteral("10"));
     QCOMPARE(d.IEC61850_Server_IP4, QStringLiteral("3"));
     QCOMPARE(d.IEC61850_Server_SM3, QStringLiteral("0"));

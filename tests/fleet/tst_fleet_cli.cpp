@@ -1,5 +1,6 @@
 #include "FleetFixture.h"
 
+#include "PlatformFiles.h"
 #include "fleet/FleetReport.h"
 
 #include <QProcess>
@@ -137,7 +138,9 @@ void TestFleetCli::reportRefusedBeforeTheFirstDevice()
     writeFleetWorkspace(tmp);
     tmp.write("fleet.csv", kFleet);
     tmp.write("elsewhere.csv", "someone else's");
-    QVERIFY(QFile::link(tmp.filePath("elsewhere.csv"), tmp.filePath("r.csv")));
+    QString why;
+    if (!makeSymbolicLink(tmp.filePath("elsewhere.csv"), tmp.filePath("r.csv"), &why))
+        QSKIP(qPrintable(why));
     const CliResult r =
         runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--report", tmp.filePath("r.csv")});
     QCOMPARE(r.exitCode, 1);

@@ -194,7 +194,15 @@ void TestVariableLint::configurationNames_data()
     const QString tail = QStringLiteral(": a colleague on Windows or a shared drive cannot open it");
     QTest::newRow("plain") << "Plant 7" << QStringList();
     QTest::newRow("only like a device") << "CONSOLE" << QStringList();
-    QTest::newRow("COM0") << "COM0" << QStringList();
+    QTest::newRow("two digits") << "COM10" << QStringList();
+    QTest::newRow("COM0") << "COM0"
+                          << QStringList{"L0301  PROJECTS: COM0: \"COM0\" is a device name on Windows"
+                                         + tail};
+    QTest::newRow("superscript port")
+        << QStringLiteral("LPT\u00b2")
+        << QStringList{QStringLiteral("L0301  PROJECTS: LPT\u00b2: \"LPT\u00b2\" is "
+                                      "a device name on Windows")
+                       + tail};
     QTest::newRow("CON") << "CON"
                          << QStringList{"L0301  PROJECTS: CON: \"CON\" is a device name on Windows" + tail};
     QTest::newRow("nul with extension")

@@ -5,20 +5,36 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+// openssl's own refusal is final; a run the system did not start or that crashed (Wine now
+// and then, under load) is made again: the same arguments give the same files.
 bool runOpenssl(const QString &dir, const QStringList &args, QByteArray *out, QString *why)
 {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        if (why)
-            *why = QStringLiteral("openssl ") + args.join(u' ') + QStringLiteral(": ")
-                   + QString::fromLocal8Bit(p.readAllStandardError());
-        return false;
+    QString failure;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        QProcess p;
+        p.setWorkingDirectory(dir);
+        p.start(QStringLiteral("openssl"), args);
+        const bool ended = p.waitForFinished(60000);
+        if (ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+            if (out)
+                *out = p.readAllStandardOutput();
+            return true;
+        }
+        failure = !ended ? p.errorString()
+                  : p.exitStatus() == QProcess::NormalExit
+                      ? QString::fromLocal8Bit(p.readAllStandardError())
+                      : QStringLiteral("crashed (0x%1)").arg(uint(p.exitCode()), 0, 16);
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+            break;
+        }
+        if (ended && p.exitStatus() == QProcess::NormalExit)
+            break;
     }
-    if (out)
-        *out = p.readAllStandardOutput();
-    return true;
+    if (why)
+        *why = QStringLiteral("openssl ") + args.join(u' ') + QStringLiteral(": ") + failure;
+    return false;
 }
 
 namespace {

@@ -60,30 +60,46 @@ CliResult runExecutable(const QString &path, const QStringList &args, int timeou
     return runExecutableWith(path, args, {}, {}, timeoutMs);
 }
 
+// A child the system could not start says nothing of the tool (Wine refuses a process now
+// and then under load): it is started again. A child that did not end, or crashed, says so
+// on its standard error.
 CliResult runExecutableWith(const QString &path, const QStringList &args, const QByteArray &input,
                             const QStringList &environment, int timeoutMs)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     for (const QString &setting : environment)
         env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-    p.setProcessEnvironment(env);
-    p.start(path, args);
-    p.write(input);
-    p.closeWriteChannel();
     CliResult r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
+    for (int attempt = 1;; ++attempt) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(path, args);
+        if (!p.waitForStarted(timeoutMs)) {
+            if (attempt < 3)
+                continue;
+            r.err = "could not start " + path.toUtf8() + ": " + p.errorString().toUtf8();
+            return r;
+        }
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(timeoutMs)) {
+            p.kill();
+            p.waitForFinished();
+            r.err = path.toUtf8() + " did not end within " + QByteArray::number(timeoutMs) + " ms";
+            return r;
+        }
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        if (p.exitStatus() == QProcess::NormalExit) {
+            r.exitCode = p.exitCode();
+            return r;
+        }
+        r.err.prepend(path.toUtf8() + " crashed (0x" + QByteArray::number(uint(p.exitCode()), 16) + "): ");
         return r;
     }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
 }
 
 CliResult runConfigurator(const QStringList &args, int timeoutMs)

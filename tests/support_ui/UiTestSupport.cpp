@@ -3,6 +3,8 @@
 #include "core/KnownCertList.h"
 #include "core/ParGen.h"
 #include "core/VariableList.h"
+#include "ui/UCompare.h"
+#include "ui/UFleetUpdate.h"
 
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -42,6 +44,20 @@ QString filesNameOf(const QTreeWidgetItem *item, int column)
     const QString whole = toolTipLines(item, column).join(QString());
     const QString text = item->text(column);
     return whole.startsWith(text) && whole.size() > text.size() ? whole.mid(text.size()) : text;
+}
+
+QWidget *fleetWindowWithRow(MainFixture &f)
+{
+    auto *fleet = new TFFleetUpdate(f.ctx, f.window.get());
+    fleet->setRows({{0, QStringLiteral("Plant"), QStringLiteral("127.0.0.1"), 0, true}});
+    return fleet;
+}
+
+QWidget *plantOtherComparison(MainFixture &f)
+{
+    auto *compare = new TFCompare(f.ctx, f.window.get());
+    compare->compare(QStringLiteral("Plant"), QStringLiteral("Other"));
+    return compare;
 }
 
 namespace {

@@ -107,3 +107,8 @@ struct MainFixture : UiWorld
     QString line2() const { return find<QLabel>("L_Name_Conf_L2")->text(); }
     void click(const char *button) const { find<QPushButton>(button)->click(); }
 };
+
+// Windows the main window does not own, built over it: the fleet window with one device
+// row, and the comparison of configuration "Plant" with "Other" (both made beforehand).
+QWidget *fleetWindowWithRow(MainFixture &f);
+QWidget *plantOtherComparison(MainFixture &f);

@@ -32,6 +32,7 @@ private slots:
     void hides();
     void stylesStayApartAndBitsAreWideEnough();
     void legendNamesTheRowsAndClickSelects();
+    void assistiveTextNamesEachRowsBytes();
     void findBoxFindsAByteOrARow_data();
     void findBoxFindsAByteOrARow();
     void showsWhatIsTypedBeforeTheCellTakesIt();
@@ -269,6 +270,25 @@ void TestByteMap::legendNamesTheRowsAndClickSelects()
     QCOMPARE(QToolTip::text(), literalToolTip("2 beta"));
     QTest::mouseClick(&pane, Qt::LeftButton, {}, entry.center());
     QCOMPARE(f.editor->ACG->currentRow(), 2);
+}
+
+// A screen reader gets the map as text: each row with the first and last byte it takes.
+void TestByteMap::assistiveTextNamesEachRowsBytes()
+{
+    Fixture f({variable("alpha", "Int", "4", "0"), variable("beta", "Int", "2", "10")});
+    ByteMapPane &pane = f.pane();
+    QStringList expected;
+    for (const QString &name : {QStringLiteral("1 alpha"), QStringLiteral("2 beta")}) {
+        QList<int> bytes;
+        for (int b = 0; b < 2000; ++b) {
+            if (pane.byteText(b).contains(name.section(u' ', 1)))
+                bytes << b;
+        }
+        QVERIFY(!bytes.isEmpty());
+        expected << QStringLiteral("%1: bytes %2 to %3").arg(name).arg(bytes.first()).arg(bytes.last());
+    }
+    QCOMPARE(pane.accessibleDescription().split(u'\n'), expected);
+    QCOMPARE(pane.accessibleName(), f.texts.text(1323));
 }
 
 void TestByteMap::findBoxFindsAByteOrARow_data()

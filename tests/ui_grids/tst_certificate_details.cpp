@@ -7,6 +7,7 @@
 #include "ui/UParGen.h"
 #include "ui/UTLS_Server_Known_Cert.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
@@ -161,6 +162,25 @@ private slots:
                  qPrintable(QString::number(dlg.frameGeometry().height())));
         QTableWidget *table = dlg.ASG->table();
         QVERIFY(table->viewport()->height() / table->rowHeight(0) >= 8);
+    }
+
+    // A screen reader says whose certificate a cell holds and until when, not its PEM lines.
+    void cellReadsAsItsSummary()
+    {
+        QAccessible::setActive(true);
+        PlantWorld w;
+        TFTLS_Server_Known_Cert dlg(w.ctx);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QString pem = m_certs.text(QStringLiteral("server.pem"));
+        dlg.ASG->setCells(2, 1, pem);
+        QAccessibleTableInterface *table =
+            QAccessible::queryAccessibleInterface(dlg.ASG->table())->tableInterface();
+        const QString name = table->cellAt(0, 1)->text(QAccessible::Name);
+        QCOMPARE(name, certificateSummary(w.texts, pem, QDateTime::currentDateTimeUtc()));
+        QVERIFY2(name.contains(QStringLiteral("Test Server")) && !name.contains(QStringLiteral("BEGIN")),
+                 qPrintable(name));
+        QAccessible::setActive(false);
     }
 };
 

@@ -2,9 +2,7 @@
 #include "TextFit.h"
 #include "UiTestSupport.h"
 
-#include "ui/UCompare.h"
 #include "ui/UDiagnostics.h"
-#include "ui/UFleetUpdate.h"
 #include "ui/UHistory.h"
 #include "ui/UOpenConf.h"
 
@@ -35,13 +33,6 @@ QWidget *mainWindow(MainFixture &f)
     return f.window.get();
 }
 
-QWidget *fleetWindow(MainFixture &f)
-{
-    auto *fleet = new TFFleetUpdate(f.ctx, f.window.get());
-    fleet->setRows({{0, QStringLiteral("Plant"), QStringLiteral("127.0.0.1"), 0, true}});
-    return fleet;
-}
-
 QWidget *diagnosticsWindow(MainFixture &f)
 {
     return new TFDiagnostics(
@@ -56,13 +47,6 @@ QWidget *historyWindow(MainFixture &f)
 QWidget *openWindow(MainFixture &f)
 {
     return new TFOpenConf(f.ctx, f.window.get());
-}
-
-QWidget *compareWindow(MainFixture &f)
-{
-    auto *compare = new TFCompare(f.ctx, f.window.get());
-    compare->compare(QStringLiteral("Plant"), QStringLiteral("Other"));
-    return compare;
 }
 
 // The main window with configuration "Plant" (or none) open, in the pseudo language.
@@ -113,9 +97,9 @@ void TestLayout::textsFitOrAreCut_data()
     QTest::addColumn<bool>("open");
     QTest::newRow("main, none open") << MakeWindow(mainWindow) << false;
     QTest::newRow("main, open") << MakeWindow(mainWindow) << true;
-    QTest::newRow("fleet") << MakeWindow(fleetWindow) << true;
+    QTest::newRow("fleet") << MakeWindow(fleetWindowWithRow) << true;
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << true;
-    QTest::newRow("compare") << MakeWindow(compareWindow) << true;
+    QTest::newRow("compare") << MakeWindow(plantOtherComparison) << true;
     QTest::newRow("open") << MakeWindow(openWindow) << true;
     QTest::newRow("history") << MakeWindow(historyWindow) << true;
 }
@@ -135,9 +119,9 @@ void TestLayout::reportWindowsGrow_data()
 {
     QTest::addColumn<MakeWindow>("make");
     QTest::addColumn<QString>("list");
-    QTest::newRow("fleet") << MakeWindow(fleetWindow) << QStringLiteral("ASG_Fleet");
+    QTest::newRow("fleet") << MakeWindow(fleetWindowWithRow) << QStringLiteral("ASG_Fleet");
     QTest::newRow("diagnostics") << MakeWindow(diagnosticsWindow) << QStringLiteral("LV_Findings");
-    QTest::newRow("compare") << MakeWindow(compareWindow) << QStringLiteral("LV_Differences");
+    QTest::newRow("compare") << MakeWindow(plantOtherComparison) << QStringLiteral("LV_Differences");
     QTest::newRow("history") << MakeWindow(historyWindow) << QStringLiteral("LV_Commits");
 }
 
@@ -173,9 +157,11 @@ void TestLayout::reportWindowsGrow()
 // The windows are looked at on a screen of 1024 x 768, the smallest they are made for.
 int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
+    // Below the working folder, named relative to it: the platform's arguments are split at
+    // colons, so a drive letter (C:/...) would cut the path.
+    QTemporaryDir dir(QStringLiteral("tst_layout-XXXXXX"));
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        const QString config = QDir::current().relativeFilePath(dir.filePath(QStringLiteral("screen.json")));
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly)
             || file.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1024, "height": 768,)"

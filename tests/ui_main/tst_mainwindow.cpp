@@ -436,6 +436,21 @@ void TestMainWindow::makerLinks()
     QTest::mouseClick(f.window->LL_Update(), Qt::LeftButton);
     QCOMPARE(sink.urls, (QList<QUrl>{home, home, home,
                                      QUrl(QStringLiteral("http://127.0.0.1/Home/download/download.asp"))}));
+
+    // The same by key: each address is a stop of the Tab order and opens on Enter or Space.
+    sink.urls.clear();
+    QWidget *web = f.find("L_Norvane");
+    QVERIFY(web->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(web, Qt::Key_Return);
+    onNextModal([&](QWidget *w) {
+        QWidget *address = w->findChild<QWidget *>(QStringLiteral("Label4"));
+        QVERIFY(address->focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(address, Qt::Key_Space);
+        w->findChild<QPushButton *>(QStringLiteral("LbButton1"))->click();
+    });
+    f.click("Btn_Info");
+    QTest::keyClick(f.window->LL_Update(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(sink.urls.size(), 3);
     QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("Kestron.xml"))));
 }
 

@@ -98,6 +98,7 @@ private slots:
     void listingRules();
     void pictures();
     void systemWideLanguages();
+    void germanShips_data();
     void germanShips();
     void questionAnsweredNo();
     void switchThenCancel();
@@ -214,16 +215,32 @@ void TestSoftOptions::systemWideLanguages()
     QVERIFY(!f.shown("I_L1"));
 }
 
-// The packages' own language folder is the one in the source tree.
+void TestSoftOptions::germanShips_data()
+{
+    QTest::addColumn<int>("key"); // 0: a click
+    QTest::newRow("click") << 0;
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+// The packages' own language folder is the one in the source tree; an entry is chosen by
+// click or, once Tab reached it, by key.
 void TestSoftOptions::germanShips()
 {
+    QFETCH(int, key);
     OptionsFixture f;
     f.ws.SystemDir = QStringLiteral(PACKAGING_DIR);
     TFSoftOptions &d = f.open();
     QVERIFY(d.languages().contains(QStringLiteral("German.lng")));
     const int slot = d.languages().indexOf(QStringLiteral("German.lng")) + 1;
     QCOMPARE(f.labelText(QStringLiteral("L_L%1").arg(slot)), QStringLiteral("German"));
-    QTest::mouseClick(f.find<QLabel>(QStringLiteral("L_L%1").arg(slot)), Qt::LeftButton);
+    auto *entry = f.find<QLabel>(QStringLiteral("L_L%1").arg(slot));
+    if (key) {
+        QVERIFY(entry->focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(entry, Qt::Key(key));
+    } else {
+        QTest::mouseClick(entry, Qt::LeftButton);
+    }
     QCOMPARE(f.questions, QStringList("Do you want to change the Language from English to German?"));
     QCOMPARE(d.windowTitle(), QString::fromUtf8("Software-Optionen"));
     QCOMPARE(f.labelText("L_Sel_Lang"), QString::fromUtf8("Gewählte Sprache : German"));

@@ -276,6 +276,10 @@ void TestParGenForm::tlsOffHidesRowsButKeepsTexts()
         QVERIFY2(find<QWidget>(name)->isVisible(), qPrintable(name));
     // Each certificate box has a line of its own below it.
     QCOMPARE(tls->height(), CategoryPanel::HeaderHeight + 12 + 7 * 28 + 22 + 12);
+    // The three PEM boxes are equally wide: beside two buttons the server's showed no first line.
+    const int keyWidth = find<QWidget>("E_TLS_Server_Key")->width();
+    QCOMPARE(find<QWidget>("E_TLS_Server_Server_Cert")->width(), keyWidth);
+    QCOMPARE(find<QWidget>("E_TLS_Server_Root_Cert")->width(), keyWidth);
     const int serialTop = serial->y();
 
     find<QCheckBox>("CB_TLS_Server_Enable")->click();
@@ -316,6 +320,16 @@ void TestParGenForm::panelHeaderFolds()
 
     QTest::mouseClick(eth, Qt::LeftButton, {}, QPoint(20, CategoryPanel::HeaderHeight / 2));
     QApplication::processEvents();
+    QCOMPARE(eth->height(), open);
+
+    // Shift+Tab from the first field reaches the header, which folds by Space and opens by Enter.
+    find<QLineEdit>("E_EthConn_Device_Name")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), eth);
+    QCOMPARE(eth->accessibleName(), eth->title());
+    QTest::keyClick(eth, Qt::Key_Space);
+    QVERIFY(eth->isCollapsed());
+    QTest::keyClick(eth, Qt::Key_Return);
     QCOMPARE(eth->height(), open);
 }
 
@@ -685,6 +699,7 @@ void TestParGenForm::tabOrderFollowsRows()
                                "E_EthConn_Sec_DNS_IP2",
                                "E_EthConn_Sec_DNS_IP3",
                                "E_EthConn_Sec_DNS_IP4",
+                               "CP_IEC61850_Server",
                                "E_IEC61850_Server_IP1",
                                "E_IEC61850_Server_IP2",
                                "E_IEC61850_Server_IP3",
@@ -701,20 +716,23 @@ void TestParGenForm::tabOrderFollowsRows()
                                "E_IEC61850_Server_Port",
                                "E_IEC61850_Server_Password",
                                "E_IEC61850_Name_of_Server",
+                               "CP_TLS_Server",
                                "CB_TLS_Server_Enable",
                                "E_TLS_Server_Key",
                                "Btn_Load_Key",
                                "E_TLS_Server_Key_Pass",
                                "E_TLS_Server_Server_Cert",
-                               "Btn_Request_Server_Cert",
                                "Btn_Load_Server_Cert",
+                               "Btn_Request_Server_Cert",
                                "E_TLS_Server_Root_Cert",
                                "Btn_Load_Root_Cert",
                                "CB_TLS_Server_En_Known_Cert",
+                               "CP_Serial",
                                "CB_Serial_Serial",
                                "CB_Serial_Baudrate",
                                "Cb_Serial_Parity",
                                "CB_Serial_StopBits",
+                               "CP_NTP",
                                "E_NTP_Server_URL",
                                "E_NTP_Poll_Time",
                                "Btn_OK",

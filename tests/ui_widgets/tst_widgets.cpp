@@ -193,7 +193,7 @@ void TestWidgets::picturesAsTheStyleDrawsThem_data()
         QTest::addRow("%d", int(p)) << int(p);
 }
 
-// A picture decoded at the one size drawn is the very picture the style gives.
+// A picture decoded at the one size drawn is the very picture the whole one gives.
 void TestWidgets::picturesAsTheStyleDrawsThem()
 {
     QFETCH(int, picture);
@@ -204,7 +204,7 @@ void TestWidgets::picturesAsTheStyleDrawsThem()
             for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
                 const QImage drawn = picturePixmap(style, sp, QSize(size, size), dpr, mode).toImage();
                 const QImage expected =
-                    style->standardIcon(sp).pixmap(QSize(size, size), dpr, mode).toImage();
+                    buttonPicture(style, sp).pixmap(QSize(size, size), dpr, mode).toImage();
                 QVERIFY2(drawn == expected,
                          qPrintable(
                              QStringLiteral("size %1, ratio %2, mode %3").arg(size).arg(dpr).arg(int(mode))));
