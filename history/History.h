@@ -39,6 +39,9 @@ public:
     // create: make it (owner-only) when it is missing; else a missing one is null (no history
     // yet). A repository that does not read, or no module, fails.
     static Result<std::shared_ptr<HistoryRepository>> open(const QString &path, bool create);
+    // False for a build made without the history (the Windows build for now): its saves record
+    // nothing and say nothing; the history's commands and window say that it is not there.
+    static bool inThisBuild();
     virtual ~HistoryRepository() = default;
 
     // Whether the newest commit holds exactly what dir holds for configuration name.

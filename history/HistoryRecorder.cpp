@@ -50,6 +50,9 @@ QString HistoryRecorder::unreportedProblem()
 
 std::shared_ptr<HistoryRepository> HistoryRecorder::repositoryFor(const QString &dir)
 {
+    // Not a fault of this workspace: nothing to report at every save.
+    if (!HistoryRepository::inThisBuild())
+        return nullptr;
     const QString path = HistoryRepository::pathFor(appDirOf(dir));
     if (m_repo && path == m_path)
         return m_repo;

@@ -42,5 +42,6 @@ enum : int {
     RestoredShown = 3339,
     AskReason = 3340,
     AuthorName = 3341,
+    NotInThisBuild = 3342,
 };
 } // namespace HistoryText

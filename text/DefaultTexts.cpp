@@ -14,7 +14,7 @@
 //   3200-3299  certificates over their life: expiry, inventory, requests, new keys
 //   3300-3399  the history of changes and deployments
 //   3400-3599  the windows' editing aids: marked errors, decoded certificates, the map's
-//              legend, lists, places remembered
+//              legend, lists, places remembered; 3590-3599 the message boxes' own buttons
 //   3600-3699  accessible names and descriptions
 //   3700-3799  the Windows build: setup, console
 //   3800-3899  the command tool for automation: JSON outcomes, importing files
@@ -890,6 +890,7 @@ const DefaultText kDefaultTexts[] = {
     {3339, "%1 was restored as it was at %2."},
     {3340, "Ask for a reason with every save"},
     {3341, "&Name in the history (empty: the system's user):"},
+    {3342, "this build of the program keeps no history"},
     {3400, "Certificates added: %1, in rows %2 to %3."},
     {3500, "Filter"},
     {3501, "Shows only the rows that hold this text"},
@@ -909,6 +910,8 @@ const DefaultText kDefaultTexts[] = {
     {3515, "%1, valid to %2"},
     {3516, "Find a byte or a row"},
     {3517, "A byte's number outlines it on the map; a part of a name goes to its row"},
+    {3590, "&Yes"},
+    {3591, "&No"},
     {3600, "%1, byte %2 of %3"},
     {3601, "The certificate's PEM text"},
     {3602, "What the chosen change did"},

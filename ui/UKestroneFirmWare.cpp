@@ -293,6 +293,8 @@ TFInventory *TFKestroneFirmWare::inventoryDialog()
 void TFKestroneFirmWare::Set_Lang()
 {
     const TextTable &t = m_ctx.texts;
+    // Every window's message boxes follow the language shown here.
+    Messages::setButtonTexts({t.text(3590), t.text(3591), t.text(103), t.text(104)});
     setElidedLabelText(L_Begin, t.text(0), kStepLabelWidth);
     for (int i = 0; i < 5; ++i)
         setElidedLabelText(L_Step[i], t.text(1 + i), kStepLabelWidth);

@@ -15,6 +15,7 @@
 #include "ui/CertificateDetails.h"
 #include "ui/FileDialogs.h"
 #include "tableeditor/EditorKeys.h"
+#include "widgets/CaptionFit.h"
 #include "widgets/Messages.h"
 #include "tableeditor/SnapshotUndo.h"
 #include "widgets/TextInput.h"
@@ -580,15 +581,22 @@ void TFParGen::Set_Lang()
     for (const TextBinding &b : std::as_const(m_texts))
         if (auto *box = dynamic_cast<ExactTextBox *>(b.control))
             box->setMoreLinesText(t.text(2900));
+    // Captions shrink and are then cut to their fixed places, so that a longer language
+    // never runs into the field beside them.
     for (const LangBinding &b : std::as_const(m_lang)) {
+        const QString hint = b.hint >= 0 ? t.text(b.hint) : QString();
+        if (auto *box = qobject_cast<QCheckBox *>(b.control); box && b.caption >= 0) {
+            setFittedCheckText(box, t.text(b.caption), hint);
+            continue;
+        }
         if (b.caption >= 0) {
             if (auto *label = qobject_cast<QLabel *>(b.control))
-                label->setText(t.text(b.caption));
+                setFittedLabelTextInPlace(label, t.text(b.caption));
             else if (auto *button = qobject_cast<QAbstractButton *>(b.control))
                 button->setText(t.text(b.caption));
         }
         if (b.hint >= 0)
-            b.control->setToolTip(t.text(b.hint));
+            b.control->setToolTip(hint);
     }
     const std::pair<const Octets *, int> addresses[] = {{&E_EthConn_Pri_DNS, 1941},
                                                         {&E_EthConn_Sec_DNS, 1946},

@@ -8,6 +8,7 @@
 #include "history/HistoryTexts.h"
 #include "text/Message.h"
 #include "text/TextTable.h"
+#include "widgets/CaptionFit.h"
 #include "widgets/Messages.h"
 #include "widgets/KeyboardFocus.h"
 #include "widgets/Buttons.h"
@@ -257,9 +258,7 @@ void TFSoftOptions::Set_Lang()
     const TextTable &t = m_ctx.texts;
     setWindowTitle(t.text(300));
     L_SW_Desc->setText(t.text(301));
-    PC_Options->setTabText(0, t.text(302));
-    PC_Options->setTabText(1, t.text(303));
-    PC_Options->setTabText(2, t.text(319));
+    setFittedTabTexts(PC_Options, {t.text(302), t.text(303), t.text(319)});
     nameShownTab(PC_Options);
     L_Sel_Lang->setText(t.text(304));
     L_Page_Lang->setText(t.text(305) + QStringLiteral("1") + t.text(306) + QStringLiteral("1"));

@@ -2,6 +2,7 @@
 
 #include "widgets/TitleBand.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QFontInfo>
@@ -11,6 +12,9 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -57,17 +61,95 @@ QFont fittedFont(const QFont &font, const QString &text, int width)
     return f;
 }
 
-void setFittedLabelText(QLabel *label, const QString &text, int maxRight)
+namespace {
+
+// The label's font and text fitted to the width; the whole text is the hint when cut.
+QString fitLabel(QLabel *label, const QString &text, int width)
 {
     QFont base = label->parentWidget() ? label->parentWidget()->font() : label->font();
     // A link keeps its underline.
     base.setUnderline(label->font().underline());
-    const QFont fitted = fittedFont(base, text, maxRight - label->x());
+    const QFont fitted = fittedFont(base, text, width);
     label->setFont(fitted);
-    const int width = maxRight - label->x();
     const QString shown = fittedText(fitted, text, width);
-    setLabelText(label, shown);
     label->setToolTip(shown == text ? QString() : text);
+    return shown;
+}
+
+} // namespace
+
+void setFittedLabelText(QLabel *label, const QString &text, int maxRight)
+{
+    setLabelText(label, fitLabel(label, text, maxRight - label->x()));
+}
+
+void setFittedLabelTextInPlace(QLabel *label, const QString &text)
+{
+    const QMargins m = label->contentsMargins();
+    label->setText(fitLabel(label, text, label->width() - m.left() - m.right()));
+}
+
+void setFittedCheckText(QAbstractButton *button, const QString &text, const QString &hint)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = text;
+    const bool radio = button->inherits("QRadioButton");
+    const QRect contents = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+    const int width = qMin(contents.width(), button->width() - contents.x());
+    const QString plain = withoutMnemonic(text);
+    const QFont base = button->parentWidget() ? button->parentWidget()->font() : button->font();
+    const QFont fitted = fittedFont(base, plain, width);
+    button->setFont(fitted);
+    const QString shown = fittedText(fitted, plain, width);
+    // A cut caption loses its mnemonic; "&" of the text itself stays one.
+    button->setText(shown == plain ? text : QString(shown).replace(u'&', QStringLiteral("&&")));
+    button->setToolTip(shown == plain ? hint : hint.isEmpty() ? plain : plain + u'\n' + hint);
+}
+
+namespace {
+
+// Each tab too narrow for its text has the whole text as hint, after every new layout of the bar.
+class TabHints : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static void refresh(QTabBar *bar)
+    {
+        for (int i = 0; i < bar->count(); ++i) {
+            const int padding = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+            const QString text = withoutMnemonic(bar->tabText(i));
+            const bool cut = bar->fontMetrics().horizontalAdvance(text) + padding > bar->tabRect(i).width();
+            bar->setTabToolTip(i, cut ? text : QString());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            refresh(static_cast<QTabBar *>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void setFittedTabTexts(QTabWidget *tabs, const QStringList &texts)
+{
+    QTabBar *bar = tabs->tabBar();
+    if (!bar->property("fittedTabs").toBool()) {
+        bar->setProperty("fittedTabs", true);
+        // Tabs scrolled out of sight are missed; cut ones still say what they hold.
+        bar->setElideMode(Qt::ElideRight);
+        tabs->setUsesScrollButtons(false);
+        bar->installEventFilter(new TabHints(bar));
+    }
+    for (int i = 0; i < texts.size() && i < tabs->count(); ++i)
+        tabs->setTabText(i, texts[i]);
+    TabHints::refresh(bar);
 }
 
 void setElidedLabelText(QLabel *label, const QString &text, int width)
@@ -104,6 +186,8 @@ void hintCutHeaders(QHeaderView *header)
 
 void fitHeaderSections(QHeaderView *header, const QList<int> &widths)
 {
+    // Sections fitted to their texts would be cut at both ends once a selection made them bold.
+    header->setHighlightSections(false);
     const auto *view = qobject_cast<const QAbstractScrollArea *>(header->parentWidget());
     const int last = header->count() - 1;
     // The room inside the frame, a vertical scroll bar's aside: the view need not be laid out yet.

@@ -28,6 +28,33 @@ Messages::TextResponder &textResponder()
     return r;
 }
 
+Messages::ButtonTexts &buttonTexts()
+{
+    static Messages::ButtonTexts texts;
+    return texts;
+}
+
+// A language file older than a caption may hold it blank: the toolkit's then stays.
+bool hasCaption(const QString &text)
+{
+    return !text.trimmed().isEmpty();
+}
+
+void setCaption(QAbstractButton *button, const QString &text)
+{
+    if (button && hasCaption(text))
+        button->setText(text);
+}
+
+// The standard buttons the box has, in the language shown.
+void translateButtons(QMessageBox &box)
+{
+    const Messages::ButtonTexts &t = buttonTexts();
+    setCaption(box.button(QMessageBox::Yes), t.yes);
+    setCaption(box.button(QMessageBox::No), t.no);
+    setCaption(box.button(QMessageBox::Ok), t.ok);
+}
+
 QMessageBox *newBox(QWidget *parent, const QString &text)
 {
     auto *box = new QMessageBox(parent);
@@ -62,6 +89,7 @@ bool show(QWidget *parent, Messages::Kind kind, const QString &text)
         box.setDefaultButton(QMessageBox::No);
         break;
     }
+    translateButtons(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -72,6 +100,11 @@ namespace Messages {
 void setResponder(Responder r)
 {
     responder() = std::move(r);
+}
+
+void setButtonTexts(const ButtonTexts &texts)
+{
+    buttonTexts() = texts;
 }
 
 void setChoiceResponder(ChoiceResponder r)
@@ -112,10 +145,16 @@ std::optional<QString> askText(QWidget *parent, const QString &prompt)
         return textResponder()(prompt);
     if (responder())
         return responder()(Kind::Question, prompt) ? std::optional<QString>(QString()) : std::nullopt;
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent, Build::WindowTitle, prompt, QLineEdit::Normal, QString(), &ok);
-    return ok ? std::optional<QString>(text) : std::nullopt;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(Build::WindowTitle);
+    dialog.setLabelText(prompt);
+    if (hasCaption(buttonTexts().ok))
+        dialog.setOkButtonText(buttonTexts().ok);
+    if (hasCaption(buttonTexts().cancel))
+        dialog.setCancelButtonText(buttonTexts().cancel);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 void showError(QWidget *parent, const QString &text)

@@ -29,6 +29,14 @@ void setChoiceResponder(ChoiceResponder responder);
 using TextResponder = std::function<std::optional<QString>(const QString &prompt)>;
 void setTextResponder(TextResponder responder);
 
+// The captions of the boxes' own buttons in the language shown (the toolkit's are English);
+// a blank one keeps the toolkit's.
+struct ButtonTexts
+{
+    QString yes, no, ok, cancel;
+};
+void setButtonTexts(const ButtonTexts &texts);
+
 void showError(QWidget *parent, const QString &text);
 void showWarning(QWidget *parent, const QString &text);
 void showInformation(QWidget *parent, const QString &text);

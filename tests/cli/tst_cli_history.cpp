@@ -1,6 +1,7 @@
 #include "CliFixture.h"
 #include "FakeUpdater.h"
 
+#include "history/History.h"
 #include "update/Update.h"
 
 #include <QCryptographicHash>
@@ -16,6 +17,7 @@ class TestCliHistory : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void changesCommit();
     void revisions();
     void historyOff_data();
@@ -245,6 +247,12 @@ void TestCliHistory::concurrentSavesBothLand()
         // Each import, and the files as found before the first.
         QCOMPARE(historyJson(tmp, {name}).value("commits").toArray().size(), kRounds + 1);
     QCOMPARE(git(tmp, {"fsck", "--no-progress", "--no-dangling"}), QString());
+}
+
+void TestCliHistory::initTestCase()
+{
+    if (!HistoryRepository::inThisBuild())
+        QSKIP("this build keeps no history");
 }
 
 QTEST_GUILESS_MAIN(TestCliHistory)

@@ -2,6 +2,7 @@
 
 #include "PlatformFiles.h"
 #include "fleet/FleetReport.h"
+#include "history/History.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -113,7 +114,9 @@ void TestFleetCli::dryRun()
     QVERIFY(r.out.contains("Warn           2       refused\n"));
     QVERIFY(fakeUpdaterRuns(tmp.path()).isEmpty());
     QVERIFY(!QFileInfo::exists(tmp.filePath("PROJECTS/Plant/bin/bank1.bin")));
-    QCOMPARE(runIn(tmp, {"history", "--deployments"}).out, QByteArray("Deployments, newest first:\nnone\n"));
+    if (HistoryRepository::inThisBuild())
+        QCOMPARE(runIn(tmp, {"history", "--deployments"}).out,
+                 QByteArray("Deployments, newest first:\nnone\n"));
 }
 
 // One refused row stops the fleet before the first device.
@@ -194,12 +197,15 @@ void TestFleetCli::runAndRetry()
     QVERIFY(failed.ok);
     QCOMPARE(failed.value, (QList<RetryKey>{{"127.0.0.2", "Plant", 2}}));
     // One record per device, newest first.
-    const QByteArray deployments = runIn(tmp, {"history", "--deployments"}).out;
-    QVERIFY2(
-        deployments.contains("  Plant to 127.0.0.2 by ") && deployments.contains("  Plant to 127.0.0.1 by ")
-            && deployments.indexOf("127.0.0.2") < deployments.indexOf("127.0.0.1")
-            && deployments.contains(": failed (the updater ended with 3)") && deployments.count(": ok") == 1,
-        deployments.constData());
+    if (HistoryRepository::inThisBuild()) {
+        const QByteArray deployments = runIn(tmp, {"history", "--deployments"}).out;
+        QVERIFY2(deployments.contains("  Plant to 127.0.0.2 by ")
+                     && deployments.contains("  Plant to 127.0.0.1 by ")
+                     && deployments.indexOf("127.0.0.2") < deployments.indexOf("127.0.0.1")
+                     && deployments.contains(": failed (the updater ended with 3)")
+                     && deployments.count(": ok") == 1,
+                 deployments.constData());
+    }
 
     r = runIn(tmp, {"update-fleet", tmp.filePath("fleet.csv"), "--retry-failed", tmp.filePath("r.json"),
                     "--report", tmp.filePath("again.csv")});

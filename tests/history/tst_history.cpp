@@ -15,6 +15,7 @@ class TestHistory : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void saveCommits_data();
@@ -301,6 +302,12 @@ void TestHistory::packedHistoryReadsWhole()
     QVERIFY(git.waitForFinished(60000));
     QCOMPARE(git.exitCode(), 0);
     QCOMPARE(git.readAll(), QByteArray());
+}
+
+void TestHistory::initTestCase()
+{
+    if (!HistoryRepository::inThisBuild())
+        QSKIP("this build keeps no history");
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

@@ -18,6 +18,7 @@ class TestUiHistory : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void mainWindowOpensIt();
@@ -226,6 +227,12 @@ void TestUiHistory::okSaysOnceThatHistoryIsOff()
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.first().first, Messages::Kind::Warning);
     QVERIFY2(messages.texts().first().startsWith("History is off: "), qPrintable(messages.texts().first()));
+}
+
+void TestUiHistory::initTestCase()
+{
+    if (!HistoryRepository::inThisBuild())
+        QSKIP("this build keeps no history");
 }
 
 QTEST_MAIN(TestUiHistory)

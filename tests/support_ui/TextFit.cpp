@@ -1,5 +1,6 @@
 #include "TextFit.h"
 
+#include "tableeditor/EditorGrid.h"
 #include "widgets/Buttons.h"
 #include "widgets/CaptionFit.h"
 
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -84,6 +87,33 @@ void checkCheckBox(const QCheckBox *box, QStringList &unfit)
     const int width = box->fontMetrics().horizontalAdvance(shown);
     if (width > contents.width() || width > room(box, box->width()) - contents.x())
         unfit << describe(box, shown) + QStringLiteral(" runs past its place");
+    else if (shown.endsWith(kEllipsis) && !cutWithHint(shown, box->toolTip()))
+        unfit << describe(box, shown) + QStringLiteral(" is cut without its whole text as hint");
+}
+
+// Tabs sit side by side within their bar; one cut by the bar holds its whole text as hint.
+void checkTabBar(const QTabBar *bar, QStringList &unfit)
+{
+    for (int i = 0; i < bar->count(); ++i) {
+        const QString whole = withoutMnemonic(bar->tabText(i));
+        if (bar->tabRect(i).right() >= bar->width())
+            unfit << describe(bar->parentWidget(), whole) + QStringLiteral(" is a tab past its bar");
+        else if (bar->fontMetrics().horizontalAdvance(whole) > bar->tabRect(i).width()
+                 && bar->tabToolTip(i) != whole)
+            unfit << describe(bar->parentWidget(), whole) + QStringLiteral(" is a cut tab, no hint");
+    }
+}
+
+// The editors' grid fits its captions itself: shrunk, then cut with "…", the whole in its hint.
+void checkGridHeader(const EditorGrid *grid, QStringList &unfit)
+{
+    const auto *header = grid->findChild<QTableWidget *>()->horizontalHeader();
+    for (int col = 1; col <= header->count(); ++col) {
+        const QString whole = grid->cells(col, 0);
+        const QString shown = grid->shownHeader(col);
+        if (shown != whole && !shown.endsWith(kEllipsis))
+            unfit << describe(grid, whole) + QStringLiteral(" heads a column too narrow, not cut");
+    }
 }
 
 void checkHeader(const QHeaderView *header, QStringList &unfit)
@@ -95,7 +125,10 @@ void checkHeader(const QHeaderView *header, QStringList &unfit)
             continue;
         const QString text = model->headerData(i, header->orientation()).toString();
         const QString hint = model->headerData(i, header->orientation(), Qt::ToolTipRole).toString();
-        const int width = header->fontMetrics().horizontalAdvance(text) + 2 * margin;
+        // A highlighting header shows the sections of a selection in bold.
+        QFont font = header->font();
+        font.setBold(font.bold() || header->highlightSections());
+        const int width = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
         // The header cuts a text too wide with "…" itself; the hint must then hold it whole.
         if (width > header->sectionSize(i) && hint != text)
             unfit << describe(header->parentWidget(), text)
@@ -125,6 +158,11 @@ void checkCells(const QTreeWidget *list, QStringList &unfit)
     }
 }
 
+bool isGridHeader(const QHeaderView *header)
+{
+    return header->parentWidget() && qobject_cast<const EditorGrid *>(header->parentWidget()->parentWidget());
+}
+
 } // namespace
 
 QStringList unfitTexts(const QWidget *window)
@@ -141,8 +179,12 @@ QStringList unfitTexts(const QWidget *window)
             checkCells(list, unfit);
         else if (const auto *box = qobject_cast<const QCheckBox *>(w))
             checkCheckBox(box, unfit);
+        else if (const auto *bar = qobject_cast<const QTabBar *>(w))
+            checkTabBar(bar, unfit);
+        else if (const auto *grid = qobject_cast<const EditorGrid *>(w))
+            checkGridHeader(grid, unfit);
         else if (const auto *header = qobject_cast<const QHeaderView *>(w);
-                 header && header->orientation() == Qt::Horizontal)
+                 header && header->orientation() == Qt::Horizontal && !isGridHeader(header))
             checkHeader(header, unfit);
     }
     return unfit;

@@ -395,6 +395,9 @@ void TestAccessibility::textsStandOutFromTheirGround()
 // 2 shows it sharp instead of enlarged from 16 pixels.
 void TestAccessibility::picturesSharpAtTwiceTheScale()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the buttons show the system's own pictures there, in the sizes the system has");
+#endif
     MainFixture f;
     f.start();
     f.window->ensureWindows();

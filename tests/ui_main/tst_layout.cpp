@@ -2,9 +2,17 @@
 #include "TextFit.h"
 #include "UiTestSupport.h"
 
+#include "ui/UAbout.h"
+#include "ui/UBoot.h"
 #include "ui/UDiagnostics.h"
 #include "ui/UHistory.h"
+#include "ui/UIEC61850_Variables.h"
+#include "ui/UInventory.h"
+#include "ui/UNew_Project.h"
 #include "ui/UOpenConf.h"
+#include "ui/UParGen.h"
+#include "ui/USoftOptions.h"
+#include "ui/UTLS_Server_Known_Cert.h"
 
 #include <QAbstractItemView>
 #include <QtTest>
@@ -47,6 +55,12 @@ QWidget *historyWindow(MainFixture &f)
 QWidget *openWindow(MainFixture &f)
 {
     return new TFOpenConf(f.ctx, f.window.get());
+}
+
+// A dialog the main window makes, with its configuration open.
+MakeWindow dialog(QWidget *(*get)(TFKestroneFirmWare &))
+{
+    return [get](MainFixture &f) { return get(*f.window); };
 }
 
 // The main window with configuration "Plant" (or none) open, in the pseudo language.
@@ -102,6 +116,26 @@ void TestLayout::textsFitOrAreCut_data()
     QTest::newRow("compare") << MakeWindow(plantOtherComparison) << true;
     QTest::newRow("open") << MakeWindow(openWindow) << true;
     QTest::newRow("history") << MakeWindow(historyWindow) << true;
+    QTest::newRow("new") << dialog([](TFKestroneFirmWare &w) -> QWidget * { return w.newProjectDialog(); })
+                         << true;
+    QTest::newRow("form") << dialog([](TFKestroneFirmWare &w) -> QWidget * { return w.parGenDialog(); })
+                          << true;
+    QTest::newRow("variables") << dialog([](TFKestroneFirmWare &w) -> QWidget * {
+        return w.variablesDialog();
+    }) << true;
+    QTest::newRow("certificates") << dialog([](TFKestroneFirmWare &w) -> QWidget * {
+        return w.knownCertDialog();
+    }) << true;
+    QTest::newRow("update") << dialog([](TFKestroneFirmWare &w) -> QWidget * { return w.bootDialog(); })
+                            << true;
+    QTest::newRow("options") << dialog([](TFKestroneFirmWare &w) -> QWidget * {
+        return w.softOptionsDialog();
+    }) << true;
+    QTest::newRow("inventory") << dialog([](TFKestroneFirmWare &w) -> QWidget * {
+        return w.inventoryDialog();
+    }) << true;
+    QTest::newRow("about") << dialog([](TFKestroneFirmWare &w) -> QWidget * { return w.aboutDialog(); })
+                           << true;
 }
 
 void TestLayout::textsFitOrAreCut()

@@ -53,6 +53,9 @@ private slots:
     void messagesComeFromTheTable();
     void composedTextsFollowTheLanguage_data();
     void composedTextsFollowTheLanguage();
+    void messageBoxButtonsFollowTheLanguage_data();
+    void messageBoxButtonsFollowTheLanguage();
+    void messageBoxButtonsKeepACaption();
 };
 
 namespace {
@@ -543,6 +546,53 @@ void TestPseudo::composedTextsFollowTheLanguage()
     texts.Build_Default_Texts();
     texts.applyLanguageText(language);
     QCOMPARE(compose(texts), shown);
+}
+
+using Ask = std::function<void()>;
+Q_DECLARE_METATYPE(Ask)
+
+void TestPseudo::messageBoxButtonsFollowTheLanguage_data()
+{
+    QTest::addColumn<Ask>("ask");
+    QTest::newRow("error") << Ask([] { Messages::showError(nullptr, kPlant); });
+    QTest::newRow("question") << Ask([] { (void)Messages::askYesNo(nullptr, kPlant); });
+    QTest::newRow("text") << Ask([] { (void)Messages::askText(nullptr, kPlant); });
+}
+
+// The boxes' own buttons are the toolkit's, English unless the language shown names them.
+void TestPseudo::messageBoxButtonsFollowTheLanguage()
+{
+    QFETCH(Ask, ask);
+    PseudoWorld f(World::Open);
+    Messages::setResponder(nullptr);
+    QStringList captions;
+    onNextModal([&captions](QWidget *box) {
+        for (const QAbstractButton *button : box->findChildren<QAbstractButton *>())
+            if (button->isVisible())
+                captions << button->text();
+    });
+    ask();
+    QVERIFY(!captions.isEmpty());
+    for (const QString &caption : std::as_const(captions))
+        QVERIFY2(isPseudoText(caption), qPrintable(caption));
+}
+
+// A language file made before the captions were in the table holds them blank.
+void TestPseudo::messageBoxButtonsKeepACaption()
+{
+    Messages::setResponder(nullptr);
+    const QString blank = QStringLiteral(" ");
+    Messages::setButtonTexts({blank, blank, blank, blank});
+    QStringList captions;
+    onNextModal([&captions](QWidget *box) {
+        for (const QAbstractButton *button : box->findChildren<QAbstractButton *>())
+            captions << button->text();
+    });
+    (void)Messages::askYesNo(nullptr, kPlant);
+    Messages::setButtonTexts({});
+    QCOMPARE(captions.size(), 2);
+    for (const QString &caption : std::as_const(captions))
+        QVERIFY(!caption.trimmed().isEmpty());
 }
 
 QTEST_MAIN(TestPseudo)

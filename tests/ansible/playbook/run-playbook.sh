@@ -18,7 +18,7 @@ mkdir -p "$ws0"
 probe=$("$cli" --workspace "$ws0" update Probe --address 127.0.0.1 --format json 2>&1 || true)
 case $probe in *'"reachable": false'* | *"could not be sent"*) skip "no ICMP echo on this system" ;; esac
 
-if [ "$part" = only-if-changed ] && ! "$cli" help history >/dev/null 2>&1; then
+if [ "$part" = only-if-changed ] && [ "$("$cli" history --deployments >/dev/null 2>&1; echo $?)" = 2 ]; then
     skip "this build of the command tool keeps no history of deployments"
 fi
 have_inventory=false
