@@ -81,6 +81,8 @@ QString sha256Of(const TempWorkspace &tmp, const QString &relative)
 // reason given; git reads what the tool wrote.
 void TestCliHistory::changesCommit()
 {
+    if (!gitOnPath())
+        QSKIP("no git to read the repository with");
     TempWorkspace tmp;
     tmp.write("v.csv", csvOf({"Temp", "Volt"}));
     QCOMPARE(runIn(tmp, {"create", kName, "--reason", "new substation"}).exitCode, 0);
@@ -224,29 +226,26 @@ void TestCliHistory::concurrentSavesBothLand()
     QCOMPARE(runIn(tmp, {"compile", "A"}).exitCode,
              0); // the workspace, not the history, made before the race
     constexpr int kRounds = 6;
-    QList<QProcess *> running;
-    for (const char *name : {"A", "B"}) {
-        QStringList script;
-        for (int i = 0; i < kRounds; ++i) {
-            const QString csv = tmp.filePath(QString("%1%2.csv").arg(name).arg(i));
-            tmp.write(QFileInfo(csv).fileName(), csvOf({"Temp", QString("V%1").arg(i)}));
-            script << QString("'%1' --workspace '%2' import-variables %3 '%4' || exit 1")
-                          .arg(CONFIGURATOR_CLI_EXE, tmp.path(), name, csv);
+    // Each round starts both imports at once, without a shell, so that Windows runs it too.
+    for (int i = 0; i < kRounds; ++i) {
+        QProcess a, b;
+        for (auto [p, name] : {std::pair{&a, "A"}, std::pair{&b, "B"}}) {
+            const QString csv = QString("%1%2.csv").arg(name).arg(i);
+            tmp.write(csv, csvOf({"Temp", QString("V%1").arg(i)}));
+            p->start(CONFIGURATOR_CLI_EXE,
+                     {"--workspace", tmp.path(), "import-variables", name, tmp.filePath(csv)});
         }
-        auto *p = new QProcess(this);
-        p->start("sh", {"-c", script.join('\n')});
-        running << p;
-    }
-    for (QProcess *p : running) {
-        QVERIFY(p->waitForFinished(120000));
-        const QByteArray err = p->readAllStandardError();
-        QVERIFY2(p->exitCode() == 0 && err.isEmpty(), err.constData());
-        delete p;
+        for (QProcess *p : {&a, &b}) {
+            QVERIFY(p->waitForFinished(120000));
+            const QByteArray err = p->readAllStandardError();
+            QVERIFY2(p->exitCode() == 0 && err.isEmpty(), err.constData());
+        }
     }
     for (const char *name : {"A", "B"})
         // Each import, and the files as found before the first.
         QCOMPARE(historyJson(tmp, {name}).value("commits").toArray().size(), kRounds + 1);
-    QCOMPARE(git(tmp, {"fsck", "--no-progress", "--no-dangling"}), QString());
+    if (gitOnPath())
+        QCOMPARE(git(tmp, {"fsck", "--no-progress", "--no-dangling"}), QString());
 }
 
 void TestCliHistory::initTestCase()

@@ -309,6 +309,8 @@ QByteArray gitOn(const Fixture &f, const QStringList &args, const QByteArray &in
 // a pack of another process holds that no branch reaches yet (here: one that git made).
 void TestHistory::packedHistoryReadsWhole()
 {
+    if (!gitOnPath())
+        QSKIP("no git to make the pack of another program");
     Fixture f;
     auto repo = HistoryRepository::open(HistoryRepository::pathFor(f.tmp.path()), true).value;
     const QByteArray theirs = gitOn(f, {"hash-object", "-w", "--stdin"}, "not reached yet\n").trimmed();

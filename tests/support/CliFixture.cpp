@@ -1,5 +1,7 @@
 #include "CliFixture.h"
 
+#include <QStandardPaths>
+
 QString writeConfiguration(const TempWorkspace &tmp, const QString &name, const Sources &s)
 {
     const QString dir = tmp.makeConfiguration(name);
@@ -23,4 +25,9 @@ QStringList tableCommands()
 CliResult runIn(const TempWorkspace &tmp, const QStringList &args, int timeoutMs)
 {
     return runConfigurator(QStringList{QStringLiteral("--workspace"), tmp.path()} + args, timeoutMs);
+}
+
+bool gitOnPath()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("git")).isEmpty();
 }

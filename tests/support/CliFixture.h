@@ -11,3 +11,6 @@ CliResult runIn(const TempWorkspace &tmp, const QStringList &args, int timeoutMs
 
 // The names of the command table, as the usage line lists them.
 QStringList tableCommands();
+
+// Whether git is on PATH, to read a repository the way its users would (Wine has none).
+bool gitOnPath();
