@@ -39,7 +39,7 @@ public:
     // create: make it (owner-only) when it is missing; else a missing one is null (no history
     // yet). A repository that does not read, or no module, fails.
     static Result<std::shared_ptr<HistoryRepository>> open(const QString &path, bool create);
-    // False for a build made without the history (the Windows build for now): its saves record
+    // False for a build made without the history (CONFIGURATOR_HISTORY off): its saves record
     // nothing and say nothing; the history's commands and window say that it is not there.
     static bool inThisBuild();
     virtual ~HistoryRepository() = default;
