@@ -142,21 +142,6 @@ QWidget *tlsForm(MainFixture &f)
     return f.window->parGenDialog();
 }
 
-// The relative luminance and contrast ratio of WCAG 2.1.
-double luminance(const QColor &c)
-{
-    const auto channel = [](double v) {
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // What a widget is drawn on: the nearest filled ancestor's colour, else its window's.
 QColor groundOf(const QWidget *w)
 {
@@ -380,7 +365,7 @@ void TestAccessibility::textsStandOutFromTheirGround()
         const bool large = font.pixelSize() >= 24 || (font.bold() && font.pixelSize() >= 19);
         const QColor ground = groundOf(label);
         for (const QColor &colour : textColours(label)) {
-            const double ratio = contrast(colour, ground);
+            const double ratio = contrastRatio(colour, ground);
             if (ratio < (large ? 3.0 : 4.5))
                 faults << QStringLiteral("%1: %2 on %3 is %4:1")
                               .arg(label->objectName(), colour.name(), ground.name())
