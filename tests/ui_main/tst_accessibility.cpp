@@ -2,7 +2,9 @@
 
 #include "core/ParGen.h"
 #include "tableeditor/EditorGrid.h"
+#include "base/BuildConstants.h"
 #include "widgets/Buttons.h"
+#include "widgets/Messages.h"
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
 #include "ui/UDiagnostics.h"
@@ -35,6 +37,7 @@ class TestAccessibility : public QObject
 
 public:
     using MakeWindow = std::function<QWidget *(MainFixture &)>;
+    using ShowBox = std::function<void(const QString &text)>;
 
 private slots:
     void initTestCase() { QAccessible::setActive(true); }
@@ -50,9 +53,12 @@ private slots:
     void picturesSharpAtTwiceTheScale();
     void fleetOptionOpensByKey_data();
     void fleetOptionOpensByKey();
+    void messageBoxesAreNamedAlerts_data();
+    void messageBoxesAreNamedAlerts();
 };
 
 Q_DECLARE_METATYPE(TestAccessibility::MakeWindow)
+Q_DECLARE_METATYPE(TestAccessibility::ShowBox)
 
 namespace {
 
@@ -429,6 +435,42 @@ void TestAccessibility::fleetOptionOpensByKey()
     QTRY_VERIFY(!options->view()->isVisible());
     QCOMPARE(options->currentIndex(), 1);
     window->hide();
+}
+
+void TestAccessibility::messageBoxesAreNamedAlerts_data()
+{
+    QTest::addColumn<ShowBox>("show");
+    QTest::addColumn<bool>("alert");
+    QTest::newRow("error") << ShowBox([](const QString &t) { Messages::showError(nullptr, t); }) << true;
+    QTest::newRow("warning") << ShowBox([](const QString &t) { Messages::showWarning(nullptr, t); }) << true;
+    QTest::newRow("information") << ShowBox([](const QString &t) { Messages::showInformation(nullptr, t); })
+                                 << false;
+    QTest::newRow("question") << ShowBox([](const QString &t) { Messages::askYesNo(nullptr, t); }) << false;
+    QTest::newRow("choice") << ShowBox([](const QString &t) {
+        Messages::askChoice(nullptr, t, {QStringLiteral("A"), QStringLiteral("B")}, 0);
+    }) << false;
+    QTest::newRow("text") << ShowBox([](const QString &t) { Messages::askText(nullptr, t); }) << false;
+}
+
+// A screen reader announces a box by its role and name and reads its text as the description.
+void TestAccessibility::messageBoxesAreNamedAlerts()
+{
+    QFETCH(ShowBox, show);
+    QFETCH(bool, alert);
+    const QString text = QStringLiteral("The file cannot be read.");
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name, description;
+    onNextModal([&](QWidget *w) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        role = iface->role();
+        name = iface->text(QAccessible::Name);
+        description = iface->text(QAccessible::Description);
+    });
+    show(text);
+    QCOMPARE(name, Build::WindowTitle);
+    QCOMPARE(description, text);
+    QVERIFY2(role == QAccessible::AlertMessage || (!alert && role == QAccessible::Dialog),
+             qPrintable(QString::number(int(role), 16)));
 }
 
 QTEST_MAIN(TestAccessibility)
