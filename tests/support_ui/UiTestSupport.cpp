@@ -6,14 +6,10 @@
 #include "ui/UCompare.h"
 #include "ui/UFleetUpdate.h"
 
-#include <QColor>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QTreeWidgetItem>
-
-#include <algorithm>
-#include <cmath>
 
 void onNextModal(std::function<void(QWidget *)> act, QWidget **seen)
 {
@@ -96,23 +92,4 @@ void writeFaultyConfiguration(const TempWorkspace &dir, const QString &name, con
         || !saveVariableList(folder + "/IEC61850_Variables.xml", rows).ok
         || !saveKnownCertList(folder + "/TLS_Known_Cert.xml", known).ok)
         qFatal("cannot write the configuration");
-}
-
-namespace {
-
-// The relative luminance of WCAG 2.1.
-double luminance(const QColor &c)
-{
-    const auto channel = [](double v) {
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-} // namespace
-
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }

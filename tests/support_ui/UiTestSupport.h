@@ -73,10 +73,6 @@ struct PlantWorld : UiWorld
 // Shows the window and waits until it is the active one: shortcuts and mnemonics need that.
 void showActive(QWidget *window);
 
-class QColor;
-// The contrast ratio of two colours by WCAG 2.1 (1 to 21).
-double contrastRatio(const QColor &a, const QColor &b);
-
 // A report list's cell's tooltip as read: its lines, as wrapped, without the markup.
 class QTreeWidgetItem;
 QStringList toolTipLines(const QTreeWidgetItem *item, int column);

@@ -6,6 +6,7 @@
 #include "text/TextTable.h"
 #include "tableeditor/ByteMapPane.h"
 #include "tableeditor/EditorGrid.h"
+#include "widgets/Contrast.h"
 #include "widgets/Messages.h"
 #include "tableeditor/RowClipboard.h"
 #include "ui/UIEC61850_Variables.h"

@@ -4,6 +4,8 @@
 #include "tableeditor/EditorGrid.h"
 #include "base/BuildConstants.h"
 #include "widgets/Buttons.h"
+#include "widgets/Contrast.h"
+#include "widgets/FocusFrameStyle.h"
 #include "widgets/Messages.h"
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -40,7 +43,11 @@ public:
     using ShowBox = std::function<void(const QString &text)>;
 
 private slots:
-    void initTestCase() { QAccessible::setActive(true); }
+    void initTestCase()
+    {
+        QAccessible::setActive(true);
+        installApplicationStyle();
+    }
     void everyControlIsNamed_data();
     void everyControlIsNamed();
     void mainWindowIsAWindowAndItsLinesAreLines();
@@ -53,6 +60,8 @@ private slots:
     void picturesSharpAtTwiceTheScale();
     void fleetOptionOpensByKey_data();
     void fleetOptionOpensByKey();
+    void tabFocusStandsOut_data();
+    void tabFocusStandsOut();
     void messageBoxesAreNamedAlerts_data();
     void messageBoxesAreNamedAlerts();
 };
@@ -435,6 +444,46 @@ void TestAccessibility::fleetOptionOpensByKey()
     QTRY_VERIFY(!options->view()->isVisible());
     QCOMPARE(options->currentIndex(), 1);
     window->hide();
+}
+
+void TestAccessibility::tabFocusStandsOut_data()
+{
+    using K = TFKestroneFirmWare;
+    QTest::addColumn<MakeWindow>("make");
+    QTest::newRow("Options") << MakeWindow(dialog<TFSoftOptions, &K::softOptionsDialog>);
+    QTest::newRow("History") << MakeWindow(
+        [](MainFixture &f) -> QWidget * { return new TFHistory(f.ctx, f.window.get()); });
+}
+
+// The frame the keyboard focus draws on a tab stands out from the tab at 3:1: every pixel
+// it changes, against the same pixel without the focus.
+void TestAccessibility::tabFocusStandsOut()
+{
+    QFETCH(MakeWindow, make);
+    MainFixture f;
+    QWidget *window = shown(f, make);
+    auto *bar = window->findChild<QTabBar *>();
+    QVERIFY(bar);
+    const QRect tab = bar->tabRect(bar->currentIndex());
+    if (QApplication::focusWidget() == bar)
+        QTest::keyClick(bar, Qt::Key_Tab);
+    const QImage before = bar->grab().toImage();
+    for (int i = 0; i < 40 && QApplication::focusWidget() != bar; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), bar);
+    const QImage after = bar->grab().toImage();
+    int changed = 0;
+    double weakest = 21;
+    for (int y = tab.top(); y <= tab.bottom(); ++y) {
+        for (int x = tab.left(); x <= tab.right(); ++x) {
+            if (after.pixel(x, y) == before.pixel(x, y))
+                continue;
+            ++changed;
+            weakest = std::min(weakest, contrastRatio(after.pixelColor(x, y), before.pixelColor(x, y)));
+        }
+    }
+    QVERIFY2(changed > 0, "no focus frame drawn");
+    QVERIFY2(weakest >= 3.0, qPrintable(QStringLiteral("%1:1").arg(weakest, 0, 'f', 2)));
 }
 
 void TestAccessibility::messageBoxesAreNamedAlerts_data()
