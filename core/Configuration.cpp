@@ -10,7 +10,6 @@
 #include "core/CoreTexts.h"
 #include "text/Message.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -46,7 +45,6 @@ FileStamp stampOf(const QString &path, const QByteArray *bytes)
     if (bytes) {
         s.readable = true;
         s.size = bytes->size();
-        s.sha256 = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
     }
     return s;
 }
@@ -68,10 +66,8 @@ FileResult readFile(LoadedFile &file, const QString &path)
         return FileResult::failure(bytes.error);
     }
     file.stamp = stampOf(path, &bytes.value);
-    const FileResult parsed = doc->loadFileContent(path, bytes.value);
-    if (parsed.ok)
-        file.bytes = std::move(bytes.value);
-    return parsed;
+    file.bytes = std::move(bytes.value);
+    return doc->loadFileContent(path, file.bytes);
 }
 
 // The file's model from its document, as its editor reads it; defaults for a file that failed.
@@ -187,10 +183,10 @@ bool changedOnDisk(const Configuration &c, ConfigurationFile f)
         return true;
     if (!present)
         return false;
-    // What is there now, stamped as a read stamps it; the content decides, not the time.
+    // The content decides, not the time: the bytes read are kept, so they are compared as they
+    // are (hashing them at every load cost more than parsing them).
     const Result<QByteArray> now = readFileBounded(file.path, XmlDocument::MaxFileSize);
-    const FileStamp current = stampOf(file.path, now.ok ? &now.value : nullptr);
-    return current.readable != file.stamp.readable || current.sha256 != file.stamp.sha256;
+    return now.ok != file.stamp.readable || (now.ok && now.value != file.bytes);
 }
 
 FileResult saveParGen(Configuration &c, const ParGenData &data, WhenChanged when)

@@ -24,10 +24,9 @@ enum class ConfigurationFile { ParGen, Variables, KnownCerts };
 struct FileStamp
 {
     bool present = false;
-    bool readable = false; // the bytes were read (and hashed)
+    bool readable = false; // the bytes were read (LoadedFile keeps them)
     qint64 size = 0;
     QDateTime modified;
-    QByteArray sha256;
 };
 
 // One file as read: its bytes, its document (empty for a missing file or one that

@@ -1,6 +1,6 @@
 #include "crypto/CertificateCache.h"
 
-#include <QCryptographicHash>
+#include <openssl/sha.h>
 
 #include <map>
 
@@ -33,9 +33,13 @@ Cache &cache()
     return c;
 }
 
+// libcrypto's SHA-256 rather than Qt's: on ten long certificates Qt's costs more than decoding them.
 QByteArray digest(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    QByteArray out(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
+    SHA256(reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()),
+           reinterpret_cast<unsigned char *>(out.data()));
+    return out;
 }
 
 X509Ptr shared(X509 *cert)

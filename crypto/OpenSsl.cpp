@@ -6,16 +6,75 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+#include <optional>
+
 BioPtr memoryBio(const QByteArray &bytes)
 {
     return BioPtr(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));
 }
 
+namespace {
+
+bool isBase64Digit(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// The DER of a block laid out as libcrypto writes one (full lines of 64 digits, the padding only at
+// the end, no headers), or nothing: libcrypto's PEM reader takes a byte at a time, and costs more
+// than the certificate's own decoding on long ones. Any other layout is left to that reader, so
+// that what is accepted stays exactly what it accepts.
+std::optional<QByteArray> plainBlockDer(const QByteArray &pemBlock)
+{
+    QByteArray digits;
+    digits.reserve(pemBlock.size());
+    qsizetype pos = pemBlock.indexOf('\n') + 1;
+    bool last = false, ended = false;
+    while (pos > 0 && pos < pemBlock.size() && !ended) {
+        qsizetype end = pemBlock.indexOf('\n', pos);
+        if (end < 0)
+            end = pemBlock.size();
+        QByteArrayView line = QByteArrayView(pemBlock).sliced(pos, end - pos);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        ended = line.startsWith("-----END ");
+        if (ended)
+            continue;
+        qsizetype n = line.size();
+        while (n > 0 && line[n - 1] == '=' && line.size() - n < 2)
+            --n;
+        const bool padded = n < line.size();
+        if (last || line.isEmpty() || line.size() > 64 || (line.size() < 64 && line.size() % 4 != 0)
+            || !std::all_of(line.begin(), line.begin() + n, isBase64Digit))
+            return std::nullopt;
+        last = line.size() < 64 || padded;
+        digits += line;
+        pos = end + 1;
+    }
+    if (!ended || digits.isEmpty())
+        return std::nullopt;
+    QByteArray::FromBase64Result der =
+        QByteArray::fromBase64Encoding(digits, QByteArray::AbortOnBase64DecodingErrors);
+    if (!der)
+        return std::nullopt;
+    return std::move(*der);
+}
+
+} // namespace
+
 X509Ptr decodeCertificate(const QByteArray &pemBlock, bool *keyUnreadable)
 {
-    const BioPtr bio = memoryBio(pemBlock);
+    X509Ptr cert;
     // The _AUX form also reads TRUSTED CERTIFICATE, keeping only the certificate.
-    X509Ptr cert(PEM_read_bio_X509_AUX(bio.get(), nullptr, nullptr, nullptr));
+    if (const std::optional<QByteArray> der = plainBlockDer(pemBlock)) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(der->constData());
+        cert.reset(d2i_X509_AUX(nullptr, &bytes, long(der->size())));
+    }
+    if (!cert) {
+        const BioPtr bio = memoryBio(pemBlock);
+        cert.reset(PEM_read_bio_X509_AUX(bio.get(), nullptr, nullptr, nullptr));
+    }
     // libcrypto takes a certificate whose public key it could not decode; nothing else can use it.
     const bool keyFailed = cert && !X509_get0_pubkey(cert.get());
     ERR_clear_error();

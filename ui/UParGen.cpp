@@ -387,6 +387,7 @@ QPushButton *TFParGen::addRequestButton(ExactTextBox *box, int row)
     auto *button = new QPushButton(box->parentWidget());
     button->setObjectName(QStringLiteral("Btn_Request_Server_Cert"));
     button->setAutoDefault(false);
+    clickOnEnter(button);
     button->setGeometry(FieldLeft + FieldWidth - RequestWidth, rowTop(row), RequestWidth, RowHeight);
     connect(button, &QPushButton::clicked, this, &TFParGen::requestCertificate);
     m_tabOrder.append(button);

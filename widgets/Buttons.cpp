@@ -43,6 +43,8 @@ BuiltInPicture builtInPicture(QStyle::StandardPixmap picture)
         return {QStringLiteral("standardbutton-close")};
     case QStyle::SP_DialogOpenButton:
         return {QStringLiteral("standardbutton-open")};
+    case QStyle::SP_DialogSaveButton:
+        return {QStringLiteral("standardbutton-save")};
     case QStyle::SP_FileIcon:
         return {QStringLiteral("file")};
     case QStyle::SP_DirOpenIcon:
@@ -59,6 +61,14 @@ BuiltInPicture builtInPicture(QStyle::StandardPixmap picture)
         return {QStringLiteral("fileinfo")};
     case QStyle::SP_FileDialogDetailedView:
         return {QStringLiteral("viewdetailed")};
+    case QStyle::SP_FileDialogContentsView:
+        return {QStringLiteral("filecontents")};
+    case QStyle::SP_FileDialogNewFolder:
+        return {QStringLiteral("newdirectory")};
+    case QStyle::SP_MediaPlay:
+        return {QStringLiteral("media-play")};
+    case QStyle::SP_MediaStop:
+        return {QStringLiteral("media-stop")};
     case QStyle::SP_DriveNetIcon:
         return {QStringLiteral("networkdrive"), 16};
     default:

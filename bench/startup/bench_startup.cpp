@@ -6,6 +6,7 @@
 #include "BenchSupport.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,6 +98,32 @@ void printRatios(const char *where, const std::string &workspace, const EnvList 
                 where, median(exit), median(memory), median(paint));
 }
 
+// The variables editor's first open beside its reopening in the same process, each in a fresh
+// process with the configuration open: the median of their ratios and of each.
+void printEditorOpen(const std::string &workspace)
+{
+    const std::string times = benchFolder() + "/editor_open";
+    std::vector<double> first, again, ratio;
+    for (int i = 0; i < 21; ++i) {
+        std::remove(times.c_str());
+        const ChildRun run =
+            runChild({EDITOR_OPEN_EXE, workspace, times}, {{"QT_QPA_PLATFORM", "offscreen"}});
+        QFile file(QString::fromStdString(times));
+        const QList<QByteArray> lines =
+            file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+        if (!run.ok || lines.size() < 2) {
+            std::printf("variables editor: a run did not open it and end cleanly\n");
+            return;
+        }
+        first.push_back(lines[0].toDouble());
+        again.push_back(lines[1].toDouble());
+        ratio.push_back(first.back() / again.back());
+    }
+    std::printf("variables editor, offscreen, a configuration open, medians of 21 processes: first open "
+                "%.1f ms, reopening %.1f ms, first / reopening %.2fx\n",
+                median(first), median(again), median(ratio));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -105,8 +132,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printRatios("offscreen", benchFolder(), {});
-    if (!openWorkspace().empty())
+    if (!openWorkspace().empty()) {
         printRatios("offscreen, a configuration open", openWorkspace(), {});
+        printEditorOpen(openWorkspace());
+    }
     // Under an X server too when one is named, e.g. BENCH_X_DISPLAY=:99 with Xvfb running there.
     if (const char *display = std::getenv("BENCH_X_DISPLAY")) {
         const EnvList x{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}};

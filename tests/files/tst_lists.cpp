@@ -1,4 +1,6 @@
+#include "core/Configuration.h"
 #include "core/KnownCertList.h"
+#include "core/Workspace.h"
 #include "core/VariableList.h"
 #include "TestSupport.h"
 #include "text/TextTable.h"
@@ -88,6 +90,8 @@ private slots:
     void certsRoundTrip_data();
     void certsRoundTrip();
     void certsBrokenFile();
+    void changedOnDiskByContent_data();
+    void changedOnDiskByContent();
 
     void decimalSeparator_data();
     void decimalSeparator();
@@ -512,4 +516,40 @@ void TestLists::strToFloat()
 }
 
 QTEST_GUILESS_MAIN(TestLists)
+// A save asks before replacing a file another program wrote since it was read: the bytes decide,
+// not the time, also for a file that did not parse.
+void TestLists::changedOnDiskByContent_data()
+{
+    QTest::addColumn<QByteArray>("read");
+    QTest::addColumn<QByteArray>("now"); // empty: removed
+    QTest::addColumn<bool>("changed");
+    const QByteArray list = "<IEC61850_Variables><row Enable=\"Y\" Name=\"a\"/></IEC61850_Variables>";
+    QTest::newRow("written again, same bytes") << list << list << false;
+    QTest::newRow("one byte other") << list << QByteArray(list).replace("\"a\"", "\"b\"") << true;
+    QTest::newRow("removed") << list << QByteArray() << true;
+    QTest::newRow("did not parse, written again") << QByteArray("<broken") << QByteArray("<broken") << false;
+    QTest::newRow("did not parse, then mended") << QByteArray("<broken") << list << true;
+}
+
+void TestLists::changedOnDiskByContent()
+{
+    QFETCH(QByteArray, read);
+    QFETCH(QByteArray, now);
+    QFETCH(bool, changed);
+    TempWorkspace tmp;
+    Workspace ws;
+    Init_Workspace(ws, tmp.path());
+    tmp.makeConfiguration(QStringLiteral("Plant"));
+    Activate_Configuration(ws, QStringLiteral("Plant"));
+    tmp.write(QStringLiteral("PROJECTS/Plant/IEC61850_Variables.xml"), read);
+    Configuration c;
+    (void)loadConfigurationFile(c, ws, ConfigurationFile::Variables);
+    QVERIFY(!changedOnDisk(c, ConfigurationFile::Variables));
+    if (now.isEmpty())
+        QVERIFY(QFile::remove(ws.IEC61850VariablesFile));
+    else
+        tmp.write(QStringLiteral("PROJECTS/Plant/IEC61850_Variables.xml"), now);
+    QCOMPARE(changedOnDisk(c, ConfigurationFile::Variables), changed);
+}
+
 #include "tst_lists.moc"

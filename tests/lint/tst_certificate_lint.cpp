@@ -7,6 +7,9 @@
 #include "base/Xml.h"
 #include "lint/CertificateLint.h"
 
+#include <openssl/err.h>
+#include <openssl/pem.h>
+
 #include <QtTest>
 
 class TestCertificateLint : public QObject
@@ -18,6 +21,8 @@ private slots:
     void findings_data();
     void findings();
     void resultsKeptByContent();
+    void decodedAsLibcryptoReadsPem_data();
+    void decodedAsLibcryptoReadsPem();
     void expiryWindow_data();
     void expiryWindow();
 
@@ -440,6 +445,67 @@ void TestCertificateLint::resultsKeptByContent()
     tls.server = m_certs.text("weak.pem");
     QVERIFY(lintCertificates(tls, at).value != first.value);
     QCOMPARE(certificateCache().decoded, read.decoded + 1);
+}
+
+namespace {
+
+// A PEM block of the DER in lines of width, with ending after each line.
+QByteArray pemBlock(const QByteArray &label, const QByteArray &der, int width,
+                    const QByteArray &ending = "\n")
+{
+    const QByteArray digits = der.toBase64();
+    QByteArray out = "-----BEGIN " + label + "-----" + ending;
+    for (qsizetype i = 0; i < digits.size(); i += width)
+        out += digits.mid(i, width) + ending;
+    return out + "-----END " + label + "-----" + ending;
+}
+
+QByteArray derOf(X509 *cert)
+{
+    unsigned char *bytes = nullptr;
+    const int size = cert ? i2d_X509(cert, &bytes) : 0;
+    const QByteArray der(reinterpret_cast<const char *>(bytes), qMax(size, 0));
+    OPENSSL_free(bytes);
+    return der;
+}
+
+} // namespace
+
+// Long certificates are decoded without libcrypto's PEM reader when laid out as it writes them:
+// every layout, usual or not, decodes to what that reader makes of it, or fails as it fails.
+void TestCertificateLint::decodedAsLibcryptoReadsPem_data()
+{
+    QTest::addColumn<QByteArray>("pem");
+    const X509Ptr cert = decodeCertificate(m_certs.bytes("server.pem"));
+    QVERIFY(cert);
+    const QByteArray der = derOf(cert.get());
+    const QByteArray usual = pemBlock("CERTIFICATE", der, 64);
+    QTest::newRow("as written") << usual;
+    QTest::newRow("no line end after END") << usual.chopped(1);
+    QTest::newRow("CRLF") << pemBlock("CERTIFICATE", der, 64, "\r\n");
+    QTest::newRow("lines of 76") << pemBlock("CERTIFICATE", der, 76);
+    QTest::newRow("lines of 48") << pemBlock("CERTIFICATE", der, 48);
+    QTest::newRow("TRUSTED CERTIFICATE") << m_certs.bytes("root-trusted.pem");
+    QTest::newRow("DER with bytes after it") << pemBlock("CERTIFICATE", der + "\x05\x00", 64);
+    QTest::newRow("a header line") << QByteArray(usual).insert(usual.indexOf('\n') + 1, "Comment: peer\n\n");
+    QTest::newRow("a space in a line") << QByteArray(usual).insert(usual.indexOf('\n') + 10, ' ');
+    QTest::newRow("a digit that is none") << QByteArray(usual).replace(usual.indexOf('\n') + 10, 1, "!");
+    QTest::newRow("padding in the middle") << QByteArray(usual).replace(usual.indexOf('\n') + 10, 1, "=");
+    QTest::newRow("an empty line") << QByteArray(usual).insert(usual.indexOf('\n') + 1, '\n');
+    QTest::newRow("the last line cut") << QByteArray(usual).remove(usual.lastIndexOf("\n-----END") - 1, 1);
+    QTest::newRow("no body") << QByteArray("-----BEGIN CERTIFICATE-----\n-----END CERTIFICATE-----\n");
+    QTest::newRow("no END line") << usual.left(usual.indexOf("-----END"));
+}
+
+void TestCertificateLint::decodedAsLibcryptoReadsPem()
+{
+    QFETCH(QByteArray, pem);
+    const BioPtr bio = memoryBio(pem);
+    const X509Ptr expected(PEM_read_bio_X509_AUX(bio.get(), nullptr, nullptr, nullptr));
+    ERR_clear_error();
+    const X509Ptr decoded = decodeCertificate(pem);
+    QCOMPARE(bool(decoded), bool(expected));
+    QCOMPARE(derOf(decoded.get()), derOf(expected.get()));
 }
 
 // The expiry warning's edges: DAYS ahead of notAfter is outside the window, a second less inside;

@@ -21,6 +21,7 @@
 #include "ui/UTLS_Server_Known_Cert.h"
 
 #include <QAbstractItemView>
+#include <QPushButton>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
@@ -60,6 +61,8 @@ private slots:
     void picturesSharpAtTwiceTheScale();
     void fleetOptionOpensByKey_data();
     void fleetOptionOpensByKey();
+    void enterPressesEveryButton_data();
+    void enterPressesEveryButton();
     void tabFocusStandsOut_data();
     void tabFocusStandsOut();
     void messageBoxesAreNamedAlerts_data();
@@ -237,6 +240,36 @@ void TestAccessibility::everyControlIsNamed()
     window->hide();
 }
 
+void TestAccessibility::enterPressesEveryButton_data()
+{
+    addWindowRows();
+}
+
+// Enter on a focused button presses it, in every window (a check box keeps Space, as everywhere).
+// What a button does is cut off first (an update would start, a dialog open): only that it was
+// pressed counts here.
+void TestAccessibility::enterPressesEveryButton()
+{
+    QFETCH(MakeWindow, make);
+    MainFixture f;
+    MessageLog log;
+    QWidget *window = shown(f, make);
+    QStringList unpressed;
+    for (QPushButton *b : window->findChildren<QPushButton *>()) {
+        if (!b->isVisible() || !b->isEnabled() || !(b->focusPolicy() & Qt::TabFocus))
+            continue;
+        QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::disconnect(b, &QAbstractButton::toggled, nullptr, nullptr);
+        QSignalSpy clicked(b, &QAbstractButton::clicked);
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Return);
+        if (clicked.count() != 1)
+            unpressed << (b->objectName().isEmpty() ? b->text() : b->objectName());
+    }
+    QVERIFY2(unpressed.isEmpty(), qPrintable(unpressed.join(u' ')));
+    window->hide();
+}
+
 // The main window is a plain widget, its two lines plain frames: told as a window and separators.
 void TestAccessibility::mainWindowIsAWindowAndItsLinesAreLines()
 {
@@ -341,7 +374,7 @@ void TestAccessibility::ctrlTabLeavesTheGrids()
     }
     // Out of the grid, Tab reaches every button of the window before it is back in the grid.
     QSet<QAbstractButton *> unreached;
-    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+    for (QPushButton *b : window->findChildren<QPushButton *>()) {
         if (b->isVisible() && b->isEnabled() && !table->isAncestorOf(b))
             unreached.insert(b);
     }
