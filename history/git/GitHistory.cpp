@@ -126,10 +126,37 @@ Result<std::optional<git_oid>> folderOf(git_repository *repo, const git_oid &com
     return R::success(*git_tree_entry_id(entry));
 }
 
-// The tree of dir's files, written into the repository.
-// The tree of dir's files; written into the repository with write, else only its id. An object
-// already there is not written again, nor touched.
-Result<git_oid> folderTree(git_repository *repo, const QString &dir, bool write)
+// The blob id of path's bytes, from hashed when they are the bytes it last hashed there; written
+// into odb unless it is known to be there.
+Result<git_oid> blobOf(git_odb *odb, const QString &path, const QByteArray &bytes, bool write,
+                       HashedFiles &hashed)
+{
+    // Bounded: a workspace's files, three a configuration.
+    constexpr qsizetype kMostKept = 96;
+    auto known = hashed.find(path);
+    git_oid id;
+    if (known == hashed.end() || known->bytes != bytes) {
+        if (known == hashed.end() && hashed.size() >= kMostKept)
+            hashed.clear();
+        git_odb_hash(&id, bytes.constData(), size_t(bytes.size()), GIT_OBJECT_BLOB);
+        HashedFile now{bytes, {}, false};
+        std::copy_n(id.id, GIT_OID_RAWSZ, now.id.begin());
+        known = hashed.insert(path, now);
+    } else {
+        git_oid_fromraw(&id, known->id.data());
+    }
+    // Objects are never removed (packing keeps them), so one known there stays there.
+    if (write && !known->stored) {
+        if (const int rc = git_odb_write(&id, odb, bytes.constData(), size_t(bytes.size()), GIT_OBJECT_BLOB);
+            rc < 0)
+            return failed<git_oid>(rc);
+        known->stored = true;
+    }
+    return Result<git_oid>::success(id);
+}
+
+// The tree of dir's files; written into the repository with write, else only its id.
+Result<git_oid> folderTree(git_repository *repo, const QString &dir, bool write, HashedFiles &hashed)
 {
     Odb odb;
     if (const int rc = git_repository_odb(odb.out(), repo); rc < 0)
@@ -145,19 +172,16 @@ Result<git_oid> folderTree(git_repository *repo, const QString &dir, bool write)
         const Result<QByteArray> bytes = readFileBounded(path, XmlDocument::MaxFileSize);
         if (!bytes.ok)
             return Result<git_oid>::failure(bytes.error);
-        git_oid blob;
-        git_odb_hash(&blob, bytes.value.constData(), size_t(bytes.value.size()), GIT_OBJECT_BLOB);
-        if (write && !git_odb_exists(odb, &blob))
-            if (const int rc = git_odb_write(&blob, odb, bytes.value.constData(), size_t(bytes.value.size()),
-                                             GIT_OBJECT_BLOB);
-                rc < 0)
-                return failed<git_oid>(rc);
+        const Result<git_oid> blob = blobOf(odb, path, bytes.value, write, hashed);
+        if (!blob.ok)
+            return blob;
         tree += "100644 " + fileName.toUtf8() + '\0'
-                + QByteArray(reinterpret_cast<const char *>(blob.id), GIT_OID_RAWSZ);
+                + QByteArray(reinterpret_cast<const char *>(blob.value.id), GIT_OID_RAWSZ);
     }
     git_oid id;
     git_odb_hash(&id, tree.constData(), size_t(tree.size()), GIT_OBJECT_TREE);
-    if (write && !git_odb_exists(odb, &id))
+    // git_odb_write looks for the object itself first.
+    if (write)
         if (const int rc = git_odb_write(&id, odb, tree.constData(), size_t(tree.size()), GIT_OBJECT_TREE);
             rc < 0)
             return failed<git_oid>(rc);
@@ -394,7 +418,7 @@ Result<bool> GitHistoryRepository::matches(const QString &name, const QString &d
     const auto tip = tipOf(m_repo, kConfigurationsRef);
     if (!tip.ok)
         return Result<bool>::failure(tip.error);
-    const Result<git_oid> now = folderTree(m_repo, dir, false);
+    const Result<git_oid> now = folderTree(m_repo, dir, false, m_hashed);
     if (!now.ok)
         return Result<bool>::failure(now.error);
     if (!tip.value)
@@ -410,7 +434,7 @@ Result<QString> GitHistoryRepository::commitFiles(const QString &name, const QSt
                                                   const QString &author, const QString &message,
                                                   bool allowEmpty)
 {
-    const Result<git_oid> folder = folderTree(m_repo, dir, true);
+    const Result<git_oid> folder = folderTree(m_repo, dir, true, m_hashed);
     if (!folder.ok)
         return Result<QString>::failure(folder.error);
     for (int attempt = 0; attempt < kRetries; ++attempt) {
