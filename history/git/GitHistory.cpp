@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include <git2.h>
+#include <git2/sys/commit.h>
 #include <git2/sys/odb_backend.h>
 
 namespace {
@@ -216,17 +217,12 @@ Result<git_oid> rootWith(git_repository *repo, const std::optional<git_oid> &tip
     return writeTree(builder);
 }
 
+// From the ids alone: the tree and the parent were just made or read, and looking them up again
+// would read them back from disk.
 Result<git_oid> commitTree(git_repository *repo, const git_oid &treeId, const std::optional<git_oid> &tip,
                            const QString &author, const QString &message)
 {
-    Tree tree;
-    Commit parent;
     Signature who;
-    if (const int rc = git_tree_lookup(tree.out(), repo, &treeId); rc < 0)
-        return failed<git_oid>(rc);
-    if (tip)
-        if (const int rc = git_commit_lookup(parent.out(), repo, &*tip); rc < 0)
-            return failed<git_oid>(rc);
     QString plain = author;
     plain.remove(u'<').remove(u'>').replace(u'\n', u' ');
     const QByteArray name =
@@ -234,10 +230,11 @@ Result<git_oid> commitTree(git_repository *repo, const git_oid &treeId, const st
     // Git wants an address; the user's name is all we know.
     if (const int rc = git_signature_now(who.out(), name.constData(), name.constData()); rc < 0)
         return failed<git_oid>(rc);
-    const git_commit *parents[] = {parent};
+    const git_oid *parents[] = {tip ? &*tip : nullptr};
     git_oid id;
-    if (const int rc = git_commit_create(&id, repo, nullptr, who, who, nullptr, message.toUtf8().constData(),
-                                         tree, tip ? 1 : 0, parents);
+    if (const int rc =
+            git_commit_create_from_ids(&id, repo, nullptr, who, who, nullptr, message.toUtf8().constData(),
+                                       &treeId, tip ? 1 : 0, parents);
         rc < 0)
         return failed<git_oid>(rc);
     return Result<git_oid>::success(id);
