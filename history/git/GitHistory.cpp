@@ -364,6 +364,11 @@ Result<> makeRepository(const QString &path)
         return failed(rc);
     git_repository_set_head(repo, kConfigurationsRef);
     git_repository_free(repo);
+    // Git makes the folder of objects/ for each first two digits with its first object: in a
+    // young repository that folder cost a save more than its objects. Made once, here.
+    const QDir objects(fresh.filePath(QStringLiteral("objects")));
+    for (int fanOut = 0; fanOut < 256; ++fanOut)
+        objects.mkdir(QStringLiteral("%1").arg(fanOut, 2, 16, QLatin1Char('0')));
     // It holds the keys and passwords the files do: for the owner only (QTemporaryDir's mode).
     if (!QDir().rename(fresh.path(), path) && !QFileInfo::exists(path))
         return Result<>::failure(tx(HistoryText::CannotMake, {QDir::toNativeSeparators(path)}));
