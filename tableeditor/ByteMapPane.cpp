@@ -31,7 +31,19 @@ void fillStyled(QPainter &p, const QRect &rect, const MapRowStyle &style)
     p.fillRect(rect, QBrush(style.colour.darker(170), style.pattern));
 }
 
+// A used byte is underlined, so that it stands apart from a free one by more than
+// its colour; the line keeps the cell's fill in sight however narrow the cells.
+void markUsed(QPainter &p, const QRect &cell)
+{
+    p.fillRect(QRect(cell.left(), cell.bottom() - 1, cell.width(), 2), usedByteMark());
+}
+
 } // namespace
+
+QColor usedByteMark()
+{
+    return QColor(0x33, 0x33, 0x33);
+}
 
 MapRowStyle mapRowStyle(int index)
 {
@@ -231,8 +243,13 @@ void ByteMapPane::paintEvent(QPaintEvent *)
     for (int b = 0; b < m_use.size(); ++b) {
         const ByteUse &u = m_use[b];
         const QRect cell = cellRect(b).adjusted(0, 0, -1, -1);
-        if (u.overlap || u.rows.isEmpty()) {
-            p.fillRect(cell, u.overlap ? overlap : free);
+        if (u.rows.isEmpty()) {
+            p.fillRect(cell, free);
+            continue;
+        }
+        if (u.overlap) {
+            p.fillRect(cell, overlap);
+            markUsed(p, cell);
             continue;
         }
         // Bit rows share a byte bit by bit: eight slivers, bit 0 on the left.
@@ -250,12 +267,13 @@ void ByteMapPane::paintEvent(QPaintEvent *)
         }
         if (!byBit) {
             fillStyled(p, cell, styleOf(u.rows.first()));
-            continue;
+        } else {
+            p.fillRect(cell, free);
+            for (int k = 0; k < 8; ++k)
+                if (bits[k] > 0)
+                    fillStyled(p, bitRect(b, k), styleOf(owner[k]));
         }
-        p.fillRect(cell, free);
-        for (int k = 0; k < 8; ++k)
-            if (bits[k] > 0)
-                fillStyled(p, bitRect(b, k), styleOf(owner[k]));
+        markUsed(p, cell);
     }
     paintLegend(p);
     if (const LintVariable *v = variable(m_currentRow)) {

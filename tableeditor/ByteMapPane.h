@@ -18,6 +18,8 @@ struct MapRowStyle
     bool operator==(const MapRowStyle &) const = default;
 };
 MapRowStyle mapRowStyle(int index);
+// The line under every used byte, dark against a free one's light fill.
+QColor usedByteMark();
 
 // The data array under the variables grid: one cell per byte, a style per
 // variable, overlaps red, Digital (Bit) rows per bit in two rows of four; the

@@ -7,6 +7,7 @@
 #include "ui/StartupProbe.h"
 #include "ui/UKestroneFirmWare.h"
 
+#include "widgets/FocusFrameStyle.h"
 #include "widgets/ToolTips.h"
 #include "widgets/WindowGeometry.h"
 
@@ -61,6 +62,7 @@ int runDesktop(int argc, char *argv[], QString appDir)
     const QtMessageHandler previous = qInstallMessageHandler(startMessageHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    installApplicationStyle();
     startMessages = nullptr;
     for (const QString &m : messages)
         std::fprintf(stderr, "%s\n", qPrintable(m));

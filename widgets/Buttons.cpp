@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
+#include <QProxyStyle>
 #include <QStyleOption>
 #include <QStylePainter>
 
@@ -84,6 +85,9 @@ bool styleOwnPictures(const QStyle *style)
     return false;
 #else
     const QString theme = QIcon::themeName();
+    // The application's style wraps the platform's, and only the wrapped one has a name.
+    if (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
     return style->name() == QLatin1String("fusion") && (theme.isEmpty() || theme == QLatin1String("hicolor"));
 #endif
 }

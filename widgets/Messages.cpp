@@ -55,10 +55,19 @@ void translateButtons(QMessageBox &box)
     setCaption(box.button(QMessageBox::Ok), t.ok);
 }
 
+// A screen reader announces a box by its name and reads its description: the title
+// and the text, which it would not find among the box's children otherwise.
+void nameForAssistiveTechnology(QDialog &box, const QString &text)
+{
+    box.setWindowTitle(Build::WindowTitle);
+    box.setAccessibleName(Build::WindowTitle);
+    box.setAccessibleDescription(text);
+}
+
 QMessageBox *newBox(QWidget *parent, const QString &text)
 {
     auto *box = new QMessageBox(parent);
-    box->setWindowTitle(Build::WindowTitle);
+    nameForAssistiveTechnology(*box, text);
     box->setTextFormat(Qt::PlainText); // table texts and names are never markup
     box->setText(text);
     return box;
@@ -146,7 +155,7 @@ std::optional<QString> askText(QWidget *parent, const QString &prompt)
     if (responder())
         return responder()(Kind::Question, prompt) ? std::optional<QString>(QString()) : std::nullopt;
     QInputDialog dialog(parent);
-    dialog.setWindowTitle(Build::WindowTitle);
+    nameForAssistiveTechnology(dialog, prompt);
     dialog.setLabelText(prompt);
     if (hasCaption(buttonTexts().ok))
         dialog.setOkButtonText(buttonTexts().ok);

@@ -6,6 +6,7 @@
 #include "text/TextTable.h"
 #include "tableeditor/ByteMapPane.h"
 #include "tableeditor/EditorGrid.h"
+#include "widgets/Contrast.h"
 #include "widgets/Messages.h"
 #include "tableeditor/RowClipboard.h"
 #include "ui/UIEC61850_Variables.h"
@@ -31,6 +32,7 @@ private slots:
     void spareCellsAnswerNothing();
     void hides();
     void stylesStayApartAndBitsAreWideEnough();
+    void usedBytesStandOutByMoreThanColour();
     void legendNamesTheRowsAndClickSelects();
     void assistiveTextNamesEachRowsBytes();
     void findBoxFindsAByteOrARow_data();
@@ -254,6 +256,37 @@ void TestByteMap::stylesStayApartAndBitsAreWideEnough()
         QVERIFY2(r.width() >= 4 && r.height() >= 4,
                  qPrintable(QStringLiteral("%1: %2x%3").arg(bit).arg(r.width()).arg(r.height())));
     }
+}
+
+// Some fills are nearly as light as a free byte's: a used byte carries a mark
+// that stands out from the free fill by 3:1, and a free one carries none.
+void TestByteMap::usedBytesStandOutByMoreThanColour()
+{
+    QList<Row> rows;
+    QList<int> used;
+    // Every colour, solid and hatched.
+    for (int i = 0; i < 16; ++i) {
+        rows << variable(QStringLiteral("v%1").arg(i), "Int", "1", QString::number(i));
+        used << i;
+    }
+    rows << variable("bit", "Digital (Bit)", "1", "40", "2") << variable("a", "Int", "1", "50")
+         << variable("b", "Int", "1", "50");
+    used << 40 << 50;
+    Fixture f(rows);
+    f.editor->ACG->setCurrent(1, 30); // no outline over the cells looked at
+    QCoreApplication::processEvents();
+    const QImage image = f.pane().grab().toImage();
+    const QColor free(dataArrayFreeColour());
+    const auto mark = [&](int byte) {
+        const QRect cell = f.pane().cellRect(byte);
+        return image.pixelColor(cell.center().x(), cell.bottom() - 1);
+    };
+    for (int byte : used) {
+        const double ratio = contrastRatio(mark(byte), free);
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("byte %1: %2:1").arg(byte).arg(ratio, 0, 'f', 2)));
+    }
+    for (int byte : {16, 41, 51})
+        QCOMPARE(mark(byte), free);
 }
 
 void TestByteMap::legendNamesTheRowsAndClickSelects()

@@ -2,7 +2,11 @@
 
 #include "core/ParGen.h"
 #include "tableeditor/EditorGrid.h"
+#include "base/BuildConstants.h"
 #include "widgets/Buttons.h"
+#include "widgets/Contrast.h"
+#include "widgets/FocusFrameStyle.h"
+#include "widgets/Messages.h"
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
 #include "ui/UDiagnostics.h"
@@ -22,6 +26,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -36,9 +41,14 @@ class TestAccessibility : public QObject
 
 public:
     using MakeWindow = std::function<QWidget *(MainFixture &)>;
+    using ShowBox = std::function<void(const QString &text)>;
 
 private slots:
-    void initTestCase() { QAccessible::setActive(true); }
+    void initTestCase()
+    {
+        QAccessible::setActive(true);
+        installApplicationStyle();
+    }
     void everyControlIsNamed_data();
     void everyControlIsNamed();
     void mainWindowIsAWindowAndItsLinesAreLines();
@@ -53,9 +63,14 @@ private slots:
     void fleetOptionOpensByKey();
     void enterPressesEveryButton_data();
     void enterPressesEveryButton();
+    void tabFocusStandsOut_data();
+    void tabFocusStandsOut();
+    void messageBoxesAreNamedAlerts_data();
+    void messageBoxesAreNamedAlerts();
 };
 
 Q_DECLARE_METATYPE(TestAccessibility::MakeWindow)
+Q_DECLARE_METATYPE(TestAccessibility::ShowBox)
 
 namespace {
 
@@ -143,21 +158,6 @@ QWidget *tlsForm(MainFixture &f)
     if (!Save_ParGen(f.ws.ParGenFile, data).ok)
         qFatal("cannot write %s", qPrintable(f.ws.ParGenFile));
     return f.window->parGenDialog();
-}
-
-// The relative luminance and contrast ratio of WCAG 2.1.
-double luminance(const QColor &c)
-{
-    const auto channel = [](double v) {
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // What a widget is drawn on: the nearest filled ancestor's colour, else its window's.
@@ -413,7 +413,7 @@ void TestAccessibility::textsStandOutFromTheirGround()
         const bool large = font.pixelSize() >= 24 || (font.bold() && font.pixelSize() >= 19);
         const QColor ground = groundOf(label);
         for (const QColor &colour : textColours(label)) {
-            const double ratio = contrast(colour, ground);
+            const double ratio = contrastRatio(colour, ground);
             if (ratio < (large ? 3.0 : 4.5))
                 faults << QStringLiteral("%1: %2 on %3 is %4:1")
                               .arg(label->objectName(), colour.name(), ground.name())
@@ -477,6 +477,82 @@ void TestAccessibility::fleetOptionOpensByKey()
     QTRY_VERIFY(!options->view()->isVisible());
     QCOMPARE(options->currentIndex(), 1);
     window->hide();
+}
+
+void TestAccessibility::tabFocusStandsOut_data()
+{
+    using K = TFKestroneFirmWare;
+    QTest::addColumn<MakeWindow>("make");
+    QTest::newRow("Options") << MakeWindow(dialog<TFSoftOptions, &K::softOptionsDialog>);
+    QTest::newRow("History") << MakeWindow(
+        [](MainFixture &f) -> QWidget * { return new TFHistory(f.ctx, f.window.get()); });
+}
+
+// The frame the keyboard focus draws on a tab stands out from the tab at 3:1: every pixel
+// it changes, against the same pixel without the focus.
+void TestAccessibility::tabFocusStandsOut()
+{
+    QFETCH(MakeWindow, make);
+    MainFixture f;
+    QWidget *window = shown(f, make);
+    auto *bar = window->findChild<QTabBar *>();
+    QVERIFY(bar);
+    const QRect tab = bar->tabRect(bar->currentIndex());
+    if (QApplication::focusWidget() == bar)
+        QTest::keyClick(bar, Qt::Key_Tab);
+    const QImage before = bar->grab().toImage();
+    for (int i = 0; i < 40 && QApplication::focusWidget() != bar; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), bar);
+    const QImage after = bar->grab().toImage();
+    int changed = 0;
+    double weakest = 21;
+    for (int y = tab.top(); y <= tab.bottom(); ++y) {
+        for (int x = tab.left(); x <= tab.right(); ++x) {
+            if (after.pixel(x, y) == before.pixel(x, y))
+                continue;
+            ++changed;
+            weakest = std::min(weakest, contrastRatio(after.pixelColor(x, y), before.pixelColor(x, y)));
+        }
+    }
+    QVERIFY2(changed > 0, "no focus frame drawn");
+    QVERIFY2(weakest >= 3.0, qPrintable(QStringLiteral("%1:1").arg(weakest, 0, 'f', 2)));
+}
+
+void TestAccessibility::messageBoxesAreNamedAlerts_data()
+{
+    QTest::addColumn<ShowBox>("show");
+    QTest::addColumn<bool>("alert");
+    QTest::newRow("error") << ShowBox([](const QString &t) { Messages::showError(nullptr, t); }) << true;
+    QTest::newRow("warning") << ShowBox([](const QString &t) { Messages::showWarning(nullptr, t); }) << true;
+    QTest::newRow("information") << ShowBox([](const QString &t) { Messages::showInformation(nullptr, t); })
+                                 << false;
+    QTest::newRow("question") << ShowBox([](const QString &t) { Messages::askYesNo(nullptr, t); }) << false;
+    QTest::newRow("choice") << ShowBox([](const QString &t) {
+        Messages::askChoice(nullptr, t, {QStringLiteral("A"), QStringLiteral("B")}, 0);
+    }) << false;
+    QTest::newRow("text") << ShowBox([](const QString &t) { Messages::askText(nullptr, t); }) << false;
+}
+
+// A screen reader announces a box by its role and name and reads its text as the description.
+void TestAccessibility::messageBoxesAreNamedAlerts()
+{
+    QFETCH(ShowBox, show);
+    QFETCH(bool, alert);
+    const QString text = QStringLiteral("The file cannot be read.");
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name, description;
+    onNextModal([&](QWidget *w) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        role = iface->role();
+        name = iface->text(QAccessible::Name);
+        description = iface->text(QAccessible::Description);
+    });
+    show(text);
+    QCOMPARE(name, Build::WindowTitle);
+    QCOMPARE(description, text);
+    QVERIFY2(role == QAccessible::AlertMessage || (!alert && role == QAccessible::Dialog),
+             qPrintable(QString::number(int(role), 16)));
 }
 
 QTEST_MAIN(TestAccessibility)

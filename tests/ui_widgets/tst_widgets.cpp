@@ -1,6 +1,8 @@
 #include "ui/Desktop.h"
 #include "widgets/Buttons.h"
 #include "widgets/CaptionFit.h"
+#include "widgets/Contrast.h"
+#include "widgets/FocusFrameStyle.h"
 #include "widgets/ToolTips.h"
 
 #include <QApplication>
@@ -47,6 +49,8 @@ private slots:
     void picturesAsTheStyleDrawsThem();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void focusFrameStandsOutOnAnyPalette_data();
+    void focusFrameStandsOutOnAnyPalette();
 };
 
 void TestWidgets::toolTipsShowMarkupLiterally_data()
@@ -256,4 +260,32 @@ void TestWidgets::enterPressesTheFocusedButton()
 }
 
 QTEST_MAIN(TestWidgets)
+void TestWidgets::focusFrameStandsOutOnAnyPalette_data()
+{
+    QTest::addColumn<QColor>("highlight");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("ground");
+    QTest::newRow("usual") << QColor(0x30, 0x8c, 0xc6) << QColor(Qt::black) << QColor(0xef, 0xef, 0xef);
+    QTest::newRow("pale highlight") << QColor(0xa0, 0xc8, 0xff) << QColor(Qt::black)
+                                    << QColor(0xf0, 0xf0, 0xf0);
+    QTest::newRow("dark theme") << QColor(0x1a, 0x3a, 0x5a) << QColor(Qt::white) << QColor(0x30, 0x30, 0x30);
+    QTest::newRow("highlight as the ground")
+        << QColor(0xef, 0xef, 0xef) << QColor(0x20, 0x20, 0x20) << QColor(0xef, 0xef, 0xef);
+}
+
+void TestWidgets::focusFrameStandsOutOnAnyPalette()
+{
+    QFETCH(QColor, highlight);
+    QFETCH(QColor, text);
+    QFETCH(QColor, ground);
+    QPalette palette;
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, ground);
+    palette.setColor(QPalette::Button, ground.lighter(104));
+    const QColor frame = focusFrameColour(palette);
+    QVERIFY2(contrastRatio(frame, ground) >= 3.0 && contrastRatio(frame, ground.lighter(104)) >= 3.0,
+             qPrintable(frame.name()));
+}
+
 #include "tst_widgets.moc"
