@@ -16,6 +16,7 @@
 
 #include <git2.h>
 #include <git2/sys/commit.h>
+#include <git2/sys/repository.h>
 #include <git2/sys/odb_backend.h>
 
 namespace {
@@ -375,6 +376,32 @@ Result<> makeRepository(const QString &path)
     return Result<>::success();
 }
 
+// Loose objects at zlib's fastest level: they stay loose only until the next packing, which
+// deflates them anew, and the default level takes half as long again on a save's file. Read as
+// before; should the odb not build, the repository keeps its own.
+void writeLooseObjectsFast(git_repository *repo)
+{
+    const QByteArray dir = QFile::encodeName(objectsDir(repo));
+    Odb odb;
+    git_odb_backend *packed = nullptr;
+    git_odb_backend *loose = nullptr;
+    if (git_odb_new(odb.out()) < 0)
+        return;
+    // The priorities libgit2 gives them: packs are looked in first.
+    if (git_odb_backend_pack(&packed, dir.constData()) < 0 || git_odb_add_backend(odb, packed, 2) < 0) {
+        if (packed)
+            packed->free(packed);
+        return;
+    }
+    if (git_odb_backend_loose(&loose, dir.constData(), 1, 0, 0, 0) < 0
+        || git_odb_add_backend(odb, loose, 1) < 0) {
+        if (loose)
+            loose->free(loose);
+        return;
+    }
+    git_repository_set_odb(repo, odb);
+}
+
 } // namespace
 
 GitHistoryRepository::GitHistoryRepository(git_repository *repo) : m_repo(repo)
@@ -407,6 +434,7 @@ Result<std::shared_ptr<HistoryRepository>> GitHistoryRepository::open(const QStr
             return R::failure(made.error);
     if (const int rc = git_repository_open_bare(&repo, native.constData()); rc < 0)
         return R::failure(gitError(rc));
+    writeLooseObjectsFast(repo);
     for (const char *ref : {kConfigurationsRef, kDeploymentsRef})
         if (const auto tip = tipOf(repo, ref); !tip.ok) {
             git_repository_free(repo);
