@@ -366,7 +366,7 @@ Result<> makeRepository(const QString &path)
     git_repository_set_head(repo, kConfigurationsRef);
     git_repository_free(repo);
     // Git makes the folder of objects/ for each first two digits with its first object: in a
-    // young repository that folder cost a save more than its objects. Made once, here.
+    // young repository those folders were a quarter of what writing a save's objects cost.
     const QDir objects(fresh.filePath(QStringLiteral("objects")));
     for (int fanOut = 0; fanOut < 256; ++fanOut)
         objects.mkdir(QStringLiteral("%1").arg(fanOut, 2, 16, QLatin1Char('0')));
