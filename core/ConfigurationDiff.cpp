@@ -142,13 +142,13 @@ QString certificateDescription(const QString &pem)
                         : tx(CoreText::FingerprintNamed, {QString::fromLatin1(hash), cn});
 }
 
-QList<Difference> compareConfigurations(const ConfigurationContent &a, const ConfigurationContent &b)
-{
-    QList<Difference> out;
-    compareParGen(a.parGen, b.parGen, out);
+namespace {
 
-    const QList<TIEC61850_Var_Row> va = storedRows(a.variables, &TIEC61850_Var_Row::Name),
-                                   vb = storedRows(b.variables, &TIEC61850_Var_Row::Name);
+void compareVariables(const QList<TIEC61850_Var_Row> &a, const QList<TIEC61850_Var_Row> &b,
+                      QList<Difference> &out)
+{
+    const QList<TIEC61850_Var_Row> va = storedRows(a, &TIEC61850_Var_Row::Name),
+                                   vb = storedRows(b, &TIEC61850_Var_Row::Name);
     QList<QString> na, nb;
     for (const auto &r : va)
         na.append(r.Name);
@@ -162,9 +162,13 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
             return fields;
         },
         out);
+}
 
-    const QList<TKnown_Cert_Row> ka = storedRows(a.knownCerts, &TKnown_Cert_Row::Certificate),
-                                 kb = storedRows(b.knownCerts, &TKnown_Cert_Row::Certificate);
+void compareKnownCerts(const QList<TKnown_Cert_Row> &a, const QList<TKnown_Cert_Row> &b,
+                       QList<Difference> &out)
+{
+    const QList<TKnown_Cert_Row> ka = storedRows(a, &TKnown_Cert_Row::Certificate),
+                                 kb = storedRows(b, &TKnown_Cert_Row::Certificate);
     QList<QByteArray> ca, cb;
     for (const auto &r : ka)
         ca.append(certificateKey(r.Certificate));
@@ -179,6 +183,20 @@ QList<Difference> compareConfigurations(const ConfigurationContent &a, const Con
                 {QStringLiteral("Mnemonic"), r.Mnemonic}};
         },
         out);
+}
+
+} // namespace
+
+QList<Difference> compareConfigurations(const ConfigurationContent &a, const ConfigurationContent &b)
+{
+    QList<Difference> out;
+    compareParGen(a.parGen, b.parGen, out);
+    // A save changes one file: the other lists are then the same (shared, found at once), and
+    // matching their rows would cost a save with history a good part of its time.
+    if (a.variables != b.variables)
+        compareVariables(a.variables, b.variables, out);
+    if (a.knownCerts != b.knownCerts)
+        compareKnownCerts(a.knownCerts, b.knownCerts, out);
     return out;
 }
 

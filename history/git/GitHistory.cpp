@@ -15,6 +15,8 @@
 #include <algorithm>
 
 #include <git2.h>
+#include <git2/sys/commit.h>
+#include <git2/sys/repository.h>
 #include <git2/sys/odb_backend.h>
 
 namespace {
@@ -126,10 +128,37 @@ Result<std::optional<git_oid>> folderOf(git_repository *repo, const git_oid &com
     return R::success(*git_tree_entry_id(entry));
 }
 
-// The tree of dir's files, written into the repository.
-// The tree of dir's files; written into the repository with write, else only its id. An object
-// already there is not written again, nor touched.
-Result<git_oid> folderTree(git_repository *repo, const QString &dir, bool write)
+// The blob id of path's bytes, from hashed when they are the bytes it last hashed there; written
+// into odb unless it is known to be there.
+Result<git_oid> blobOf(git_odb *odb, const QString &path, const QByteArray &bytes, bool write,
+                       HashedFiles &hashed)
+{
+    // Bounded: a workspace's files, three a configuration.
+    constexpr qsizetype kMostKept = 96;
+    auto known = hashed.find(path);
+    git_oid id;
+    if (known == hashed.end() || known->bytes != bytes) {
+        if (known == hashed.end() && hashed.size() >= kMostKept)
+            hashed.clear();
+        git_odb_hash(&id, bytes.constData(), size_t(bytes.size()), GIT_OBJECT_BLOB);
+        HashedFile now{bytes, {}, false};
+        std::copy_n(id.id, GIT_OID_RAWSZ, now.id.begin());
+        known = hashed.insert(path, now);
+    } else {
+        git_oid_fromraw(&id, known->id.data());
+    }
+    // Objects are never removed (packing keeps them), so one known there stays there.
+    if (write && !known->stored) {
+        if (const int rc = git_odb_write(&id, odb, bytes.constData(), size_t(bytes.size()), GIT_OBJECT_BLOB);
+            rc < 0)
+            return failed<git_oid>(rc);
+        known->stored = true;
+    }
+    return Result<git_oid>::success(id);
+}
+
+// The tree of dir's files; written into the repository with write, else only its id.
+Result<git_oid> folderTree(git_repository *repo, const QString &dir, bool write, HashedFiles &hashed)
 {
     Odb odb;
     if (const int rc = git_repository_odb(odb.out(), repo); rc < 0)
@@ -145,19 +174,16 @@ Result<git_oid> folderTree(git_repository *repo, const QString &dir, bool write)
         const Result<QByteArray> bytes = readFileBounded(path, XmlDocument::MaxFileSize);
         if (!bytes.ok)
             return Result<git_oid>::failure(bytes.error);
-        git_oid blob;
-        git_odb_hash(&blob, bytes.value.constData(), size_t(bytes.value.size()), GIT_OBJECT_BLOB);
-        if (write && !git_odb_exists(odb, &blob))
-            if (const int rc = git_odb_write(&blob, odb, bytes.value.constData(), size_t(bytes.value.size()),
-                                             GIT_OBJECT_BLOB);
-                rc < 0)
-                return failed<git_oid>(rc);
+        const Result<git_oid> blob = blobOf(odb, path, bytes.value, write, hashed);
+        if (!blob.ok)
+            return blob;
         tree += "100644 " + fileName.toUtf8() + '\0'
-                + QByteArray(reinterpret_cast<const char *>(blob.id), GIT_OID_RAWSZ);
+                + QByteArray(reinterpret_cast<const char *>(blob.value.id), GIT_OID_RAWSZ);
     }
     git_oid id;
     git_odb_hash(&id, tree.constData(), size_t(tree.size()), GIT_OBJECT_TREE);
-    if (write && !git_odb_exists(odb, &id))
+    // git_odb_write looks for the object itself first.
+    if (write)
         if (const int rc = git_odb_write(&id, odb, tree.constData(), size_t(tree.size()), GIT_OBJECT_TREE);
             rc < 0)
             return failed<git_oid>(rc);
@@ -192,17 +218,12 @@ Result<git_oid> rootWith(git_repository *repo, const std::optional<git_oid> &tip
     return writeTree(builder);
 }
 
+// From the ids alone: the tree and the parent were just made or read, and looking them up again
+// would read them back from disk.
 Result<git_oid> commitTree(git_repository *repo, const git_oid &treeId, const std::optional<git_oid> &tip,
                            const QString &author, const QString &message)
 {
-    Tree tree;
-    Commit parent;
     Signature who;
-    if (const int rc = git_tree_lookup(tree.out(), repo, &treeId); rc < 0)
-        return failed<git_oid>(rc);
-    if (tip)
-        if (const int rc = git_commit_lookup(parent.out(), repo, &*tip); rc < 0)
-            return failed<git_oid>(rc);
     QString plain = author;
     plain.remove(u'<').remove(u'>').replace(u'\n', u' ');
     const QByteArray name =
@@ -210,10 +231,11 @@ Result<git_oid> commitTree(git_repository *repo, const git_oid &treeId, const st
     // Git wants an address; the user's name is all we know.
     if (const int rc = git_signature_now(who.out(), name.constData(), name.constData()); rc < 0)
         return failed<git_oid>(rc);
-    const git_commit *parents[] = {parent};
+    const git_oid *parents[] = {tip ? &*tip : nullptr};
     git_oid id;
-    if (const int rc = git_commit_create(&id, repo, nullptr, who, who, nullptr, message.toUtf8().constData(),
-                                         tree, tip ? 1 : 0, parents);
+    if (const int rc =
+            git_commit_create_from_ids(&id, repo, nullptr, who, who, nullptr, message.toUtf8().constData(),
+                                       &treeId, tip ? 1 : 0, parents);
         rc < 0)
         return failed<git_oid>(rc);
     return Result<git_oid>::success(id);
@@ -343,10 +365,41 @@ Result<> makeRepository(const QString &path)
         return failed(rc);
     git_repository_set_head(repo, kConfigurationsRef);
     git_repository_free(repo);
+    // Git makes the folder of objects/ for each first two digits with its first object: in a
+    // young repository those folders were a quarter of what writing a save's objects cost.
+    const QDir objects(fresh.filePath(QStringLiteral("objects")));
+    for (int fanOut = 0; fanOut < 256; ++fanOut)
+        objects.mkdir(QStringLiteral("%1").arg(fanOut, 2, 16, QLatin1Char('0')));
     // It holds the keys and passwords the files do: for the owner only (QTemporaryDir's mode).
     if (!QDir().rename(fresh.path(), path) && !QFileInfo::exists(path))
         return Result<>::failure(tx(HistoryText::CannotMake, {QDir::toNativeSeparators(path)}));
     return Result<>::success();
+}
+
+// Loose objects at zlib's fastest level: they stay loose only until the next packing, which
+// deflates them anew, and the default level takes half as long again on a save's file. Read as
+// before; should the odb not build, the repository keeps its own.
+void writeLooseObjectsFast(git_repository *repo)
+{
+    const QByteArray dir = QFile::encodeName(objectsDir(repo));
+    Odb odb;
+    git_odb_backend *packed = nullptr;
+    git_odb_backend *loose = nullptr;
+    if (git_odb_new(odb.out()) < 0)
+        return;
+    // The priorities libgit2 gives them: packs are looked in first.
+    if (git_odb_backend_pack(&packed, dir.constData()) < 0 || git_odb_add_backend(odb, packed, 2) < 0) {
+        if (packed)
+            packed->free(packed);
+        return;
+    }
+    if (git_odb_backend_loose(&loose, dir.constData(), 1, 0, 0, 0) < 0
+        || git_odb_add_backend(odb, loose, 1) < 0) {
+        if (loose)
+            loose->free(loose);
+        return;
+    }
+    git_repository_set_odb(repo, odb);
 }
 
 } // namespace
@@ -381,6 +434,7 @@ Result<std::shared_ptr<HistoryRepository>> GitHistoryRepository::open(const QStr
             return R::failure(made.error);
     if (const int rc = git_repository_open_bare(&repo, native.constData()); rc < 0)
         return R::failure(gitError(rc));
+    writeLooseObjectsFast(repo);
     for (const char *ref : {kConfigurationsRef, kDeploymentsRef})
         if (const auto tip = tipOf(repo, ref); !tip.ok) {
             git_repository_free(repo);
@@ -394,7 +448,7 @@ Result<bool> GitHistoryRepository::matches(const QString &name, const QString &d
     const auto tip = tipOf(m_repo, kConfigurationsRef);
     if (!tip.ok)
         return Result<bool>::failure(tip.error);
-    const Result<git_oid> now = folderTree(m_repo, dir, false);
+    const Result<git_oid> now = folderTree(m_repo, dir, false, m_hashed);
     if (!now.ok)
         return Result<bool>::failure(now.error);
     if (!tip.value)
@@ -410,7 +464,7 @@ Result<QString> GitHistoryRepository::commitFiles(const QString &name, const QSt
                                                   const QString &author, const QString &message,
                                                   bool allowEmpty)
 {
-    const Result<git_oid> folder = folderTree(m_repo, dir, true);
+    const Result<git_oid> folder = folderTree(m_repo, dir, true, m_hashed);
     if (!folder.ok)
         return Result<QString>::failure(folder.error);
     for (int attempt = 0; attempt < kRetries; ++attempt) {

@@ -2,7 +2,20 @@
 
 #include "history/History.h"
 
+#include <QHash>
+
+#include <array>
+
 struct git_repository;
+
+// The blob id of a file's bytes as last hashed, and whether the repository is known to hold it.
+struct HashedFile
+{
+    QByteArray bytes;
+    std::array<unsigned char, 20> id{};
+    bool stored = false;
+};
+using HashedFiles = QHash<QString, HashedFile>;
 
 // The history on libgit2: what the module configurator-history hands out.
 class GitHistoryRepository : public HistoryRepository
@@ -25,4 +38,7 @@ public:
 private:
     explicit GitHistoryRepository(git_repository *repo);
     git_repository *m_repo;
+    // A save writes one file of three, and the check before it reads all three again: their
+    // bytes compared with those last hashed cost far less than hashing them again.
+    mutable HashedFiles m_hashed;
 };

@@ -23,6 +23,7 @@ private slots:
     void saveCommits_data();
     void saveCommits();
     void unchangedSaveCommitsNothing();
+    void foundOnDiskComesFirst_data();
     void foundOnDiskComesFirst();
     void restoreIsOneNewCommit();
     void restoreRefusesFileChangedOnDisk();
@@ -79,6 +80,13 @@ QByteArray committed(const Fixture &f, const QString &fileName, const QString &r
         if (name == fileName)
             return bytes;
     return "(absent)";
+}
+
+FileResult saveIp1(Configuration &c, const QString &ip)
+{
+    ParGenData p = c.parGen;
+    p.IEC61850_Server_IP1 = ip;
+    return saveParGen(c, p);
 }
 
 } // namespace
@@ -169,24 +177,40 @@ void TestHistory::unchangedSaveCommitsNothing()
     QCOMPARE(f.log().size(), kept);
 }
 
+void TestHistory::foundOnDiskComesFirst_data()
+{
+    QTest::addColumn<bool>("savedBefore");
+    QTest::newRow("made before the history") << false;
+    // What this process last committed is not taken for what the disk holds.
+    QTest::newRow("rewritten to as many bytes after a save") << true;
+}
+
 // Files made before the history, or by another program, are kept as found, by nobody known,
 // before the change that follows; the change alone is the user's.
 void TestHistory::foundOnDiskComesFirst()
 {
+    QFETCH(bool, savedBefore);
     Fixture f;
-    const QByteArray original = f.tmp.read("PROJECTS/" + kName + "/ParGen.xml");
+    const QString dir = "PROJECTS/" + kName;
     Configuration c = f.load();
-    ParGenData p = c.parGen;
-    p.IEC61850_Server_IP1 = QStringLiteral("12");
-    QVERIFY(saveParGen(c, p).ok);
+    QByteArray variables = f.tmp.read(dir + "/IEC61850_Variables.xml");
+    qsizetype commits = 0;
+    if (savedBefore) {
+        QVERIFY(saveIp1(c, QStringLiteral("12")).ok);
+        variables.replace("Temp", "Tmp2");
+        f.tmp.write(dir + "/IEC61850_Variables.xml", variables);
+        commits = f.log().size();
+    }
+    const QByteArray parGen = f.tmp.read(dir + "/ParGen.xml");
+    QVERIFY(saveIp1(c, QStringLiteral("13")).ok);
     const QList<HistoryCommit> log = f.log();
-    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.size(), commits + 2);
     QCOMPARE(log.at(1).author, QStringLiteral("unknown"));
-    QCOMPARE(committed(f, "ParGen.xml", log.at(1).rev), original);
+    QCOMPARE(committed(f, "ParGen.xml", log.at(1).rev), parGen);
+    QCOMPARE(committed(f, "IEC61850_Variables.xml", log.at(1).rev), variables);
     QCOMPARE(log.at(0).author, QStringLiteral("Ada Tester"));
-    QVERIFY(committed(f, "ParGen.xml") != original);
-    QCOMPARE(committed(f, "IEC61850_Variables.xml"),
-             f.tmp.read("PROJECTS/" + kName + "/IEC61850_Variables.xml"));
+    QVERIFY(committed(f, "ParGen.xml") != parGen);
+    QCOMPARE(committed(f, "IEC61850_Variables.xml"), variables);
 }
 
 void TestHistory::restoreIsOneNewCommit()
