@@ -73,7 +73,9 @@ struct OwnerOnly
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
 
-    OwnerOnly()
+    // inheritable: for a folder, so that what other code makes inside it without a list of
+    // its own (the history's objects) is the owner's alone too.
+    explicit OwnerOnly(bool inheritable = false)
     {
         HANDLE token = nullptr;
         if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
@@ -85,7 +87,8 @@ struct OwnerOnly
         if (GetTokenInformation(token, TokenUser, buffer.get(), size, &size)
             && ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.get())->User.Sid, &sid)) {
             // Protected (P): nothing inherited from the folder widens it.
-            const std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
+            const std::wstring sddl =
+                std::wstring(inheritable ? L"D:P(A;OICI;FA;;;" : L"D:P(A;;FA;;;") + sid + L")";
             if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
                                                                      &descriptor, nullptr))
                 attributes.lpSecurityDescriptor = descriptor;
@@ -390,7 +393,7 @@ void removeStaleTemporaries(const PreparedFile::Handle &handle, const QDateTime 
 
 FileResult makeOwnerOnlyFolder(const QString &path)
 {
-    OwnerOnly security;
+    OwnerOnly security(true);
     if (!security.valid())
         return FileResult::failure(baseText(BaseText::NoOwnerFolder, {systemError()}));
     if (!CreateDirectoryW(wide(path).c_str(), &security.attributes) && GetLastError() != ERROR_ALREADY_EXISTS)

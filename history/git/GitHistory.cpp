@@ -358,20 +358,22 @@ Result<> makeRepository(const QString &path)
 {
     const QFileInfo at(path);
     QTemporaryDir fresh(at.dir().filePath(u'.' + at.fileName() + QStringLiteral("-XXXXXX")));
-    if (!fresh.isValid())
+    // It holds the keys and passwords the files do: a folder for the owner only, which on
+    // Windows passes its list on to everything libgit2 makes in it.
+    const QString made = fresh.filePath(QStringLiteral("repository"));
+    if (!fresh.isValid() || !makePrivateFolder(made).ok)
         return Result<>::failure(tx(HistoryText::CannotMake, {QDir::toNativeSeparators(path)}));
     git_repository *repo = nullptr;
-    if (const int rc = git_repository_init(&repo, QFile::encodeName(fresh.path()).constData(), 1); rc < 0)
+    if (const int rc = git_repository_init(&repo, QFile::encodeName(made).constData(), 1); rc < 0)
         return failed(rc);
     git_repository_set_head(repo, kConfigurationsRef);
     git_repository_free(repo);
     // Git makes the folder of objects/ for each first two digits with its first object: in a
     // young repository those folders were a quarter of what writing a save's objects cost.
-    const QDir objects(fresh.filePath(QStringLiteral("objects")));
+    const QDir objects(made + QStringLiteral("/objects"));
     for (int fanOut = 0; fanOut < 256; ++fanOut)
         objects.mkdir(QStringLiteral("%1").arg(fanOut, 2, 16, QLatin1Char('0')));
-    // It holds the keys and passwords the files do: for the owner only (QTemporaryDir's mode).
-    if (!QDir().rename(fresh.path(), path) && !QFileInfo::exists(path))
+    if (!QDir().rename(made, path) && !QFileInfo::exists(path))
         return Result<>::failure(tx(HistoryText::CannotMake, {QDir::toNativeSeparators(path)}));
     return Result<>::success();
 }
