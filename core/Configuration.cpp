@@ -228,7 +228,7 @@ FileResult restoreConfigurationFiles(Configuration &c, const QList<QPair<QString
 {
     for (const LoadedFile &file : c.files)
         if (!file.loaded)
-            return FileResult::failure(QStringLiteral("the file was not read; nothing was written"));
+            return FileResult::failure(tx(CoreText::NotRead));
     ChangeRecorder *recorder = changeRecorder();
     const auto write = [&]() -> FileResult {
         for (ConfigurationFile f : kAllFiles)

@@ -79,10 +79,10 @@ class Cli(object):
         return self.run(['list'])[1].splitlines()
 
 
-def run_module(run, spec, **kwargs):
-    """A module of spec's options and the common ones: reports what run(module, cli) returns, or
+def run_module(run, options, **kwargs):
+    """A module of its own options and the common ones: reports what run(module, cli) returns, or
     fails with what the tool said."""
-    module = AnsibleModule(argument_spec=dict(COMMON_ARGUMENT_SPEC, **spec), **kwargs)
+    module = AnsibleModule(argument_spec=dict(COMMON_ARGUMENT_SPEC, **options), **kwargs)
     try:
         module.exit_json(**run(module, Cli(module)))
     except CliError as e:

@@ -90,13 +90,13 @@ def run(module, cli):
 
 
 def main():
-    spec = dict(
+    options = dict(
         name=dict(type='str', required=True),
         expiring=dict(type='int'),
         at=dict(type='str'),
         strict=dict(type='bool', default=False),
     )
-    run_module(run, spec, supports_check_mode=True)
+    run_module(run, options, supports_check_mode=True)
 
 
 if __name__ == '__main__':

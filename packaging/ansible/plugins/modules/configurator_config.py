@@ -217,7 +217,7 @@ def run(module, cli):
 
 
 def main():
-    spec = dict(
+    options = dict(
         name=dict(type='str', required=True),
         pargen=dict(type='path'),
         variables=dict(type='path'),
@@ -229,7 +229,7 @@ def main():
         secret_settings=dict(type='dict', no_log=True),
         reason=dict(type='str'),
     )
-    run_module(run, spec, supports_check_mode=True,
+    run_module(run, options, supports_check_mode=True,
                mutually_exclusive=[('pargen', 'pargen_content'), ('variables', 'variables_content'),
                                    ('known_certs', 'known_certs_content')])
 

@@ -88,8 +88,8 @@ def run(module, cli):
 
 
 def main():
-    spec = dict(expiring=dict(type='int'), at=dict(type='str'))
-    run_module(run, spec, supports_check_mode=True)
+    options = dict(expiring=dict(type='int'), at=dict(type='str'))
+    run_module(run, options, supports_check_mode=True)
 
 
 if __name__ == '__main__':

@@ -160,14 +160,14 @@ def run(module, cli):
 
 
 def main():
-    spec = dict(
+    options = dict(
         name=dict(type='str', required=True),
         address=dict(type='str', required=True),
         option=dict(type='int', default=0, choices=[0, 1, 2]),
         read_back=dict(type='bool', default=True),
         only_if_changed=dict(type='bool', default=False),
     )
-    run_module(run, spec, supports_check_mode=True)
+    run_module(run, options, supports_check_mode=True)
 
 
 if __name__ == '__main__':
