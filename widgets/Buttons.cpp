@@ -53,6 +53,15 @@ BuiltInPicture builtInPicture(QStyle::StandardPixmap picture)
         return {QStringLiteral("trash")};
     case QStyle::SP_ArrowUp:
         return {QStringLiteral("up")};
+    // Back and forward point the way text runs.
+    case QStyle::SP_ArrowLeft:
+        return {QStringLiteral("left")};
+    case QStyle::SP_ArrowRight:
+        return {QStringLiteral("right")};
+    case QStyle::SP_ArrowBack:
+        return {QGuiApplication::isRightToLeft() ? QStringLiteral("right") : QStringLiteral("left")};
+    case QStyle::SP_ArrowForward:
+        return {QGuiApplication::isRightToLeft() ? QStringLiteral("left") : QStringLiteral("right")};
     case QStyle::SP_ComputerIcon:
         return {QStringLiteral("computer"), 16};
     case QStyle::SP_FileDialogListView:
