@@ -55,14 +55,22 @@ ModuleLoader::ModuleLoader(const QString &name, const QString &file) : m_name(na
 
 void ModuleLoader::setFile(const QString &file)
 {
+    std::lock_guard lock(m_mutex);
     if (m_library.isLoaded())
         m_library.unload();
     m_checked = false;
     m_file = file;
 }
 
+QString ModuleLoader::file()
+{
+    std::lock_guard lock(m_mutex);
+    return m_file;
+}
+
 Result<QFunctionPointer> ModuleLoader::function(const char *symbol)
 {
+    std::lock_guard lock(m_mutex);
     if (!m_checked)
         if (const Result<> loaded = load(); !loaded.ok)
             return Result<QFunctionPointer>::failure(loaded.error);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <mutex>
+
 // What every module exports, as a plain C function: the build it belongs to. A module of
 // another build has the same function names with other types behind them, so nothing else
 // is resolved from a module until its build equals the program's.
@@ -20,6 +22,7 @@ const char *programBuildIdentity();
 // what does without it starts without it and the libraries it brings. Looked for at the file
 // when one is given (a test names the one it built), else beside the executable (a build tree,
 // Windows), else in the installed modules folder; the first that exists is the one used.
+// Safe to use from several threads.
 class ModuleLoader
 {
 public:
@@ -27,6 +30,7 @@ public:
 
     // Looks at file from now on (empty: where the installed program looks); unloads the module.
     void setFile(const QString &file);
+    QString file();
     // The function the module exports as symbol, or why there is none: the module is missing,
     // does not load, is of another build or lacks the function.
     Result<QFunctionPointer> function(const char *symbol);
@@ -36,6 +40,7 @@ private:
     Result<> loadChecked(const QString &path);
     QString unusable(const QString &why) const;
 
+    std::mutex m_mutex;
     QLibrary m_library;
     QString m_name, m_file;
     bool m_checked = false;

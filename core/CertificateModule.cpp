@@ -17,6 +17,11 @@ void setCertificateModuleFile(const QString &file)
     module().setFile(file);
 }
 
+QString certificateModuleFile()
+{
+    return module().file();
+}
+
 Result<QFunctionPointer> certificateModuleFunction(const char *symbol)
 {
     return module().function(symbol);

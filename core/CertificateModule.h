@@ -21,6 +21,8 @@ class TextTable;
 // Names the module file to load instead of the installed one (a test names the one it built);
 // empty to look where the installed program looks. Unloads the module in use.
 void setCertificateModuleFile(const QString &file);
+// The file named so, or empty.
+QString certificateModuleFile();
 
 // The function the module exports as symbol, or why the module cannot be loaded.
 Result<QFunctionPointer> certificateModuleFunction(const char *symbol);
@@ -68,6 +70,14 @@ struct CertificateCacheCounts
 };
 using CertificateCacheFunction = CertificateCacheCounts (*)(bool forget);
 inline constexpr char CertificateCacheSymbol[] = "configuratorCertificateCache";
+// The moments at which a check of tls may find otherwise than a moment before
+// (certificateMoments in crypto/).
+using CertificateMomentsFunction = void (*)(const CompiledTls &tls, int expiringDays, QList<QDateTime> &moments);
+inline constexpr char CertificateMomentsSymbol[] = "configuratorCertificateMoments";
+// The files whose change may change a check's verdict: the module itself, libcrypto and its
+// configuration file, as loaded.
+using CertificateCodeFilesFunction = void (*)(QStringList &files);
+inline constexpr char CertificateCodeFilesSymbol[] = "configuratorCertificateCodeFiles";
 // What the inventory lists of one certificate.
 struct CertificateFacts
 {

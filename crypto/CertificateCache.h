@@ -7,7 +7,8 @@
 
 // Certificates decoded and keys opened, kept by their bytes between checks: checking the same
 // texts again (the badge after a save, the Diagnostics window) neither decodes them nor derives a
-// key's password again. A sweep keeps only what was used since the one before.
+// key's password again. A sweep keeps only what was used since the one before. Safe to use from
+// several threads.
 
 // The certificate of one PEM block, decoded once for the same bytes (decodeCertificate).
 X509Ptr cachedCertificate(const QByteArray &pemBlock, bool *keyUnreadable);

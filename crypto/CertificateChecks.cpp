@@ -15,6 +15,10 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,6 +38,8 @@ constexpr quint64 kMaxScryptWork = quint64(1) << 21; // N·r·p: 16 times OpenSS
 // Above this the primality tests take a tenth of a second and more (half a second at 4096 bits),
 // which every badge refresh would wait for; the arithmetic of the parts still catches damage.
 constexpr int kMaxFullyCheckedRsaBits = 2048;
+// libcrypto's shared tables make more threads than this wait on one another.
+constexpr int kMaxCheckThreads = 4;
 
 QString say(RenderText render, const Message &text)
 {
@@ -547,7 +553,9 @@ void checkChain(Checker &c, const Field &server, const Field &root)
     }
 }
 
-void checkServer(Checker &c, const CompiledTls &tls)
+// The server's own certificate and the chain to the root field, without the key: the missing
+// fields (the key's too), each field's blocks, the chain. The leaf, for the key to match.
+X509Ptr checkServerChain(Checker &c, const CompiledTls &tls)
 {
     Field server{kServerField, {}, {}}, root{kRootField, {}, {}};
     const struct
@@ -566,13 +574,8 @@ void checkServer(Checker &c, const CompiledTls &tls)
     if (!isBlankLow(tls.root))
         root = readField(c, kParGen, kRootField, tls.root);
     checkChain(c, server, root);
-    PKeyPtr key;
-    if (!isBlankLow(tls.key))
-        key = readKey(c, tls.key, tls.keyPassword);
-    if (key && !server.certs.empty() && X509_check_private_key(server.certs.front().get(), key.get()) != 1)
-        c.add(FindingCode::KeyNotOfServer, LintSeverity::Serious, kParGen, kKeyField,
-              {CryptoText::KeyNotOfServer, {}});
     ERR_clear_error();
+    return server.certs.empty() ? nullptr : std::move(server.certs.front());
 }
 
 // The verdict of the device's server on a client that presents the row's certificate, the list
@@ -595,26 +598,45 @@ void checkPeer(Checker &c, const Placed &p)
     }
 }
 
-void checkKnown(Checker &c, const QList<QPair<int, QString>> &rows)
+// One row of the known list by itself; der is its first certificate's, empty when it has none.
+struct KnownRow
+{
+    QList<LintFinding> findings;
+    QByteArray der;
+};
+
+KnownRow checkKnownRow(Checker c, const QString &where, const QString &text)
+{
+    if (isBlankLow(text)) {
+        c.add(FindingCode::KnownWithoutCertificate, LintSeverity::Serious, kKnown, where,
+              {CryptoText::KnownWithoutCertificate, {}});
+        return {c.findings, {}};
+    }
+    const Field field = readField(c, kKnown, where, text);
+    if (field.certs.empty())
+        return {c.findings, {}};
+    for (size_t n = 0; n < field.certs.size(); ++n)
+        checkCertificate(c, field.placed(n, kKnown, Role::Leaf), true);
+    checkPeer(c, field.placed(0, kKnown, Role::Leaf));
+    return {c.findings, certificateDer(field.certs.front().get())};
+}
+
+// The rows in their order, each after the earlier ones: a row repeating an earlier one's
+// certificate is a duplicate.
+void addKnownRows(Checker &c, const QList<QPair<int, QString>> &rows, const std::vector<KnownRow> &checked)
 {
     QList<QPair<int, QByteArray>> seen;
-    for (const auto &[row, text] : rows) {
-        const QString where = QStringLiteral("row %1").arg(row);
-        if (isBlankLow(text)) {
-            c.add(FindingCode::KnownWithoutCertificate, LintSeverity::Serious, kKnown, where,
-                  {CryptoText::KnownWithoutCertificate, {}});
+    for (qsizetype n = 0; n < rows.size(); ++n) {
+        for (const LintFinding &f : checked[size_t(n)].findings)
+            if (!c.findings.contains(f))
+                c.findings.append(f);
+        const QByteArray &der = checked[size_t(n)].der;
+        if (der.isEmpty())
             continue;
-        }
-        const Field field = readField(c, kKnown, where, text);
-        if (field.certs.empty())
-            continue;
-        for (size_t n = 0; n < field.certs.size(); ++n)
-            checkCertificate(c, field.placed(n, kKnown, Role::Leaf), true);
-        checkPeer(c, field.placed(0, kKnown, Role::Leaf));
-        const QByteArray der = certificateDer(field.certs.front().get());
+        const int row = rows[n].first;
         for (const auto &[earlier, earlierDer] : seen) {
             if (earlierDer == der) {
-                c.add(FindingCode::KnownDuplicate, LintSeverity::Warning, kKnown, where,
+                c.add(FindingCode::KnownDuplicate, LintSeverity::Warning, kKnown, QStringLiteral("row %1").arg(row),
                       {CryptoText::KnownDuplicate, {QString::number(earlier)}});
                 break;
             }
@@ -623,18 +645,88 @@ void checkKnown(Checker &c, const QList<QPair<int, QString>> &rows)
     }
 }
 
+// Runs job(0) … job(count - 1), each once, on a few threads (this one among them): decoding a
+// certificate and deriving a key's password are each milliseconds.
+void runJobs(int count, const std::function<void(int)> &job)
+{
+    const int threads = std::min(count, std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxCheckThreads));
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int n = next++; n < count; n = next++)
+            job(n);
+    };
+    const bool english = EnglishScope::active();
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back([&] {
+            std::optional<EnglishScope> scope;
+            if (english)
+                scope.emplace();
+            work();
+        });
+    work();
+    for (std::thread &t : helpers)
+        t.join();
+}
+
 } // namespace
+
+QList<QDateTime> certificateMoments(const CompiledTls &tls, int expiringDays)
+{
+    QStringList texts{tls.server, tls.root};
+    for (const auto &[row, text] : tls.known)
+        texts.append(text);
+    QList<QDateTime> moments;
+    for (const QString &text : std::as_const(texts)) {
+        const Result<QList<PemBlock>> blocks = readPemBlocks(text.toUtf8());
+        for (const PemBlock &block : blocks.value) {
+            if (!isCertificateLabel(block.label))
+                continue;
+            const X509Ptr cert = cachedCertificate(block.text, nullptr);
+            if (!cert)
+                continue;
+            const QDateTime start = certificateStart(cert.get()), expiry = certificateExpiry(cert.get());
+            for (const QDateTime &m : {start, expiry, expiry.addDays(-expiringDays)})
+                if (m.isValid())
+                    moments.append(m);
+        }
+    }
+    return moments;
+}
 
 QList<LintFinding> checkCertificates(const CompiledTls &tls, const QDateTime &at, int expiringDays)
 {
-    Checker c{at, expiringDays, {}};
-    checkServer(c, tls);
+    const Checker blank{at, expiringDays, {}};
+    // The key (the longest job), the chain and each known row at once; the findings come
+    // together in the order one pass over them would give.
+    Checker chain = blank, keyFindings = blank;
+    X509Ptr leaf;
+    PKeyPtr key;
+    const QList<QPair<int, QString>> rows = tls.knownOn ? tls.known : QList<QPair<int, QString>>();
+    std::vector<KnownRow> known(size_t(rows.size()));
+    runJobs(2 + int(rows.size()), [&](int job) {
+        if (job == 0 && !isBlankLow(tls.key))
+            key = readKey(keyFindings, tls.key, tls.keyPassword);
+        else if (job == 1)
+            leaf = checkServerChain(chain, tls);
+        else if (job >= 2)
+            known[size_t(job - 2)] =
+                checkKnownRow(blank, QStringLiteral("row %1").arg(rows[job - 2].first), rows[job - 2].second);
+        ERR_clear_error();
+    });
+    Checker c = chain;
+    for (const LintFinding &f : keyFindings.findings)
+        if (!c.findings.contains(f))
+            c.findings.append(f);
+    if (key && leaf && X509_check_private_key(leaf.get(), key.get()) != 1)
+        c.add(FindingCode::KeyNotOfServer, LintSeverity::Serious, kParGen, kKeyField,
+              {CryptoText::KeyNotOfServer, {}});
+    ERR_clear_error();
     // The device uses the server's texts only with TLS on: unused, nothing there is serious.
     if (!tls.tlsOn)
         for (LintFinding &f : c.findings)
             f.severity = LintSeverity::Warning;
-    if (tls.knownOn)
-        checkKnown(c, tls.known);
+    addKnownRows(c, rows, known);
     sweepCertificateCache();
     return c.findings;
 }

@@ -38,15 +38,6 @@ CompiledTls tlsOf(const XmlDocument *parGen, const XmlDocument &knownCerts)
     return tls;
 }
 
-// With TLS off and no certificate or key text, the module would find nothing: lint runs without
-// it then, so that a copy without libcrypto checks a configuration that uses no TLS.
-bool needsCertificateModule(const CompiledTls &tls)
-{
-    if (tls.tlsOn || (tls.knownOn && !tls.known.isEmpty()))
-        return true;
-    return !isBlankLow(tls.key) || !isBlankLow(tls.server) || !isBlankLow(tls.root);
-}
-
 } // namespace
 
 FileResult readCompiledTls(const QString &parGenFile, const QString &knownCertFile, CompiledTls &tls)
@@ -95,6 +86,37 @@ Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateT
     QList<LintFinding> findings;
     check.value(tls, at, expiringDays, activeTexts(), findings);
     return Result<QList<LintFinding>>::success(findings);
+}
+
+// With TLS off and no certificate or key text, the module would find nothing: lint runs without
+// it then, so that a copy without libcrypto checks a configuration that uses no TLS.
+bool needsCertificateModule(const CompiledTls &tls)
+{
+    if (tls.tlsOn || (tls.knownOn && !tls.known.isEmpty()))
+        return true;
+    return !isBlankLow(tls.key) || !isBlankLow(tls.server) || !isBlankLow(tls.root);
+}
+
+Result<QList<QDateTime>> certificateMoments(const CompiledTls &tls, int expiringDays)
+{
+    const Result<CertificateMomentsFunction> f =
+        certificateFunction<CertificateMomentsFunction>(CertificateMomentsSymbol);
+    if (!f.ok)
+        return Result<QList<QDateTime>>::failure(f.error);
+    QList<QDateTime> moments;
+    f.value(tls, expiringDays, moments);
+    return Result<QList<QDateTime>>::success(moments);
+}
+
+Result<QStringList> certificateCodeFiles()
+{
+    const Result<CertificateCodeFilesFunction> f =
+        certificateFunction<CertificateCodeFilesFunction>(CertificateCodeFilesSymbol);
+    if (!f.ok)
+        return Result<QStringList>::failure(f.error);
+    QStringList files;
+    f.value(files);
+    return Result<QStringList>::success(files);
 }
 
 CertificateCacheCounts certificateCache(bool forget)

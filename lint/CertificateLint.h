@@ -29,6 +29,12 @@ Result<QList<LintFinding>> serverCertificateRefusals(CompiledTls tls, const QStr
 
 Result<QList<LintFinding>> lintCertificates(const CompiledTls &tls, const QDateTime &at,
                                             int expiringDays = DefaultExpiringDays);
+// Whether a check of tls reads any certificate or key, and so needs the certificate module.
+bool needsCertificateModule(const CompiledTls &tls);
+// What a later check of tls may find otherwise at (certificateMoments in crypto/), and the files
+// of the certificate code in use (the module, libcrypto, its configuration).
+Result<QList<QDateTime>> certificateMoments(const CompiledTls &tls, int expiringDays);
+Result<QStringList> certificateCodeFiles();
 
 // The certificate module's cache of decoded certificates and opened keys (see
 // CertificateCacheCounts); zero counts when the module cannot be loaded.

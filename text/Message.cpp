@@ -100,3 +100,8 @@ EnglishScope::~EnglishScope()
 {
     --tEnglishDepth;
 }
+
+bool EnglishScope::active()
+{
+    return tEnglishDepth > 0;
+}

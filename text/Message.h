@@ -37,6 +37,9 @@ public:
     ~EnglishScope();
     EnglishScope(const EnglishScope &) = delete;
     EnglishScope &operator=(const EnglishScope &) = delete;
+
+    // Whether one lives on this thread: work it hands to other threads renders as it would.
+    static bool active();
 };
 
 // The language shown: a copy of table (cheap: the texts are shared).

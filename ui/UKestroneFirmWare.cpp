@@ -11,6 +11,7 @@
 #include "widgets/AccessibleRoles.h"
 #include "widgets/Messages.h"
 #include "tableeditor/RowClipboard.h"
+#include "ui/BadgeCount.h"
 #include "ui/UAbout.h"
 #include "ui/UBoot.h"
 #include "ui/UDiagnostics.h"
@@ -97,20 +98,24 @@ TFKestroneFirmWare::~TFKestroneFirmWare() = default;
 void TFKestroneFirmWare::FormCreate(const QString &appDir)
 {
     Workspace &ws = m_ctx.ws;
-    createControls();
     Init_Workspace(ws, appDir);
     ws.ProjectName.clear();
     ws.ReadBack = true;
     Load_Setting(ws);
+    Load_Language(m_ctx.texts, languageDirs(ws), ws.Settings.LanguageName);
+    setActiveTexts(m_ctx.texts);
+    Resume_Configuration(ws);
+    Set_Files(ws);
+    // The badge's count takes as long as building and painting the window: both at once.
+    m_count = new BadgeCount([this](const BadgeCount::Found &found) { countDone(found); }, this);
+    startCount();
+    createControls();
     armVersionCheck();
     setWindowTitle(Build::WindowTitle);
     setLabelText(L_SW_Code, Build::SoftwareCode);
     setLabelText(L_SW_Desc, Build::SoftwareDesc);
-    Load_Language(m_ctx.texts, languageDirs(ws), ws.Settings.LanguageName);
-    setActiveTexts(m_ctx.texts);
-    Resume_Configuration(ws);
     Set_Lang();
-    Set_Files(ws);
+    m_making = false;
     m_ctx.clipboard = RowClipboard();
 }
 
@@ -329,44 +334,55 @@ void TFKestroneFirmWare::showConfigurationLines()
     setElidedLabelText(L_Name_Conf, t.text(open ? 11 : 9), kNameFrameRight - L_Name_Conf->x());
     setElidedLabelText(L_Name_Conf_L2, open ? m_ctx.ws.ProjectName : t.text(10),
                        kNameFrameRight - L_Name_Conf_L2->x());
-    countAfterPaint();
+    // Making the window started the count already.
+    if (!m_making)
+        startCount();
 }
 
 void TFKestroneFirmWare::refreshBadge()
 {
-    m_countPending = false;
+    m_count->cancel();
+    // What the count reads (settings, hooks of tests) stays as it is until it is done.
+    m_count->wait();
     setProperty(StartupProbe::kPendingProperty, false);
     if (!m_ctx.ws.isOpen()) {
         L_Diagnostics->hide();
         return;
     }
-    showBadge(configurationDiagnostics(m_ctx.ws, m_ctx.texts, m_now(), m_ctx.ws.Settings.ExpiringDays));
+    // Counted afresh, after a save say: only a start trusts the kept count.
+    showBadge(countFindings(m_ctx.ws, m_ctx.texts, m_now(), m_ctx.ws.Settings.ExpiringDays, CountMemoUse::KeepOnly));
 }
 
-// The count reads the configuration, compiles it and checks its certificates and key, which
-// costs as much as building the window: it runs once the window is painted, and the badge then.
-void TFKestroneFirmWare::countAfterPaint()
+// The count reads the configuration, compiles it and checks its certificates and key: the
+// window goes on meanwhile, and the badge shows when it is done.
+void TFKestroneFirmWare::startCount()
 {
-    m_countPending = true;
+    if (!m_ctx.ws.isOpen()) {
+        m_count->cancel();
+        setProperty(StartupProbe::kPendingProperty, false);
+        if (L_Diagnostics)
+            L_Diagnostics->hide();
+        return;
+    }
     setProperty(StartupProbe::kPendingProperty, true);
-    update();
+    m_count->start(m_ctx.ws, m_ctx.texts, m_now(), m_ctx.ws.Settings.ExpiringDays);
 }
 
-bool TFKestroneFirmWare::event(QEvent *event)
+void TFKestroneFirmWare::countDone(const Result<DiagnosticCount> &found)
 {
-    const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::Paint && m_countPending)
-        // The zero timer runs once this paint is over.
-        QTimer::singleShot(0, this, [this] {
-            if (m_countPending)
-                refreshBadge();
-        });
-    return handled;
+    showBadge(found);
+    setProperty(StartupProbe::kPendingProperty, false);
 }
 
 void TFKestroneFirmWare::showBadge(const Result<QList<Diagnostic>> &found)
 {
-    const DiagnosticCount count = countDiagnostics(found.value);
+    showBadge(found.ok ? Result<DiagnosticCount>::success(countDiagnostics(found.value))
+                       : Result<DiagnosticCount>::failure(found.error));
+}
+
+void TFKestroneFirmWare::showBadge(const Result<DiagnosticCount> &found)
+{
+    const DiagnosticCount count = found.value;
     const QColor colour = !found.ok || count.serious > 0 ? QColor(0xC0, 0x00, 0x00)
                           : count.warnings > 0           ? QColor(0xA0, 0x5A, 0x00)
                                                          : quietTextColour();

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class BadgeCount;
 class VersionTimer;
 
 class LinkLabel;
@@ -19,6 +20,7 @@ class TFBoot;
 class TFDiagnostics;
 class TFInventory;
 struct Diagnostic;
+struct DiagnosticCount;
 class TFIEC61850_Variables;
 class TFNew_Project;
 class TFOpenConf;
@@ -66,16 +68,17 @@ public:
     // Counts the findings of the open configuration again for the badge.
     void refreshBadge();
     void showBadge(const Result<QList<Diagnostic>> &found);
+    void showBadge(const Result<DiagnosticCount> &found);
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate(const QString &appDir);
     void createControls();
     void showConfigurationLines();
-    void countAfterPaint();
+    void startCount();
+    void countDone(const Result<DiagnosticCount> &found);
     void Btn_Click(QAbstractButton *button);
     void FormClose();
     void saveSettings();
@@ -113,7 +116,8 @@ private:
     QAbstractButton *Btn_Inventory = nullptr;
     QLabel *L_Diagnostics = nullptr;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
-    bool m_countPending = false; // counted after the next paint
+    BadgeCount *m_count = nullptr;
+    bool m_making = true; // FormCreate is running
 
     TFNew_Project *FNew_Project = nullptr;
     TFOpenConf *FOpenConf = nullptr;

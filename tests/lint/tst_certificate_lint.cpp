@@ -2,10 +2,12 @@
 
 #include "core/FindingCodes.h"
 #include "core/ConfigFile.h"
+#include "crypto/CryptoTexts.h"
 #include "crypto/OpenSsl.h"
 #include "core/ParGen.h"
 #include "base/Xml.h"
 #include "lint/CertificateLint.h"
+#include "text/Message.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -21,6 +23,7 @@ private slots:
     void findings_data();
     void findings();
     void resultsKeptByContent();
+    void knownRowsAsOneByOne();
     void decodedAsLibcryptoReadsPem_data();
     void decodedAsLibcryptoReadsPem();
     void expiryWindow_data();
@@ -445,6 +448,41 @@ void TestCertificateLint::resultsKeptByContent()
     tls.server = m_certs.text("weak.pem");
     QVERIFY(lintCertificates(tls, at).value != first.value);
     QCOMPARE(certificateCache().decoded, read.decoded + 1);
+}
+
+// The rows are checked on several threads at once: the findings are still each row's own, in
+// the rows' order, a repeated certificate named after the row it repeats.
+void TestCertificateLint::knownRowsAsOneByOne()
+{
+    const QStringList texts{"@ec.pem",     "junk",     "",       "@ec.pem",      "@weak.pem",   "@server.pem",
+                            "@ec.pem",     "@k1.pem",  "@ed25519.pem", "@weak.pem", "@peer-server.pem", "@root.pem"};
+    CompiledTls tls{true, m_certs.text("server-enc.key"), "secret", m_certs.text("server.pem"),
+                    m_certs.text("root.pem"), true, {}};
+    for (int n = 0; n < texts.size(); ++n)
+        tls.known.append({n + 1, m_certs.resolve(texts[n])});
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    const QList<LintFinding> all = lintCertificates(tls, at).value;
+    QList<LintFinding> oneByOne;
+    for (const auto &row : tls.known) {
+        CompiledTls single = tls;
+        single.known = {row};
+        for (const LintFinding &f : lintCertificates(single, at).value)
+            if (f.file == "TLS_Known_Cert.xml")
+                oneByOne.append(f);
+    }
+    QList<LintFinding> known;
+    QStringList repeats;
+    for (const LintFinding &f : all) {
+        if (f.code == FindingCode::KnownDuplicate)
+            repeats.append(f.where + " " + f.text);
+        else if (f.file == "TLS_Known_Cert.xml")
+            known.append(f);
+    }
+    QCOMPARE(known, oneByOne);
+    QCOMPARE(repeats, (QStringList{"row 4 " + tx(CryptoText::KnownDuplicate, {"1"}), "row 7 " + tx(CryptoText::KnownDuplicate, {"1"}),
+                                   "row 10 " + tx(CryptoText::KnownDuplicate, {"5"})}));
+    for (int run = 0; run < 5; ++run)
+        QCOMPARE(lintCertificates(tls, at).value, all);
 }
 
 namespace {

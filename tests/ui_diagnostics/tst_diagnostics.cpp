@@ -45,6 +45,7 @@ private slots:
     void eachFileParsedOnce();
     void expiryWindowFromTheOptions_data();
     void expiryWindowFromTheOptions();
+    void badgeCountedBesideTheWindow();
 };
 
 namespace {
@@ -470,6 +471,46 @@ void TestDiagnostics::expiryWindowFromTheOptions()
             found |= list->topLevelItem(i)->text(3).startsWith("L0433  expires on ");
     });
     QCOMPARE(found, warned);
+}
+
+// The badge is counted on a thread of its own while the window is made: shown when done, the
+// same as a count on the window's thread; one overtaken by a newer count never shows; a window
+// closed meanwhile waits for it.
+void TestDiagnostics::badgeCountedBesideTheWindow()
+{
+    TestCertificates certs;
+    MAKE_TEST_CERTIFICATES(certs);
+    MainFixture f;
+    writeFaultyConfiguration(f.dir, kName, [&](ParGenData &p, QList<TIEC61850_Var_Row> &) {
+        p.TLS_Server_Server_Certificate = certs.text("server.pem");
+        p.TLS_Server_Root_Certificate = certs.text("root.pem");
+        p.TLS_Server_Key = certs.text("server.key");
+    });
+    f.dir.write("Kestron.xml",
+                "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+    f.start();
+    QTRY_VERIFY(!f.window->property("startupWorkPending").toBool());
+    QLabel *badge = f.find<QLabel>("L_Diagnostics");
+    QVERIFY(badge->isVisible());
+    const QString counted = badge->text();
+    f.window->refreshBadge();
+    QCOMPARE(badge->text(), counted);
+
+    // Started again, then overtaken before its result arrives.
+    f.window.reset();
+    f.start();
+    f.ws.Settings.ExpiringDays = 3650;
+    f.window->refreshBadge();
+    badge = f.find<QLabel>("L_Diagnostics");
+    const QString newer = badge->text();
+    QVERIFY(newer != counted); // ten years warn of every certificate
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(badge->text(), newer);
+
+    f.ws.Settings.ExpiringDays = DefaultExpiringDays;
+    f.start();
+    f.window.reset();
 }
 
 QTEST_MAIN(TestDiagnostics)
