@@ -323,8 +323,10 @@ void PictureButton::paintEvent(QPaintEvent *)
     p.drawPixmap(at, picturePixmap(style(), m_picture, size, devicePixelRatio(), mode));
 
     if (!text().isEmpty()) {
-        p.setFont(captionFont());
-        const QString shown = shownCaption();
+        // Fitting measures the caption at each size tried: once a paint.
+        const QFont font = captionFont();
+        p.setFont(font);
+        const QString shown = fittedText(font, plainCaption(), captionRect().width());
         // A cut caption loses its mnemonic mark; the shortcut itself stays.
         const bool whole = shown == plainCaption();
         p.drawItemText(captionRect(), Qt::AlignLeft | Qt::AlignVCenter | (whole ? Qt::TextShowMnemonic : 0),

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -47,12 +48,22 @@ void BM_ConfiguratorStartup(benchmark::State &state)
     measure(state, {CONFIGURATOR_EXE, "--workspace", benchFolder()});
 }
 
-// A workspace whose settings reopen a configuration of real certificates at start.
+// A workspace whose settings reopen a configuration of real certificates at start. No count is
+// kept within seconds of a certificate's start, as made here: the runs begin after those.
 std::string openWorkspace()
 {
-    static const std::string dir =
-        writeRealWorkspace(QString::fromStdString(benchFolder()) + QStringLiteral("/open"));
+    static const std::string dir = [] {
+        const std::string made = writeRealWorkspace(QString::fromStdString(benchFolder()) + QStringLiteral("/open"));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        return made;
+    }();
     return dir;
+}
+
+// The count the window keeps in the workspace for its next start.
+std::string keptCount(const std::string &workspace)
+{
+    return workspace + "/findings-count.xml";
 }
 
 void BM_ConfiguratorStartupWithConfiguration(benchmark::State &state)
@@ -79,12 +90,27 @@ namespace {
 // Runs taken in turns, each tool run divided by the yardstick run beside it, so
 // that a load from elsewhere on the machine falls on both alike; the medians of
 // those paired ratios, to the first paint and to the end of the process.
-void printRatios(const char *where, const std::string &workspace, const EnvList &env)
+// forget: a file removed before each run (the kept count, for a start that counts afresh).
+void printRatios(const char *where, const std::string &workspace, const EnvList &env,
+                 const std::string &forget = {})
 {
     std::vector<double> paint, exit, memory;
     for (int i = 0; i < 21; ++i) {
-        const ChildRun y = runPaintedChild({LABEL_BUTTON_EXE}, env);
-        const ChildRun c = runPaintedChild({CONFIGURATOR_EXE, "--workspace", workspace}, env);
+        // Each goes first in turn: a start just after another's end is not the same start.
+        const auto yardstick = [&] { return runPaintedChild({LABEL_BUTTON_EXE}, env); };
+        const auto tool = [&] {
+            if (!forget.empty())
+                std::remove(forget.c_str());
+            return runPaintedChild({CONFIGURATOR_EXE, "--workspace", workspace}, env);
+        };
+        ChildRun y, c;
+        if (i % 2 == 0) {
+            y = yardstick();
+            c = tool();
+        } else {
+            c = tool();
+            y = yardstick();
+        }
         if (!y.ok || !c.ok) {
             std::printf("%s: a run did not paint and end cleanly\n", where);
             return;
@@ -133,7 +159,11 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     printRatios("offscreen", benchFolder(), {});
     if (!openWorkspace().empty()) {
-        printRatios("offscreen, a configuration open", openWorkspace(), {});
+        // One start keeps the count the next ones take.
+        runPaintedChild({CONFIGURATOR_EXE, "--workspace", openWorkspace()});
+        printRatios("offscreen, a configuration open, its count kept", openWorkspace(), {});
+        printRatios("offscreen, a configuration open, counted afresh", openWorkspace(), {},
+                    keptCount(openWorkspace()));
         printEditorOpen(openWorkspace());
     }
     // Under an X server too when one is named, e.g. BENCH_X_DISPLAY=:99 with Xvfb running there.
@@ -141,7 +171,7 @@ int main(int argc, char **argv)
         const EnvList x{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}};
         printRatios("X server", benchFolder(), x);
         if (!openWorkspace().empty())
-            printRatios("X server, a configuration open", openWorkspace(), x);
+            printRatios("X server, a configuration open, its count kept", openWorkspace(), x);
     }
     QDir(QString::fromStdString(benchFolder())).removeRecursively();
     return 0;

@@ -57,8 +57,8 @@ int main(int argc, char **argv)
     UiContext ctx{ws, texts, clipboard};
     auto *window = new TFKestroneFirmWare(ctx, QString::fromLocal8Bit(argv[1]));
     window->show();
-    // The window's paint and the findings badge after it.
-    for (int i = 0; i < 10; ++i)
+    // The window's paint, and the findings badge counted beside it.
+    for (int i = 0; i < 10 || (window->property("startupWorkPending").toBool() && i < 100000); ++i)
         QCoreApplication::processEvents();
     QByteArray out;
     for (int i = 0; i < 2; ++i) {
