@@ -349,7 +349,7 @@ void TFKestroneFirmWare::refreshBadge()
         L_Diagnostics->hide();
         return;
     }
-    // Counted afresh, after a save say: only a start trusts the kept count.
+    // Counted afresh, after a save say: only opening a configuration trusts the kept count.
     showBadge(countFindings(m_ctx.ws, m_ctx.texts, m_now(), m_ctx.ws.Settings.ExpiringDays, CountMemoUse::KeepOnly));
 }
 

@@ -55,6 +55,9 @@ std::string openWorkspace()
     static const std::string dir = [] {
         const std::string made = writeRealWorkspace(QString::fromStdString(benchFolder()) + QStringLiteral("/open"));
         std::this_thread::sleep_for(std::chrono::seconds(3));
+        // One start keeps the count the next ones take.
+        if (!made.empty())
+            runPaintedChild({CONFIGURATOR_EXE, "--workspace", made});
         return made;
     }();
     return dir;
@@ -159,8 +162,6 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     printRatios("offscreen", benchFolder(), {});
     if (!openWorkspace().empty()) {
-        // One start keeps the count the next ones take.
-        runPaintedChild({CONFIGURATOR_EXE, "--workspace", openWorkspace()});
         printRatios("offscreen, a configuration open, its count kept", openWorkspace(), {});
         printRatios("offscreen, a configuration open, counted afresh", openWorkspace(), {},
                     keptCount(openWorkspace()));
