@@ -72,7 +72,8 @@ using CertificateCacheFunction = CertificateCacheCounts (*)(bool forget);
 inline constexpr char CertificateCacheSymbol[] = "configuratorCertificateCache";
 // The moments at which a check of tls may find otherwise than a moment before
 // (certificateMoments in crypto/).
-using CertificateMomentsFunction = void (*)(const CompiledTls &tls, int expiringDays, QList<QDateTime> &moments);
+using CertificateMomentsFunction = void (*)(const CompiledTls &tls, int expiringDays,
+                                            QList<QDateTime> &moments);
 inline constexpr char CertificateMomentsSymbol[] = "configuratorCertificateMoments";
 // The files whose change may change a check's verdict: the module itself, libcrypto and its
 // configuration file, as loaded.

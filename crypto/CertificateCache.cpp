@@ -108,7 +108,10 @@ PKeyPtr cachedKey(const QByteArray &pemBlock, const QString &password, const std
     const QByteArray id = digest(pemBlock) + digest(secret);
     secret.fill('\0');
     return withEntry(
-        c.keys, id, c.counts.opened, [&] { return Key{open(), true}; },
+        c.keys, id, c.counts.opened,
+        [&] {
+            return Key{open(), true};
+        },
         [](const Key &found) { return shared(found.key.get()); });
 }
 

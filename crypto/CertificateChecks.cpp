@@ -636,7 +636,8 @@ void addKnownRows(Checker &c, const QList<QPair<int, QString>> &rows, const std:
         const int row = rows[n].first;
         for (const auto &[earlier, earlierDer] : seen) {
             if (earlierDer == der) {
-                c.add(FindingCode::KnownDuplicate, LintSeverity::Warning, kKnown, QStringLiteral("row %1").arg(row),
+                c.add(FindingCode::KnownDuplicate, LintSeverity::Warning, kKnown,
+                      QStringLiteral("row %1").arg(row),
                       {CryptoText::KnownDuplicate, {QString::number(earlier)}});
                 break;
             }
@@ -649,7 +650,8 @@ void addKnownRows(Checker &c, const QList<QPair<int, QString>> &rows, const std:
 // certificate and deriving a key's password are each milliseconds.
 void runJobs(int count, const std::function<void(int)> &job)
 {
-    const int threads = std::min(count, std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxCheckThreads));
+    const int threads =
+        std::min(count, std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxCheckThreads));
     std::atomic<int> next{0};
     const auto work = [&] {
         for (int n = next++; n < count; n = next++)

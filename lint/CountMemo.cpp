@@ -72,7 +72,8 @@ QString countKey(const ConfigurationBytes &files, const Workspace &ws, int expir
 {
     QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     const QStringList setting{QStringLiteral("findings count 1"), QLatin1String(programBuildIdentity()),
-                              QString::number(expiringDays), ws.Settings.LanguageName, certificateModuleFile()};
+                              QString::number(expiringDays), ws.Settings.LanguageName,
+                              certificateModuleFile()};
     hash.addData(setting.join(u'\n').toUtf8() + '\n');
     for (const FileBytes &f : files) {
         hash.addData(f.present ? QByteArray::number(f.bytes.size()) + '\n' : QByteArray("absent\n"));

@@ -2,8 +2,7 @@
 
 BadgeCount::BadgeCount(std::function<void(const Found &)> counted, QObject *parent)
     : QObject(parent), m_counted(std::move(counted))
-{
-}
+{}
 
 BadgeCount::~BadgeCount()
 {
@@ -16,7 +15,6 @@ void BadgeCount::start(const Workspace &ws, const TextTable &texts, const QDateT
     // One thread at a time; the one before is nearly always done by now.
     wait();
     const int generation = ++m_generation;
-    m_pending = true;
     m_running = std::async(std::launch::async, [this, generation, ws, texts, at, expiringDays] {
         const Found found = countFindings(ws, texts, at, expiringDays);
         QMetaObject::invokeMethod(
@@ -27,7 +25,6 @@ void BadgeCount::start(const Workspace &ws, const TextTable &texts, const QDateT
 void BadgeCount::cancel()
 {
     ++m_generation;
-    m_pending = false;
 }
 
 void BadgeCount::wait()
@@ -38,8 +35,6 @@ void BadgeCount::wait()
 
 void BadgeCount::deliver(int generation, const Found &found)
 {
-    if (generation != m_generation)
-        return;
-    m_pending = false;
-    m_counted(found);
+    if (generation == m_generation)
+        m_counted(found);
 }

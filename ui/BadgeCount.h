@@ -28,7 +28,6 @@ public:
     void cancel();
     // Returns once no count runs; its result, if any, is still delivered unless cancelled.
     void wait();
-    bool pending() const { return m_pending; }
 
 private:
     void deliver(int generation, const Found &found);
@@ -36,5 +35,4 @@ private:
     std::function<void(const Found &)> m_counted;
     std::future<void> m_running;
     int m_generation = 0;
-    bool m_pending = false;
 };

@@ -350,7 +350,8 @@ void TFKestroneFirmWare::refreshBadge()
         return;
     }
     // Counted afresh, after a save say: only opening a configuration trusts the kept count.
-    showBadge(countFindings(m_ctx.ws, m_ctx.texts, m_now(), m_ctx.ws.Settings.ExpiringDays, CountMemoUse::KeepOnly));
+    showBadge(countFindings(m_ctx.ws, m_ctx.texts, m_now(), m_ctx.ws.Settings.ExpiringDays,
+                            CountMemoUse::KeepOnly));
 }
 
 // The count reads the configuration, compiles it and checks its certificates and key: the

@@ -53,7 +53,8 @@ void BM_ConfiguratorStartup(benchmark::State &state)
 std::string openWorkspace()
 {
     static const std::string dir = [] {
-        const std::string made = writeRealWorkspace(QString::fromStdString(benchFolder()) + QStringLiteral("/open"));
+        const std::string made =
+            writeRealWorkspace(QString::fromStdString(benchFolder()) + QStringLiteral("/open"));
         std::this_thread::sleep_for(std::chrono::seconds(3));
         // One start keeps the count the next ones take.
         if (!made.empty())

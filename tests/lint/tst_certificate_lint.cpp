@@ -454,10 +454,16 @@ void TestCertificateLint::resultsKeptByContent()
 // the rows' order, a repeated certificate named after the row it repeats.
 void TestCertificateLint::knownRowsAsOneByOne()
 {
-    const QStringList texts{"@ec.pem",     "junk",     "",       "@ec.pem",      "@weak.pem",   "@server.pem",
-                            "@ec.pem",     "@k1.pem",  "@ed25519.pem", "@weak.pem", "@peer-server.pem", "@root.pem"};
-    CompiledTls tls{true, m_certs.text("server-enc.key"), "secret", m_certs.text("server.pem"),
-                    m_certs.text("root.pem"), true, {}};
+    const QStringList texts{"@ec.pem",          "junk",     "",        "@ec.pem",      "@weak.pem",
+                            "@server.pem",      "@ec.pem",  "@k1.pem", "@ed25519.pem", "@weak.pem",
+                            "@peer-server.pem", "@root.pem"};
+    CompiledTls tls{true,
+                    m_certs.text("server-enc.key"),
+                    "secret",
+                    m_certs.text("server.pem"),
+                    m_certs.text("root.pem"),
+                    true,
+                    {}};
     for (int n = 0; n < texts.size(); ++n)
         tls.known.append({n + 1, m_certs.resolve(texts[n])});
     const QDateTime at = QDateTime::currentDateTimeUtc();
@@ -479,7 +485,8 @@ void TestCertificateLint::knownRowsAsOneByOne()
             known.append(f);
     }
     QCOMPARE(known, oneByOne);
-    QCOMPARE(repeats, (QStringList{"row 4 " + tx(CryptoText::KnownDuplicate, {"1"}), "row 7 " + tx(CryptoText::KnownDuplicate, {"1"}),
+    QCOMPARE(repeats, (QStringList{"row 4 " + tx(CryptoText::KnownDuplicate, {"1"}),
+                                   "row 7 " + tx(CryptoText::KnownDuplicate, {"1"}),
                                    "row 10 " + tx(CryptoText::KnownDuplicate, {"5"})}));
     for (int run = 0; run < 5; ++run)
         QCOMPARE(lintCertificates(tls, at).value, all);

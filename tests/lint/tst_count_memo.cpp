@@ -77,8 +77,10 @@ struct Fixture
         QList<TKnown_Cert_Row> rows;
         for (const QString &name : known)
             rows.append({true, certs.text(name), name});
-        if (!Save_ParGen(folder + "/ParGen.xml", p).ok || !saveKnownCertList(folder + "/TLS_Known_Cert.xml", rows).ok
-            || !saveVariableList(folder + "/IEC61850_Variables.xml", QList<TIEC61850_Var_Row>(kVariableRows)).ok)
+        if (!Save_ParGen(folder + "/ParGen.xml", p).ok
+            || !saveKnownCertList(folder + "/TLS_Known_Cert.xml", rows).ok
+            || !saveVariableList(folder + "/IEC61850_Variables.xml", QList<TIEC61850_Var_Row>(kVariableRows))
+                    .ok)
             qFatal("cannot write the configuration");
         startUp(ws, texts, dir.path());
         if (!openConfiguration(ws, kName))
@@ -92,7 +94,8 @@ struct Fixture
 
 QString countText(const Result<DiagnosticCount> &r)
 {
-    return r.ok ? QStringLiteral("%1 serious, %2 warnings").arg(r.value.serious).arg(r.value.warnings) : r.error;
+    return r.ok ? QStringLiteral("%1 serious, %2 warnings").arg(r.value.serious).arg(r.value.warnings)
+                : r.error;
 }
 
 QDateTime expiryOf(const TestCertificates &certs, const QString &name)
@@ -113,7 +116,8 @@ void TestCountMemo::keptCountIsTheFullCount()
     Fixture f(m_certs, {"ec.pem", "ec.pem"});
     // A minute on: the certificates were made just now, and no count is kept that near their start.
     const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(60);
-    const Result<QList<Diagnostic>> full = configurationDiagnostics(f.ws, f.texts, at, f.ws.Settings.ExpiringDays);
+    const Result<QList<Diagnostic>> full =
+        configurationDiagnostics(f.ws, f.texts, at, f.ws.Settings.ExpiringDays);
     QVERIFY2(full.ok, qPrintable(full.error));
     const DiagnosticCount expected = countDiagnostics(full.value);
     QVERIFY(expected.warnings > 0); // the repeated row
@@ -138,8 +142,8 @@ void TestCountMemo::countedAgainWhen_data()
         QList<TKnown_Cert_Row> rows{{true, m_certs.text("ec.pem"), "a"}, {true, QStringLiteral("junk"), "b"}};
         QVERIFY(saveKnownCertList(f.ws.TLSKnownCertFile, rows).ok);
     }) << true;
-    QTest::newRow("the expiry window") << Change([](Fixture &f, QDateTime &) { f.ws.Settings.ExpiringDays = 3650; })
-                                       << true;
+    QTest::newRow("the expiry window")
+        << Change([](Fixture &f, QDateTime &) { f.ws.Settings.ExpiringDays = 3650; }) << true;
     QTest::newRow("past a certificate's end") << Change([this](Fixture &, QDateTime &at) {
         const QDateTime end = expiryOf(m_certs, "server.pem");
         QVERIFY(end.isValid());
@@ -152,12 +156,12 @@ void TestCountMemo::countedAgainWhen_data()
         f.dir.write("findings-count.xml", bytes);
         QVERIFY(QFile::exists(memo));
     }) << false;
-    QTest::newRow("a kept file not well-formed") << Change([](Fixture &f, QDateTime &) {
-        f.dir.write("findings-count.xml", "<FindingCounts><count");
-    }) << false;
-    QTest::newRow("another language") << Change([](Fixture &f, QDateTime &) {
-        f.ws.Settings.LanguageName = QStringLiteral("German");
-    }) << false;
+    QTest::newRow("a kept file not well-formed")
+        << Change([](Fixture &f, QDateTime &) { f.dir.write("findings-count.xml", "<FindingCounts><count"); })
+        << false;
+    QTest::newRow("another language")
+        << Change([](Fixture &f, QDateTime &) { f.ws.Settings.LanguageName = QStringLiteral("German"); })
+        << false;
 }
 
 void TestCountMemo::countedAgainWhen()
@@ -172,7 +176,8 @@ void TestCountMemo::countedAgainWhen()
     Parses parses;
     const Result<DiagnosticCount> after = f.count(at);
     QCOMPARE(parses.configurationFiles(), 3);
-    const Result<QList<Diagnostic>> full = configurationDiagnostics(f.ws, f.texts, at, f.ws.Settings.ExpiringDays);
+    const Result<QList<Diagnostic>> full =
+        configurationDiagnostics(f.ws, f.texts, at, f.ws.Settings.ExpiringDays);
     QCOMPARE(countText(after), countText(Result<DiagnosticCount>::success(countDiagnostics(full.value))));
     QCOMPARE(countText(after) != countText(before), differs);
     // And kept again, for the next start.
