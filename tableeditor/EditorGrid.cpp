@@ -30,10 +30,29 @@ namespace {
 
 // Captions shrink to a readable size and are then cut with an ellipsis, never
 // clipped at both ends as a centred text wider than its section would be.
-class FittingHeader : public QHeaderView
+// A header whose depth is fixed (the grid fixes both) takes it as its size hint: measuring every
+// section's contents for it costs the first showing of an editor a tenth of its time.
+class GridHeader : public QHeaderView
 {
 public:
-    explicit FittingHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+    GridHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent)
+    {
+        setSectionsClickable(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        const bool across = orientation() == Qt::Horizontal;
+        if (across ? minimumHeight() != maximumHeight() : minimumWidth() != maximumWidth())
+            return QHeaderView::sizeHint();
+        return across ? QSize(length(), maximumHeight()) : QSize(maximumWidth(), length());
+    }
+};
+
+class FittingHeader : public GridHeader
+{
+public:
+    explicit FittingHeader(QWidget *parent) : GridHeader(Qt::Horizontal, parent) {}
 
     QString caption(int logical) const
     {
@@ -108,6 +127,10 @@ public:
         if (role == Qt::AccessibleTextRole && m_grid->onGetHint
             && m_grid->editorKind(column() + 1) == EditorGrid::CellEditor::MultiLineText && !text().isEmpty())
             return m_grid->onGetHint(row() + 1, column() + 1);
+        if (role == Qt::BackgroundRole || role == Qt::TextAlignmentRole) {
+            const QVariant own = QTableWidgetItem::data(role);
+            return own.isValid() ? own : m_grid->columnLook(column() + 1, role);
+        }
         return QTableWidgetItem::data(role);
     }
     void setData(int role, const QVariant &value) override
@@ -142,7 +165,8 @@ void tellCheckChange(QTableWidget *table, QTableWidgetItem *cell)
 } // namespace
 
 EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
-    : QWidget(parent), m_editors(columns, CellEditor::Text), m_choices(columns)
+    : QWidget(parent), m_editors(columns, CellEditor::Text), m_choices(columns), m_backgrounds(columns),
+      m_alignments(columns, int(Qt::AlignLeft | Qt::AlignVCenter))
 {
     m_table = new GridTable(rows - 1, columns - 1, this);
     m_table->setObjectName(QStringLiteral("table"));
@@ -150,9 +174,10 @@ EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_table);
 
-    auto *fitting = new FittingHeader(m_table);
-    fitting->setSectionsClickable(true);
-    m_table->setHorizontalHeader(fitting);
+    m_table->setHorizontalHeader(new FittingHeader(m_table));
+    auto *numbers = new GridHeader(Qt::Vertical, m_table);
+    numbers->setHighlightSections(true);
+    m_table->setVerticalHeader(numbers);
     m_table->setItemDelegate(createGridDelegate(this));
     leaveWithCtrlTab(m_table);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -163,7 +188,6 @@ EditorGrid::EditorGrid(int columns, int rows, QWidget *parent)
         for (int c = 0; c < columns - 1; ++c) {
             auto *cell = new GridCell(this);
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-            cell->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             m_table->setItem(r, c, cell);
         }
     }
@@ -306,6 +330,8 @@ void EditorGrid::setColumnEditor(int col, CellEditor kind, const QStringList &ch
         return;
     m_editors[col] = kind;
     m_choices[col] = choices;
+    if (kind == CellEditor::MultiLineText)
+        setColumnAlignment(col, Qt::AlignLeft | Qt::AlignTop);
     for (int r = 1; r < rowCount(); ++r) {
         QTableWidgetItem *cell = item(col, r);
         // A text check box toggles by click, never through a cell editor.
@@ -313,8 +339,6 @@ void EditorGrid::setColumnEditor(int col, CellEditor kind, const QStringList &ch
         static_cast<GridCell *>(cell)->checkText = checkText;
         if (checkText)
             cell->setFlags((cell->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-        if (kind == CellEditor::MultiLineText)
-            cell->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 }
 
@@ -413,18 +437,24 @@ int EditorGrid::columnWidth(int col) const
 
 void EditorGrid::setColumnColour(int col, const QColor &colour)
 {
-    for (int r = 1; r < rowCount(); ++r) {
-        if (QTableWidgetItem *cell = item(col, r))
-            cell->setBackground(colour);
-    }
+    if (col < 1 || col >= m_backgrounds.size())
+        return;
+    m_backgrounds[col] = QBrush(colour);
+    m_table->viewport()->update();
 }
 
 void EditorGrid::setColumnAlignment(int col, Qt::Alignment alignment)
 {
-    for (int r = 1; r < rowCount(); ++r) {
-        if (QTableWidgetItem *cell = item(col, r))
-            cell->setTextAlignment(alignment);
-    }
+    if (col < 1 || col >= m_alignments.size())
+        return;
+    m_alignments[col] = int(alignment);
+    m_table->viewport()->update();
+}
+
+QVariant EditorGrid::columnLook(int col, int role) const
+{
+    const QList<QVariant> &looks = role == Qt::BackgroundRole ? m_backgrounds : m_alignments;
+    return col >= 0 && col < looks.size() ? looks[col] : QVariant();
 }
 
 void EditorGrid::setDataRowHeight(int height)

@@ -54,8 +54,10 @@ public:
     void setColumnHidden(int col, bool hidden);
     void setColumnWidth(int col, int width);
     int columnWidth(int col) const;
+    // A column's background and alignment, which its cells show: kept once for the column.
     void setColumnColour(int col, const QColor &colour);
     void setColumnAlignment(int col, Qt::Alignment alignment);
+    QVariant columnLook(int col, int role) const;
     void setDataRowHeight(int height);
     void setHeaderHeight(int height);
     // A data column's caption as drawn: smaller, or cut with an ellipsis when too long.
@@ -104,6 +106,7 @@ private:
     QString m_cornerText;
     QList<CellEditor> m_editors;
     QList<QStringList> m_choices;
+    QList<QVariant> m_backgrounds, m_alignments;
     int m_rowsPerNotch = 0;
     int m_wheelRest = 0;
     int m_editDepth = 0;

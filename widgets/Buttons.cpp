@@ -80,6 +80,8 @@ BuiltInPicture builtInPicture(QStyle::StandardPixmap picture)
         return {QStringLiteral("media-stop")};
     case QStyle::SP_DriveNetIcon:
         return {QStringLiteral("networkdrive"), 16};
+    case QStyle::SP_LineEditClearButton:
+        return {QStringLiteral("cleartext"), 16};
     default:
         return {};
     }
@@ -242,6 +244,11 @@ protected:
 };
 
 } // namespace
+
+QIcon storedStylePicture(QStyle *style, QStyle::StandardPixmap picture, int devicePixels)
+{
+    return drawnInCode(picture) ? QIcon() : oneSizePicture(style, picture, devicePixels);
+}
 
 QIcon buttonPicture(QStyle *style, QStyle::StandardPixmap picture)
 {

@@ -43,6 +43,9 @@ QPixmap picturePixmap(QStyle *style, QStyle::StandardPixmap picture, QSize size,
 // The whole picture with every size, which picturePixmap draws from: our own drawing where
 // the style keeps the picture too small for a screen scaled by 2, else the style's.
 QIcon buttonPicture(QStyle *style, QStyle::StandardPixmap picture);
+// The style's own stored picture at the one size a drawing at devicePixels uses, read as PNG;
+// null where the style's pictures come from elsewhere or it stores none of the picture.
+QIcon storedStylePicture(QStyle *style, QStyle::StandardPixmap picture, int devicePixels);
 
 // The band 40 high across the bottom of a dialog that holds its buttons,
 // and one 110 x 28 picture button in it at x.

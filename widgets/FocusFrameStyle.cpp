@@ -1,5 +1,6 @@
 #include "widgets/FocusFrameStyle.h"
 
+#include "widgets/Buttons.h"
 #include "widgets/Contrast.h"
 
 #include <QApplication>
@@ -53,6 +54,17 @@ void FocusFrameStyle::drawControl(ControlElement element, const QStyleOption *op
     QProxyStyle::drawControl(element, &plain, painter, widget);
     qDrawPlainRect(painter, tab->rect.adjusted(kFrameInset, kFrameInset, -kFrameInset, -kFrameInset),
                    focusFrameColour(tab->palette), kFrameWidth);
+}
+
+QIcon FocusFrameStyle::standardIcon(StandardPixmap picture, const QStyleOption *option,
+                                    const QWidget *widget) const
+{
+    // The platform's style reads the filter boxes' clear picture letting the image reader guess its
+    // format, which loads every image format plugin (and libjpeg) at a window's first filter box.
+    if (picture == SP_LineEditClearButton)
+        if (QIcon stored = storedStylePicture(baseStyle(), picture, 16); !stored.isNull())
+            return stored;
+    return QProxyStyle::standardIcon(picture, option, widget);
 }
 
 void installApplicationStyle()

@@ -15,6 +15,8 @@ class FocusFrameStyle : public QProxyStyle
 public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    QIcon standardIcon(StandardPixmap picture, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override;
 };
 
 // Sets the application's style; before the first window, so that every window has it.

@@ -469,6 +469,32 @@ private slots:
     }
 
     // A caption too long for its column is cut at its end, not at both, and read whole in the hint.
+    // A column's colour and alignment are kept once for the column, and every cell of it shows
+    // them: the grid as painted, and what it tells a reader of the model.
+    void columnLookShownByEveryCell()
+    {
+        auto grid = textGrid();
+        const QColor peach(0xFF, 0xD8, 0xB0);
+        grid->setColumnColour(2, peach);
+        grid->setColumnAlignment(5, Qt::AlignCenter);
+        grid->setCells(2, 3, QStringLiteral("x"));
+        grid->resize(600, 300);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        QTableWidget *table = grid->table();
+        const QImage shot = table->viewport()->grab().toImage();
+        for (int r = 0; r < kRows - 1; ++r) {
+            const QModelIndex cell = table->model()->index(r, 1), plain = table->model()->index(r, 4);
+            QCOMPARE(cell.data(Qt::BackgroundRole).value<QBrush>().color(), peach);
+            QVERIFY(!plain.data(Qt::BackgroundRole).isValid());
+            QCOMPARE(plain.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+            QCOMPARE(table->model()->index(r, 2).data(Qt::TextAlignmentRole).toInt(),
+                     int(Qt::AlignLeft | Qt::AlignVCenter));
+            const QRect place = table->visualRect(cell);
+            QCOMPARE(shot.pixelColor(place.right() - 3, place.center().y()), peach);
+        }
+    }
+
     void longHeaderIsCutWithAnEllipsis()
     {
         auto grid = checkGrid();

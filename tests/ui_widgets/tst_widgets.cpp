@@ -47,6 +47,7 @@ private slots:
     void questionButtonsFollowTheSystemLanguage();
     void picturesAsTheStyleDrawsThem_data();
     void picturesAsTheStyleDrawsThem();
+    void clearButtonAsThePlatformDrawsIt();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void focusFrameStandsOutOnAnyPalette_data();
@@ -217,6 +218,22 @@ void TestWidgets::picturesAsTheStyleDrawsThem()
                          qPrintable(
                              QStringLiteral("size %1, ratio %2, mode %3").arg(size).arg(dpr).arg(int(mode))));
             }
+}
+
+// The application's style reads the filter boxes' clear picture itself: the same picture.
+void TestWidgets::clearButtonAsThePlatformDrawsIt()
+{
+    FocusFrameStyle style;
+    const QIcon own = style.standardIcon(QStyle::SP_LineEditClearButton);
+    const QIcon platform = style.baseStyle()->standardIcon(QStyle::SP_LineEditClearButton);
+    QVERIFY(!own.isNull());
+    for (int size : {12, 16, 24})
+        for (qreal dpr : {1.0, 2.0})
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
+                QVERIFY2(own.pixmap(QSize(size, size), dpr, mode).toImage()
+                             == platform.pixmap(QSize(size, size), dpr, mode).toImage(),
+                         qPrintable(
+                             QStringLiteral("size %1, ratio %2, mode %3").arg(size).arg(dpr).arg(int(mode))));
 }
 
 void TestWidgets::enterPressesTheFocusedButton_data()
