@@ -6,6 +6,7 @@
 #include "text/TextTable.h"
 #include "ui/UIEC61850_Variables.h"
 #include "ui/UKestroneFirmWare.h"
+#include "widgets/FocusFrameStyle.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -51,6 +52,8 @@ int main(int argc, char **argv)
     if (argc != 3)
         return 2;
     QApplication app(argc, argv);
+    // The style the tool's windows have (runDesktop sets it).
+    installApplicationStyle();
     Workspace ws;
     TextTable texts;
     RowClipboard clipboard;
