@@ -160,8 +160,10 @@ QIcon oneSizePicture(QStyle *style, QStyle::StandardPixmap picture, int devicePi
     }
     if (!chosen)
         return QIcon();
+    // A file not stored at its named size (Apply is 30 x 32) is drawn at its own size, as the style's
+    // icon does once it has read the file.
     const QPixmap stored = storedPicture(file(chosen));
-    return stored.size() == QSize(chosen, chosen) ? QIcon(stored) : QIcon();
+    return stored.isNull() ? QIcon() : QIcon(stored);
 }
 
 // Our own drawing of the pictures the style keeps at 32 pixels or less, which a screen
