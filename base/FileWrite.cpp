@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <functional>
+
 namespace {
 
 QString where(const QString &path, const QString &what)
@@ -205,43 +207,80 @@ FileResult checkPlainPath(const QString &path)
     return FileResult::success();
 }
 
+namespace {
+
+// Hands take the file's bytes a chunk at a time, never more than one byte past maxBytes whatever its
+// size said: a file can grow between the check and the read, and a device never ends.
+FileResult readChunksBounded(QFile &file, qint64 maxBytes,
+                             const std::function<void(const char *, qint64)> &take)
+{
+    const qint64 reported = file.isSequential() ? -1 : file.size();
+    if (reported > maxBytes)
+        return FileResult::failure(tooLarge(reported, maxBytes));
+    qint64 total = 0;
+    char chunk[65536];
+    while (total <= maxBytes) {
+        const qint64 n = file.read(chunk, qMin<qint64>(sizeof chunk, maxBytes + 1 - total));
+        if (n < 0)
+            return FileResult::failure(file.errorString());
+        if (n == 0)
+            break;
+        take(chunk, n);
+        total += n;
+    }
+    if (total > maxBytes) {
+        if (reported < 0)
+            return FileResult::failure(baseText(BaseText::DeviceTooLarge, {QString::number(maxBytes)}));
+        return FileResult::failure(
+            baseText(BaseText::GrewTooLarge, {QString::number(reported), QString::number(maxBytes)}));
+    }
+    return FileResult::success();
+}
+
+} // namespace
+
 Result<QByteArray> readOpenFileBounded(QFile &file, qint64 maxBytes)
 {
     using R = Result<QByteArray>;
-    const qint64 reported = file.isSequential() ? -1 : file.size();
-    if (reported > maxBytes)
-        return R::failure(tooLarge(reported, maxBytes));
-    // Never more than one byte past the limit, whatever the size said: a file can
-    // grow between the check and the read, and a device never ends.
     QByteArray data;
-    data.reserve(qMin(maxBytes, qMax<qint64>(reported, 0)) + 1);
-    char chunk[65536];
-    while (data.size() <= maxBytes) {
-        const qint64 n = file.read(chunk, qMin<qint64>(sizeof chunk, maxBytes + 1 - data.size()));
-        if (n < 0)
-            return R::failure(file.errorString());
-        if (n == 0)
-            break;
-        data.append(chunk, n);
-    }
-    if (data.size() > maxBytes) {
-        if (reported < 0)
-            return R::failure(baseText(BaseText::DeviceTooLarge, {QString::number(maxBytes)}));
-        return R::failure(
-            baseText(BaseText::GrewTooLarge, {QString::number(reported), QString::number(maxBytes)}));
-    }
-    return R::success(std::move(data));
+    if (!file.isSequential())
+        data.reserve(qMin(maxBytes, file.size()) + 1);
+    const FileResult read =
+        readChunksBounded(file, maxBytes, [&](const char *bytes, qint64 n) { data.append(bytes, n); });
+    return read.ok ? R::success(std::move(data)) : R::failure(read.error);
+}
+
+namespace {
+
+// Checked by name first for the plain message, then again on the open file: a link put in place
+// between the two is never followed.
+FileResult openPlainFileToRead(const QString &path, QFile &file)
+{
+    if (const FileResult r = checkPlainPath(path); !r.ok)
+        return r;
+    fileStep("open", path);
+    return platform::openPlainFile(path, file);
+}
+
+} // namespace
+
+Result<QByteArray> fileDigestBounded(const QString &path, qint64 maxBytes,
+                                     QCryptographicHash::Algorithm algorithm)
+{
+    QFile file;
+    if (const FileResult r = openPlainFileToRead(path, file); !r.ok)
+        return Result<QByteArray>::failure(r.error);
+    QCryptographicHash hash(algorithm);
+    const FileResult read = readChunksBounded(
+        file, maxBytes, [&](const char *bytes, qint64 n) { hash.addData(QByteArrayView(bytes, n)); });
+    return read.ok ? Result<QByteArray>::success(hash.result())
+                   : Result<QByteArray>::failure(where(path, read.error));
 }
 
 Result<QByteArray> readFileBounded(const QString &path, qint64 maxBytes)
 {
-    // Checked by name first for the plain message, then again on the open file:
-    // a link put in place between the two is never followed.
-    if (const FileResult r = checkPlainPath(path); !r.ok)
-        return Result<QByteArray>::failure(r.error);
     QFile file;
-    fileStep("open", path);
-    if (const FileResult r = platform::openPlainFile(path, file); !r.ok)
+    if (const FileResult r = openPlainFileToRead(path, file); !r.ok)
         return Result<QByteArray>::failure(r.error);
     Result<QByteArray> read = readOpenFileBounded(file, maxBytes);
     if (!read.ok)

@@ -3,6 +3,7 @@
 #include "base/Result.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -108,6 +109,10 @@ bool pathPresent(const QString &path);
 Result<QByteArray> readFileBounded(const QString &path, qint64 maxBytes);
 // The same for an open file, pipe or device; the error has no path in front.
 Result<QByteArray> readOpenFileBounded(QFile &file, qint64 maxBytes);
+// The digest of the file readFileBounded would read, taken a chunk at a time: for a file that is
+// only to be told apart, not kept.
+Result<QByteArray> fileDigestBounded(const QString &path, qint64 maxBytes,
+                                     QCryptographicHash::Algorithm algorithm);
 QString tooLarge(qint64 size, qint64 limit);
 
 // The temporary files' names: "<name>.<6 letters or digits>.part", so a cleaner

@@ -21,12 +21,9 @@ constexpr qsizetype kMaxEntries = 16;
 // A check's time is taken to the second by libcrypto and to the millisecond by lint.
 constexpr qint64 kMarginMs = 2000;
 
-struct FileBytes
-{
-    bool present = false;
-    QByteArray bytes;
-};
-using ConfigurationBytes = std::array<FileBytes, 3>;
+// Each file's digest, or empty for a file that is not there.
+using FileDigests = std::array<QByteArray, 3>;
+constexpr auto kDigest = QCryptographicHash::Blake2b_256;
 
 struct Entry
 {
@@ -41,44 +38,44 @@ QString memoPath(const Workspace &ws)
     return QDir(ws.AppDir).filePath(QLatin1String(kMemoFile));
 }
 
-// The configuration's files as loading reads them, or nothing when one cannot be read.
-std::optional<ConfigurationBytes> readFiles(const Workspace &ws)
+// The digests of the configuration's files as loading reads them, or nothing when one cannot be
+// read. A chunk at a time: the count's thread then touches little memory while the window is made.
+std::optional<FileDigests> digestFiles(const Workspace &ws)
 {
-    ConfigurationBytes files;
+    FileDigests digests;
     const QString paths[] = {ws.ParGenFile, ws.IEC61850VariablesFile, ws.TLSKnownCertFile};
-    for (size_t n = 0; n < files.size(); ++n) {
+    for (size_t n = 0; n < digests.size(); ++n) {
         if (paths[n].isEmpty() || !pathPresent(paths[n]))
             continue;
-        Result<QByteArray> read = readFileBounded(paths[n], XmlDocument::MaxFileSize);
-        if (!read.ok)
+        const Result<QByteArray> digest = fileDigestBounded(paths[n], XmlDocument::MaxFileSize, kDigest);
+        if (!digest.ok)
             return std::nullopt;
-        files[n] = {true, std::move(read.value)};
+        digests[n] = digest.value;
     }
-    return files;
+    return digests;
 }
 
-ConfigurationBytes filesOf(const Configuration &c)
+FileDigests digestsOf(const Configuration &c)
 {
-    ConfigurationBytes files;
+    FileDigests digests;
     const ConfigurationFile kinds[] = {ConfigurationFile::ParGen, ConfigurationFile::Variables,
                                        ConfigurationFile::KnownCerts};
-    for (size_t n = 0; n < files.size(); ++n)
-        files[n] = {c.file(kinds[n]).stamp.present, c.file(kinds[n]).bytes};
-    return files;
+    for (size_t n = 0; n < digests.size(); ++n)
+        if (c.file(kinds[n]).stamp.present)
+            digests[n] = QCryptographicHash::hash(c.file(kinds[n]).bytes, kDigest);
+    return digests;
 }
 
 // Everything a count depends on but the time and the certificate code's files.
-QString countKey(const ConfigurationBytes &files, const Workspace &ws, int expiringDays)
+QString countKey(const FileDigests &files, const Workspace &ws, int expiringDays)
 {
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    const QStringList setting{QStringLiteral("findings count 1"), QLatin1String(programBuildIdentity()),
+    QCryptographicHash hash(kDigest);
+    const QStringList setting{QStringLiteral("findings count 2"), QLatin1String(programBuildIdentity()),
                               QString::number(expiringDays), ws.Settings.LanguageName,
                               certificateModuleFile()};
     hash.addData(setting.join(u'\n').toUtf8() + '\n');
-    for (const FileBytes &f : files) {
-        hash.addData(f.present ? QByteArray::number(f.bytes.size()) + '\n' : QByteArray("absent\n"));
-        hash.addData(f.bytes);
-    }
+    for (const QByteArray &digest : files)
+        hash.addData(digest.isEmpty() ? QByteArray("absent\n") : digest.toHex() + '\n');
     return QString::fromLatin1(hash.result().toHex());
 }
 
@@ -204,7 +201,7 @@ Result<DiagnosticCount> countFindings(const Workspace &ws, const TextTable &text
     // Without a workspace folder nothing is kept.
     const QString memo = ws.AppDir.isEmpty() ? QString() : memoPath(ws);
     if (use == CountMemoUse::ReadAndKeep && !memo.isEmpty())
-        if (const std::optional<ConfigurationBytes> files = readFiles(ws))
+        if (const std::optional<FileDigests> files = digestFiles(ws))
             if (const auto count = remembered(memo, countKey(*files, ws, expiringDays), at))
                 return Result<DiagnosticCount>::success(*count);
     const Result<Configuration> c = loadConfiguration(ws);
@@ -215,6 +212,6 @@ Result<DiagnosticCount> countFindings(const Workspace &ws, const TextTable &text
         return Result<DiagnosticCount>::failure(found.error);
     const DiagnosticCount count = countDiagnostics(found.value);
     if (!memo.isEmpty())
-        keep(memo, countKey(filesOf(c.value), ws, expiringDays), count, c.value, at, expiringDays);
+        keep(memo, countKey(digestsOf(c.value), ws, expiringDays), count, c.value, at, expiringDays);
     return Result<DiagnosticCount>::success(count);
 }
