@@ -110,13 +110,19 @@ QList<Entry> readEntries(const QString &memo)
     return entries;
 }
 
+// Whether now lies on the right side of a bound kept in milliseconds: after it, or before it when
+// the bound is an end. An empty bound is open.
+bool boundHolds(const QString &bound, qint64 now, bool end)
+{
+    bool ok = false;
+    const qint64 msecs = bound.toLongLong(&ok);
+    return bound.isEmpty() || (ok && (end ? now < msecs : msecs < now));
+}
+
 bool holds(const Entry &e, const QDateTime &at)
 {
     const qint64 now = at.toMSecsSinceEpoch();
-    bool ok = true;
-    if (!e.from.isEmpty() && !(e.from.toLongLong(&ok) < now && ok))
-        return false;
-    if (!e.until.isEmpty() && !(now < e.until.toLongLong(&ok) && ok))
+    if (!boundHolds(e.from, now, false) || !boundHolds(e.until, now, true))
         return false;
     for (const auto &[path, identity] : e.files)
         if (fileIdentity(path) != identity)
@@ -130,6 +136,27 @@ std::optional<DiagnosticCount> remembered(const QString &memo, const QString &ke
         if (e.key == key)
             return holds(e, at) ? std::optional(e.count) : std::nullopt;
     return std::nullopt;
+}
+
+void writeEntries(const QString &memo, const QList<Entry> &entries)
+{
+    XmlDocument doc;
+    XmlElement root = doc.createRoot(QStringLiteral("FindingCounts"));
+    for (const Entry &e : std::as_const(entries)) {
+        XmlElement x = root.addChild(QStringLiteral("count"));
+        x.setAttribute(QStringLiteral("key"), e.key);
+        x.setAttribute(QStringLiteral("serious"), QString::number(e.count.serious));
+        x.setAttribute(QStringLiteral("warnings"), QString::number(e.count.warnings));
+        x.setAttribute(QStringLiteral("from"), e.from);
+        x.setAttribute(QStringLiteral("until"), e.until);
+        for (const auto &[path, identity] : e.files) {
+            XmlElement f = x.addChild(QStringLiteral("file"));
+            f.setAttribute(QStringLiteral("path"), path);
+            f.setAttribute(QStringLiteral("identity"), identity);
+        }
+    }
+    // Only a faster start depends on it: a count it cannot keep is counted again next time.
+    (void)doc.saveFile(memo, true);
 }
 
 // Keeps the count of c at at, newest first; a count that cannot be bounded in time is not kept.
@@ -159,23 +186,7 @@ void keep(const QString &memo, const QString &key, DiagnosticCount count, const 
     for (const Entry &e : readEntries(memo))
         if (e.key != key && entries.size() < kMaxEntries)
             entries.append(e);
-    XmlDocument doc;
-    XmlElement root = doc.createRoot(QStringLiteral("FindingCounts"));
-    for (const Entry &e : std::as_const(entries)) {
-        XmlElement x = root.addChild(QStringLiteral("count"));
-        x.setAttribute(QStringLiteral("key"), e.key);
-        x.setAttribute(QStringLiteral("serious"), QString::number(e.count.serious));
-        x.setAttribute(QStringLiteral("warnings"), QString::number(e.count.warnings));
-        x.setAttribute(QStringLiteral("from"), e.from);
-        x.setAttribute(QStringLiteral("until"), e.until);
-        for (const auto &[path, identity] : e.files) {
-            XmlElement f = x.addChild(QStringLiteral("file"));
-            f.setAttribute(QStringLiteral("path"), path);
-            f.setAttribute(QStringLiteral("identity"), identity);
-        }
-    }
-    // Only a faster start depends on it: a count it cannot keep is counted again next time.
-    (void)doc.saveFile(memo, true);
+    writeEntries(memo, entries);
 }
 
 } // namespace
